@@ -104,6 +104,17 @@ int AlbumCoverModel::rowOfId(const QString &id) const
     return -1;
 }
 
+QStringList AlbumCoverModel::albumNames(const QString &exceptId) const
+{
+    QStringList names;
+    for (int row = 0; row < rowCount(); ++row) {
+        const QString id = item(row)->data(IdRole).toString();
+        if (id != QLatin1String(NewAlbumId) && (exceptId.isEmpty() || id != exceptId))
+            names << item(row)->text().trimmed();
+    }
+    return names;
+}
+
 QList<QPersistentModelIndex> AlbumCoverModel::albumIndexes(const QModelIndexList &indexes)
 {
     // the new-album card is no album of the server's

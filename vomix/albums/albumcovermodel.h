@@ -6,6 +6,7 @@
 #include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QStandardItemModel>
+#include <QStringList>
 
 // The albums of the cover grid, one row each: id, name, owner, mark and the
 // cover picture. The writes that change the list on the server live here,
@@ -46,6 +47,8 @@ public:
     static bool isAlbumId(const QString &id);
     // The row of the album, -1 when it is gone.
     int rowOfId(const QString &id) const;
+    // The names of the albums listed, trimmed, but that of `exceptId`.
+    QStringList albumNames(const QString &exceptId = QString()) const;
 
 private:
     static QList<QPersistentModelIndex> albumIndexes(const QModelIndexList &indexes);

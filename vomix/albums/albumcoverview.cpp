@@ -1,6 +1,7 @@
 #include "albumcoverview.h"
 
 #include "accountstatus.h"
+#include "albumgrant.h"
 #include "albumcovermodel.h"
 #include "albumcoverproxymodel.h"
 #include "albumdelegate.h"
@@ -136,7 +137,8 @@ void AlbumCoverView::fill(const QString &coverListText, bool keepAllowedOnly)
     m_model->clear();
     m_model->setSortRole(Qt::DisplayRole);
     const QVariantList covers = jsonList(coverListText);
-    const QStringList allowed = setting("albums").split(QLatin1Char(','));
+    // the albums given to a dealer, by id (older lists by name)
+    const QString allowed = setting("albums");
     const QString ownUid = setting("uid");
     const bool factory = VSetting().isFactory();
     WaitCursor wait;
@@ -145,7 +147,7 @@ void AlbumCoverView::fill(const QString &coverListText, bool keepAllowedOnly)
         const QString id = cover.value(QStringLiteral("id")).toString();
         const QString name = cover.value(QStringLiteral("name")).toString();
         const QString uid = cover.value(QStringLiteral("uid")).toString();
-        if (keepAllowedOnly && !factory && !allowed.contains(name) && uid != ownUid)
+        if (keepAllowedOnly && !factory && !AlbumGrant::gives(allowed, id, name) && uid != ownUid)
             continue;
         const QString thumbUrl = cover.value(QStringLiteral("thumb_url")).toString();
         const QString cacheFile = PhotoManager::cachePathForUrl(thumbUrl);
@@ -301,9 +303,9 @@ void AlbumCoverView::addAlbum()
     RenameDlg dialog(owner);
     dialog.setTitle(tr("添加画册"));
     dialog.setLabelText(tr("画册名称:"));
-    if (dialog.exec() != QDialog::Accepted)
+    QString name;
+    if (!askAlbumName(dialog, QString(), &name))
         return;
-    const QString name = dialog.text();
     QString reply;
     {
         WaitCursor wait;
@@ -359,9 +361,9 @@ void AlbumCoverView::renameClicked()
     RenameDlg dialog(window());
     dialog.setText(oldName);
     dialog.setLabelText(tr("请输入画册名:"));
-    if (dialog.exec() != QDialog::Accepted)
+    QString newName;
+    if (!askAlbumName(dialog, id, &newName))
         return;
-    const QString newName = dialog.text();
     QString reply;
     {
         WaitCursor wait;
@@ -383,6 +385,26 @@ void AlbumCoverView::renameClicked()
     renameServiceCover(id, newName);
     PublicFunc::insertAlbumCover(id, newName);
     PublicFunc::renameAlbumInClients(oldName, newName);
+}
+
+bool AlbumCoverView::askAlbumName(RenameDlg &dialog, const QString &ownId, QString *name)
+{
+    for (;;) {
+        // the dialog lets a reload in: the names are read again each time
+        dialog.setExistingNames(m_model->albumNames(ownId));
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        const QString typed = dialog.text();
+        // two albums of one name could not be told apart in any list of them
+        if (typed.trimmed().isEmpty()) {
+            WarnDlg::inform(tr("名称不能为空!"), window());
+        } else if (m_model->albumNames(ownId).contains(typed.trimmed())) {
+            WarnDlg::inform(tr("此名称已存在!"), window());
+        } else {
+            *name = typed;
+            return true;
+        }
+    }
 }
 
 void AlbumCoverView::renameServiceCover(const QString &id, const QString &name)

@@ -9,6 +9,7 @@
 class AlbumCoverModel;
 class AlbumDelegate;
 class AlbumUtilHolder;
+class RenameDlg;
 class TipLabel;
 class albumCoverProxyModel;
 
@@ -72,6 +73,9 @@ private:
     void fill(const QString &coverListText, bool keepAllowedOnly);
     void syncAlbumToDealers(const QString &uid, const QString &name);
     void renameServiceCover(const QString &id, const QString &name);
+    // Runs the name dialog until it is cancelled or takes a name that is
+    // neither empty nor that of another album listed (all but `ownId`).
+    bool askAlbumName(RenameDlg &dialog, const QString &ownId, QString *name);
     // The upload every way of setting a cover shares; true once the album
     // service took the new address.
     bool uploadCover(const QString &localPicture, const QString &albumId);

@@ -282,7 +282,43 @@ QVariantMap CaseLocalStore::caseDetailByFid(int fid, const Viewer &viewer) const
     QVariantMap result;
     result.insert(QStringLiteral("fold"), top.folds);
     result.insert(QStringLiteral("image"), top.images);
+    if (!viewer.factory)
+        result.insert(QStringLiteral("unseen_pictures"), unseenPictures(viewer));
     return result;
+}
+
+QStringList CaseLocalStore::unseenPictures(const Viewer &viewer) const
+{
+    QStringList urls;
+    QSet<QString> listed;
+    if (viewer.factory)
+        return urls;
+    // exactly the cases the list filter leaves out, and their photos
+    const QString unseen = QStringLiteral("CASE WHEN ((hide = 0) OR (hide = 1 AND clientId = :client)) "
+                                          "THEN 0 ELSE 1 END = 1");
+    for (const QString &sql : { QStringLiteral("SELECT thumb_url,file_url FROM cases WHERE ") + unseen,
+                                QStringLiteral("SELECT thumb_url,file_url FROM case_photo WHERE cid IN "
+                                               "(SELECT id FROM cases WHERE ")
+                                        + unseen + QLatin1Char(')') }) {
+        QSqlQuery query(m_db);
+        query.setForwardOnly(true);
+        query.prepare(sql);
+        query.bindValue(QStringLiteral(":client"), viewer.clientId);
+        if (!query.exec()) {
+            qDebug() << "CaseLocalStore unseen pictures error = " << query.lastError().text();
+            continue;
+        }
+        while (query.next()) {
+            for (int column = 0; column < 2; ++column) {
+                const QString url = query.value(column).toString().trimmed();
+                if (!url.isEmpty() && !listed.contains(url)) {
+                    listed.insert(url);
+                    urls.append(url);
+                }
+            }
+        }
+    }
+    return urls;
 }
 
 int CaseLocalStore::countFoldImages(const QVariantMap &tree)

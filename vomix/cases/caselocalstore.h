@@ -31,8 +31,12 @@ public:
     // The viewer of the signed-in account (settings "user_type", "client_id").
     static Viewer currentViewer();
 
-    // {"fold": folder records with their subtrees, "image": photo records}.
+    // {"fold": folder records with their subtrees, "image": photo records};
+    // for a dealer also "unseen_pictures", see below.
     QVariantMap caseDetailByFid(int fid, const Viewer &viewer) const;
+    // Picture addresses of the cases (and their photos) hidden from `viewer`:
+    // none of them may stand as a folder's cover.
+    QStringList unseenPictures(const Viewer &viewer) const;
     // Folders of `fid` each followed by its own children ("parent-child").
     QVariantList caseCatelogList(int fid) const;
     // The ids followed by those of all their descendants, comma-joined;

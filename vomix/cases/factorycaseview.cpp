@@ -78,13 +78,13 @@ QPixmap FactoryCaseView::fitPixmap(const QString &file, int maxWidth, int maxHei
     return pixmap.scaledToHeight(maxHeight);
 }
 
-QPixmap FactoryCaseView::customerCaseCover(const QString &catelogId)
+QPixmap FactoryCaseView::customerCaseCover(const QString &catelogId, const QStringList &unseen)
 {
     const QString reply = Fendal::VNetwork::getInstance(QStringLiteral("case"))
                                   ->runCmd(Fendal::VCommand(QStringLiteral("customer_case_cover"))
                                                    .add(QStringLiteral("id"), catelogId))
                                   .trimmed();
-    if (reply.isEmpty() || reply == QLatin1String("no"))
+    if (reply.isEmpty() || reply == QLatin1String("no") || unseen.contains(reply))
         return QPixmap();
     const QString local = PhotoManager::cachePathForUrl(reply);
     QPixmap cover(local);
@@ -101,6 +101,8 @@ void FactoryCaseView::loadItems()
         return;
     }
     const QVariantList folds = m_map.value(QStringLiteral("fold")).toList();
+    // the service names a folder's cover whoever asks: never one hidden from this viewer
+    const QStringList unseen = m_map.value(QStringLiteral("unseen_pictures")).toStringList();
     for (const QVariant &entry : folds) {
         const QVariantMap fold = entry.toMap();
         auto *item = new VXCaseCoverItem;
@@ -114,7 +116,7 @@ void FactoryCaseView::loadItems()
         item->setData(count, ImageCountRole);
         item->setData(fold.value(QStringLiteral("clientName")).toString(), ClientNameRole);
         item->setData(fold.value(QStringLiteral("clientId")).toInt(), ClientIdRole);
-        QPixmap cover = customerCaseCover(id);
+        QPixmap cover = customerCaseCover(id, unseen);
         if (cover.isNull()) {
             if (count < 1) {
                 item->setData(QStringLiteral(":/images/01.jpg"), LocalFileRole);

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QPixmap>
+#include <QStringList>
 #include <QPointer>
 
 class FactoryDelegate;
@@ -57,7 +58,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    QPixmap customerCaseCover(const QString &catelogId);
+    // the cover the service names, unless it is one of the `unseen` pictures
+    QPixmap customerCaseCover(const QString &catelogId, const QStringList &unseen);
     // The cases of the kept list, one card each.
     void loadCaseItems();
 

@@ -1,5 +1,7 @@
 #include "albumselect.h"
 
+#include "albumgrant.h"
+
 #include "button.h"
 #include "titlebar.h"
 #include "warndlg.h"
@@ -12,6 +14,12 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+namespace {
+
+const char *const kAlbumId = "_vomix_album_id";
+
+} // namespace
 
 AlbumSelect::AlbumSelect(QWidget *parent)
     : QWidget(parent)
@@ -78,6 +86,8 @@ void AlbumSelect::setAlbumMap(const QMap<QString, QString> &albums)
     int index = 0;
     for (auto it = m_albums.cbegin(); it != m_albums.cend(); ++it, ++index) {
         auto *box = new QCheckBox(it.value(), this);
+        // albums may share a name: the box stands for its album's id
+        box->setProperty(kAlbumId, it.key());
         m_layout->addWidget(box, index / 3, index % 3);
         m_boxes.append(box);
     }
@@ -88,10 +98,11 @@ void AlbumSelect::setClientId(const QString &id)
     m_clientId = id;
 }
 
-void AlbumSelect::setSelectedAlbums(const QStringList &names)
+void AlbumSelect::setSelectedAlbums(const QString &granted)
 {
+    const QStringList ids = AlbumGrant::ids(granted, m_albums);
     for (QCheckBox *box : qAsConst(m_boxes))
-        box->setChecked(names.contains(box->text()));
+        box->setChecked(ids.contains(box->property(kAlbumId).toString()));
 }
 
 void AlbumSelect::doClickedBox(bool checked)
@@ -105,9 +116,9 @@ void AlbumSelect::doSave()
     QStringList checked;
     for (QCheckBox *box : qAsConst(m_boxes)) {
         if (box->isChecked())
-            checked << box->text();
+            checked << box->property(kAlbumId).toString();
     }
-    const QString names = checked.join(QLatin1Char(','));
+    const QString names = AlbumGrant::text(checked);
     const QString reply = Fendal::VNetwork::getInstance(QStringLiteral("friend-dolmu"))
                                   ->runCmd(Fendal::VCommand(QStringLiteral("change_client_album"))
                                                    .add(QStringLiteral("albums"), names)

@@ -23,12 +23,14 @@ public:
 
     void setAlbumMap(const QMap<QString, QString> &albums);
     void setClientId(const QString &id);
-    void setSelectedAlbums(const QStringList &names);
+    // Ticks the albums a dealer's "albums" text gives (ids; older lists by name).
+    void setSelectedAlbums(const QString &granted);
 
     QList<QCheckBox *> albumBoxes() const { return m_boxes; }
 
 signals:
-    void sAlbumChanged(const QString &names);
+    // the ids of the albums now given, joined by ","
+    void sAlbumChanged(const QString &albums);
 
 public slots:
     void doClickedBox(bool checked);

@@ -12,6 +12,7 @@
 #include "vxdirectoryview.h"
 #include "vxuploadmanager.h"
 #include "vxuploadtask.h"
+#include "warndlg.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -35,6 +36,8 @@ VXCloudDataWidget::VXCloudDataWidget(QWidget *parent)
     m_filter = new VXCloudFileFilterModel(m_listView);
     m_filter->setSourceModel(m_fileModel);
     m_catelogModel = new VXCloudFileCatelogModel(m_directoryView);
+    connect(m_catelogModel, &VXCloudFileCatelogModel::failed, this,
+            [this](const QString &message) { WarnDlg::inform(message, window()); });
     m_listView->setModel(m_filter);
     m_listView->setFileModel(m_fileModel);
     m_listView->setItemDelegate(new VXCloudFileViewDelegate(m_listView));

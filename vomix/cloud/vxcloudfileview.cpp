@@ -10,7 +10,10 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPersistentModelIndex>
+#include <QPushButton>
 #include <QUrl>
 
 VXCloudFileView::VXCloudFileView(QWidget *parent)
@@ -34,11 +37,32 @@ QModelIndexList VXCloudFileView::selectedFiles() const
 
 void VXCloudFileView::deleteFile()
 {
+    if (!m_fileModel || SendGuard::isSending(this))
+        return;
+    QList<QPersistentModelIndex> files;
+    for (const QModelIndex &file : selectedFiles())
+        files << file;
+    if (files.isEmpty())
+        return;
+    // the question a folder's delete asks
+    QMessageBox box(QMessageBox::Question, QString(), tr("删除后，该操作将无法恢复，是否确认删除？"), QMessageBox::NoButton,
+                    this);
+    QPushButton *yes = box.addButton(tr("确定"), QMessageBox::AcceptRole);
+    box.addButton(tr("取消"), QMessageBox::RejectRole);
+    box.exec();
+    if (box.clickedButton() != yes)
+        return;
+    // the question let answers in: only the files still listed go
+    QModelIndexList still;
+    for (const QPersistentModelIndex &file : qAsConst(files)) {
+        if (file.isValid())
+            still << file;
+    }
     // the files stay until the answer: the view is off meanwhile, so they
     // cannot be deleted twice
-    if (!m_fileModel || !SendGuard::begin(this))
+    if (still.isEmpty() || !SendGuard::begin(this))
         return;
-    SendGuard::endWith(this, m_fileModel->deleteCloudFile(selectedFiles()));
+    SendGuard::endWith(this, m_fileModel->deleteCloudFile(still));
 }
 
 void VXCloudFileView::changeDirectory()

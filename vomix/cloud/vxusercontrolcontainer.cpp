@@ -1,6 +1,7 @@
 #include "vxusercontrolcontainer.h"
 
 #include "accountstatus.h"
+#include "confirmdlg.h"
 #include "editionconfig.h"
 #include "plaintext.h"
 #include "publicfunc.h"
@@ -111,6 +112,16 @@ VXUserControlContainer::VXUserControlContainer(QWidget *parent)
   m_filter->setSourceModel(m_userModel);
   m_groupList->setModel(m_groupModel);
   m_userTable->setModel(m_filter);
+  // an account number is read whole; the other columns keep their width.
+  // Queued: the rows are filled by then.
+  const auto fitAccounts = [this] {
+    if (m_filter->columnCount() > VXUserModel::AccountColumn)
+      m_userTable->resizeColumnToContents(VXUserModel::AccountColumn);
+  };
+  connect(m_filter, &QAbstractItemModel::rowsInserted, this, fitAccounts,
+          Qt::QueuedConnection);
+  connect(m_filter, &QAbstractItemModel::dataChanged, this, fitAccounts,
+          Qt::QueuedConnection);
 
   connect(m_groupList, &QListView::clicked, this,
           &VXUserControlContainer::switchGroup);
@@ -209,7 +220,7 @@ void VXUserControlContainer::editGroup(const QModelIndex &index) {
   const QPersistentModelIndex row(index);
   VXUserGroupDlg dialog(
       names, index.data(VXUserGroupModel::GroupRole).value<VXUserGroup>(),
-      nullptr);
+      window());
   if (dialog.exec() != QDialog::Accepted || !row.isValid() ||
       !SendGuard::begin(m_groupList))
     return;
@@ -221,7 +232,7 @@ void VXUserControlContainer::addUserGroup() {
   QStringList names;
   m_groupModel->forEachRow(
       [&names](const QModelIndex &row) { names << row.data().toString(); });
-  VXUserGroupDlg dialog(names, VXUserGroup(), nullptr);
+  VXUserGroupDlg dialog(names, VXUserGroup(), window());
   // the new name is not in the list until the answer: one add at a time
   if (dialog.exec() != QDialog::Accepted || !SendGuard::begin(m_btnAddGroup))
     return;
@@ -262,7 +273,7 @@ void VXUserControlContainer::userCellClicked(const QModelIndex &index) {
 
 VXUserDlg *VXUserControlContainer::createUserDialog(const VXClient &user,
                                                     int editing) {
-  auto *dialog = new VXUserDlg(editing, user, nullptr);
+  auto *dialog = new VXUserDlg(editing, user, window());
   dialog->setAlbumMap(PublicFunc::albumCovers());
   dialog->setLibraryMap(PublicFunc::libraries());
   dialog->setUserGroups(m_groupModel->groups());
@@ -310,9 +321,11 @@ void VXUserControlContainer::runUserDialog(VXUserDlg *dialog,
 }
 
 bool VXUserControlContainer::confirmDelete() {
-  return QMessageBox::warning(this, tr("删除"), tr("确认删除吗？"),
-                              QMessageBox::Yes | QMessageBox::Cancel) ==
-         QMessageBox::Yes;
+  // the program's own question, with its 确定 and 取消
+  ConfirmDlg question(window());
+  question.setTitle(tr("删除"));
+  question.setText(tr("确认删除吗？"));
+  return question.exec() == QDialog::Accepted;
 }
 
 void VXUserControlContainer::showUserError(const QString &message) {

@@ -38,7 +38,7 @@ QWidget *fieldRow(QLabel *label, QWidget *field, QWidget *parent) {
 } // namespace
 
 VXUserDlg::VXUserDlg(int showStartSwitch, const VXClient &user, QWidget *parent)
-    : QDialog(parent), m_user(user) {
+    : QDialog(parent), m_user(user), m_existing(showStartSwitch != 0) {
   setWindowTitle(tr("用户"));
   resize(643, 622);
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -212,7 +212,9 @@ void VXUserDlg::fillForm() {
   m_city->setCity(m_user.m_city);
   m_city->setDetailText(m_user.m_cityRemark);
   m_group->setCurrentText(m_user.m_group.m_name);
-  if (!m_user.m_accountId.isEmpty()) {
+  // an edited user is one whatever its record holds (a row just added may
+  // still wait for its id)
+  if (m_existing) {
     // an existing user: only their own libraries and albums, and the account
     // stays
     for (int row = 0; row < m_libraries->count(); ++row) {
@@ -220,10 +222,19 @@ void VXUserDlg::fillForm() {
       item->setCheckState(m_user.libs().contains(item->text()) ? Qt::Checked
                                                                : Qt::Unchecked);
     }
+    // albums may share a name: the user's own are told by id where the
+    // record has them
+    QStringList albumIds;
+    for (const VXAlbum &album : m_user.m_albumList) {
+      if (!album.m_id.isEmpty())
+        albumIds << album.m_id;
+    }
     for (int row = 0; row < m_albums->count(); ++row) {
       QListWidgetItem *item = m_albums->item(row);
-      item->setCheckState(
-          m_user.albums().contains(item->text()) ? Qt::Checked : Qt::Unchecked);
+      const bool own = albumIds.isEmpty()
+                           ? m_user.albums().contains(item->text())
+                           : albumIds.contains(item->data(Qt::UserRole).toString());
+      item->setCheckState(own ? Qt::Checked : Qt::Unchecked);
     }
     m_account->setEnabled(false);
   }

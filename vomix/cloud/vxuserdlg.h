@@ -49,6 +49,7 @@ private:
   VXClient editedUser() const;
 
   VXClient m_user;
+  bool m_existing = false;
   QLineEdit *m_account = nullptr;
   QLineEdit *m_password = nullptr;
   QCheckBox *m_showPassword = nullptr;

@@ -1,5 +1,6 @@
 #include "clientadd.h"
 
+#include "albumgrant.h"
 #include "button.h"
 #include "choosecitywidget.h"
 #include "clientgradedlg.h"
@@ -7,6 +8,7 @@
 #include "filefilter.h"
 #include "photomanager.h"
 #include "publicfunc.h"
+#include "replyfailure.h"
 #include "sendguard.h"
 #include "titlebar.h"
 #include "uploadthread.h"
@@ -85,6 +87,9 @@ QWidget *formRow(QWidget *parent, const QString &text, const QList<QWidget *> &w
     return holder;
 }
 
+// the album a box of the album list stands for: albums may share a name
+const char *const kAlbumId = "_vomix_album_id";
+
 QString ticked(const QList<QCheckBox *> &boxes, bool byObjectName)
 {
     QStringList parts;
@@ -139,21 +144,19 @@ ClientAdd::ClientAdd(QWidget *parent)
     scroll->setWidget(content);
     main->addWidget(scroll, 1);
 
-    // rows 1-4 on the left, 5-7 on the right
-    auto *columns = new QHBoxLayout;
-    auto *leftColumn = new QVBoxLayout;
-    auto *rightColumn = new QVBoxLayout;
-    columns->addLayout(leftColumn);
-    columns->addLayout(rightColumn);
+    // rows 1-4 on the left, 5-7 on the right, in one grid so that a row
+    // of the right lies beside its row of the left
+    auto *columns = new QGridLayout;
+    columns->setVerticalSpacing(12);
     rows->addLayout(columns);
 
     m_letName = new QLineEdit;
     m_letName->setObjectName(QStringLiteral("letName"));
     m_letName->setMaxLength(7);
-    leftColumn->addWidget(formRow(content, tr("客户："), {m_letName}));
+    columns->addWidget(formRow(content, tr("客户："), {m_letName}), 0, 0);
     m_cityChoose = new ChooseCityWidget;
     m_cityChoose->setObjectName(QStringLiteral("cityChoose"));
-    leftColumn->addWidget(formRow(content, tr("城市："), {m_cityChoose}));
+    columns->addWidget(formRow(content, tr("城市："), {m_cityChoose}), 1, 0);
     m_cbGrade = new QComboBox;
     m_cbGrade->setObjectName(QStringLiteral("cbGrade"));
     m_btnAddGrade = new Button;
@@ -162,24 +165,24 @@ ClientAdd::ClientAdd(QWidget *parent)
     m_btnAddGrade->setTextColor(QStringLiteral("blue"));
     m_btnAddGrade->setHoverUnderline();
     m_gradeRow = formRow(content, tr("等级："), {m_cbGrade, m_btnAddGrade});
-    leftColumn->addWidget(m_gradeRow);
+    columns->addWidget(m_gradeRow, 2, 0);
     m_cbArea = new QComboBox;
     m_cbArea->setObjectName(QStringLiteral("cbArea"));
     m_areaRow = formRow(content, tr("区域："), {m_cbArea});
     m_areaRow->setObjectName(QStringLiteral("widget_7"));
-    leftColumn->addWidget(m_areaRow);
+    columns->addWidget(m_areaRow, 3, 0);
     m_letContactPhone = new QLineEdit;
     m_letContactPhone->setObjectName(QStringLiteral("letContactPhone"));
-    rightColumn->addWidget(formRow(content, tr("电话："), {m_letContactPhone}));
+    columns->addWidget(formRow(content, tr("电话："), {m_letContactPhone}), 0, 1);
     m_letAddress = new QLineEdit;
     m_letAddress->setObjectName(QStringLiteral("letAddress"));
-    rightColumn->addWidget(formRow(content, tr("地址："), {m_letAddress}));
+    columns->addWidget(formRow(content, tr("地址："), {m_letAddress}), 1, 1);
     m_lbNote = new QLabel;
     m_letNote = new QLineEdit;
     m_letNote->setObjectName(QStringLiteral("letNote"));
-    rightColumn->addWidget(formRow(content, QString(), {m_lbNote, m_letNote}));
-    leftColumn->addStretch();
-    rightColumn->addStretch();
+    m_noteRow = formRow(content, QString(), {m_lbNote, m_letNote});
+    m_noteRow->setObjectName(QStringLiteral("widget_note"));
+    columns->addWidget(m_noteRow, 2, 1);
 
     auto gridRow = [&](const QString &text, QCheckBox **all, QGridLayout **grid, const QString &allName) {
         *all = new QCheckBox;
@@ -275,7 +278,8 @@ ClientAdd::ClientAdd(QWidget *parent)
     rows->addLayout(buttons);
 
     m_letPassword->setEchoMode(QLineEdit::Password);
-    m_letNote->hide();
+    // the note is kept but not shown: its row takes no place beside 等级
+    m_noteRow->hide();
     m_lbNote->clear();
     m_lblPhone->hide();
     m_gradeRow->hide();
@@ -426,7 +430,19 @@ QString ClientAdd::tickedLibraries() const
 
 QString ClientAdd::tickedAlbums() const
 {
-    return ticked(m_albumBoxes, false);
+    QStringList ids;
+    for (QCheckBox *box : m_albumBoxes) {
+        if (box->isChecked())
+            ids << box->property(kAlbumId).toString();
+    }
+    return AlbumGrant::text(ids);
+}
+
+void ClientAdd::tickAlbums(const QString &granted)
+{
+    const QStringList ids = AlbumGrant::ids(granted, m_albumNames);
+    for (QCheckBox *box : qAsConst(m_albumBoxes))
+        box->setChecked(ids.contains(box->property(kAlbumId).toString()));
 }
 
 QString ClientAdd::tickedShowIds() const
@@ -457,20 +473,19 @@ void ClientAdd::doSelectGrade(int index)
         return;
     const QString gradeId = m_cbGrade->itemData(index).toString();
     QStringList libs;
-    QStringList albums;
+    QString albums;
     QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
     query.prepare(QStringLiteral("select id, library, album from client_grade_info where grade_id = ?"));
     query.addBindValue(gradeId);
     if (query.exec()) {
         while (query.next()) {
             libs = query.value(1).toString().split(QLatin1Char(','));
-            albums = query.value(2).toString().split(QLatin1Char(','));
+            albums = query.value(2).toString();
         }
     }
     for (QCheckBox *box : qAsConst(m_libraryBoxes))
         box->setChecked(libs.contains(box->text()));
-    for (QCheckBox *box : qAsConst(m_albumBoxes))
-        box->setChecked(albums.contains(box->text()));
+    tickAlbums(albums);
 }
 
 void ClientAdd::doAddGrade()
@@ -490,7 +505,7 @@ void ClientAdd::setClientArea(const QString &id)
 
 void ClientAdd::showPermissionDialg()
 {
-    VXCloudPermissionDlg dialog(m_clientMap.value(QStringLiteral("uid")).toString(), nullptr);
+    VXCloudPermissionDlg dialog(m_clientMap.value(QStringLiteral("uid")).toString(), window());
     dialog.loadRootDirs();
     dialog.exec();
 }
@@ -565,8 +580,10 @@ void ClientAdd::setAlbums(const QMap<QString, QString> &albums)
         box->deleteLater();
     }
     m_albumBoxes.clear();
+    m_albumNames = albums;
     for (auto it = albums.cbegin(); it != albums.cend(); ++it) {
         QCheckBox *box = addBox(m_albumBoxes, m_layoutAlbum, it.value());
+        box->setProperty(kAlbumId, it.key());
         connect(box, &QCheckBox::stateChanged, this, &ClientAdd::modifyAllAbmSltState);
     }
     m_checkBoxAlbum->setChecked(m_albumBoxes.isEmpty());
@@ -681,7 +698,6 @@ void ClientAdd::setClient(const QVariantMap &client)
     m_clientId = client.value(QStringLiteral("id")).toString();
     auto text = [&client](const char *key) { return client.value(QLatin1String(key)).toString(); };
     const QStringList libs = text("libs").split(QLatin1Char(','));
-    const QStringList albums = text("albums").split(QLatin1Char(','));
 
     m_pricePassword = Fendal::VNetwork::getInstance(QStringLiteral("price"))
                               ->runCmd(Fendal::VCommand(QStringLiteral("load_price_password"))
@@ -704,8 +720,7 @@ void ClientAdd::setClient(const QVariantMap &client)
     m_dealerPhone = text("phone");
     for (QCheckBox *box : qAsConst(m_libraryBoxes))
         box->setChecked(libs.contains(box->text()));
-    for (QCheckBox *box : qAsConst(m_albumBoxes))
-        box->setChecked(albums.contains(box->text()));
+    tickAlbums(text("albums"));
 
     m_letName->setText(text("name"));
     m_cityChoose->setCity(text("city"));
@@ -860,7 +875,7 @@ void ClientAdd::doSave()
     Fendal::VReply::onFinished(reply, this, [this, sent](QNetworkReply *answer) { saveDone(answer, sent); });
     SendGuard::endWith(m_btnSave, reply);
 
-    // a new dealer has no id before the reply: its picture and showrooms wait for it
+    // a new dealer has no id before the reply: its picture waits for it
     if (sent.isNew)
         return;
     if (m_doorPicture != m_newDoorPicture) {
@@ -870,7 +885,6 @@ void ClientAdd::doSave()
         m_doorPicture = m_newDoorPicture;
         emit sReload();
     }
-    sendShows(m_clientId, sent.showIds);
 }
 
 void ClientAdd::saveDone(QNetworkReply *reply, const SentSave &sent)
@@ -879,7 +893,7 @@ void ClientAdd::saveDone(QNetworkReply *reply, const SentSave &sent)
         m_accountPhones.append(sent.phone);
     const QString text = QString::fromUtf8(reply->readAll());
     if (text.toInt() < 1) {
-        refused(tr("保存出错："), text);
+        refused(tr("保存出错："), ReplyFailure::reason(text));
         return;
     }
     const QString id = text;
@@ -896,11 +910,13 @@ void ClientAdd::saveDone(QNetworkReply *reply, const SentSave &sent)
                              .add(QStringLiteral("cid"), id),
                      false);
     if (coefficientAnswer != QLatin1String("yes")) {
-        refused(tr("保存报价系数出错："), coefficientAnswer);
+        refused(tr("保存报价系数出错："), ReplyFailure::reason(coefficientAnswer));
         return;
     }
+    // the showrooms go with a dealer the service has taken, never beside a
+    // save that failed
+    sendShows(id, sent.showIds);
     if (sent.isNew) {
-        sendShows(id, sent.showIds);
         if (!sent.doorPicture.isEmpty()) {
             const QString uploaded = uploadDoorPicture(id, sent.doorPicture);
             if (sameForm)
@@ -915,7 +931,7 @@ void ClientAdd::saveDone(QNetworkReply *reply, const SentSave &sent)
                                  .add(QStringLiteral("grade_id"), sent.gradeId),
                          false);
         if (gradeAnswer != QLatin1String("yes")) {
-            refused(tr("保存等级出错："), gradeAnswer);
+            refused(tr("保存等级出错："), ReplyFailure::reason(gradeAnswer));
             return;
         }
     }

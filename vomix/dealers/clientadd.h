@@ -42,7 +42,10 @@ public:
     void setClient(const QVariantMap &client);
 
     QString tickedLibraries() const;
+    // The ids of the albums ticked: two albums may share a name.
     QString tickedAlbums() const;
+    // Ticks the albums a dealer's "albums" text gives.
+    void tickAlbums(const QString &granted);
     QString tickedShowIds() const;
     VXClient clientFromForm() const;
     QString clientId() const { return m_clientId; }
@@ -106,6 +109,7 @@ private:
     quint64 m_formSerial = 0;
     QList<QCheckBox *> m_libraryBoxes;
     QList<QCheckBox *> m_albumBoxes;
+    QMap<QString, QString> m_albumNames; // the albums offered, id -> name
     QList<QCheckBox *> m_showBoxes;
     QMap<QString, QString> m_showNames;
     QStringList m_accountPhones;
@@ -125,6 +129,7 @@ private:
     QComboBox *m_cbGrade = nullptr;
     Button *m_btnAddGrade = nullptr;
     QWidget *m_areaRow = nullptr;
+    QWidget *m_noteRow = nullptr;
     QComboBox *m_cbArea = nullptr;
     QLineEdit *m_letContactPhone = nullptr;
     QLineEdit *m_letAddress = nullptr;

@@ -1,7 +1,7 @@
 #include "clientitem.h"
 
 ClientItem::ClientItem(const QString &text, int type)
-    : QTableWidgetItem(text, type)
+    : TipCell(text, type)
 {
 }
 

@@ -1,5 +1,6 @@
 #include "clientmanagewidget.h"
 
+#include "albumgrant.h"
 #include "albumselect.h"
 #include "button.h"
 #include "clientadd.h"
@@ -10,6 +11,7 @@
 #include "publicfunc.h"
 #include "searchbox.h"
 #include "sendguard.h"
+#include "tipcell.h"
 #include "titlebar.h"
 #include "vxclient.h"
 #include "waitcursor.h"
@@ -52,7 +54,7 @@ QTableWidgetItem *centred(QTableWidgetItem *item)
 
 QTableWidgetItem *cell(const QString &text, const QColor &colour = QColor())
 {
-    auto *item = centred(new QTableWidgetItem(text));
+    auto *item = centred(new TipCell(text));
     if (colour.isValid())
         item->setForeground(colour);
     return item;
@@ -490,13 +492,8 @@ QString ClientManageWidget::albumCellText(const QString &albums) const
 {
     if (albums.isEmpty() || albums == QLatin1String("NULL_SYMBOL"))
         return QString();
-    const QStringList known = PublicFunc::albumCovers().values();
-    QStringList kept;
-    for (const QString &album : albums.split(QLatin1Char(','))) {
-        if (known.contains(album))
-            kept << album;
-    }
-    return kept.join(QLatin1Char(','));
+    // given by id (older lists by name); albums gone are left out
+    return AlbumGrant::names(albums, PublicFunc::albumCovers()).join(QLatin1Char(','));
 }
 
 QString ClientManageWidget::provinceOf(const QString &city) const
@@ -990,18 +987,20 @@ void ClientManageWidget::editAlbums(int row)
     chooser->setProperty(kChooserClient, id);
     chooser->setAlbumMap(PublicFunc::getFactoryAlbumMap());
     chooser->setClientId(id);
-    chooser->setSelectedAlbums(item->text().split(QLatin1Char(',')));
+    // the dealer's own list, not the names shown: albums may share a name
+    chooser->setSelectedAlbums(m_table->item(row, ColId)->data(Qt::UserRole).toMap()
+                                       .value(QStringLiteral("albums")).toString());
     chooser->show();
 }
 
 void ClientManageWidget::changeAlbum(const QString &id, const QString &albums)
 {
     // an empty choice reads as every album for the dealer's own program
-    const QString shared = albums.isEmpty() ? PublicFunc::albumCovers().values().join(QLatin1Char(',')) : albums;
+    const QString shared = albums.isEmpty() ? AlbumGrant::text(PublicFunc::albumCovers().keys()) : albums;
     writeBack(id, [&shared](QVariantMap &client) { client.insert(QStringLiteral("albums"), shared); });
     const int row = rowOfClient(id);
     if (row < 0)
         return;
-    m_table->item(row, ColAlbums)->setText(albums);
+    m_table->item(row, ColAlbums)->setText(albumCellText(albums));
     rewriteRecord(row, [&albums](VXClient &client) { client.m_albums = albums.split(QLatin1Char(',')); });
 }

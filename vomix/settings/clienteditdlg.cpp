@@ -218,7 +218,13 @@ void ClientEditDlg::initForm()
                        static_cast<QWidget *>(m_cbxBrand), static_cast<QWidget *>(m_lblClientGrade),
                        static_cast<QWidget *>(m_cbxClientGrade)})
         w->hide();
-    m_letQQ->setText(accountRunCmd(QStringLiteral("setting"), VCommand(QStringLiteral("get_factory_q_q"))));
+    // the QQ number is the factory's: a dealer neither sees nor sets it here
+    if (VSetting().isFactory()) {
+        m_letQQ->setText(accountRunCmd(QStringLiteral("setting"), VCommand(QStringLiteral("get_factory_q_q"))));
+    } else {
+        findChild<QWidget *>(QStringLiteral("lblQQ"))->hide();
+        m_letQQ->hide();
+    }
 }
 
 void ClientEditDlg::loadAllUser()
@@ -250,9 +256,8 @@ void ClientEditDlg::loadData()
     m_letPhone->setText(settings.text(QStringLiteral("telephone")));
     // the settings never hold the password: the sign-in keeps it in the account status
     m_letPassword->setText(AccountStatus::instance()->userPassword());
-    const QString city = settings.text(QStringLiteral("city"));
-    m_cityChoose->setCity(city);
-    m_letAddress->setText(city);
+    m_cityChoose->setCity(settings.text(QStringLiteral("city")));
+    m_letAddress->setText(settings.text(QStringLiteral("address")));
 
     m_letPhone->setEnabled(false);
     m_letPassword->setEnabled(false);
@@ -419,13 +424,15 @@ void ClientEditDlg::doSave()
     Fendal::VReply::onFinished(reply, this, [this, sent](QNetworkReply *ended) { saveDone(ended, sent); });
     SendGuard::endWith(m_btnOk, reply);
 
-    // the QQ number goes out whatever the account's answer will be; the
-    // account's success is told once that answer is here
+    // the factory's QQ number goes out whatever the account's answer will
+    // be; the account's success is told once that answer is here
     spreadQq();
 }
 
 void ClientEditDlg::spreadQq()
 {
+    if (!VSetting().isFactory())
+        return;
     QStringList ids;
     const QVariantList clients = PublicFunc::allClients().value(QStringLiteral("clients")).toList();
     for (const QVariant &client : clients) {
@@ -474,7 +481,8 @@ void ClientEditDlg::storeOwnAccount(const SentAccount &sent)
     VSetting settings;
     settings.setValue(QStringLiteral("nickname"), sent.name);
     settings.setValue(QStringLiteral("factory_name"), sent.name);
-    settings.setValue(QStringLiteral("city"), sent.address);
+    // the city is not edited here: it stays what it was
+    settings.setValue(QStringLiteral("address"), sent.address);
     settings.setValue(QStringLiteral("telephone"), sent.telephone);
     settings.setValue(QStringLiteral("contact_phone"), sent.contactPhone);
 

@@ -43,6 +43,8 @@ private slots:
     void newAlbumWithoutAnIdIsAnError_data();
     void newAlbumWithoutAnIdIsAnError();
     void dealersRefusingTheNewAlbumIsTold();
+    void takenOrEmptyNameIsRefusedWhereTyped_data();
+    void takenOrEmptyNameIsRefusedWhereTyped();
     void localTableFollowsTheAlbums();
     void renameKeepsTheNameUnlessAccepted_data();
     void renameKeepsTheNameUnlessAccepted();
@@ -342,6 +344,57 @@ void TestAlbumCoverOperations::dealersRefusingTheNewAlbumIsTold()
     answers.rejectNext();
     view.addAlbum();
     QCOMPARE(m_service->requestCount(), 0);
+}
+
+void TestAlbumCoverOperations::takenOrEmptyNameIsRefusedWhereTyped_data()
+{
+    QTest::addColumn<bool>("rename");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("new, empty") << false << "" << "名称不能为空!";
+    QTest::newRow("new, blanks") << false << "   " << "名称不能为空!";
+    QTest::newRow("new, another's name") << false << "C " << "此名称已存在!";
+    QTest::newRow("rename, empty") << true << "" << "名称不能为空!";
+    QTest::newRow("rename, another's name") << true << " C" << "此名称已存在!";
+}
+
+// The dialog comes back after the refusal; cancelled then, nothing is sent.
+void TestAlbumCoverOperations::takenOrEmptyNameIsRefusedWhereTyped()
+{
+    QFETCH(bool, rename);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    AlbumCoverView view;
+    openView(view, kSeven);
+    DialogAnswerer answers;
+    answers.answerNext([typed](QWidget *dialog) {
+        auto *input = qobject_cast<RenameDlg *>(dialog);
+        QVERIFY(input);
+        input->setText(typed);
+        input->agree();
+    });
+    QString told;
+    answers.answerNext([&told](QWidget *dialog) {
+        auto *warning = qobject_cast<WarnDlg *>(dialog);
+        QVERIFY(warning);
+        told = DialogAnswerer::labelTexts(dialog).join('|');
+        warning->agree();
+    });
+    bool askedAgain = false;
+    answers.answerNext([&askedAgain](QWidget *dialog) {
+        askedAgain = qobject_cast<RenameDlg *>(dialog) != nullptr;
+        qobject_cast<QDialog *>(dialog)->reject();
+    });
+    if (rename) {
+        select(view, { 1 });
+        view.renameClicked();
+    } else {
+        view.addAlbum();
+    }
+    QVERIFY2(told.contains(message), qPrintable(told));
+    QVERIFY(askedAgain);
+    QCOMPARE(m_service->requestCount(), 0);
+    QCOMPARE(view.coverModel()->item(1)->text(), QString("B"));
 }
 
 // The local album_cover table, which the dealer form offers its albums from,

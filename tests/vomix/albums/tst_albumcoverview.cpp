@@ -24,6 +24,7 @@ private slots:
     void init();
     void cleanup();
 
+    void dealerGetsNamedAndOwnAlbums_data();
     void dealerGetsNamedAndOwnAlbums();
     void factoryModelHoldsAllAndProxyShowsOneOwner();
     void newAlbumCardOnlyWithOwnAlbumsAndNoFilter();
@@ -64,9 +65,20 @@ void TestAlbumCoverView::cleanup()
     EditionConfig::instance()->setFlag(EditionConfig::Tobrin, false);
 }
 
+void TestAlbumCoverView::dealerGetsNamedAndOwnAlbums_data()
+{
+    QTest::addColumn<QString>("granted");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("an older list by name") << "A,B" << QStringList({ "1", "2", "4", "-10000" });
+    // albums are given by id: one of two albums of a name
+    QTest::newRow("by id") << "2,3" << QStringList({ "2", "3", "4", "-10000" });
+}
+
 void TestAlbumCoverView::dealerGetsNamedAndOwnAlbums()
 {
-    AlbumCoverFixture::signIn(false, "900", "900", "A,B");
+    QFETCH(QString, granted);
+    QFETCH(QStringList, shown);
+    AlbumCoverFixture::signIn(false, "900", "900", granted);
     m_service->onCommand("load_album_cover",
                          FakeMakerService::json(AlbumCoverFixture::coverList({ { "1", "A", "5", "", "" },
                                                                                { "2", "B", "5", "", "" },
@@ -75,7 +87,7 @@ void TestAlbumCoverView::dealerGetsNamedAndOwnAlbums()
                                                                                { "5", "D", "7", "", "" } })));
     AlbumCoverView view;
     view.loadData();
-    QCOMPARE(AlbumCoverFixture::ids(*view.coverModel()), QStringList({ "1", "2", "4", "-10000" }));
+    QCOMPARE(AlbumCoverFixture::ids(*view.coverModel()), shown);
 }
 
 void TestAlbumCoverView::factoryModelHoldsAllAndProxyShowsOneOwner()

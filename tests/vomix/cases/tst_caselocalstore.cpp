@@ -55,6 +55,7 @@ void TestCaseLocalStore::init()
     QVERIFY(query.exec("DROP TRIGGER IF EXISTS refuse_update"));
     QVERIFY(query.exec("DELETE FROM cases"));
     QVERIFY(query.exec("DELETE FROM new_case_catelog"));
+    QVERIFY(query.exec("DELETE FROM case_photo"));
 }
 
 void TestCaseLocalStore::fold(int id, int parent, const QString &name, int clientId)
@@ -149,10 +150,16 @@ void TestCaseLocalStore::dealerSeesHiddenPhotosOnlyOfItsOwn_data()
     QTest::addColumn<bool>("factory");
     QTest::addColumn<int>("clientId");
     QTest::addColumn<QList<int>>("seen");
-    QTest::newRow("factory sees all") << true << 0 << QList<int>{ 1, 2, 3 };
-    QTest::newRow("dealer 15 sees its own hidden one") << false << 15 << QList<int>{ 1, 2 };
-    QTest::newRow("dealer 16 sees its own hidden one") << false << 16 << QList<int>{ 1, 3 };
-    QTest::newRow("dealer without id sees public ones") << false << 0 << QList<int>{ 1 };
+    // the pictures that may not be its folders' covers
+    QTest::addColumn<QStringList>("unseen");
+    QTest::newRow("factory sees all") << true << 0 << QList<int>{ 1, 2, 3 } << QStringList();
+    QTest::newRow("dealer 15 sees its own hidden one")
+            << false << 15 << QList<int>{ 1, 2 } << QStringList{ "case/t3.jpg", "case/f3.jpg", "case/p3.jpg" };
+    QTest::newRow("dealer 16 sees its own hidden one")
+            << false << 16 << QList<int>{ 1, 3 } << QStringList{ "case/t2.jpg", "case/f2.jpg" };
+    QTest::newRow("dealer without id sees public ones")
+            << false << 0 << QList<int>{ 1 }
+            << QStringList{ "case/t2.jpg", "case/f2.jpg", "case/t3.jpg", "case/f3.jpg", "case/p3.jpg" };
 }
 
 void TestCaseLocalStore::dealerSeesHiddenPhotosOnlyOfItsOwn()
@@ -160,14 +167,22 @@ void TestCaseLocalStore::dealerSeesHiddenPhotosOnlyOfItsOwn()
     QFETCH(bool, factory);
     QFETCH(int, clientId);
     QFETCH(QList<int>, seen);
+    QFETCH(QStringList, unseen);
     fold(3, 0, "f");
     photo(1, 3, 0, 0, 16);
     photo(2, 3, 0, 1, 15);
     photo(3, 3, 0, 1, 16);
+    QSqlQuery query(db());
+    QVERIFY(query.exec("INSERT INTO case_photo (cid, thumb_url, file_url) VALUES (3, 'case/p3.jpg', '')"));
     CaseLocalStore::Viewer viewer;
     viewer.factory = factory;
     viewer.clientId = clientId;
-    QCOMPARE(ids(store().caseDetailByFid(3, viewer).value("image").toList()), seen);
+    const QVariantMap detail = store().caseDetailByFid(3, viewer);
+    QCOMPARE(ids(detail.value("image").toList()), seen);
+    QStringList hidden = detail.value("unseen_pictures").toStringList();
+    hidden.sort();
+    unseen.sort();
+    QCOMPARE(hidden, unseen);
 }
 
 void TestCaseLocalStore::placementAcceptsEitherLinkButNotBoth()

@@ -84,6 +84,7 @@ private slots:
     void editCellsCarryTheRenameButton();
     void caseListCellsArePaintedAndOpen();
     void coverComesFromServiceOrPlaceholder();
+    void pictureHiddenFromTheViewerIsNoCover();
     void coverFromFileKeepsTheGuiRunning();
     void coverChooserEndsWhenClosed();
     void deletedCaseLeavesOnlyAfterYes_data();
@@ -269,6 +270,31 @@ void TestFactoryCaseView::coverComesFromServiceOrPlaceholder()
     QCOMPARE(cellOf(view, 5).data(CaseLoadView::PixmapRole).value<QPixmap>().size(), QSize(300, 235));
     QTRY_COMPARE(pixel(view, 6, QPoint(190, 150)), QColor(0, 0, 230));
     QCOMPARE(m_service->requestCount("customer_case_cover"), 2);
+}
+
+// The service names a folder's first case as its cover whoever asks; a dealer
+// it is hidden from gets the first picture it may see, or the placeholder.
+void TestFactoryCaseView::pictureHiddenFromTheViewerIsNoCover()
+{
+    m_service->onRequest([](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != "customer_case_cover")
+            return false;
+        reply = FakeMakerService::text("covers/blue.png");
+        return true;
+    });
+    FactoryCaseView view;
+    view.resize(1100, 800);
+    view.show();
+    view.setData(QVariantMap{ { "fold", QVariantList{ folder(5, 0), folder(6, 3, "case/green.png") } },
+                              { "unseen_pictures", QStringList{ "case/red.png", "covers/blue.png" } } });
+    QCOMPARE(cellOf(view, 5).data(CaseLoadView::LocalFileRole).toString(), QString(":/images/01.jpg"));
+    QTRY_COMPARE(pixel(view, 6, QPoint(190, 150)), QColor(0, 200, 0));
+    QCOMPARE(m_service->requestCount("customer_case_cover"), 2);
+
+    // what the viewer may see stays the cover
+    view.setData(QVariantMap{ { "fold", QVariantList{ folder(6, 3, "case/green.png") } },
+                              { "unseen_pictures", QStringList{ "case/red.png" } } });
+    QTRY_COMPARE(pixel(view, 6, QPoint(190, 150)), QColor(0, 0, 230));
 }
 
 void TestFactoryCaseView::coverFromFileKeepsTheGuiRunning()

@@ -55,12 +55,19 @@ void TestAlbumSelect::boxesAndSelection()
     QCOMPARE(row, 1);
     QCOMPARE(column, 2);
 
-    chooser.setSelectedAlbums({"画册2", "画册9", "3"});
+    // ids, and the names of an older list
+    chooser.setSelectedAlbums("画册2,画册9,3");
     QStringList checked;
     for (QCheckBox *box : chooser.albumBoxes())
         if (box->isChecked())
             checked << box->text();
-    QCOMPARE(checked, QStringList({"画册2"}));
+    QCOMPARE(checked, QStringList({"画册2", "画册3"}));
+
+    // two albums of one name are told apart
+    chooser.setAlbumMap({{"1", "abc"}, {"2", "abc"}});
+    chooser.setSelectedAlbums("2");
+    QVERIFY(!chooser.albumBoxes().at(0)->isChecked());
+    QVERIFY(chooser.albumBoxes().at(1)->isChecked());
 
     chooser.findChild<QCheckBox *>("cbSelectAll")->click();
     for (QCheckBox *box : chooser.albumBoxes())
@@ -93,8 +100,9 @@ void TestAlbumSelect::savesTheChoice()
     chooser.albumBoxes().at(0)->setChecked(true);
     chooser.albumBoxes().at(1)->setChecked(true);
     QTest::mouseClick(chooser.findChild<Button *>("btnSave"), Qt::LeftButton);
-    QCOMPARE(m_service->lastRequest().queryValue("albums"), QString("春&夏,秋"));
-    QCOMPARE(changed.last().first().toString(), QString("春&夏,秋"));
+    // given by id
+    QCOMPARE(m_service->lastRequest().queryValue("albums"), QString("1,2"));
+    QCOMPARE(changed.last().first().toString(), QString("1,2"));
 }
 
 void TestAlbumSelect::refusedSaveStaysOpen()

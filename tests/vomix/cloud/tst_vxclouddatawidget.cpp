@@ -20,6 +20,7 @@
 #include "vxclouddatawidget.h"
 #include "vxdirectoryview.h"
 #include "vxuploadmanager.h"
+#include "warnanswerer.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -38,6 +39,7 @@ using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
 using VomixTest::FakeObjectStore;
 using VomixTest::PopupAnswerer;
+using VomixTest::WarnAnswerer;
 
 namespace {
 
@@ -379,6 +381,7 @@ private slots:
                 w->close();
         });
         MessageLog messages;
+        WarnAnswerer warnings;
         QCOMPARE(PopupAnswerer::contextMenuAt(tree->viewport(), second, entry).value(3), QStringLiteral("重命名"));
         QCOMPARE(answers.pending(), 0);
         QCOMPARE(shown, rename ? QStringLiteral("二") : QStringLiteral("删除后，该操作将无法恢复，是否确认删除？"));
@@ -390,6 +393,10 @@ private slots:
             const QString done = rename ? QStringLiteral("renameDirDone") : QStringLiteral("deleteDirDone");
             QTRY_COMPARE(messages.lines.filter(done).size(), 1);
             QCOMPARE(shownNames(drive.catelogModel()), after);
+            // and said
+            QTRY_COMPARE(warnings.messages,
+                         QStringList{ (rename ? QStringLiteral("重命名目录失败：") : QStringLiteral("删除目录失败："))
+                                      + QStringLiteral("no") });
         }
     }
 
@@ -435,6 +442,85 @@ private slots:
         QVERIFY(m_service.release(QStringLiteral("vulexDeleteCatelog")));
         QTRY_COMPARE(shownNames(drive.catelogModel()), QStringList({"一", "三"}));
         QTRY_VERIFY(tree->isEnabled());
+    }
+
+    // A file's delete asks the question a folder's does; only 确定 sends it.
+    void aFileDeleteAsksFirst_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("confirmed") << true;
+    }
+
+    void aFileDeleteAsksFirst()
+    {
+        QFETCH(bool, yes);
+        m_service.onPath(kCloud + "getAllFile",
+                         FakeMakerService::json(envelope("yes", "[{\"id\":7,\"cid\":\"2\",\"name\":\"plan.docx\","
+                                                                "\"file_url\":\"files/plan.docx\"}]")));
+        m_service.onPath(kCloud + "deleteFile/", FakeMakerService::json(envelope("yes")));
+        VXCloudDataWidget drive;
+        loaded(drive);
+        drive.resize(900, 700);
+        drive.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        QTRY_COMPARE(drive.fileModel()->rowCount(), 1);
+        auto *list = drive.findChild<VXCloudFileView *>("listView");
+        const QPoint tile = list->visualRect(drive.filterModel()->index(0, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, tile);
+        QString asked;
+        DialogAnswerer answers;
+        answers.answerNext([&](QWidget *w) {
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                asked = box->text();
+                for (QAbstractButton *button : box->buttons()) {
+                    if (button->text() == (yes ? QStringLiteral("确定") : QStringLiteral("取消")))
+                        QTest::mouseClick(button, Qt::LeftButton);
+                }
+            }
+            if (w->isVisible())
+                w->close();
+        });
+        PopupAnswerer::contextMenuAt(list->viewport(), tile, QStringLiteral("删除"));
+        QCOMPARE(answers.pending(), 0);
+        QCOMPARE(asked, QStringLiteral("删除后，该操作将无法恢复，是否确认删除？"));
+        if (yes) {
+            QTRY_COMPARE(drive.fileModel()->rowCount(), 0);
+            QCOMPARE(m_service.lastRequest().path, kCloud + "deleteFile/7");
+        } else {
+            QVERIFY(m_service.roundTrip(cloud()));
+            for (const FakeMakerService::Request &request : m_service.requests())
+                QVERIFY(!request.path.contains(QLatin1String("deleteFile")));
+            QCOMPARE(drive.fileModel()->rowCount(), 1);
+        }
+    }
+
+    // A folder's delete the service refuses is said over the drive.
+    void aRefusedFolderDeleteIsSaid()
+    {
+        VXCloudDataWidget drive;
+        loaded(drive);
+        drive.resize(900, 700);
+        drive.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        auto *tree = drive.findChild<VXDirectoryView *>("directoryView");
+        const QPoint second = tree->visualRect(drive.catelogModel()->index(1, 0)).center();
+        m_service.onPath(kCloud + "vulexDeleteCatelog/", FakeMakerService::json(envelope("目录下有文件")));
+        DialogAnswerer answers;
+        answers.answerNext([](QWidget *w) {
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                for (QAbstractButton *button : box->buttons()) {
+                    if (button->text() == QStringLiteral("确定"))
+                        QTest::mouseClick(button, Qt::LeftButton);
+                }
+            }
+            if (w->isVisible())
+                w->close();
+        });
+        WarnAnswerer warnings;
+        PopupAnswerer::contextMenuAt(tree->viewport(), second, QStringLiteral("删除目录"));
+        QTRY_COMPARE_WITH_TIMEOUT(warnings.messages, QStringList{ QStringLiteral("删除目录失败：目录下有文件") }, 20000);
+        QCOMPARE(shownNames(drive.catelogModel()), QStringList({"一", "二", "三"}));
     }
 
     void aDoubleClickFetchesAFileNotYetHere()
@@ -536,9 +622,13 @@ private slots:
         painter.end();
         const int left = (367 - 332 + 1) / 2;
         if (cached) {
-            // the 10 x 10 thumbnail is stretched over the whole 332 x 249
-            QCOMPARE(image.pixelColor(left + 1, 23), QColor(0, 200, 0));
-            QCOMPARE(image.pixelColor(left + 330, 22 + 247), QColor(0, 200, 0));
+            // the square 10 x 10 thumbnail is a 249 x 249 square in the
+            // middle of the 332 x 249 box, not stretched over it
+            const int square = left + (332 - 249) / 2;
+            QCOMPARE(image.pixelColor(square + 1, 23), QColor(0, 200, 0));
+            QCOMPARE(image.pixelColor(square + 247, 22 + 247), QColor(0, 200, 0));
+            QVERIFY(image.pixelColor(left + 1, 23) != QColor(0, 200, 0));
+            QVERIFY(image.pixelColor(left + 330, 22 + 247) != QColor(0, 200, 0));
             QVERIFY(image.pixelColor(left - 2, 100) != QColor(0, 200, 0));
         } else if (!selected) {
             const QImage placeholder(":/images/cloud_file_image.jpg");

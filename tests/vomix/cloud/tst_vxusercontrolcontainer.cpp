@@ -1,7 +1,9 @@
 #include "testmain.h"
 
 #include "accountstatus.h"
+#include "button.h"
 #include "choosecitywidget.h"
+#include "confirmdlg.h"
 #include "dialoganswerer.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -126,6 +129,39 @@ private slots:
         QCOMPARE(page.findChild<QLabel *>(QStringLiteral("label_group_name"))->text(), QStringLiteral("全部分组"));
         QVERIFY(page.findChild<QPushButton *>(QStringLiteral("btn_addUser"))->isHidden());
         QCOMPARE(table->model()->columnCount(), 11);
+        // the account numbers are read whole
+        QTRY_VERIFY(table->columnWidth(VXUserModel::AccountColumn)
+                    > table->fontMetrics().horizontalAdvance(QStringLiteral("13800000001")));
+    }
+
+    // The user and group dialogs lie over the window the page is in.
+    void dialogsHaveThePagesWindowAsParent()
+    {
+        QWidget window;
+        window.resize(1300, 700);
+        auto *page = new VXUserControlContainer(&window);
+        page->resize(1200, 600);
+        window.show();
+        page->reload();
+        auto *groups = page->findChild<QListView *>(QStringLiteral("listView_group"));
+        auto *table = page->findChild<QTableView *>(QStringLiteral("tableView_user"));
+        QTRY_COMPARE(groups->model()->rowCount(), 3);
+        QTRY_COMPARE(table->model()->rowCount(), 3);
+        QStringList parents;
+        DialogAnswerer answers;
+        const auto note = [&parents, &window](QWidget *dialog) {
+            parents << QString::fromLatin1(dialog->metaObject()->className())
+                            + (dialog->parentWidget() == &window ? "|window" : "|other");
+            qobject_cast<QDialog *>(dialog)->reject();
+        };
+        answers.answerNext(note);
+        PopupAnswerer popup(PopupAnswerer::choose(QStringLiteral("修改")));
+        emit groups->customContextMenuRequested(groups->visualRect(groups->model()->index(2, 0)).center());
+        answers.answerNext(note);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(table->model()->index(1, VXUserModel::EditColumn)).center());
+        QTRY_COMPARE(answers.pending(), 0);
+        QCOMPARE(parents, (QStringList{ "VXUserGroupDlg|window", "VXUserDlg|window" }));
     }
 
     void brandGroupAndSearchNarrowTheTable()
@@ -566,15 +602,26 @@ private:
         });
     }
 
-    // Presses `button` of the next message box and keeps "title|text".
+    // Answers the next delete question, the program's own with 确定 and 取消
+    // over the page's window, and keeps "title|text".
     static void answerBox(DialogAnswerer &answers, QMessageBox::StandardButton button, QString *seen)
     {
         answers.answerNext([button, seen](QWidget *w) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            if (!box)
+            auto *question = qobject_cast<ConfirmDlg *>(w);
+            if (!question)
                 return;
-            *seen = box->windowTitle() + QLatin1Char('|') + box->text();
-            box->button(button)->click();
+            auto *yes = question->findChild<Button *>(QStringLiteral("btnYes"));
+            auto *no = question->findChild<Button *>(QStringLiteral("btnNo"));
+            if (!yes || !no || yes->text().remove(' ') != QStringLiteral("确定")
+                || no->text().remove(' ') != QStringLiteral("取消")
+                || !question->parentWidget())
+                return; // leaves `seen` empty: the check that follows fails
+            *seen = question->findChild<QLabel *>(QStringLiteral("lblTitle"))->text() + QLatin1Char('|')
+                    + question->findChild<QLabel *>(QStringLiteral("lbName"))->text();
+            if (button == QMessageBox::Yes)
+                question->agree();
+            else
+                question->disagree();
         });
     }
 

@@ -116,10 +116,38 @@ private slots:
         QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_account"))->text(), QStringLiteral("13800000003"));
     }
 
-    void existingUserShowsOnlyTheirLists()
+    // two albums of one name: the user's own is the one ticked
+    void albumsOfOneNameAreToldApart()
     {
         VXClient user;
         user.m_accountId = QStringLiteral("503");
+        user.m_phone = QStringLiteral("13800000003");
+        VXAlbum album;
+        album.m_id = QStringLiteral("a4");
+        album.m_name = QStringLiteral("秋季");
+        user.m_albumList << album;
+        user.m_albums << album.m_name;
+        std::unique_ptr<VXUserDlg> dialog(filled(1, user, { { "a2", "秋季" }, { "a4", "秋季" } }));
+        QVERIFY(dialog);
+        QListWidget *albums = list(*dialog, "listWidget_album");
+        QCOMPARE(albums->count(), 2);
+        QCOMPARE(albums->item(0)->checkState(), Qt::Unchecked);
+        QCOMPARE(albums->item(1)->checkState(), Qt::Checked);
+    }
+
+    void existingUserShowsOnlyTheirLists_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("listed user") << "503";
+        // a user just added whose id has not come yet is still no new one
+        QTest::newRow("added, id still to come") << "";
+    }
+
+    void existingUserShowsOnlyTheirLists()
+    {
+        QFETCH(QString, id);
+        VXClient user;
+        user.m_accountId = id;
         user.m_phone = QStringLiteral("13800000003");
         user.m_password = QStringLiteral("pw3");
         user.m_name = QStringLiteral("赵导购");
@@ -146,7 +174,7 @@ private slots:
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btn_yes")), Qt::LeftButton);
         QCOMPARE(saved.count(), 1);
         const VXClient edited = saved.first().first().value<VXClient>();
-        QCOMPARE(edited.m_accountId, QStringLiteral("503"));
+        QCOMPARE(edited.m_accountId, id);
         QCOMPARE(edited.m_isStart, QStringLiteral("0"));
         QCOMPARE(edited.m_cityRemark, QStringLiteral("江北"));
         QCOMPARE(edited.m_city, QStringLiteral("宁波"));
@@ -242,11 +270,12 @@ private slots:
 
 private:
     // The dialog as the page fills it, once the city list is in.
-    VXUserDlg *filled(int startSwitch, const VXClient &user)
+    VXUserDlg *filled(int startSwitch, const VXClient &user,
+                      const QMap<QString, QString> &albums = { { "a1", "春季" }, { "a2", "秋季" }, { "a3", "冬季" } })
     {
         auto *dialog = new VXUserDlg(startSwitch, user, nullptr);
         QSignalSpy cities(dialog->findChild<ChooseCityWidget *>(), &ChooseCityWidget::loadFinished);
-        dialog->setAlbumMap({ { "a1", "春季" }, { "a2", "秋季" }, { "a3", "冬季" } });
+        dialog->setAlbumMap(albums);
         dialog->setLibraryMap({ { "l1", "沙发库" }, { "l2", "床库" } });
         dialog->setUserGroups({ group("11", "经理", 255), group("12", "导购", 1), group("13", "设计", 0) });
         dialog->setBindUsers({ manager("500", "张经理"), manager("501", "王经理") });

@@ -52,6 +52,9 @@ private slots:
     void existingAccountIsReported();
     void newDealerSaveChain();
     void refusedSaveKeepsForm();
+    void albumsOfOneNameAreToldApart();
+    void editedDealersShowroomsFollowTheSave_data();
+    void editedDealersShowroomsFollowTheSave();
     void refusedCoefficientOrGradeKeepsForm_data();
     void refusedCoefficientOrGradeKeepsForm();
     void costPasswordShownOnlyOnRequest();
@@ -225,7 +228,7 @@ void TestClientAdd::newDealerSaveChain()
     QCOMPARE(save.queryValue("password"), QString("pa&ss+word#1"));
     QCOMPARE(save.queryValue("brand"), QString("南山"));
     QCOMPARE(save.queryValue("libs"), QString("A,B"));
-    QCOMPARE(save.queryValue("albums"), QString("春"));
+    QCOMPARE(save.queryValue("albums"), QString("1")); // 春, by id
     QCOMPARE(save.queryValue("f_id"), QString("77"));
 
     // the showrooms follow the reply, with the new id
@@ -244,7 +247,7 @@ void TestClientAdd::newDealerSaveChain()
     QVERIFY(query.next());
     QCOMPARE(query.value(0).toString(), QString("1"));
     QCOMPARE(query.value(1).toString(), QString("A,B"));
-    QCOMPARE(query.value(2).toString(), QString("春"));
+    QCOMPARE(query.value(2).toString(), QString("1")); // 春, by id
 
     const QVariantMap dealer = added.first().first().toMap();
     QCOMPARE(dealer.value("id").toString(), QString("57"));
@@ -285,6 +288,90 @@ void TestClientAdd::refusedSaveKeepsForm()
     QVERIFY(form->findChild<QLabel *>("lblPhone")->isVisible());
 }
 
+// Two albums of one name: the one ticked is the one given, and the one
+// ticked again when the dealer is opened next.
+void TestClientAdd::albumsOfOneNameAreToldApart()
+{
+    m_service->onCommand("load_price_password", FakeMakerService::text(""));
+    m_service->onCommand("client_coefficient", FakeMakerService::json("[]"));
+    m_service->onCommand("add_new_client", FakeMakerService::text("9"));
+    QScopedPointer<ClientAdd> form(makeForm());
+    form->setAlbums({{"11", "abc"}, {"12", "abc"}, {"13", "秋"}});
+    form->modifying = 1;
+    form->setClient({{"id", "9"}, {"name", "东门店"}, {"phone", "13800000009"}, {"password", "pw123456"},
+                     {"albums", ""}});
+    form->albumBoxes().at(1)->setChecked(true);
+    form->show();
+    qRegisterMetaType<VXClient>();
+    QSignalSpy saved(form.data(), &ClientAdd::infoSaved);
+    QTest::mouseClick(form->findChild<Button *>("btnSave"), Qt::LeftButton);
+    QTRY_COMPARE(saved.count(), 1);
+    const QString given = requestsFor("add_new_client").value(0).queryValue("albums");
+    QCOMPARE(given, QString("12"));
+
+    form->setClient({{"id", "9"}, {"name", "东门店"}, {"phone", "13800000009"}, {"albums", given}});
+    QVERIFY(!form->albumBoxes().at(0)->isChecked());
+    QVERIFY(form->albumBoxes().at(1)->isChecked());
+    QVERIFY(!form->albumBoxes().at(2)->isChecked());
+    // a list written by name before still reads
+    form->setClient({{"id", "9"}, {"name", "东门店"}, {"phone", "13800000009"}, {"albums", "秋"}});
+    QVERIFY(form->albumBoxes().at(2)->isChecked());
+    QVERIFY(!form->albumBoxes().at(1)->isChecked());
+}
+
+// An edited dealer's showrooms go only with a save the service took.
+void TestClientAdd::editedDealersShowroomsFollowTheSave_data()
+{
+    QTest::addColumn<FakeMakerService::Reply>("reply");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("refused") << FakeMakerService::text("no") << false;
+    FakeMakerService::Reply dropped;
+    dropped.action = FakeMakerService::Reply::Drop;
+    QTest::newRow("connection dropped") << dropped << false;
+    QTest::newRow("saved") << FakeMakerService::text("9") << true;
+}
+
+void TestClientAdd::editedDealersShowroomsFollowTheSave()
+{
+    QFETCH(FakeMakerService::Reply, reply);
+    QFETCH(bool, saved);
+    m_service->onCommand("load_price_password", FakeMakerService::text(""));
+    m_service->onCommand("client_coefficient", FakeMakerService::json("[]"));
+    m_service->onCommand("get_client3d_show", FakeMakerService::text("3"));
+    FakeMakerService::Reply held = reply;
+    held.held = true;
+    m_service->onCommand("add_new_client", held);
+    QScopedPointer<ClientAdd> form(makeForm());
+    form->modifying = 1;
+    form->setClient({{"id", "9"}, {"name", "东门店"}, {"phone", "13800000009"}, {"password", "pw123456"}});
+    form->set3dShows({{"3", "展厅A"}, {"8", "展厅B"}});
+    form->show();
+    DialogAnswerer answers;
+    answers.acceptNext();
+    qRegisterMetaType<VXClient>();
+    QSignalSpy infoSaved(form.data(), &ClientAdd::infoSaved);
+    QTest::mouseClick(form->findChild<Button *>("btnSave"), Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+    // nothing beside the save while it is out
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("app-dolmu")));
+    QVERIFY(requestsFor("set_client3d_show").isEmpty());
+    m_service->releaseAll();
+    if (saved) {
+        QTRY_COMPARE(infoSaved.count(), 1);
+        const QList<FakeMakerService::Request> shows = requestsFor("set_client3d_show");
+        QCOMPARE(shows.size(), 1);
+        QCOMPARE(shows.first().queryValue("id"), QString("9"));
+        QCOMPARE(shows.first().queryValue("3dShows"), QString("3"));
+        QVERIFY(indexOf("set_client3d_show") > indexOf("add_new_client"));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, 30000);
+        QVERIFY(answers.lastSeen().texts.join('|').contains(QStringLiteral("保存出错：")));
+        QVERIFY(m_service->roundTrip(VNetwork::getInstance("app-dolmu")));
+        QVERIFY(requestsFor("set_client3d_show").isEmpty());
+        QCOMPARE(infoSaved.count(), 0);
+    }
+}
+
 void TestClientAdd::refusedCoefficientOrGradeKeepsForm_data()
 {
     QTest::addColumn<QString>("refused");
@@ -292,7 +379,7 @@ void TestClientAdd::refusedCoefficientOrGradeKeepsForm_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("coefficient refused") << "do_client_coefficient" << QByteArray("no") << "保存报价系数出错：no";
     QTest::newRow("grade refused") << "update_client_grade" << QByteArray("no") << "保存等级出错：no";
-    QTest::newRow("grade unanswered") << "update_client_grade" << QByteArray() << "保存等级出错：";
+    QTest::newRow("grade unanswered") << "update_client_grade" << QByteArray() << "保存等级出错：网络错误或请求超时";
 }
 
 // The dealer is saved, but its coefficient or grade is not: the form says
@@ -483,10 +570,10 @@ void TestClientAdd::saveButtonComesBack_data()
     QTest::newRow("refused") << FakeMakerService::text("账号重复") << 30000 << "保存出错：账号重复";
     FakeMakerService::Reply silent;
     silent.action = FakeMakerService::Reply::Hang;
-    QTest::newRow("no answer in time") << silent << 300 << "保存出错：";
+    QTest::newRow("no answer in time") << silent << 300 << "保存出错：网络错误或请求超时";
     FakeMakerService::Reply dropped;
     dropped.action = FakeMakerService::Reply::Drop;
-    QTest::newRow("connection dropped") << dropped << 30000 << "保存出错：";
+    QTest::newRow("connection dropped") << dropped << 30000 << "保存出错：网络错误或请求超时";
 }
 
 // However the save ends, the button is off until then and works again after.
@@ -643,7 +730,8 @@ void TestClientAdd::permissionButtonOpensTheDialog()
             return table && table->rowCount() == 2
                    && qobject_cast<QCheckBox *>(table->cellWidget(1, 0))->isChecked();
         });
-        shown = QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('|') + w->windowTitle();
+        shown = QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('|') + w->windowTitle()
+                + (w->parentWidget() == form->window() ? "|over the form" : "|on its own");
         for (int row = 0; table && row < table->rowCount(); ++row) {
             if (qobject_cast<QCheckBox *>(table->cellWidget(row, 0))->isChecked())
                 ticked << table->item(row, 1)->text();
@@ -651,7 +739,7 @@ void TestClientAdd::permissionButtonOpensTheDialog()
         static_cast<QDialog *>(w)->reject();
     });
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(shown, QStringLiteral("VXCloudPermissionDlg|分配权限"));
+    QCOMPARE(shown, QStringLiteral("VXCloudPermissionDlg|分配权限|over the form"));
     QCOMPARE(ticked, QStringList{"合同"});
     bool asked = false;
     for (const FakeMakerService::Request &request : m_service->requests())
@@ -680,6 +768,20 @@ void TestClientAdd::rowsFollowEachOtherAtTheFormsSize()
             lastRowBottom = qMax(lastRowBottom, row->mapTo(content, QPoint(0, row->height())).y());
     }
     QVERIFY(lastRowBottom > 0);
+    // each row of the right column lies beside a row of the left: none
+    // leaves a gap under 城市
+    QList<int> leftTops;
+    for (const char *name : {"letName", "cityChoose", "widget_7"}) {
+        QWidget *field = form->findChild<QWidget *>(name);
+        QWidget *row = field->objectName() == QLatin1String("widget_7") ? field : field->parentWidget();
+        if (row->isVisible())
+            leftTops << row->mapTo(content, QPoint()).y();
+    }
+    for (const char *name : {"letContactPhone", "letAddress", "letNote"}) {
+        QWidget *row = form->findChild<QWidget *>(name)->parentWidget();
+        if (row->isVisible())
+            QVERIFY2(leftTops.contains(row->mapTo(content, QPoint()).y()), name);
+    }
     const int gap = libraryTitle->mapTo(content, QPoint()).y() - lastRowBottom;
     QVERIFY2(gap <= 2 * content->layout()->spacing(), qPrintable(QString::number(gap)));
     QWidget *save = form->findChild<QWidget *>("btnSave");

@@ -389,13 +389,17 @@ void TestClientManageWidget::albumsThroughAlbumSelect()
     QCOMPARE(changed.count(), 1);
     const QList<FakeMakerService::Request> sent = requestsFor("change_client_album");
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(sent.first().queryValue("albums"), QString("夏,秋"));
+    // given by id, shown by name
+    QCOMPARE(sent.first().queryValue("albums"), QString("2,3"));
     QCOMPARE(sent.first().queryValue("id"), QString("12"));
     QCOMPARE(m_window->table()->item(row, ClientManageWidget::ColAlbums)->text(), QString("夏,秋"));
+    // a cell cut by its column is read whole in its tip, also after a change
+    QCOMPARE(m_window->table()->item(row, ClientManageWidget::ColAlbums)->toolTip(), QString("夏,秋"));
+    QCOMPARE(m_window->table()->item(row, ClientManageWidget::ColName)->toolTip(), QString("李四"));
     QVERIFY(!chooser->isVisible());
     const QVariantMap shared = sharedDealer("12");
     QVERIFY(!shared.isEmpty());
-    QCOMPARE(shared.value("albums").toString(), QString("夏,秋"));
+    QCOMPARE(shared.value("albums").toString(), QString("2,3"));
 }
 
 void TestClientManageWidget::answerLandsOnItsDealer_data()
@@ -496,14 +500,14 @@ void TestClientManageWidget::albumsSavedForTheirDealer()
     const QList<FakeMakerService::Request> sent = requestsFor("change_client_album");
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().queryValue("id"), QString("12"));
-    QCOMPARE(sent.first().queryValue("albums"), QString("夏,秋"));
+    QCOMPARE(sent.first().queryValue("albums"), QString("2,3"));
     QCOMPARE(m_window->table()->item(rowOf("李四"), ClientManageWidget::ColAlbums)->text(), QString("夏,秋"));
     QCOMPARE(m_window->table()->item(rowOf("张三"), ClientManageWidget::ColAlbums)->text(), QString("春"));
     QMap<QString, QString> shared;
     for (const QVariant &client : PublicFunc::allClients().value("clients").toList())
         shared.insert(client.toMap().value("id").toString(), client.toMap().value("albums").toString());
     QVERIFY(shared.contains("12") && shared.contains("11"));
-    QCOMPARE(shared.value("12"), QString("夏,秋"));
+    QCOMPARE(shared.value("12"), QString("2,3"));
     QCOMPARE(shared.value("11"), QString("春,NULL_SYMBOL"));
 
     // the second dealer's chooser is open with its own albums

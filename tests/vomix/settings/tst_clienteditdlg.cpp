@@ -41,6 +41,7 @@ private slots:
     void ownAccountFromTheStoredAccount();
     void saveSendsSpreadsAndStores_data();
     void saveSendsSpreadsAndStores();
+    void dealerSavesOnlyItsOwnRecord();
     void secondSaveWhileHeldSendsNothing();
     void refusedSaveKeepsTheAccount_data();
     void refusedSaveKeepsTheAccount();
@@ -103,7 +104,9 @@ void TestClientEditDlg::storeAccount()
     settings.setValue("id", "77");
     settings.setValue("nickname", "北岸家居");
     settings.setValue("factory_name", "北岸家居");
-    settings.setValue("city", "杭州西湖");
+    settings.setValue("city", "杭州");
+    settings.setValue("address", "样品路 1 号");
+    settings.setValue("user_type", 0);
     settings.setValue("telephone", "13800000005");
     settings.setValue("contact_phone", "0571-8888");
     settings.remove("password");
@@ -141,7 +144,8 @@ void TestClientEditDlg::ownAccountFromTheStoredAccount()
     form->show();
     QCOMPARE(form->mode(), int(ClientEditDlg::OwnAccount));
     QCOMPARE(form->findChild<QLineEdit *>("letName")->text(), QString("北岸家居"));
-    QCOMPARE(form->findChild<QLineEdit *>("letAddress")->text(), QString("杭州西湖"));
+    // the address is its own value, not the city
+    QCOMPARE(form->findChild<QLineEdit *>("letAddress")->text(), QString("样品路 1 号"));
     QCOMPARE(form->findChild<QLineEdit *>("letContactPhone")->text(), QString("0571-8888"));
     QCOMPARE(form->findChild<QLineEdit *>("letQQ")->text(), QString("10086"));
     QCOMPARE(requestsFor("get_factory_q_q").value(0).path, QString("/setting"));
@@ -244,7 +248,9 @@ void TestClientEditDlg::saveSendsSpreadsAndStores()
     VSetting settings;
     QCOMPARE(settings.text("nickname"), QString("北岸 & 家居+1"));
     QCOMPARE(settings.text("factory_name"), QString("北岸 & 家居+1"));
-    QCOMPARE(settings.text("city"), QString("西湖区 #3"));
+    QCOMPARE(settings.text("address"), QString("西湖区 #3"));
+    QCOMPARE(settings.text("city"), QString("杭州"));
+    QCOMPARE(save.queryValue("city"), QString("杭州"));
     QCOMPARE(settings.text("contact_phone"), QString("0571-9999"));
     QCOMPARE(settings.text("telephone"), QString("13800000005"));
     QVERIFY(!settings.value("password").isValid());
@@ -262,6 +268,33 @@ void TestClientEditDlg::saveSendsSpreadsAndStores()
 
 // The save is on its way: a second press sends nothing, and its answer
 // files what was sent, not what the form was changed to meanwhile.
+// The QQ number is the factory's: a dealer's form neither reads nor sends it,
+// and its untouched address goes back as it was stored.
+void TestClientEditDlg::dealerSavesOnlyItsOwnRecord()
+{
+    VSetting().setValue("user_type", 1);
+    PublicFunc::setAllClients(QVariantMap{{"clients", QVariantList{QVariantMap{{"id", "21"}}}}});
+    QScopedPointer<ClientEditDlg> form(makeForm());
+    form->loadData();
+    form->show();
+    QVERIFY(!form->findChild<QWidget *>("letQQ")->isVisible());
+    QVERIFY(!form->findChild<QWidget *>("lblQQ")->isVisible());
+    DialogAnswerer answers;
+    answers.acceptNext();
+    QTest::mouseClick(okButton(*form), Qt::LeftButton);
+    QTRY_COMPARE(answers.pending(), 0);
+    QVERIFY(answers.seen().value(0).texts.contains("资料保存成功"));
+    const FakeMakerService::Request save = requestsFor("update_factory_info").value(0);
+    QCOMPARE(save.queryValue("uid"), QString("u 7"));
+    QCOMPARE(save.queryValue("address"), QString("样品路 1 号"));
+    QCOMPARE(save.queryValue("city"), QString("杭州"));
+    for (const char *factorys : {"get_factory_q_q", "set_factory_q_q", "set_factory_qq_to_all_client"})
+        QVERIFY2(requestsFor(QLatin1String(factorys)).isEmpty(), factorys);
+    VSetting settings;
+    QCOMPARE(settings.text("address"), QString("样品路 1 号"));
+    QCOMPARE(settings.text("city"), QString("杭州"));
+}
+
 void TestClientEditDlg::secondSaveWhileHeldSendsNothing()
 {
     m_store.write("13800000005", "Pw123456");
@@ -303,7 +336,8 @@ void TestClientEditDlg::secondSaveWhileHeldSendsNothing()
     QCOMPARE(changed.first().first().toString(), QString("第一次"));
     VSetting settings;
     QCOMPARE(settings.text("nickname"), QString("第一次"));
-    QCOMPARE(settings.text("city"), QString("西湖区"));
+    QCOMPARE(settings.text("address"), QString("西湖区"));
+    QCOMPARE(settings.text("city"), QString("杭州"));
     QCOMPARE(AccountStatus::instance()->userPassword(), QString("First#1"));
     QCOMPARE(m_store.read("13800000005"), QString("First#1"));
     QCOMPARE(name->text(), QString("第二次"));

@@ -4,9 +4,24 @@
 #include "tvthumbnaildownloads.h"
 #include "tooltiptext.h"
 
+#include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QThreadPool>
+
+namespace {
+
+void repaint(const QPointer<QObject> &view)
+{
+    if (auto *list = qobject_cast<QAbstractItemView *>(view.data()))
+        list->viewport()->update();
+    else if (auto *widget = qobject_cast<QWidget *>(view.data()))
+        widget->update();
+}
+
+} // namespace
 
 QImage TVThumbnailCache::image(int row) const
 {
@@ -50,17 +65,24 @@ void TVThumbnailCache::fill(const QSharedPointer<TVThumbnailCache> &cache, QStan
         entry->setData(size, SizeRole);
         model->appendRow(entry);
         const int row = entry->row();
+        // the list paints a thumbnail as it arrives, not at the next thing
+        // that happens to repaint it
+        const QPointer<QObject> view(context);
         if (QFile::exists(item->thumb_path)) {
             cache->store(generation, row, QImage());
             const QString path = item->thumb_path;
             // the pool's load holds the cache, which may outlive its list
-            QThreadPool::globalInstance()->start(
-                    [cache, generation, row, path] { cache->store(generation, row, QImage(path)); });
+            QThreadPool::globalInstance()->start([cache, generation, row, path, view] {
+                cache->store(generation, row, QImage(path));
+                QMetaObject::invokeMethod(qApp, [view] { repaint(view); }, Qt::QueuedConnection);
+            });
             continue;
         }
         const QMetaObject::Connection connection = TVThumbnailDownloads::fetch(
-                item->thumb_url, item->thumb_path, context,
-                [cache, generation, row](const QString &local) { cache->store(generation, row, QImage(local)); });
+                item->thumb_url, item->thumb_path, context, [cache, generation, row, view](const QString &local) {
+                    cache->store(generation, row, QImage(local));
+                    repaint(view);
+                });
         if (connection)
             holders << QSharedPointer<VXTVShow::disconnecter>::create(connection);
     }

@@ -1,6 +1,7 @@
 #include "vxbrandsettingview.h"
 
 #include "backsetdlg.h"
+#include "confirmdlg.h"
 #include "dashlabel.h"
 #include "editionconfig.h"
 #include "filefilter.h"
@@ -33,9 +34,9 @@ namespace {
 const char *const HeaderButtonStyle = "QPushButton{border:none;background:transparent;color:#1e6fd9;}"
                                       "QPushButton:hover{color:#4a8fe8;}";
 
-const char *const PreviewButtonStyle = "QPushButton{color:white;background:#b9b9b9;border:none;"
+const char *const PreviewButtonStyle = "QPushButton{color:white;background:#707070;border:none;"
                                        "text-align:left;padding-left:12px;}"
-                                       "QPushButton:hover{background:#cacaca;}";
+                                       "QPushButton:hover{background:#5a5a5a;}";
 
 const char *const MenuEntryStyle = "QPushButton{color:grey;background:transparent;border:none;"
                                    "border-left:1px solid grey;border-right:1px solid grey;}";
@@ -555,8 +556,24 @@ void VXBrandSettingView::deleteBrand()
 {
     if (!currentIndex.isValid())
         return;
-    if (brandModel->deleteBrand(currentIndex)) {
+    const QPersistentModelIndex brand = currentIndex;
+    ConfirmDlg question(window());
+    question.setTitle(tr("确认删除"));
+    question.setText(tr("删除后，该操作将无法恢复，确认？"));
+    // the question let answers in: the brand is looked at again
+    if (question.exec() != QDialog::Accepted || !brand.isValid())
+        return;
+    if (brandModel->deleteBrand(brand)) {
         showToast(tr("删除成功"));
+        // the page goes on with a brand that remains, or none
+        listView_brand->selectionModel()->clearSelection();
+        if (brandModel->rowCount() > 0) {
+            const QModelIndex first = brandModel->index(0, 0);
+            listView_brand->selectionModel()->setCurrentIndex(first, QItemSelectionModel::Select);
+            loadBrand(first);
+        } else {
+            loadBrand(QModelIndex());
+        }
         emit brandDeleted();
     } else {
         // the model has put its reason into the toast

@@ -1,5 +1,6 @@
 #include "vxcloudfilecatelogmodel.h"
 
+#include "replyfailure.h"
 #include "vcommand.h"
 #include "vjson.h"
 #include "vnetwork.h"
@@ -58,6 +59,14 @@ QVariantMap readCloudReply(QNetworkReply *reply, bool &ok, QString *text = nullp
 bool cloudSaysYes(const QVariantMap &reply)
 {
     return reply.value(QStringLiteral("msg")).toString() == QLatin1String("yes");
+}
+
+// Why a change was not made: the service's words, else what came instead
+// (nothing at all when the request failed or timed out).
+QString cloudRefusal(bool ok, const QVariantMap &answer, const QString &text)
+{
+    const QString words = ok ? answer.value(QStringLiteral("msg")).toString() : QString();
+    return ReplyFailure::reason(words.isEmpty() ? text : words);
 }
 
 } // namespace
@@ -162,14 +171,12 @@ QNetworkReply *VXCloudFileCatelogModel::addDir(const QString &name, const QModel
 
 void VXCloudFileCatelogModel::addDirDone(QNetworkReply *reply)
 {
+    QString text;
     bool ok = false;
-    const QVariantMap answer = readCloudReply(reply, ok);
-    if (!ok) {
-        qDebug() << "[VXCloudFileCatelogModel::addDirDone] Failed to parse json!";
-        return;
-    }
-    if (!cloudSaysYes(answer)) {
-        qDebug() << "[VXCloudFileCatelogModel::addDirDone] " << answer.value(QStringLiteral("msg")).toString();
+    const QVariantMap answer = readCloudReply(reply, ok, &text);
+    if (!ok || !cloudSaysYes(answer)) {
+        qDebug() << "[VXCloudFileCatelogModel::addDirDone] " << text;
+        emit failed(tr("新建目录失败：") + cloudRefusal(ok, answer, text));
         return;
     }
     const QVariantList data = answer.value(QStringLiteral("data")).toList();
@@ -205,12 +212,9 @@ void VXCloudFileCatelogModel::deleteDirDone(QNetworkReply *reply)
     QString text;
     bool ok = false;
     const QVariantMap answer = readCloudReply(reply, ok, &text);
-    if (!ok) {
-        qDebug() << "[VXCloudFileCatelogModel::deleteDirDone] Failed to parse json!";
-        return;
-    }
-    if (!cloudSaysYes(answer)) {
+    if (!ok || !cloudSaysYes(answer)) {
         qDebug() << "[VXCloudFileCatelogModel::deleteDirDone] " << text;
+        emit failed(tr("删除目录失败：") + cloudRefusal(ok, answer, text));
         return;
     }
     for (const QPersistentModelIndex &folder : pending.folders) {
@@ -236,12 +240,9 @@ void VXCloudFileCatelogModel::renameDirDone(QNetworkReply *reply)
     QString text;
     bool ok = false;
     const QVariantMap answer = readCloudReply(reply, ok, &text);
-    if (!ok) {
-        qDebug() << "[VXCloudFileCatelogModel::renameDir] Failed to parse json!";
-        return;
-    }
-    if (!cloudSaysYes(answer)) {
+    if (!ok || !cloudSaysYes(answer)) {
         qDebug() << "[VXCloudFileCatelogModel::renameDirDone] " << text;
+        emit failed(tr("重命名目录失败：") + cloudRefusal(ok, answer, text));
         return;
     }
     QStandardItem *item = findItem(pending.id);
@@ -318,12 +319,9 @@ void VXCloudFileCatelogModel::moveDirDone(QNetworkReply *reply)
     QString text;
     bool ok = false;
     const QVariantMap answer = readCloudReply(reply, ok, &text);
-    if (!ok) {
-        qDebug() << "[VXCloudFileCatelogModel::moveDirDone] Failed to parse json!";
-        return;
-    }
-    if (!cloudSaysYes(answer)) {
+    if (!ok || !cloudSaysYes(answer)) {
         qDebug() << "[VXCloudFileCatelogModel::moveDirDone] " << text;
+        emit failed(tr("移动目录失败：") + cloudRefusal(ok, answer, text));
         return;
     }
     // the folder or its target went meanwhile (a reload, a deletion)

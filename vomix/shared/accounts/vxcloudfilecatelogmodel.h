@@ -49,6 +49,11 @@ public slots:
     void moveDirDone(QNetworkReply *reply);
     void networkError(QNetworkReply::NetworkError code);
 
+signals:
+    // A change the service refused or that failed on its way, in words
+    // ("删除目录失败：" and the reason); the tree is as it was.
+    void failed(const QString &message);
+
 private:
     // What a request acts on, found again when its answer arrives: rows are
     // held by persistent indexes, so a tree changed meanwhile still finds

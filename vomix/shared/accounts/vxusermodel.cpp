@@ -33,6 +33,16 @@ QVariantList namedList(const QList<QPair<QString, QString>> &entries) {
   return out;
 }
 
+// A user the service knows has a positive whole number as its id.
+bool isUserId(const QString &id) {
+  bool ok = false;
+  return id.toLongLong(&ok) > 0 && ok;
+}
+
+QString withoutIdText() {
+  return VXUserModel::tr("该用户还没有编号，请刷新用户列表后再试");
+}
+
 QByteArray compactJson(const QVariantMap &map) {
   return QJsonDocument(QJsonObject::fromVariantMap(map))
       .toJson(QJsonDocument::Compact);
@@ -165,6 +175,7 @@ void VXUserModel::fill(const QVariantList &list) {
 
 void VXUserModel::setUserRow(int row, const VXClient &user) {
   auto *name = new QStandardItem(user.m_name);
+  name->setToolTip(ToolTipText::of(user.m_name));
   name->setData(QVariant::fromValue(user), UserRole);
   setItem(row, NameColumn, name);
   setCell(row, AccountColumn, user.m_phone);
@@ -217,19 +228,57 @@ QNetworkReply *VXUserModel::addUser(const VXClient &user,
     VXClient added = user;
     added.m_userId = fieldText(data, "user_id");
     added.m_id = fieldText(data, "client_id");
+    // edits and deletes name the user by its id
+    const QString id = fieldText(data, "id");
+    added.m_accountId = isUserId(id) ? id : QString();
     const int row = rowCount();
     insertRow(row);
     setUserRow(row, added);
     emit finished();
     if (answered)
       answered(true, QString());
+    // an answer without the id: the service's list brings it
+    if (added.m_accountId.isEmpty())
+      fetchIdOf(index(row, NameColumn), added.m_phone);
   });
   return reply;
+}
+
+void VXUserModel::fetchIdOf(const QModelIndex &index, const QString &phone) {
+  QNetworkReply *reply = usersService()->getData(QStringLiteral("getUser"));
+  if (!reply)
+    return;
+  const QPersistentModelIndex row(index);
+  VReply::onFinished(reply, this, [this, row, phone](QNetworkReply *ended) {
+    const ReplyEnvelope envelope = parseReply(ended->readAll());
+    // a reload in between took the row away: its own list has the id
+    if (envelope.msg != QLatin1String("yes") || !row.isValid())
+      return;
+    VXClient added = user(row.row());
+    if (!added.m_accountId.isEmpty() || added.m_phone != phone)
+      return;
+    // the account is unique to its user
+    for (const QVariant &element : envelope.data.toList()) {
+      const VXClient listed = userFromMap(element.toMap());
+      if (listed.m_phone == phone && isUserId(listed.m_accountId)) {
+        added.m_accountId = listed.m_accountId;
+        if (added.m_userId.isEmpty())
+          added.m_userId = listed.m_userId;
+        setUserRow(row.row(), added);
+        return;
+      }
+    }
+  });
 }
 
 QNetworkReply *VXUserModel::modifyUser(const QModelIndex &index,
                                        const VXClient &user,
                                        const SaveAnswered &answered) {
+  if (!isUserId(user.m_accountId)) {
+    if (answered)
+      answered(false, withoutIdText());
+    return nullptr;
+  }
   QByteArray body = compactJson(userToMap(user));
   QNetworkReply *reply =
       usersService()->postJson(QStringLiteral("modifyUser"), body);
@@ -257,6 +306,11 @@ QNetworkReply *VXUserModel::modifyUser(const QModelIndex &index,
 QNetworkReply *VXUserModel::deleteUser(const QModelIndex &index,
                                        const SaveAnswered &answered) {
   const QString id = user(index.row()).m_accountId;
+  if (!isUserId(id)) {
+    if (answered)
+      answered(false, withoutIdText());
+    return nullptr;
+  }
   QNetworkReply *reply = usersService()->getData(
       QStringLiteral("deleteUser?id=%1")
           .arg(QString::fromLatin1(QUrl::toPercentEncoding(id))));

@@ -43,6 +43,8 @@ public:
   // The request sent, or null when there is no session. `answered` hears
   // this save's answer only, after the rows took it in; finished() and
   // error() are the model's and follow every answer.
+  // A user is edited and deleted by its id: a row without one (an added
+  // user whose id has not come yet) sends nothing and is answered refused.
   QNetworkReply *addUser(const VXClient &user,
                          const SaveAnswered &answered = SaveAnswered());
   QNetworkReply *modifyUser(const QModelIndex &index, const VXClient &user,
@@ -67,6 +69,8 @@ signals:
 private:
   void fill(const QVariantList &list);
   void setUserRow(int row, const VXClient &user);
+  // Asks the service's list for the id of the user just added at `index`.
+  void fetchIdOf(const QModelIndex &index, const QString &phone);
   void setCell(int row, int column, const QString &text);
   static QStringList headerLabels();
 

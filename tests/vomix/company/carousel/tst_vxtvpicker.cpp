@@ -45,6 +45,7 @@ private slots:
     void thumbnailAskedForTwiceIsFetchedOnce();
     void refillDuringPoolLoadsKeepsNoneOfTheOld();
     void picturesKeepTheirShapeAndLongNamesTheirTip();
+    void thumbnailArrivingLaterIsPaintedAtOnce();
 
 private:
     QString url(const QString &name) const { return m_service->url("/pics/" + name); }
@@ -377,6 +378,41 @@ void TestVXTVPicker::picturesKeepTheirShapeAndLongNamesTheirTip()
         tip.setHtml(view->model()->index(0, 0).data(Qt::ToolTipRole).toString());
         QCOMPARE(tip.toPlainText(), longName);
     }
+}
+
+// A picture just added comes down after the list is filled: the list paints
+// it when it arrives, with nothing else to make it repaint.
+void TestVXTVPicker::thumbnailArrivingLaterIsPaintedAtOnce()
+{
+    FakeMakerService::Reply reply = FakeMakerService::text(VomixTest::encodedPicture(60, 40, QColor(0, 90, 200)));
+    reply.contentType = "image/png";
+    reply.held = true;
+    m_service->onPath("/pics/added", reply);
+
+    VXTVManageWidget manage;
+    manage.resize(900, 600);
+    manage.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&manage));
+    manage.SetViewList(VXTVViewList::fromRows({ row("7", "0", "added.png") }));
+    QVERIFY(m_service->waitForHeld(1));
+    QCoreApplication::processEvents();
+
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    manage.view()->viewport()->installEventFilter(&counter);
+    m_service->releaseAll();
+    QTRY_VERIFY_WITH_TIMEOUT(!manage.view()->delegate()->cache()->image(0).isNull(), 20000);
+    QTRY_VERIFY(counter.paints > 0);
+    manage.view()->viewport()->removeEventFilter(&counter);
+    QTRY_VERIFY_WITH_TIMEOUT(downloadsIdle(), 20000);
 }
 
 #include "tst_vxtvpicker.moc"

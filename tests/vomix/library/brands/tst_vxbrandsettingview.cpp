@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "button.h"
+#include "confirmdlg.h"
 #include "dashlabel.h"
 #include "dialoganswerer.h"
 #include "editionconfig.h"
@@ -272,7 +273,24 @@ private slots:
         QVERIFY(showAndLoad(view));
         m_service.clearRequests();
         QSignalSpy deleted(&view, &VXBrandSettingView::brandDeleted);
+        const QString shown = label(view, "label_brandName")->text();
+        // asked first: cancelled, nothing happens
+        DialogAnswerer answers;
+        QString asked;
+        answers.answerNext([&asked](QWidget *dialog) {
+            asked = DialogAnswerer::labelTexts(dialog).join('|');
+            QVERIFY(qobject_cast<ConfirmDlg *>(dialog));
+            qobject_cast<ConfirmDlg *>(dialog)->disagree();
+        });
         click(view, "btn_deleteBrand");
+        QVERIFY2(asked.contains(QStringLiteral("删除后，该操作将无法恢复，确认？")), qPrintable(asked));
+        QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("friend-dolmu"))));
+        QCOMPARE(commandsSent(), QStringList());
+        QCOMPARE(view.model()->rowCount(), 2);
+
+        answers.answerNext([](QWidget *dialog) { qobject_cast<ConfirmDlg *>(dialog)->agree(); });
+        click(view, "btn_deleteBrand");
+        QCOMPARE(answers.pending(), 0);
         QCOMPARE(tip(view), toast);
         QVERIFY(view.findChild<TipLabel *>(QStringLiteral("tipLabel"))->isVisible());
         const bool done = toast == QStringLiteral("删除成功");
@@ -281,14 +299,13 @@ private slots:
         if (dealerBrand == QStringLiteral("甲"))
             QCOMPARE(commandsSent(), QStringList());
         if (done) {
-            // the deleted brand is gone from the right side's reach: the
-            // buttons do not act on the row that moved up into its place
-            QVERIFY(!view.shownIndex().isValid());
-            QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("friend-dolmu"))));
-            m_service.clearRequests();
-            click(view, "btn_deleteBrand");
-            QCOMPARE(commandsSent(), QStringList());
-            QCOMPARE(view.model()->rowCount(), 1);
+            // the page shows the brand that remains, not the deleted one
+            const QString remaining = view.model()->index(0, 0).data().toString();
+            QVERIFY(remaining != shown);
+            QCOMPARE(label(view, "label_brandName")->text(), remaining);
+            QCOMPARE(QModelIndex(view.shownIndex()), view.model()->index(0, 0));
+        } else {
+            QCOMPARE(label(view, "label_brandName")->text(), shown);
         }
     }
 

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 
 using Fendal::VNetwork;
 using Fendal::VSetting;
@@ -229,6 +230,46 @@ private slots:
         QTest::newRow("move, yes") << "move" << QByteArray("yes")
                                    << QStringList({"二", "一", "一一", "一一一", "深", "三", "三一"});
         QTest::newRow("rename, refused") << "rename" << QByteArray("no") << whole;
+    }
+
+    // A change the service refused, or that never got an answer, is said in
+    // words; the tree stays as it was.
+    void aFailedChangeIsSaid_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("new folder, refused") << "add" << false << "新建目录失败：目录已存在";
+        QTest::newRow("new folder, no answer") << "add" << true << "新建目录失败：网络错误或请求超时";
+        QTest::newRow("delete, refused") << "delete" << false << "删除目录失败：目录已存在";
+        QTest::newRow("delete, no answer") << "delete" << true << "删除目录失败：网络错误或请求超时";
+        QTest::newRow("rename, refused") << "rename" << false << "重命名目录失败：目录已存在";
+        QTest::newRow("move, no answer") << "move" << true << "移动目录失败：网络错误或请求超时";
+    }
+
+    void aFailedChangeIsSaid()
+    {
+        QFETCH(QString, operation);
+        QFETCH(bool, dropped);
+        QFETCH(QString, told);
+        VXCloudFileCatelogModel model;
+        loaded(model);
+        FakeMakerService::Reply reply = FakeMakerService::json(envelope("目录已存在"));
+        if (dropped)
+            reply.action = FakeMakerService::Reply::Drop;
+        m_service.onPath(kCloud, reply);
+        QSignalSpy failed(&model, &VXCloudFileCatelogModel::failed);
+        if (operation == QLatin1String("add"))
+            model.addDir(QStringLiteral("新"), QModelIndex());
+        else if (operation == QLatin1String("delete"))
+            model.deleteDir({model.index(0, 0)});
+        else if (operation == QLatin1String("move"))
+            model.moveDir(QModelIndex(), 0, QModelIndex(), 2);
+        else
+            model.renameDir(QStringLiteral("改"), model.index(0, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 20000);
+        QCOMPARE(failed.first().first().toString(), told);
+        QCOMPARE(namesOf(model), QStringList({"一", "一一", "一一一", "深", "二", "三", "三一"}));
     }
 
     void changesWaitForYes()

@@ -210,7 +210,7 @@ private slots:
     // a city or group typed with markup shows in the cell's tip as typed
     void tipsShowDataAsTyped()
     {
-        const QByteArray users = "[{\"id\":\"601\",\"username\":\"王\",\"telephone\":\"138\","
+        const QByteArray users = "[{\"id\":\"601\",\"username\":\"<u>王</u> 店长\",\"telephone\":\"138\","
                                  "\"city\":\"<b>x</b> & 1\",\"is_start\":\"1\",\"group_id\":\"11\","
                                  "\"group_name\":\"<i>经理</i>\",\"role\":255}]";
         answer(QStringLiteral("getUser"), FakeMakerService::json(envelope("yes", users)));
@@ -222,6 +222,9 @@ private slots:
         QCOMPARE(VomixTest::shownAsToolTip(model.index(0, 8).data(Qt::ToolTipRole).toString()),
                  QStringLiteral("<i>经理</i>"));
         QCOMPARE(model.index(0, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("138"));
+        // a name cut in its cell is read whole in its tip
+        QCOMPARE(VomixTest::shownAsToolTip(model.index(0, 0).data(Qt::ToolTipRole).toString()),
+                 QStringLiteral("<u>王</u> 店长"));
     }
 
     void userBindingRules_data()
@@ -325,7 +328,11 @@ private slots:
         model.addUser(user);
         QTRY_COMPARE(finished.count(), 1);
 
-        const FakeMakerService::Request request = m_service.lastRequest();
+        FakeMakerService::Request request;
+        for (const FakeMakerService::Request &sent : m_service.requests()) {
+            if (sent.path == kBase + "addUser")
+                request = sent;
+        }
         QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(request.path, kBase + "addUser");
         QCOMPARE(request.header("content-type"), QByteArray("application/json"));
@@ -346,6 +353,95 @@ private slots:
         QCOMPARE(model.user(0).m_id, QStringLiteral("700"));
         QCOMPARE(model.index(0, 5).data().toString(), QStringLiteral("春季"));
         QVERIFY(!VomixTest::logText().contains(QStringLiteral("secret-pass-1")));
+    }
+
+    // An added user is edited and deleted by the id its answer (or, without
+    // one, the service's list) gives; a row still without an id sends nothing.
+    void addedUserIsChangedByItsId_data()
+    {
+        QTest::addColumn<QByteArray>("added");
+        QTest::addColumn<QByteArray>("listed");
+        QTest::addColumn<QString>("id");
+        const QByteArray withNew = QByteArray(kUsers).replace(
+                "]", ",{\"id\":\"611\",\"user_id\":\"9611\",\"username\":\"新用户\",\"telephone\":\"13900000000\"}]");
+        QTest::newRow("id in the answer") << QByteArray("{\"id\":\"610\",\"user_id\":\"9700\",\"client_id\":\"700\"}")
+                                          << QByteArray(kUsers) << "610";
+        QTest::newRow("id from the list") << QByteArray("{\"user_id\":\"9700\",\"client_id\":\"700\"}") << withNew
+                                          << "611";
+        QTest::newRow("no id anywhere") << QByteArray("{\"user_id\":\"9700\",\"client_id\":\"700\"}")
+                                        << QByteArray(kUsers) << "";
+        QTest::newRow("id that is no id") << QByteArray("{\"id\":\"0\",\"user_id\":\"9700\",\"client_id\":\"700\"}")
+                                          << QByteArray(kUsers) << "";
+    }
+
+    void addedUserIsChangedByItsId()
+    {
+        QFETCH(QByteArray, added);
+        QFETCH(QByteArray, listed);
+        QFETCH(QString, id);
+        answer(QStringLiteral("addUser"), FakeMakerService::json(envelope("yes", added)));
+        answer(QStringLiteral("getUser"), FakeMakerService::json(envelope("yes", listed)));
+        answer(QStringLiteral("modifyUser"), FakeMakerService::json(envelope("yes", "null")));
+        answer(QStringLiteral("deleteUser"), FakeMakerService::json(envelope("yes", "null")));
+        VXUserModel model;
+        QSignalSpy finished(&model, &VXUserModel::finished);
+        VXClient user;
+        user.m_name = QStringLiteral("新用户");
+        user.m_phone = QStringLiteral("13900000000");
+        model.addUser(user);
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(m_service.roundTrip(net()));
+        QTRY_COMPARE_WITH_TIMEOUT(model.user(0).m_accountId, id, 20000);
+        m_service.clearRequests();
+
+        VXClient changed = model.user(0);
+        changed.m_name = QStringLiteral("改名");
+        QList<bool> answers;
+        const auto told = [&answers](bool saved, const QString &) { answers << saved; };
+        QNetworkReply *modify = model.modifyUser(model.index(0, 0), changed, told);
+        if (id.isEmpty()) {
+            QVERIFY(!modify);
+            QVERIFY(!model.deleteUser(model.index(0, 0), told));
+            QCOMPARE(answers, (QList<bool>{ false, false }));
+            QVERIFY(m_service.roundTrip(net()));
+            QCOMPARE(m_service.requestCount(), 0);
+            QCOMPARE(columnTexts(model), QStringList{ "新用户" });
+            return;
+        }
+        QTRY_COMPARE(answers.size(), 1);
+        QCOMPARE(QJsonDocument::fromJson(m_service.lastRequest().body).object().value("id").toString(), id);
+        QCOMPARE(columnTexts(model), QStringList{ "改名" });
+        model.deleteUser(model.index(0, 0), told);
+        QTRY_COMPARE(model.rowCount(), 0);
+        QCOMPARE(m_service.lastRequest().rawTarget, (kBase + "deleteUser?id=" + id).toUtf8());
+        QCOMPARE(answers, (QList<bool>{ true, true }));
+    }
+
+    // The list asked for an added user's id answers after a reload: the
+    // reload's rows are left as they came.
+    void idAnswerAfterAReloadChangesNothing()
+    {
+        answer(QStringLiteral("addUser"),
+               FakeMakerService::json(envelope("yes", "{\"user_id\":\"9700\",\"client_id\":\"700\"}")));
+        const QByteArray withNew = QByteArray(kUsers).replace(
+                "]", ",{\"id\":\"611\",\"username\":\"新用户\",\"telephone\":\"13800000001\"}]");
+        FakeMakerService::Reply held = FakeMakerService::json(envelope("yes", withNew));
+        held.held = true;
+        answer(QStringLiteral("getUser"), held);
+        VXUserModel model;
+        QSignalSpy finished(&model, &VXUserModel::finished);
+        VXClient user;
+        user.m_name = QStringLiteral("新用户");
+        user.m_phone = QStringLiteral("13800000001"); // also 王经理's, in the reload
+        model.addUser(user);
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(m_service.waitForHeld(1));
+        answer(QStringLiteral("getUser"), FakeMakerService::json(envelope("yes", kUsers)));
+        model.loadUsers();
+        QTRY_COMPARE(model.rowCount(), 4);
+        QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("getUser"), net()));
+        QCOMPARE(columnTexts(model), (QStringList{ "王经理", "李导购", "赵导购", "钱设计" }));
+        QCOMPARE(model.user(0).m_accountId, QStringLiteral("501"));
     }
 
     void refusedWritesChangeNothing_data()
