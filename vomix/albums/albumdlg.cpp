@@ -746,6 +746,12 @@ void AlbumDlg::deleteClicked()
     }
     if (index < 0)
         return;
+    removePage(index);
+    refreshStrip();
+}
+
+void AlbumDlg::removePage(int index)
+{
     m_pictures.removeAt(index);
     if (m_pictures.isEmpty()) {
         m_currentIndex = 0;
@@ -761,7 +767,29 @@ void AlbumDlg::deleteClicked()
         --m_currentIndex;
         nextClicked();
     }
+}
+
+void AlbumDlg::pageUploadsOver(const QString &batch, const QStringList &stored, const QStringList &failed)
+{
+    Q_UNUSED(stored)
+    if (!m_pageBatches.removeOne(batch) || failed.isEmpty())
+        return;
+    // the upload queue takes each page back on the server; here it leaves the list
+    for (const QString &key : failed) {
+        for (int i = 0; i < m_pictures.size(); ++i) {
+            if (pictureText(i, "file_url") == key) {
+                removePage(i);
+                break;
+            }
+        }
+    }
+    m_holder->clearCache(3, m_albumId);
     refreshStrip();
+    WarnDlg dialog(this);
+    dialog.setTitle(tr("提示"));
+    dialog.setText(tr("%1张图片上传失败，未添加到画册，请检查网络后重新添加").arg(failed.size()));
+    dialog.hideCancelButton();
+    dialog.exec();
 }
 
 void AlbumDlg::addClicked()
@@ -783,15 +811,22 @@ void AlbumDlg::addClicked()
     wait->setText(tr("正在上传..."));
     wait->move(width() / 2 - 150, height() / 2 - 20);
     wait->show();
+    // the pages of one press are told of together once their uploads end
+    static int pressCount = 0;
+    const QString batch = QStringLiteral("album-pages-%1").arg(++pressCount);
+    UploadThread *queue = UploadThread::getInstance();
+    connect(queue, &UploadThread::sBatchOver, this, &AlbumDlg::pageUploadsOver,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    m_pageBatches << batch;
     for (const QString &file : qAsConst(files))
-        addPicture(file);
+        addPicture(file, batch);
     refreshStrip();
     UploadThread::getInstance()->startUpload();
     wait->close();
     delete wait;
 }
 
-void AlbumDlg::addPicture(const QString &file)
+void AlbumDlg::addPicture(const QString &file, const QString &batch)
 {
     QString priority = QStringLiteral("1");
     if (m_currentIndex >= 0 && m_currentIndex < m_pictures.size())
@@ -834,7 +869,7 @@ void AlbumDlg::addPicture(const QString &file)
                                 .add(QStringLiteral("id"), pictureId)
                                 .add(QStringLiteral("url"), key)
                                 .toString(),
-            copy, QStringLiteral("album"), pictureId, key, true);
+            copy, QStringLiteral("album"), pictureId, key, true, 0, batch);
 
     const QVariantMap record{ { QStringLiteral("priority"), priority },
                               { QStringLiteral("id"), pictureId },

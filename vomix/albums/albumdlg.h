@@ -125,8 +125,13 @@ private:
     void stopDownloads();
     void showNotice(const QString &text);
     QString pictureText(int index, const char *key) const;
-    void addPicture(const QString &file);
+    void addPicture(const QString &file, const QString &batch);
     void refreshStrip();
+    // Takes the page at `index` out of the list, keeping the page shown.
+    void removePage(int index);
+    // The uploads of pages added together have ended: a page whose picture
+    // was not stored is not a page of the album.
+    void pageUploadsOver(const QString &batch, const QStringList &stored, const QStringList &failed);
     QByteArray areaBody() const;
     QByteArray despBody() const;
 
@@ -134,6 +139,8 @@ private:
     QWidget *m_widget = nullptr;
     QString m_albumId;
     QVariantList m_pictures;
+    // batches of added pages whose uploads are still under way
+    QStringList m_pageBatches;
     QVariantList m_albumAreas;
     int m_currentIndex = 0;
     QString m_currentPictureUrl;

@@ -1,5 +1,6 @@
 #include "factorycaseview.h"
 
+#include "picturebox.h"
 #include "accountstatus.h"
 #include "casereplies.h"
 #include "factorydelegate.h"
@@ -129,7 +130,7 @@ void FactoryCaseView::loadItems()
             }
         }
         m_model->appendRow(item);
-        item->setData(cover.isNull() ? cover : cover.scaled(300, 235), PixmapRole);
+        item->setData(PictureBox::filledPixmap(cover, QSize(300, 235)), PixmapRole);
     }
     const QVariantList images = m_map.value(QStringLiteral("image")).toList();
     for (const QVariant &entry : images) {

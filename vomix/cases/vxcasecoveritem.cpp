@@ -1,5 +1,6 @@
 #include "vxcasecoveritem.h"
 
+#include "picturebox.h"
 #include "caseloadview.h"
 #include "photomanager.h"
 
@@ -8,5 +9,5 @@
 void VXCaseCoverItem::setItemPixmap(const QString &fileUrl)
 {
     const QPixmap cover(PhotoManager::cachePathForUrl(fileUrl));
-    setData(cover.isNull() ? cover : cover.scaled(300, 235), CaseLoadView::PixmapRole);
+    setData(PictureBox::filledPixmap(cover, QSize(300, 235)), CaseLoadView::PixmapRole);
 }

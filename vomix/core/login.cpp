@@ -13,6 +13,7 @@
 #include "loginresources.h"
 #include "loginutil.h"
 #include "passwordhash.h"
+#include "photomanager.h"
 #include "pluginlibrary.h"
 #include "replyenvelope.h"
 #include "servertime.h"
@@ -257,6 +258,8 @@ void Login::offlineSignIn()
 
     VSetting setting;
     if (!account.isEmpty()) {
+        // signed in: only now may another account's library make way
+        m_logic->accountSignedIn();
         setting.setValue(QStringLiteral("user_type"), number(account.value(QStringLiteral("user_type"))));
         setting.setValue(QStringLiteral("nickname"), fieldText(account, "name"));
         setting.setValue(QStringLiteral("factory_uid"), fieldText(account, "factory_uid"));
@@ -269,10 +272,30 @@ void Login::offlineSignIn()
 
     if (!account.isEmpty()) {
         showMainWindow(setting.value(QStringLiteral("user_type")).toInt(), fieldText(account, "name"), 1, true, 0);
+        // no load runs offline to bring the title and pictures: they come
+        // from the account's own library, as after an online load
+        loadLoginInfoByLocal();
         return;
     }
     ask(tr("用户名或者密码错误！"));
     cancelLogin();
+}
+
+void Login::offerOffline(const QString &reason)
+{
+    ConfirmDlg question(isVisible() ? this : nullptr);
+    question.setTitle(tr("提示"));
+    question.setText(tr("无法连接服务器（%1），是否进入离线模式？").arg(reason));
+    if (question.exec() != 1) {
+        cancelLogin();
+        return;
+    }
+    // from here on the session is the offline one a failed network check gives
+    m_networkOk = false;
+    VSetting setting;
+    setting.setValue(QStringLiteral("no_network"), true);
+    setting.setValue(QStringLiteral("isOffLine"), true);
+    offlineSignIn();
 }
 
 void Login::cancelLogin()
@@ -309,6 +332,11 @@ void Login::parseLogin(QString reply)
     const QVariantMap data = envelope.data.toMap();
 
     if (envelope.msg != QLatin1String("yes")) {
+        const QString unreachable = m_logic->unreachableReason();
+        if (!unreachable.isEmpty()) {
+            offerOffline(unreachable);
+            return;
+        }
         ask(tr("网络错误！%1").arg(envelope.msg));
         cancelLogin();
         return;
@@ -357,6 +385,8 @@ void Login::parseLogin(QString reply)
         status->m_factoryId = id;
     }
 
+    // signed in: only now may another account's library make way
+    m_logic->accountSignedIn();
     setting.setValue(QStringLiteral("id"), id);
     setting.setValue(QStringLiteral("is_test"), fieldText(data, "is_test") != QLatin1String("1"));
     setting.setValue(QStringLiteral("uid"), uid);
@@ -371,7 +401,8 @@ void Login::parseLogin(QString reply)
     setting.setValue(QStringLiteral("telephone"), phone);
     setting.setValue(QStringLiteral("contact_phone"), fieldText(data, "contact_phone"));
     setting.setValue(QStringLiteral("is_upload_nareth"), fieldText(data, "is_upload_nareth"));
-    setting.setValue(QStringLiteral("client_id"), QStringLiteral("0"));
+    // a dealer's own id: what its cases, prices and orders are filtered by
+    setting.setValue(QStringLiteral("client_id"), type == QLatin1String("1") ? id : QStringLiteral("0"));
     // the typed password stays in memory (AccountStatus), never in the settings
     setting.setValue(QStringLiteral("password"), QString());
     setting.setValue(QStringLiteral("import_library_list"), QString());
@@ -426,6 +457,9 @@ void Login::parseLogin(QString reply)
     VDataBase::getInstance()->setName(databaseName(phone));
     setting.setValue(QStringLiteral("isHide"), isHide);
     setupNetworkInstances(host);
+    // the picture cache is named after the server's addresses: offline the
+    // account finds its pictures under the same names
+    PhotoManager::keepServerRoot();
 
     if (m_signingIn) {
         showMainWindow(type.toInt(), name, version.toInt(), isHide, clientCount);

@@ -100,6 +100,8 @@ private:
     void closeUserList();
     void setFormEnabled(bool enabled);
     void offlineSignIn();
+    // The service could not be reached: offers the offline sign-in.
+    void offerOffline(const QString &reason);
     void requestNotice();
     void noticeDone(QNetworkReply *reply);
     void getServerTimeDone(QNetworkReply *reply);

@@ -86,17 +86,22 @@ void LoginLogic::setLoginPassword(const QString &password)
     m_password = withoutBlanks(password);
 }
 
+namespace {
+
+// The account whose choices and library the settings hold.
+const char kSignedInAccount[] = "signed_in_account";
+
+} // namespace
+
 void LoginLogic::remPassword(bool remember)
 {
     VSetting setting;
+    // Older versions knew the last signed-in account only as the remembered
+    // user, which an attempt overwrites below: it is kept first.
     const QString lastUser = setting.value(QStringLiteral("telephone")).toString();
-    if (lastUser != m_user) {
-        // another account signs in on this computer: drop the last one's choices
-        for (const char *key : { "micro", "nickname", "product", "lid", "video",
-                                 "library_version", "libs", "lib_right" })
-            setting.setValue(QLatin1String(key), QString());
-        setting.setValue(QStringLiteral("isPlayWhenRun"), QStringLiteral("true"));
-    }
+    if (setting.value(QLatin1String(kSignedInAccount)).isNull() && !lastUser.isEmpty())
+        setting.setValue(QLatin1String(kSignedInAccount), lastUser);
+    // the form offers the last typed user next time, signed in or not
     setting.setValue(QStringLiteral("telephone"), m_user);
 
     // the settings never hold the password; the secret store does, if any
@@ -106,6 +111,40 @@ void LoginLogic::remPassword(bool remember)
         store->write(m_user, m_password);
     else
         store->remove(m_user);
+}
+
+void LoginLogic::accountSignedIn()
+{
+    VSetting setting;
+    if (setting.value(QLatin1String(kSignedInAccount)).toString() != m_user) {
+        // another account signed in on this computer: drop the last one's choices
+        for (const char *key : { "micro", "nickname", "product", "lid", "video",
+                                 "library_version", "libs", "lib_right" })
+            setting.setValue(QLatin1String(key), QString());
+        setting.setValue(QStringLiteral("isPlayWhenRun"), QStringLiteral("true"));
+        setting.setValue(QLatin1String(kSignedInAccount), m_user);
+    }
+}
+
+QString LoginLogic::unreachableReason(QNetworkReply::NetworkError code)
+{
+    switch (code) {
+    case QNetworkReply::ConnectionRefusedError:
+        return tr("连接被拒绝");
+    case QNetworkReply::RemoteHostClosedError:
+        return tr("服务器没有应答");
+    case QNetworkReply::HostNotFoundError:
+        return tr("找不到服务器");
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError: // our own time limit
+        return tr("请求超时");
+    default:
+        break;
+    }
+    // the other failures below the HTTP level: the network itself
+    if (code > QNetworkReply::NoError && code < QNetworkReply::ProxyConnectionRefusedError)
+        return tr("网络错误");
+    return QString();
 }
 
 void LoginLogic::reDoRegist()
@@ -130,11 +169,14 @@ void LoginLogic::doLogin()
     VNetwork *network = VNetwork::getInstance(QStringLiteral("VX_Common_login"));
     QNetworkReply *reply = network ? network->getData(loginCommand(m_user, m_password), false, true)
                                    : nullptr;
+    m_unreachable.clear();
     if (!reply) {
         // nothing could be sent: the window still gets its (empty) answer
         QMetaObject::invokeMethod(this, [this] { emit login(QString()); }, Qt::QueuedConnection);
         return;
     }
+    // a service that takes the connection and never answers ends too
+    VNetwork::limitWait(reply);
     Fendal::VReply::onFinished(reply, this, &LoginLogic::loginCheck);
     connect(reply, &QNetworkReply::errorOccurred, this, &LoginLogic::loginError);
 }
@@ -158,6 +200,7 @@ void LoginLogic::loginCheck(QNetworkReply *reply)
     // a failed request keeps the error line that loginError wrote
     if (reply->error() == QNetworkReply::NoError)
         writeLog(QStringLiteral("[%1] login OK"));
+    m_unreachable = unreachableReason(reply->error());
     emit login(QString::fromUtf8(reply->readAll()));
 }
 

@@ -30,6 +30,16 @@ public:
     QString password() const { return m_password; }
     QString logoPath() const { return m_logoPath; }
 
+    // Called once the typed account has signed in (online or offline): a
+    // different account than the last one signed in drops that one's
+    // choices and kept library. A refused attempt never gets here.
+    void accountSignedIn();
+
+    // Why the last sign-in request did not reach the service (refused,
+    // timed out, no answer), in words; empty when the service answered.
+    QString unreachableReason() const { return m_unreachable; }
+    static QString unreachableReason(QNetworkReply::NetworkError code);
+
     // The sign-in command, values percent-encoded as path segments.
     static QString loginCommand(const QString &user, const QString &password);
     // "login.log" in the data folder; it holds the last outcome only.
@@ -61,6 +71,7 @@ private:
     QString m_user;
     QString m_password;
     QString m_logoPath;
+    QString m_unreachable;
 };
 
 #endif // LOGINLOGIC_H

@@ -241,7 +241,9 @@ void OffLineDlg::setupForm()
     int index = 0;
     for (const Row &row : rows) {
         auto *label = new QLabel(tr(row.caption), panel);
-        label->setFixedWidth(80);
+        // as wide as its caption needs: a fixed width cut the longer ones
+        label->setMinimumWidth(80);
+        label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto *bar = new QProgressBar(panel);
         bar->setObjectName(QString::fromLatin1(row.name));
@@ -383,6 +385,7 @@ void OffLineDlg::startSpeedWindow()
 void OffLineDlg::doRestart()
 {
     if (m_readyBar->value() == 100) {
+        // off while the run goes; a run that failed turns it on again
         m_btnStart->setEnabled(false);
         emit reStart();
         startSpeedWindow();
@@ -396,6 +399,17 @@ void OffLineDlg::doRestart()
 
 void OffLineDlg::doModify()
 {
+    // the account's database goes: never without asking
+    ConfirmDlg question(this);
+    question.setTitle(tr("一键修复"));
+    question.setText(tr("将删除本地数据库并重新写入图库数据，是否继续？"));
+    if (question.exec() != QDialog::Accepted)
+        return;
+    repair();
+}
+
+void OffLineDlg::repair()
+{
     WaitCursor wait;
     Fendal::VSetting settings;
     const QString fileName = settings.value(QStringLiteral("folder_name")).toString() + QStringLiteral(".db3");
@@ -408,8 +422,9 @@ void OffLineDlg::doModify()
         settings.setValue(QString::fromLatin1(key), QString());
     settings.setValue(QStringLiteral("loginState"), 2);
     settings.setValue(QStringLiteral("mainState"), 2);
-    for (const char *key : {"loginLogo", "mainImage", "mainLogo", "micro", "libs", "lib_right", "logoInfo",
-                            "product"})
+    // "libs" and "lib_right" stay: they name the account's libraries, which
+    // the reload asks for; without them it would ask for none
+    for (const char *key : {"loginLogo", "mainImage", "mainLogo", "micro", "logoInfo", "product"})
         settings.setValue(QString::fromLatin1(key), QString());
     resetProgress();
     wait.restore();
@@ -423,12 +438,18 @@ void OffLineDlg::clearData()
     question.setText(tr("清除后将无法恢复，是否清除？"));
     if (question.exec() != QDialog::Accepted)
         return;
-    doModify();
+    repair();
     resetProgress();
     WaitCursor wait;
     QDir(dataPath(QStringLiteral("/vomix"))).removeRecursively();
     Fendal::VSetting().setValue(QStringLiteral("library_version"), QString());
     wait.restore();
+}
+
+void OffLineDlg::downloadFailed(int missing)
+{
+    m_btnStart->setEnabled(true);
+    showWarning(tr("有%1个文件未能下载（网络错误或请求超时），请检查网络后点击“开始下载”重试。").arg(missing));
 }
 
 void OffLineDlg::saveProgressRates()
@@ -588,7 +609,16 @@ void OffLineDlg::exportFinish()
     }
     m_progressPanel->setValue(100);
     m_progressPanel->close();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(dataPath(QStringLiteral("/temp/"))));
+    // where no file manager opens the user still learns where the file is
+    const QString written = QDir::toNativeSeparators(m_exportPackage);
+    const bool opened = QDesktopServices::openUrl(QUrl::fromLocalFile(dataPath(QStringLiteral("/temp/"))));
+    qDebug() << "export folder opened:" << opened;
+    WarnDlg notice(window());
+    notice.setTitle(tr("提示"));
+    notice.setText(tr("数据已导出到：%1").arg(written));
+    notice.hideIcon();
+    notice.hideCancelButton();
+    notice.exec();
 }
 
 void OffLineDlg::doImport()
@@ -640,5 +670,7 @@ void OffLineDlg::importFinish()
     }
     m_progressPanel->setValue(100);
     m_progressPanel->close();
-    setAll(100);
+    // The bars are not set full here: a package may have brought nothing
+    // new. Whoever knows the library measures what is on disk now.
+    emit sImported();
 }

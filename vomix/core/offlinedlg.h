@@ -57,6 +57,8 @@ signals:
     void sModify();
     void sClose();
     void tryToUpdate();
+    // A package was read into the picture cache.
+    void sImported();
 
 public slots:
     void setReady(int value);
@@ -74,6 +76,9 @@ public slots:
     void setAll(int value);
     void setDownTaskValue(int value);
     void setAllRate(QList<int> rates);
+    // The library download ended with `missing` files not fetched: says so
+    // and lets it be started again.
+    void downloadFailed(int missing);
     void loadDone(int kind);
     void addSize(int bytes);
     void checkSpeed();
@@ -100,6 +105,8 @@ private:
     enum Kind { Room, Product, Colour, Material, Case, Company, Album, KindCount };
 
     void setupForm();
+    // The repair itself, once asked.
+    void repair();
     QProgressBar *addBarRow(int row, const QString &caption, const QString &name, QLabel **label = nullptr);
     QList<QProgressBar *> rateBars() const;
     void raiseBar(QProgressBar *bar, int value);

@@ -15,6 +15,7 @@
 #include "griddataupdate.h"
 #include "mainlogicutil.h"
 #include "offlinedlg.h"
+#include "photomanager.h"
 #include "threadjoin.h"
 #include "upgradedlg.h"
 #include "warndlg.h"
@@ -26,6 +27,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSqlQuery>
 #include <QThread>
@@ -96,6 +98,7 @@ MainLogic::MainLogic(QWidget *offLineDlg, const QString &accountText, QWidget *p
 
 MainLogic::~MainLogic()
 {
+    delete m_loadFailureNotice.data();
     m_util->deleteLater();
     qDebug() << "mainLogic logOff";
 
@@ -231,6 +234,9 @@ void MainLogic::setupSql(const ReplySet &data)
         m_data = data;
     else
         qWarning() << "MainLogic: the library load brought no data, the previous library is kept";
+    // said once the load has ended, over the window then shown
+    if (!m_lastLoadComplete)
+        m_loadFailureUnsaid = true;
 
     if (!m_dataUpdateThread) {
         m_dataUpdate = new DataUpdate;
@@ -306,17 +312,42 @@ void MainLogic::finishLoadWithoutWrite()
         emit sUpdateLibrary();
     m_libraryUpdatePending = false;
     m_loading = false;
+    sayLoadFailure();
 }
 
 void MainLogic::loadFailed()
 {
     // nothing new was written: there are no new pictures to fetch
     m_libraryUpdatePending = false;
+    m_loadFailureUnsaid = true;
+}
+
+void MainLogic::sayLoadFailure()
+{
+    if (!m_loadFailureUnsaid)
+        return;
+    m_loadFailureUnsaid = false;
+    qWarning() << "MainLogic: the library could not be updated, the last one is in use";
+    // Not waited for: the session goes on with the library it has. The
+    // notice belongs to the main window and goes with it; without a window
+    // there is no one to tell.
+    QWidget *window = dialogParent();
+    if (!window || m_loadFailureNotice)
+        return;
+    auto *notice = new WarnDlg(window);
+    m_loadFailureNotice = notice;
+    notice->setObjectName(QStringLiteral("loadFailureNotice"));
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->setTitle(tr("提示"));
+    notice->setText(tr("图库未能更新（网络错误或请求超时），正在使用上次下载的图库，请稍后重试。"));
+    notice->hideCancelButton();
+    notice->open();
 }
 
 void MainLogic::doUpload()
 {
     emit sDataBaseDone();
+    sayLoadFailure();
     if (!ColorSettingCache::instance()->load())
         qDebug() << "init color setting error";
     if (m_libraryUpdatePending) {
@@ -340,8 +371,12 @@ void MainLogic::doUpload()
 
 void MainLogic::updateSql()
 {
-    if (!m_dataUpdateThread)
+    if (!m_dataUpdateThread || !m_writerHasData) {
+        // nothing whole is kept to write again: the library is loaded anew,
+        // and a failure of that is said
+        tryToUpdateData();
         return;
+    }
     if (m_dataUpdateThread->isRunning())
         m_dataUpdateThread->quit();
     // a new write of the library waits for a screen that is waiting on a
@@ -364,6 +399,10 @@ void MainLogic::updateSql()
 
 void MainLogic::parseVersion(QString text)
 {
+    // No answer at all is the service being away, which the load's own
+    // failure says: the version check adds nothing to it.
+    if (text.trimmed().isEmpty())
+        return;
     bool ok = false;
     const QVariant value = parse(text, ok);
     if (!ok || value.userType() != QMetaType::QVariantMap) {
@@ -471,11 +510,14 @@ bool MainLogic::gridUpdateHasWork() const
     return query.exec(QStringLiteral("SELECT 1 FROM bom WHERE style_id <> '' LIMIT 1")) && query.next();
 }
 
-void MainLogic::downloadLibraryPictures()
+bool MainLogic::downloadLibraryPictures()
 {
+    // one run at a time; a run that ended, well or not, may be started again
     if (m_pictureDownloadStarted)
-        return;
+        return false;
     m_pictureDownloadStarted = true;
+    m_finishedSources = 0;
+    m_pictureTask.reset();
 
     QSqlDatabase users = VDataBase::getInstance()->getUserDataBase();
     AccountsDataBase::createUserInfoTable(users);
@@ -502,7 +544,7 @@ void MainLogic::downloadLibraryPictures()
             pool->start([task = m_pictureTask] { task->run(); }, 0);
     }
 
-    if (rates[Company] == 100) {
+    if (rates[Company] == 100 || (m_companyThread && m_companyThread->isFinished())) {
         loadAllDataDone();
     } else if (!m_companyThread) {
         m_companyWorker = new DownLoadCompany;
@@ -514,7 +556,7 @@ void MainLogic::downloadLibraryPictures()
         startWorker(m_companyWorker, m_companyThread);
     }
 
-    if (rates[Music] == 100) {
+    if (rates[Music] == 100 || (m_musicThread && m_musicThread->isFinished())) {
         loadAllDataDone();
     } else if (!m_musicThread) {
         m_musicWorker = new DownLoadMusic;
@@ -524,7 +566,7 @@ void MainLogic::downloadLibraryPictures()
         startWorker(m_musicWorker, m_musicThread);
     }
 
-    if (rates[Tv] == 100) {
+    if (rates[Tv] == 100 || (m_tvThread && m_tvThread->isFinished())) {
         loadAllDataDone();
     } else if (!m_tvThread) {
         m_tvWorker = new DownLoadTVPhoto;
@@ -544,6 +586,30 @@ void MainLogic::downloadLibraryPictures()
                 Qt::UniqueConnection);
     else
         loadAllDataDone();
+    return true;
+}
+
+void MainLogic::measureCachedPictures()
+{
+    if (!m_offLineDlg)
+        return;
+    buildPicturePlan();
+    // per category of the plan: pictures asked for, pictures on disk
+    QMap<int, QPair<int, int>> counts;
+    for (auto entry = m_picturePlan.cbegin(); entry != m_picturePlan.cend(); ++entry) {
+        if (entry.key().isEmpty() || entry.key() == QLatin1String("''"))
+            continue;
+        QPair<int, int> &count = counts[entry.value()];
+        ++count.first;
+        if (QFileInfo(PhotoManager::cachePathForUrl(entry.key())).size() > 0)
+            ++count.second;
+    }
+    static const char *const setters[] = { "setProduct", "setRoom", "setBom", "setColor", "setAlbum", "setCase" };
+    for (auto count = counts.cbegin(); count != counts.cend(); ++count) {
+        if (count.key() < 0 || count.key() > 5 || count.value().first == 0)
+            continue;
+        callOffLineDlg(setters[count.key()], count.value().second * 100 / count.value().first);
+    }
 }
 
 void MainLogic::startWorker(DownloadBase *worker, QThread *thread)
@@ -561,9 +627,18 @@ void MainLogic::loadAllDataDone()
     if (m_finishedSources < 5)
         return;
     m_finishedSources = 0;
+    // the run is over: the next start is a new run, with a new task
+    const int missing = m_pictureTask ? m_pictureTask->failures() : 0;
+    m_pictureTask.reset();
+    m_pictureDownloadStarted = false;
     // the sources end on worker threads: the window hears of it, and opens
     // its message, after any quiet wait
-    Fendal::VWait::whenQuiet(this, [this] {
+    Fendal::VWait::whenQuiet(this, [this, missing] {
+        if (missing > 0) {
+            // a failure is never told as a library ready for use
+            emit sLibraryDownloadFailed(missing);
+            return;
+        }
         callOffLineDlg("setAll", 100);
         emit sLoadDone();
     });

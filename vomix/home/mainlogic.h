@@ -50,8 +50,12 @@ public:
     // writer remembers the account with it. Kept in memory only.
     void setAccountPasswordHash(const QString &hash);
     void stopPictureDownload();
-    void downloadLibraryPictures();
+    // Starts a run of the library download; false while one is under way.
+    bool downloadLibraryPictures();
     void buildPicturePlan();
+    // Sets the offline dialog's picture bars to what of the plan is in the
+    // picture cache (after a package was read into it).
+    void measureCachedPictures();
 
     // The session's data set: the replies of its last complete load.
     ReplySet data() const { return m_data; }
@@ -72,6 +76,8 @@ signals:
     void sDataBaseDone();
     void sReady(int percent);
     void sClose();
+    // The library download ended with `missing` files not fetched.
+    void sLibraryDownloadFailed(int missing);
 
 public slots:
     void loadAllDataDone();
@@ -99,6 +105,9 @@ private:
     void stopWorker(DownloadBase *worker, QThread *thread);
     bool gridUpdateHasWork() const;
     void callOffLineDlg(const char *slot, int value);
+    // Tells, once, that the last load or write failed and the library in
+    // use is the last one.
+    void sayLoadFailure();
     QWidget *dialogParent() const;
 
     QWidget *m_offLineDlg;
@@ -133,6 +142,8 @@ private:
     DownLoadTVPhoto *m_tvWorker = nullptr;
     QThread *m_tvThread = nullptr;
     bool m_pictureDownloadStarted = false;
+    bool m_loadFailureUnsaid = false;
+    QPointer<QWidget> m_loadFailureNotice;
     int m_finishedSources = 0;
 };
 

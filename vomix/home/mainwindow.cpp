@@ -10,6 +10,7 @@
 #include "companywidget.h"
 #include "confirmdlg.h"
 #include "customerorder.h"
+#include "dismissveil.h"
 #include "downloadcompany.h"
 #include "editionconfig.h"
 #include "feedbackdlg.h"
@@ -370,6 +371,8 @@ void MainWindow::initConnections()
     connect(uploadThread, &UploadThread::sUploadOver, this, &MainWindow::showUploadErrorDlg, Qt::UniqueConnection);
     connect(mainLogic, &MainLogic::sUpdateLibrary, this, &MainWindow::updateLibrary);
     connect(mainLogic, &MainLogic::sLoadDone, this, &MainWindow::loadAllDone);
+    connect(mainLogic, &MainLogic::sLibraryDownloadFailed, this, &MainWindow::libraryDownloadFailed);
+    connect(offLineDlg, &OffLineDlg::sImported, mainLogic, &MainLogic::measureCachedPictures);
     connect(mainLogic, &MainLogic::sReady, this, &MainWindow::sReady);
     connect(mainLogic, &MainLogic::sDataBaseDone, this, &MainWindow::doDataBaseDone);
     connect(offLineDlg, &OffLineDlg::reStart, this, &MainWindow::updateLibrary);
@@ -627,18 +630,30 @@ void MainWindow::updateMessage(int count)
 void MainWindow::doDataBaseDone()
 {
     emit sDataBaseDone();
-    if (!Fendal::VSetting().isFactory())
+    // a dealer's first write starts the download; once a run has ended,
+    // only the user or the library check starts another
+    if (!Fendal::VSetting().isFactory() && !libraryDownloadEnded)
         offLineDlg->doRestart();
 }
 
 void MainWindow::updateLibrary()
 {
-    mainLogic->downloadLibraryPictures();
+    // the window shows a run that starts, not one that is already going
+    if (mainLogic->downloadLibraryPictures())
+        offLineDlg->show();
+}
+
+void MainWindow::libraryDownloadFailed(int missing)
+{
+    libraryDownloadEnded = true;
     offLineDlg->show();
+    offLineDlg->raise();
+    offLineDlg->downloadFailed(missing);
 }
 
 void MainWindow::loadAllDone()
 {
+    libraryDownloadEnded = true;
     offLineDlg->close();
     // news, not a warning: no warning sign, nothing to cancel
     WarnDlg dialog(this);
@@ -1132,7 +1147,12 @@ void MainWindow::showMessage()
 void MainWindow::showMobileEditionDownload()
 {
     if (!mobileEditionPanel) {
-        mobileEditionPanel = new QWidget(this);
+        // a click beside the panel, or Escape, takes it back as its close
+        // button does, so it never stays over the page opened next
+        auto *veil = new DismissVeil(this);
+        veil->hide();
+        connect(veil, &DismissVeil::dismissed, this, [this] { closeAnimation(); });
+        mobileEditionPanel = new QWidget(veil);
         mobileEditionPanel->setObjectName(QStringLiteral("mobileEditionPanel"));
         mobileEditionPanel->setGeometry(0, 0, 0, 0);
         mobileEditionPanel->setStyleSheet(QStringLiteral("background-color:white;border-radius:5px;"));
@@ -1162,9 +1182,15 @@ void MainWindow::showMobileEditionDownload()
     const QRect area = availableArea();
     const int x = int(area.width() / 2.0 - 140);
     const int y = int(area.height() / 2.0 - 140);
+    mobileEditionPanel->parentWidget()->show();
     mobileEditionPanel->show();
-    if (!mobileEditionAnimation)
+    if (!mobileEditionAnimation) {
         mobileEditionAnimation = new QPropertyAnimation(mobileEditionPanel, "geometry", this);
+        connect(mobileEditionAnimation, &QPropertyAnimation::finished, this, [this] {
+            if (mobileEditionPanel->width() == 0)
+                mobileEditionPanel->parentWidget()->hide();
+        });
+    }
     mobileEditionAnimation->stop();
     mobileEditionAnimation->setDuration(500);
     mobileEditionAnimation->setStartValue(QRect(x, y, 0, 0));

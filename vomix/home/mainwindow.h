@@ -113,6 +113,7 @@ public slots:
     void editCount();
     void updateLibrary();
     void loadAllDone();
+    void libraryDownloadFailed(int missing);
     void showOffLine();
     void changeLoginLogo();
     void changeLoginImg();
@@ -200,6 +201,9 @@ private:
     bool recentShown = false;
     bool messageShown = false;
     bool exiting = false;
+    // A run of the library download has ended this session: a later write
+    // of the library starts none of itself.
+    bool libraryDownloadEnded = false;
     int unreadCount = 0;
     int userType = -1;
     QString contactQQ;

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QSqlQuery>
 #include <QVBoxLayout>
@@ -198,6 +199,15 @@ void UploadDlg::showErrors()
         m_layout->addLayout(row);
     }
     m_layout->addItem(m_spacer);
+    // as wide as its rows need: a narrower window cut the code and the
+    // message off at the right
+    m_layout->activate();
+    const int rows = m_scrollArea->widget()->minimumSizeHint().width() + 2 * m_scrollArea->frameWidth()
+            + m_scrollArea->verticalScrollBar()->sizeHint().width();
+    m_scrollArea->setMinimumWidth(qMin(rows, maximumWidth() - 6));
+    layout()->activate();
+    if (width() < minimumSizeHint().width())
+        resize(minimumSizeHint().width(), height());
     if (unread) {
         show();
         raise();

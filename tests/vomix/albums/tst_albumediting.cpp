@@ -75,6 +75,7 @@ private slots:
     void addThreeFilesToAnEmptyAlbum();
     void oversizedFileAddsNothing();
     void refusedPictureIsSkipped();
+    void pageWhosePictureIsNotStoredIsNotAdded();
     void coverFromThePage();
     void qrCodeCarriesTheAlbumPage();
     void shareOpensTheSitePage();
@@ -544,6 +545,45 @@ void TestAlbumEditing::refusedPictureIsSkipped()
     for (const FakeMakerService::Request &add : adds)
         QCOMPARE(add.queryValue("priority"), QString("2"));
     QTRY_COMPARE_WITH_TIMEOUT(requestsOf("change_album_pic").size(), 1, 30000);
+}
+
+// "add_album" is answered, the picture's upload fails every time: the page
+// leaves the album and is taken back on the server; nothing says it was set.
+void TestAlbumEditing::pageWhosePictureIsNotStoredIsNotAdded()
+{
+    m_service->onCommand("add_album", FakeMakerService::text("907"));
+    m_service->onCommand("change_album_pic", FakeMakerService::yes());
+    m_service->onCommand("delete_upload", FakeMakerService::yes());
+    // the storage cannot be reached for any try
+    Fendal::VSetting settings;
+    const QString closed = QStringLiteral("http://127.0.0.1:%1").arg(FakeMakerService::closedPort());
+    settings.setValue("oss_picture_host", closed);
+    settings.setValue("oss_endpoint", closed);
+    const QString file = writePicture("lost.png", 300, 200, Qt::red);
+    AlbumDlg dlg;
+    dlg.show();
+    dlg.loadData("501");
+    VomixTest::DialogAnswerer answerer;
+    answerer.chooseFileNext(file);
+    VomixTest::WarnAnswerer warnings;
+    QTest::mousePress(dlg.title()->addPageButton(), Qt::LeftButton);
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(dlg.pictures().size(), 4);
+
+    QTRY_COMPARE_WITH_TIMEOUT(warnings.messages.size(), 1, 120000);
+    settings.setValue("oss_picture_host", m_store->baseUrl());
+    settings.setValue("oss_endpoint", m_store->baseUrl());
+    QVERIFY2(warnings.messages.first().contains("上传失败"), qPrintable(warnings.messages.first()));
+    QStringList ids;
+    for (const QVariant &picture : dlg.pictures())
+        ids << picture.toMap().value("id").toString();
+    QCOMPARE(ids, (QStringList{ "601", "602", "603" }));
+    QCOMPARE(dlg.pageLabel()->text().section('/', 1).toInt(), 2 * dlg.currentIndex() + 2);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsOf("delete_upload").size(), 1, 10000);
+    const FakeMakerService::Request undo = requestsOf("delete_upload").first();
+    QCOMPARE(undo.queryValue("tableName"), QString("album"));
+    QCOMPARE(undo.queryValue("id"), QString("907"));
+    QVERIFY(requestsOf("change_album_pic").isEmpty());
 }
 
 void TestAlbumEditing::coverFromThePage()

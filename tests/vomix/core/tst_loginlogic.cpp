@@ -56,7 +56,7 @@ private slots:
     void loginRequest();
     void failedLoginIsLogged_data();
     void failedLoginIsLogged();
-    void rememberingAnotherUserResetsChoices();
+    void onlyASignedInAccountResetsTheChoices();
     void rememberedPasswordGoesToTheSecretStore();
     void leftOverClearPasswordLeavesTheSettings();
     void withoutSecretStoreNothingIsRemembered();
@@ -207,24 +207,40 @@ void TestLoginLogic::failedLoginIsLogged()
     QVERIFY(!log.contains("secret-pw"));
 }
 
-void TestLoginLogic::rememberingAnotherUserResetsChoices()
+void TestLoginLogic::onlyASignedInAccountResetsTheChoices()
 {
     VSetting setting;
     const QStringList keys = { "micro", "nickname", "product", "lid", "video", "library_version", "libs", "lib_right" };
     for (const QString &key : keys)
         setting.setValue(key, "kept");
     setting.setValue("isPlayWhenRun", "false");
+    setting.remove("signed_in_account"); // as an older version left them
     setting.setValue("telephone", "111");
 
     LoginLogic logic;
     logic.setLoginUser("111");
     logic.remPassword(false);
+    logic.accountSignedIn();
     for (const QString &key : keys)
         QCOMPARE(setting.value(key).toString(), QString("kept"));
     QCOMPARE(setting.value("isPlayWhenRun").toString(), QString("false"));
 
+    // another account is tried and refused: nothing of the last one goes
     logic.setLoginUser("222");
     logic.remPassword(false);
+    QCOMPARE(setting.value("telephone").toString(), QString("222"));
+    for (const QString &key : keys)
+        QCOMPARE(setting.value(key).toString(), QString("kept"));
+    logic.setLoginUser("111");
+    logic.remPassword(false);
+    logic.accountSignedIn();
+    for (const QString &key : keys)
+        QCOMPARE(setting.value(key).toString(), QString("kept"));
+
+    // another account signs in
+    logic.setLoginUser("222");
+    logic.remPassword(false);
+    logic.accountSignedIn();
     for (const QString &key : keys)
         QVERIFY2(setting.value(key).toString().isEmpty(), qPrintable(key));
     QCOMPARE(setting.value("isPlayWhenRun").toString(), QString("true"));

@@ -308,7 +308,10 @@ private slots:
         dlg.checkSpeed(); // the first 100 leaves the window, a 0 comes in
         QCOMPARE(speedText(dlg), QStringLiteral("95KB/s"));
         // a new start empties the window
-        dlg.doModify();
+        {
+            VomixTest::ConfirmAnswerer yes(true);
+            dlg.doModify();
+        }
         dlg.setReady(100);
         dlg.doRestart();
         dlg.checkSpeed();
@@ -404,13 +407,18 @@ private slots:
         QVERIFY(!button(dlg, "btnStart")->isEnabled());
 
         QSignalSpy modified(&dlg, &OffLineDlg::sModify);
+        VomixTest::ConfirmAnswerer yes(true);
         QTest::mouseClick(button(dlg, "btnRight"), Qt::LeftButton);
+        QCOMPARE(yes.questions.size(), 1);
         QCOMPARE(modified.count(), 1);
         QVERIFY(!QFile::exists(dbFile));
         QVERIFY(QFile::exists(picture));
         for (const char *key : {"library_version", "loginImage", "loginImageFileUrl", "loginLogo", "mainImage",
-                                "mainLogo", "micro", "libs", "lib_right", "logoInfo", "product"})
+                                "mainLogo", "micro", "logoInfo", "product"})
             QCOMPARE(settings.value(QString::fromLatin1(key)).toString(), QString());
+        // the reload asks for the account's libraries, not for none
+        for (const char *key : {"libs", "lib_right"})
+            QCOMPARE(settings.value(QString::fromLatin1(key)).toString(), QStringLiteral("old"));
         QCOMPARE(settings.value(QStringLiteral("loginState")).toInt(), 2);
         QCOMPARE(settings.value(QStringLiteral("mainState")).toInt(), 2);
         QCOMPARE(bar(dlg, "readyBar")->value(), 0);
@@ -429,10 +437,79 @@ private slots:
         Fendal::VSetting().setValue(QStringLiteral("folder_name"), QStringLiteral("../victim"));
         OffLineDlg dlg;
         QSignalSpy modified(&dlg, &OffLineDlg::sModify);
+        VomixTest::ConfirmAnswerer yes(true);
         dlg.doModify();
         QCOMPARE(modified.count(), 1);
         QVERIFY(QFile::exists(outside));
         QFile::remove(outside);
+    }
+
+    void repairAsksFirst()
+    {
+        Fendal::VSetting settings;
+        settings.setValue(QStringLiteral("folder_name"), QStringLiteral("acct9"));
+        settings.setValue(QStringLiteral("library_version"), QStringLiteral("v9"));
+        const QString dbFile = Fendal::VPaths::dataDir() + QStringLiteral("/acct9.db3");
+        QFile db(dbFile);
+        QVERIFY(db.open(QIODevice::WriteOnly));
+        db.close();
+        OffLineDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.setAll(70);
+        QSignalSpy modified(&dlg, &OffLineDlg::sModify);
+        VomixTest::ConfirmAnswerer no(false);
+        QTest::mouseClick(button(dlg, "btnRight"), Qt::LeftButton);
+        QCOMPARE(no.questions.size(), 1);
+        QVERIFY2(no.questions.first().contains(QStringLiteral("删除本地数据库")), qPrintable(no.questions.first()));
+        // declined: the database, the version and the bars stay
+        QVERIFY(QFile::exists(dbFile));
+        QCOMPARE(modified.count(), 0);
+        QCOMPARE(settings.value(QStringLiteral("library_version")).toString(), QStringLiteral("v9"));
+        QCOMPARE(barValues(dlg), QVector<int>(11, 70).toList());
+        QFile::remove(dbFile);
+    }
+
+    void failedDownloadIsSaidAndCanStartAgain()
+    {
+        Fendal::VSetting().setValue(QStringLiteral("user_type"), 0);
+        OffLineDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.setReady(100);
+        QSignalSpy restarted(&dlg, &OffLineDlg::reStart);
+        QTest::mouseClick(button(dlg, "btnStart"), Qt::LeftButton);
+        QCOMPARE(restarted.count(), 1);
+        QVERIFY(!button(dlg, "btnStart")->isEnabled());
+        DialogAnswerer answerer;
+        answerer.acceptNext();
+        dlg.downloadFailed(3);
+        QCOMPARE(answerer.pending(), 0);
+        QVERIFY2(answerer.lastSeen().texts.join(QLatin1Char('|')).contains(QStringLiteral("有3个文件未能下载")),
+                 qPrintable(answerer.lastSeen().texts.join(QLatin1Char('|'))));
+        QTest::mouseClick(button(dlg, "btnStart"), Qt::LeftButton);
+        QCOMPARE(restarted.count(), 2);
+    }
+
+    void captionsAreNotCut()
+    {
+        OffLineDlg dlg;
+        // the program's font, a little larger, as a desktop set to it gives
+        QFont font = dlg.font();
+        font.setPointSize(14);
+        dlg.setFont(font);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        int checked = 0;
+        for (QLabel *label : dlg.findChildren<QLabel *>()) {
+            if (!label->isVisible() || !label->text().endsWith(QStringLiteral("：")))
+                continue;
+            ++checked;
+            const int needed = label->fontMetrics().horizontalAdvance(label->text());
+            QVERIFY2(label->contentsRect().width() >= needed,
+                     qPrintable(QStringLiteral("%1: %2 of %3 px").arg(label->text()).arg(label->width()).arg(needed)));
+        }
+        QVERIFY(checked >= 10);
     }
 
     void clearAsksFirst_data()

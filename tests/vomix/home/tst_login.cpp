@@ -106,6 +106,9 @@ private slots:
     void refusedSignIn_data();
     void refusedSignIn();
     void emptyPasswordIsRefusedAtOnce();
+    void unreachableServiceOffersTheOfflineSignIn_data();
+    void unreachableServiceOffersTheOfflineSignIn();
+    void refusedAttemptOfAnotherAccountKeepsTheLibrary();
     void firstLoginAsksForANewPassword_data();
     void firstLoginAsksForANewPassword();
     void linkedSignInTakesTheLastLinkedAccount();
@@ -381,6 +384,7 @@ void TestLogin::dealerAsksForItsPermissions()
     QCOMPARE(status->factoryId(), QString("88"));
     QCOMPARE(status->clientId(), QString("21"));
     QCOMPARE(VSetting().value("factory_id").toString(), QString("21")); // the dealer's own id
+    QCOMPARE(VSetting().value("client_id").toString(), QString("21")); // what its hidden cases are read by
     bool asked = false;
     for (const FakeMakerService::Request &r : m_service->requests()) {
         if (r.path == "/DO_DO_Dazi/1.0.1/user/getUser") {
@@ -399,7 +403,6 @@ void TestLogin::refusedSignIn_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("log");
-    QTest::newRow("connection refused") << "refused" << "网络错误！" << "error code: 1";
     QTest::newRow("server error") << "500" << "网络错误！" << "error code: 401";
     QTest::newRow("msg no") << "msg" << "网络错误！用户不存在" << "login OK";
     QTest::newRow("status yes, msg no") << "status" << "网络错误！no" << "login OK";
@@ -414,10 +417,7 @@ void TestLogin::refusedSignIn()
     QFETCH(QString, message);
     QFETCH(QString, log);
 
-    if (kind == "refused")
-        VNetwork::getInstance("VX_Common_login")
-                ->setServerUrl(QString("http://127.0.0.1:%1/VX_Common/login/").arg(FakeMakerService::closedPort()));
-    else if (kind == "500")
+    if (kind == "500")
         m_service->onPath("/VX_Common/login/", FakeMakerService::text("server down", 500));
     else if (kind == "msg")
         m_service->onPath("/VX_Common/login/", FakeMakerService::json(R"({"status":"0","msg":"用户不存在"})"));
@@ -457,6 +457,88 @@ void TestLogin::refusedSignIn()
     else
         QCOMPARE(setting.value("session_id").toString(), QString("before"));
     QCOMPARE(QDir(cache).exists(), kind != "disabled");
+}
+
+void TestLogin::unreachableServiceOffersTheOfflineSignIn_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("offline");
+    QTest::newRow("refused, stays online") << "refused" << "连接被拒绝" << false;
+    QTest::newRow("refused, goes offline") << "refused" << "连接被拒绝" << true;
+    QTest::newRow("no answer") << "dropped" << "服务器没有应答" << true;
+    QTest::newRow("timed out") << "hang" << "请求超时" << true;
+}
+
+// The check host resolves, the service does not answer: the sign-in says
+// why and offers the offline sign-in an unreachable network gives.
+void TestLogin::unreachableServiceOffersTheOfflineSignIn()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QFETCH(bool, offline);
+    addAccount("13500000000", "right-pw1", "门店一", 1, "db135");
+    VSetting setting;
+    setting.setValue("isOffLine", false);
+    if (kind == "refused") {
+        VNetwork::getInstance("VX_Common_login")
+                ->setServerUrl(QString("http://127.0.0.1:%1/VX_Common/login/").arg(FakeMakerService::closedPort()));
+    } else {
+        FakeMakerService::Reply reply = FakeMakerService::text(QByteArray());
+        reply.action = kind == "dropped" ? FakeMakerService::Reply::Drop : FakeMakerService::Reply::Hang;
+        m_service->onPath("/VX_Common/login/", reply);
+        if (kind == "hang")
+            VNetwork::setCommandTimeout(1500);
+    }
+
+    QScopedPointer<Login> login(makeLogin());
+    QVERIFY(login->isNetworkOk());
+    VomixTest::ConfirmAnswerer answerer(offline);
+    login->loginWith("13500000000", "right-pw1");
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.questions.size(), 1, 15000);
+    VNetwork::setCommandTimeout(30000);
+    QCOMPARE(answerer.questions.first(), "提示|无法连接服务器（" + reason + "），是否进入离线模式？");
+    if (offline) {
+        // the offline program, against the remembered account
+        QTRY_VERIFY(qobject_cast<MainWindow *>(login->mainWindow()));
+        QVERIFY(qobject_cast<MainWindow *>(login->mainWindow())->isHideMode());
+        QVERIFY(!login->isNetworkOk());
+        QCOMPARE(setting.value("isOffLine").toBool(), true);
+        QCOMPARE(setting.value("no_network").toBool(), true);
+        QCOMPARE(setting.value("folder_name").toString(), QString("db135"));
+    } else {
+        QTRY_VERIFY(!login->isSigningIn());
+        QVERIFY(!qobject_cast<MainWindow *>(login->mainWindow()));
+        QVERIFY(login->findChild<QWidget *>("centerWidget")->isVisible());
+        QVERIFY(login->findChild<QWidget *>("btnLogin")->isEnabled());
+        QCOMPARE(setting.value("isOffLine").toBool(), false);
+    }
+    QCOMPARE(answerer.questions.size(), 1);
+    setting.setValue("no_network", false);
+    setting.setValue("isOffLine", false);
+}
+
+// Trying another account, and being refused, leaves the kept library to
+// the account it belongs to.
+void TestLogin::refusedAttemptOfAnotherAccountKeepsTheLibrary()
+{
+    VSetting setting;
+    setting.remove("signed_in_account"); // as an older version left the settings
+    setting.setValue("telephone", "13800000000");
+    setting.setValue("library_version", "13800000000v7");
+    setting.setValue("libs", "1,2");
+    m_service->onPath("/VX_Common/login/", FakeMakerService::json(reply(QJsonObject{ { "id", "" } })));
+
+    QScopedPointer<Login> login(makeLogin());
+    VomixTest::ConfirmAnswerer answerer;
+    login->loginWith("13900000000", "pw-other");
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.questions.size(), 1, 10000);
+    QCOMPARE(answerer.questions.first(), QString("提示|用户名或者密码错误！"));
+    QTRY_VERIFY(!login->isSigningIn());
+    QCOMPARE(setting.value("library_version").toString(), QString("13800000000v7"));
+    QCOMPARE(setting.value("libs").toString(), QString("1,2"));
+    // the form offers the last typed account next time all the same
+    QCOMPARE(setting.value("telephone").toString(), QString("13900000000"));
 }
 
 void TestLogin::emptyPasswordIsRefusedAtOnce()
@@ -622,6 +704,17 @@ void TestLogin::offlineSignIn()
     VSetting setting;
     setting.setValue(Deployment::NetworkCheckHostKey, "nothing.invalid");
     setting.setValue("label_display", "before");
+    // the home page's title, in the library the last online load wrote
+    setting.setValue("brand", "样品家居");
+    setting.setValue("mainLogo", QString());
+    VDataBase::getInstance()->setName("db135");
+    {
+        QSqlQuery q(VDataBase::getInstance()->getDataBase());
+        QVERIFY(q.exec("CREATE TABLE IF NOT EXISTS login_photo(id int primary key, file_url varchar(255), type int, "
+                       "brand varchar(255), logo_txt text, is_display int, is_default int, display_state int)"));
+        QVERIFY(q.exec("DELETE FROM login_photo"));
+        QVERIFY(q.exec("INSERT INTO login_photo VALUES(902, '', 2, '样品家居', '样品家居', 1, 1, 0)"));
+    }
 
     VomixTest::ConfirmAnswerer answerer; // "网络故障,将进入离线模式": go on offline
     QScopedPointer<Login> login(makeLogin());
@@ -647,6 +740,11 @@ void TestLogin::offlineSignIn()
         QCOMPARE(setting.value("folder_name").toString(), QString("db135"));
         QCOMPARE(setting.value("vomix_version").toInt(), 1);
         QCOMPARE(VDataBase::getInstance()->path(), Fendal::VPaths::dataDir() + "/db135.db3");
+        // offline too the home page has its title
+        QCOMPARE(setting.value("mainLogo").toString(), QString("样品家居"));
+        auto *title = login->mainWindow()->findChild<QLabel *>("logoLabel");
+        QVERIFY(title);
+        QCOMPARE(title->text(), QString("样品家居"));
     } else {
         QCOMPARE(answerer.questions.size(), 2);
         QCOMPARE(answerer.questions.last(), QString("提示|用户名或者密码错误！"));

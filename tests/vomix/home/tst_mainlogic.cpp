@@ -22,6 +22,7 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 #include "vxlog.h"
+#include "warndlg.h"
 
 #include <QDirIterator>
 #include <QApplication>
@@ -947,12 +948,109 @@ private slots:
         QCOMPARE(dialog.taskValues, QList<int> { 100 });
         QCOMPARE(dialog.all, QList<int> { 100 });
         QCOMPARE(logic.finishedSources(), 0);
-        // one run per session: a second run would count its skipped sources
-        // at once
-        logic.downloadLibraryPictures();
+        // a run that ended may be started again, and ends again
+        QVERIFY(logic.downloadLibraryPictures());
+        QTRY_COMPARE(loadDone.count(), 2);
+        QCOMPARE(dialog.taskValues, (QList<int> { 100, 100 }));
         QCOMPARE(logic.finishedSources(), 0);
-        QCOMPARE(dialog.taskValues, QList<int> { 100 });
-        QCOMPARE(loadDone.count(), 1);
+    }
+
+    // The service refuses the pictures: the run ends as failed, never as a
+    // library ready for use, and a later start fetches them.
+    void failedPictureRunIsSaidAndRunsAgain()
+    {
+        FakeMakerService::Reply refused = FakeMakerService::text(QByteArray());
+        refused.action = FakeMakerService::Reply::Drop;
+        m_service->onPath("/vx_acme/", refused);
+        OffLineRecorder dialog;
+        auto logic = pictureSession(&dialog, "again/p.png");
+        QSignalSpy loadDone(logic.get(), &MainLogic::sLoadDone);
+        QSignalSpy failed(logic.get(), &MainLogic::sLibraryDownloadFailed);
+        QVERIFY(logic->downloadLibraryPictures());
+        // one run at a time
+        QVERIFY(!logic->downloadLibraryPictures());
+        QVERIFY(failed.wait(20000));
+        QCOMPARE(failed.first().first().toInt(), 1);
+        QCOMPARE(loadDone.count(), 0);
+        QVERIFY(dialog.all.isEmpty());
+        QVERIFY(QImage(PhotoManager::cachePathForUrl("again/p.png")).isNull());
+
+        // the service is back
+        m_service->onPath("/vx_acme/", FakeMakerService::text(pngBytes(3)));
+        QVERIFY(logic->downloadLibraryPictures());
+        QVERIFY(loadDone.wait(20000));
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(dialog.all, QList<int> { 100 });
+        QVERIFY(!QImage(PhotoManager::cachePathForUrl("again/p.png")).isNull());
+    }
+
+    // A package read into the cache: the bars show what of the plan is on
+    // disk now, not a full library.
+    void importedPicturesFillTheirBars()
+    {
+        VSetting().setValue("library_version", "13800000000v7");
+        QVariantMap data;
+        data["phone"] = QVariantMap { { "phone", m_phone } };
+        data["product"] = QVariantList { QVariantMap { { "thumb_url", "imp/a.png" }, { "file_url", "imp/b.png" } } };
+        data["room"] = QVariantList { QVariantMap { { "thumb_url", "imp/r.png" }, { "file_url", "" } } };
+        for (const char *url : { "imp/a.png", "imp/b.png", "imp/r.png" })
+            QFile::remove(PhotoManager::cachePathForUrl(url));
+        OffLineDlg dlg;
+        MainLogic logic(&dlg, QString());
+        QSignalSpy written(&logic, &MainLogic::sDataBaseDone);
+        logic.setupSql(ReplySet(toJson(data)));
+        QVERIFY(written.wait(20000));
+        auto bar = [&dlg](const char *name) { return dlg.findChild<QProgressBar *>(name)->value(); };
+        // nothing new on disk: nothing fills
+        logic.measureCachedPictures();
+        QCOMPARE(bar("productBar"), 0);
+        QCOMPARE(bar("roomBar"), 0);
+        QFile a(PhotoManager::cachePathForUrl("imp/a.png"));
+        QVERIFY(a.open(QIODevice::WriteOnly));
+        a.write(pngBytes(2));
+        a.close();
+        logic.measureCachedPictures();
+        QCOMPARE(bar("productBar"), 50);
+        QCOMPARE(bar("roomBar"), 0);
+        QCOMPARE(bar("albumBar"), 0);
+    }
+
+    // A load cut short keeps the library and says so once it has ended,
+    // not as the version check's failure.
+    void cutLoadIsSaidAsSuch_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::newRow("connection dropped") << int(FakeMakerService::Reply::Drop);
+        QTest::newRow("reply cut") << int(FakeMakerService::Reply::Cut);
+    }
+
+    void cutLoadIsSaidAsSuch()
+    {
+        QFETCH(int, action);
+        VSetting().setValue("library_version", "13800000000v7");
+        FakeMakerService::Reply cut = FakeMakerService::json("{\"setting\":{\"a\":1},\"phone\":{\"phone\":\"x\"}}");
+        cut.action = FakeMakerService::Reply::Action(action);
+        cut.cutAfter = 10;
+        m_service->onCommand("load_all_sql_first", cut);
+        m_service->onCommand("load_all_sql_second", FakeMakerService::json("{}"));
+        QWidget window;
+        window.show();
+        OffLineRecorder dialog;
+        MainLogic logic(&dialog, QString());
+        logic.setDialogWindow(&window);
+        QSignalSpy done(&logic, &MainLogic::sDataBaseDone);
+        logic.loadAllData();
+        QVERIFY(done.count() > 0 || done.wait(20000));
+        WarnDlg *notice = nullptr;
+        QTRY_VERIFY((notice = window.findChild<WarnDlg *>("loadFailureNotice")) && notice->isVisible());
+        QVERIFY2(DialogAnswerer::labelTexts(notice).join('|').contains("正在使用上次下载的图库"),
+                 qPrintable(DialogAnswerer::labelTexts(notice).join('|')));
+        notice->accept();
+        // the version check that got no answer adds no "登录出错"
+        DialogAnswerer answerer;
+        answerer.acceptNext();
+        logic.parseVersion(QString());
+        QCOMPARE(answerer.pending(), 1);
     }
 
     // The program's own load (both commands, the main logic and its writer)

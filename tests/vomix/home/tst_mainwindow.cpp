@@ -6,6 +6,7 @@
 #include "confirmanswerer.h"
 #include "confirmdlg.h"
 #include "dialoganswerer.h"
+#include "dwwidget.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
 #include "fakemusicplayer.h"
@@ -108,6 +109,7 @@ private slots:
     void exitSequence_data();
     void exitSequence();
     void exitRunsOnce();
+    void exitWaitsForAMessageOverTheDesigner();
     void factoryContacts();
     void dealerContact();
     void contactsDoNotBlock_data();
@@ -129,6 +131,7 @@ private slots:
     void mainLogicSignalsRelayed();
     void libraryLoadThroughTheMainLogic();
     void offlineWindow();
+    void dealerWriteAfterTheDownloadOpensNothing();
     void shareOpensTheFeedbackWindow();
     void mobileEditionPanel();
     void messageBadge();
@@ -616,6 +619,51 @@ void TestMainWindow::exitRunsOnce()
     QTRY_VERIFY(window.isNull());
 }
 
+// The door/window designer's message runs over the designer's own window
+// when the main window's 退出 is clicked: the exit would delete the main
+// window, the designer with it and the message in the middle of its run.
+// The click waits for the answer: nothing is deleted, nothing is sent.
+void TestMainWindow::exitWaitsForAMessageOverTheDesigner()
+{
+    QPointer<MainWindow> window = new MainWindow(SignInReply);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+    QuickLinkWgt *page = window->homePageWidget();
+    QVERIFY(page->loadDesignWindow());
+    const QPointer<QWidget> designer = page->designWindow();
+    QVERIFY(designer);
+    QVERIFY(QTest::qWaitForWindowExposed(designer.data()));
+    auto *exit = window->findChild<Button *>("lbExit");
+    QVERIFY(exit);
+
+    DialogAnswerer answerer;
+    QStringList texts;
+    bool stood = false;
+    answerer.answerNext([&](QWidget *dialog) {
+        const QPointer<QWidget> message(dialog);
+        texts = DialogAnswerer::labelTexts(dialog);
+        QTest::mouseClick(exit, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        if (!message)
+            return;
+        stood = window && designer && message->window() == designer;
+        QTest::mouseClick(message->findChild<Button *>("btnYes"), Qt::LeftButton);
+    });
+    // 渲染 with no frame drawn
+    QTest::mouseClick(designer->findChild<QPushButton *>("btnVomix"), Qt::LeftButton);
+    QTRY_COMPARE(answerer.pending(), 0);
+    QVERIFY(texts.contains(QStringLiteral("请先画出门窗框，再渲染！")));
+    QVERIFY(stood);
+    waitForMarker();
+    QVERIFY(window);
+    QCOMPARE(routed(*m_service, "user/is_offline").size(), 0);
+
+    // answered, the exit goes through
+    QTest::mouseClick(exit, Qt::LeftButton);
+    QTRY_VERIFY(window.isNull());
+    QTRY_VERIFY(designer.isNull());
+}
+
 void TestMainWindow::factoryContacts()
 {
     m_service->onPath("/mabrel/public/user/getVomixServiceSupporter",
@@ -869,6 +917,23 @@ void TestMainWindow::mobileEditionPanel()
     QTRY_COMPARE(panel->width(), 0);
     window.showMobileEditionDownload();
     QTRY_COMPARE(panel->geometry(), open);
+
+    // Escape takes it back, and so does a click beside it: the click opens
+    // nothing beneath, and nothing of the panel stays over the window
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_COMPARE(panel->width(), 0);
+    QTRY_VERIFY(!panel->isVisibleTo(&window));
+    window.showMobileEditionDownload();
+    QTRY_COMPARE(panel->geometry(), open);
+    QPushButton *beneath = window.findChild<QPushButton *>("mobileDownloadBtn");
+    QSignalSpy pressed(beneath, &QPushButton::clicked);
+    const QPoint at = beneath->mapTo(&window, beneath->rect().center());
+    QWidget *hit = window.childAt(at);
+    QVERIFY(hit);
+    QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(&window, at));
+    QTRY_COMPARE(panel->width(), 0);
+    QTRY_VERIFY(!panel->isVisibleTo(&window));
+    QCOMPARE(pressed.count(), 0);
 }
 
 void TestMainWindow::messageBadge()
@@ -1028,6 +1093,31 @@ void TestMainWindow::offlineWindow()
     QVERIFY(!cancel);
     // Its restart asks for the library again and shows it.
     emit offline->reStart();
+    QVERIFY(offline->isVisible());
+}
+
+// The dealer's first download has ended and its notice is closed: a later
+// write of the library opens no window the user did not ask for.
+void TestMainWindow::dealerWriteAfterTheDownloadOpensNothing()
+{
+    Fendal::VSetting().setValue("user_type", "1");
+    Fendal::VSetting().setValue("library_version", "13800000000v1");
+    m_service->onCommand("get_library_version", FakeMakerService::text(QByteArray()));
+    MainWindow window(SignInReply);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    OffLineDlg *offline = window.offLineDialog();
+    offline->setReady(100);
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    window.loadAllDone();
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY(!offline->isVisible());
+    // the main logic reports the library written again
+    emit window.mainLogic->sDataBaseDone();
+    QVERIFY(!offline->isVisible());
+    // asked for, it opens
+    QTest::mouseClick(window.findChild<Button *>("lbdown"), Qt::LeftButton);
     QVERIFY(offline->isVisible());
 }
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QSqlQuery>
 
 // The upload list: queue rows, their progress and cancelling, and the
@@ -30,6 +31,7 @@ private slots:
     void nothingUnreadHides();
     void clearRemovesErrorRows();
     void failureTextsShownAsTyped();
+    void everyColumnOfAFailureShows();
 
 private:
     static void addError(const QString &table, const QString &file, int isRead = 0);
@@ -244,6 +246,30 @@ void TestUploadDlg::failureTextsShownAsTyped()
         }
     }
     QCOMPARE(shown, 3);
+}
+
+// The window is as wide as its rows: the code and the message at the
+// right end of a row are not cut off.
+void TestUploadDlg::everyColumnOfAFailureShows()
+{
+    addError(QStringLiteral("album"), QStringLiteral("/pics/page.png"));
+    UploadDlg dlg;
+    dlg.showErrors();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto *area = dlg.findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+    QVERIFY(area);
+    const QRect visible = area->viewport()->rect();
+    int checked = 0;
+    for (const QLabel *label : area->widget()->findChildren<QLabel *>()) {
+        if (label->text() != QLatin1String("timeout") && label->text() != QLatin1String("504"))
+            continue;
+        ++checked;
+        const QRect shown(label->mapTo(area->viewport(), QPoint(0, 0)), label->size());
+        QVERIFY2(visible.contains(shown),
+                 qPrintable(QStringLiteral("%1 at %2..%3 of %4").arg(label->text()).arg(shown.left())
+                                    .arg(shown.right()).arg(visible.right())));
+    }
+    QCOMPARE(checked, 2);
 }
 
 VOMIX_TEST_MAIN(TestUploadDlg)

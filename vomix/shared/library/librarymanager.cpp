@@ -2,6 +2,7 @@
 
 #include "deployment.h"
 #include "vcommand.h"
+#include "replyfailure.h"
 #include "vnetwork.h"
 #include "usernotice.h"
 #include "vpaths.h"
@@ -44,11 +45,14 @@ void LibraryManager::loadLibraryManagerVersion()
 {
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("app-dolmu"))
                                    ->getData(QStringLiteral("&cmd=load_product_version"), false, false);
+    m_versionReply = reply;
     Fendal::VReply::onFinished(reply, this, &LibraryManager::loadLibraryManagerVersionDone);
 }
 
 void LibraryManager::loadLibraryManagerVersionDone(QNetworkReply *reply)
 {
+    if (reply->error() == QNetworkReply::OperationCanceledError)
+        return; // broken off as the session closed
     const QByteArray body = reply->readAll();
     const QString text = QString::fromUtf8(body).trimmed();
     if (text.isEmpty()) {
@@ -74,16 +78,20 @@ void LibraryManager::loadLibraryManagerFileSize()
                                    ->getData(Fendal::VCommand(QStringLiteral("get_file_size"))
                                                      .add(QStringLiteral("url"), url),
                                              false, false);
+    m_sizeReply = reply;
     Fendal::VReply::onFinished(reply, this, &LibraryManager::loadLibraryManagerFileSizeDone);
 }
 
 void LibraryManager::loadLibraryManagerFileSizeDone(QNetworkReply *reply)
 {
-    const QString address = reply->request().url().toString();
-    const QByteArray body = reply->readAll();
-    m_libraryManagerFileSize = QString::fromUtf8(body).trimmed().toInt();
+    if (reply->error() == QNetworkReply::OperationCanceledError)
+        return; // broken off as the session closed
+    const QString text = QString::fromUtf8(reply->readAll()).trimmed();
+    m_libraryManagerFileSize = text.toInt();
+    // in words: a request address tells the user nothing
     if (m_libraryManagerFileSize <= MinimumFileSize)
-        showError(tr("获取图库管理文件大小失败:%1,%2").arg(m_libraryManagerFileSize).arg(address));
+        showError(tr("获取图库管理文件大小失败：%1")
+                          .arg(text.isEmpty() ? ReplyFailure::reason(text) : tr("服务器给出的大小不正确")));
 }
 
 bool LibraryManager::startLibraryManager(const QString &program, const QStringList &arguments)
@@ -118,6 +126,10 @@ bool LibraryManager::startLibraryManager(const QString &program, const QStringLi
 
 void LibraryManager::closeLibraryManager()
 {
+    for (QNetworkReply *reply : { m_versionReply.data(), m_sizeReply.data() }) {
+        if (reply && reply->isRunning())
+            reply->abort();
+    }
     if (!m_libraryManagerProcess || m_libraryManagerProcess->state() != QProcess::Running)
         return;
     // Killed, not waited for: the object goes once the program's end is in,

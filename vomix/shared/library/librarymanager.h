@@ -2,6 +2,7 @@
 #define LIBRARYMANAGER_H
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,8 @@ public:
     // False (and a debug line) when the program could not be started, for
     // instance because it is not on this machine.
     bool startLibraryManager(const QString &program, const QStringList &arguments);
+    // Ends the program, and the requests still under way: an answer after
+    // the session has ended says nothing.
     void closeLibraryManager();
     QProcess *process() const { return m_libraryManagerProcess; }
 
@@ -47,6 +50,9 @@ private:
     int m_libraryManagerFileSize = 0;
     QString m_libraryManagerPath;
     QProcess *m_libraryManagerProcess = nullptr;
+    // the requests under way, broken off when the session closes
+    QPointer<QNetworkReply> m_versionReply;
+    QPointer<QNetworkReply> m_sizeReply;
 };
 
 #endif // LIBRARYMANAGER_H

@@ -29,6 +29,15 @@ QRect PictureBox::filled(const QSize &picture, const QRect &box)
     return centred(picture.scaled(box.size(), Qt::KeepAspectRatioByExpanding), box);
 }
 
+QPixmap PictureBox::filledPixmap(const QPixmap &picture, const QSize &size)
+{
+    if (picture.isNull() || size.isEmpty())
+        return picture;
+    const QPixmap scaled = picture.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    return scaled.copy((scaled.width() - size.width()) / 2, (scaled.height() - size.height()) / 2, size.width(),
+                       size.height());
+}
+
 void PictureBox::drawFitted(QPainter *painter, const QRect &box, const QImage &picture)
 {
     const QRect target = fitted(picture.size(), box);

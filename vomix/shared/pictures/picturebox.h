@@ -17,6 +17,9 @@ public:
     // The box filled, the picture's middle shown; what overhangs is cut.
     static QRect filled(const QSize &picture, const QRect &box);
 
+    // `picture` made `size` large by filling: its middle, at its own shape.
+    static QPixmap filledPixmap(const QPixmap &picture, const QSize &size);
+
     static void drawFitted(QPainter *painter, const QRect &box, const QImage &picture);
     static void drawFitted(QPainter *painter, const QRect &box, const QPixmap &picture);
     static void drawFilled(QPainter *painter, const QRect &box, const QImage &picture);

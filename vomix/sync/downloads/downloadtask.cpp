@@ -29,6 +29,12 @@ void DownloadTask::forgetOwner()
     m_owner = nullptr;
 }
 
+int DownloadTask::failures()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_failures;
+}
+
 void DownloadTask::run()
 {
     {
@@ -46,15 +52,18 @@ void DownloadTask::run()
             code = m_next.value();
             ++m_next;
         }
-        m_loadBalance->emitLoadDone(code);
-        if (url.isEmpty() || url == QLatin1String("''"))
+        if (url.isEmpty() || url == QLatin1String("''")) {
+            m_loadBalance->emitLoadDone(code);
             continue;
+        }
 
         const QString path = PhotoManager::cachePathForUrl(url);
         // A missing file is not asked of QImage: its reader would try the
         // name with every picture suffix it knows before giving up.
-        if (QFileInfo::exists(path) && !QImage(path).isNull())
+        if (QFileInfo::exists(path) && !QImage(path).isNull()) {
+            m_loadBalance->emitLoadDone(code);
             continue;
+        }
 
         HttpFile file;
         // the check above fetches a picture again that a crash left broken
@@ -66,6 +75,13 @@ void DownloadTask::run()
         }
         file.downloadToFile(url, path, QString());
         m_loadBalance->emitSpeed(file.getFileSize());
+        // the bars count what came; what did not is counted for the end
+        if (QFileInfo(path).size() > 0) {
+            m_loadBalance->emitLoadDone(code);
+        } else {
+            QMutexLocker lock(&m_mutex);
+            ++m_failures;
+        }
     }
 
     QMutexLocker lock(&m_mutex);

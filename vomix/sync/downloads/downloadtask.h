@@ -23,11 +23,14 @@ public:
     void stop();
     // From the owner as it goes: no run reports to it from then on.
     void forgetOwner();
+    // Pictures of the plan that were asked for and did not come.
+    int failures();
 
 private:
     bool m_stop = false;
     bool m_done = false;
     int m_running = 0;
+    int m_failures = 0;
     LoadBalance *m_loadBalance;
     QObject *m_owner;
     QMutex m_mutex;

@@ -4,6 +4,7 @@
 #include "downloadmanager.h"
 #include "httpfile.h"
 #include "imagedownloadinfo.h"
+#include "photomanager.h"
 #include "threadjoin.h"
 #include "vnetwork.h"
 #include "vsetting.h"
@@ -50,8 +51,7 @@ ImageDownloadTask *ImageDownloadTask::create(ImageDownloadInfo *info)
     const QVariant data = info->data;
     const int kind = info->kind;
     if (!url.contains(QLatin1String("http://")))
-        url = Fendal::VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath()
-                + QLatin1Char('/') + url;
+        url = PhotoManager::serverRoot() + QLatin1Char('/') + url;
     delete info;
 
     if (DownloadManager *manager = DownloadManager::getInstance()) {
@@ -101,10 +101,11 @@ QString ImageDownloadTask::downloadUrlFor(const QString &url)
 
 void ImageDownloadTask::run()
 {
-    if (programClosing()) {
-        // The program is closing and its pool is being emptied: nothing new
-        // is asked for.
-        qDebug() << "download dropped, the program is closing :" << downloadUrl;
+    // Closing, the pool is being emptied; offline, the pictures are those
+    // on disk. Either way nothing is asked for.
+    const bool offline = PhotoManager::offline();
+    if (programClosing() || offline) {
+        qDebug() << "download dropped:" << (offline ? "offline" : "the program is closing") << downloadUrl;
         emit downloadOccurError();
         emit downloadFinished(downloadUrl);
         emit downloadFinishedWithData(data);

@@ -48,12 +48,46 @@ PhotoManager *PhotoManager::instance()
     return manager;
 }
 
+namespace {
+
+QString serverRootKey(const QString &account)
+{
+    return QStringLiteral("picture_root/") + (account.isEmpty() ? account : Fendal::VPaths::safeFileName(account));
+}
+
+} // namespace
+
+QString PhotoManager::serverRoot()
+{
+    const QString root = Fendal::VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath();
+    if (!root.isEmpty())
+        return root;
+    // offline no endpoint is set, and a name made without the root would
+    // miss every picture the online sessions fetched
+    const Fendal::VSetting settings;
+    return settings.value(serverRootKey(settings.value(QStringLiteral("folder_name")).toString())).toString();
+}
+
+void PhotoManager::keepServerRoot()
+{
+    const QString root = Fendal::VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath();
+    Fendal::VSetting settings;
+    const QString key = serverRootKey(settings.value(QStringLiteral("folder_name")).toString());
+    if (!root.isEmpty() && settings.value(key).toString() != root)
+        settings.setValue(key, root);
+}
+
+bool PhotoManager::offline()
+{
+    const Fendal::VSetting settings;
+    return settings.isOffLine() && !settings.hasNetwork();
+}
+
 QString PhotoManager::absoluteUrl(const QString &url)
 {
     if (url.contains(QLatin1String("http:")))
         return url;
-    return Fendal::VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath()
-            + QLatin1Char('/') + url;
+    return serverRoot() + QLatin1Char('/') + url;
 }
 
 QString PhotoManager::tempFolder()
@@ -107,6 +141,9 @@ void PhotoManager::ensurePictureDownloaded(const QString &url, const QString &pa
             return;
         QFile::remove(path);
     }
+    // offline nothing is asked of the service
+    if (offline())
+        return;
     // an absolute address survives this: the download starts at its "http:"
     const QString address = Fendal::VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath()
             + QLatin1Char('/') + url;

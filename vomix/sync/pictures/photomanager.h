@@ -26,6 +26,13 @@ public:
     // The address a cache file is named after: one relative to the server
     // gets the root of "defalut" in front, an absolute one stays.
     static QString absoluteUrl(const QString &url);
+    // The root of "defalut", or, while it has none (an offline session),
+    // the one the account's last online sign-in kept.
+    static QString serverRoot();
+    // Keeps the root of "defalut" for the account of setting "folder_name".
+    static void keepServerRoot();
+    // An offline session: pictures come from disk, none is asked of the service.
+    static bool offline();
 
     // Fetches the picture into `path` unless a good picture is already there.
     static void ensurePictureDownloaded(const QString &url, const QString &path);

@@ -2,6 +2,7 @@
 
 #include "httpfile.h"
 #include "vnetwork.h"
+#include "photomanager.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -22,6 +23,9 @@ bool PictureFetcher::ensureCached(const QString &url, const QString &cacheFile)
         return false;
     if (holdsPicture(cacheFile))
         return true;
+    // offline nothing is asked of the service
+    if (PhotoManager::offline())
+        return false;
     const QString address = Fendal::VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath()
             + QLatin1Char('/') + url;
     HttpFile file;

@@ -222,6 +222,12 @@ void UploadThread::run()
                 attempts.remove(serverfile);
                 recordError(task);
                 removePending(serverfile);
+                // An album page exists for its picture only: the page the
+                // server made for one that never came is taken back, from
+                // the GUI thread, whose network manager outlives this run.
+                if (table == QLatin1String("album") && task.value(QStringLiteral("isnew")).toBool())
+                    QMetaObject::invokeMethod(QCoreApplication::instance(), [task] { deleteOnServer(task); },
+                                              Qt::QueuedConnection);
                 emit sDeleteOne(serverfile);
                 emit sAddFail();
                 emit sChangeCount(pendingCount());

@@ -55,6 +55,7 @@ private slots:
     void replyToAnEarlierLoadIsIgnored();
     void productWithoutColourHasNoColourRow();
     void itemsWaitForTheDownloadedPicture();
+    void offlineAsksForNoPictureAndPromisesNone();
     void pictureIsComposedOnceItIsIn();
 
     void descriptionsArePlacedAtTheirFractions();
@@ -419,6 +420,23 @@ void TestProductSceneLoad::itemsWaitForTheDownloadedPicture()
     QCOMPARE(m_scene->bomItems().size(), 1);
     QCOMPARE(m_scene->bomItems().first()->polygon().boundingRect(), QRectF(0, 0, 80, 80));
     QTRY_COMPARE_WITH_TIMEOUT(descriptionsOf7(), 1, 10000);
+}
+
+// Offline the pictures are those on disk: a missing one is not fetched, and
+// no notice promises it.
+void TestProductSceneLoad::offlineAsksForNoPictureAndPromisesNone()
+{
+    m_service->onPath("/pics/p7.png", FakeMakerService::text(VomixTest::encodedPicture(160, 80, Qt::darkBlue)));
+    QFile::remove(PhotoManager::cachePathForUrl(url("/pics/p7.png")));
+    VSetting().setValue("isOffLine", true);
+    QSignalSpy downloading(m_model, &VXProductSceneModel::productImageDownloading);
+    m_model->load(productRow(7, "/pics/p7.png"));
+    VSetting().setValue("isOffLine", false);
+    QCOMPARE(downloading.count(), 0);
+    QVERIFY(m_scene->productItem());
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("product")));
+    for (const FakeMakerService::Request &request : m_service->requests())
+        QVERIFY2(!request.path.startsWith("/pics/"), qPrintable(request.path));
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "vsetting.h"
 
 #include <QProcess>
+#include <QTimer>
 
 using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
@@ -38,15 +39,17 @@ private slots:
     {
         QTest::addColumn<QByteArray>("size");
         QTest::addColumn<bool>("warned");
-        QTest::newRow("3 MiB") << QByteArray("3145728") << true;
-        QTest::newRow("one byte more") << QByteArray("3145729") << false;
-        QTest::newRow("no number") << QByteArray("") << true;
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("3 MiB") << QByteArray("3145728") << true << QStringLiteral("服务器给出的大小不正确");
+        QTest::newRow("one byte more") << QByteArray("3145729") << false << QString();
+        QTest::newRow("no number") << QByteArray("") << true << QStringLiteral("网络错误或请求超时");
     }
 
     void sizes()
     {
         QFETCH(QByteArray, size);
         QFETCH(bool, warned);
+        QFETCH(QString, reason);
         m_service.onCommand(QStringLiteral("load_product_version"), FakeMakerService::text(" 2.1 \n"));
         m_service.onCommand(QStringLiteral("get_file_size"), FakeMakerService::text(size));
         DialogAnswerer answerer;
@@ -63,8 +66,10 @@ private slots:
         QTRY_COMPARE(manager.getLibraryManagerFileSize(), size.toInt());
         if (warned) {
             QTRY_COMPARE(answerer.pending(), 0);
-            QVERIFY(answerer.lastSeen().texts.join(' ').contains(
-                    QStringLiteral("获取图库管理文件大小失败:%1,").arg(size.toInt())));
+            // in words, without the request's address
+            const QString said = answerer.lastSeen().texts.join(' ');
+            QVERIFY2(said.contains(QStringLiteral("获取图库管理文件大小失败：") + reason), qPrintable(said));
+            QVERIFY2(!said.contains(QStringLiteral("http")), qPrintable(said));
         } else {
             // the size is stored before a warning would be shown
             QCOMPARE(answerer.pending(), 1);
@@ -86,6 +91,29 @@ private slots:
         QCOMPARE(LibraryManager::programUrl(QStringLiteral("vomix1.3.exe")), address);
         QTRY_COMPARE(manager.getLibraryManagerFileSize(), 4000000);
         Fendal::VSetting().remove(QLatin1String(Deployment::PictureRootKey));
+    }
+
+    // The session closes while the size is still asked for: its late
+    // answer, or its failure, says nothing over the sign-in window.
+    void closedSessionSaysNothingOfItsRequests()
+    {
+        m_service.onCommand(QStringLiteral("load_product_version"), FakeMakerService::text("2.2"));
+        FakeMakerService::Reply held = FakeMakerService::text(QByteArray());
+        held.held = true;
+        m_service.onCommand(QStringLiteral("get_file_size"), held);
+        DialogAnswerer answerer;
+        answerer.acceptNext();
+        LibraryManager manager;
+        manager.loadLibraryManagerVersion();
+        QVERIFY(m_service.waitForHeld(1));
+        manager.closeLibraryManager();
+        m_service.releaseAll();
+        QVERIFY(m_service.roundTrip(Fendal::VNetwork::getInstance(QStringLiteral("product"))));
+        bool marker = false;
+        QTimer::singleShot(0, &manager, [&marker] { marker = true; });
+        QTRY_VERIFY(marker);
+        QCOMPARE(answerer.pending(), 1);
+        QVERIFY(answerer.seen().isEmpty());
     }
 
     void emptyVersionWarnsAndAsksNoSize()

@@ -132,8 +132,10 @@ private slots:
         QTRY_COMPARE(m_owner->allDone, 1);
         QCOMPARE(m_service->requestCount(), 1);
         QCOMPARE(m_service->lastRequest().path, QStringLiteral("/bad.png"));
-        QTRY_COMPARE(m_owner->loadDone.size(), 2);
-        // the failed picture is counted with no bytes and leaves no file
+        // the bars count the picture that is there; the failed one is
+        // counted as a failure, with no bytes, and leaves no file
+        QTRY_COMPARE(m_owner->loadDone, QList<int>{1});
+        QCOMPARE(task.failures(), 1);
         QCOMPARE(m_owner->speeds, QList<int>{0});
         QVERIFY(!QFile::exists(PhotoManager::cachePathForUrl(m_service->url(QStringLiteral("/bad.png")))));
     }

@@ -1,6 +1,9 @@
 #include "testpictures.h"
 #include "fakemakerservice.h"
+#include "imagedownloadinfo.h"
+#include "imagedownloadtask.h"
 #include "photomanager.h"
+#include "picturefetcher.h"
 #include "testmain.h"
 #include "vnetwork.h"
 #include "vpaths.h"
@@ -8,6 +11,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QSignalSpy>
 
 using VomixTest::FakeMakerService;
 
@@ -215,6 +219,48 @@ private slots:
         writeFile(path, "raw bytes");
         PhotoManager::encodePhotoFileAsBase64(path);
         QCOMPARE(contents(path), encoded ? QByteArray("raw bytes").toBase64() : QByteArray("raw bytes"));
+    }
+
+    // An offline session has no endpoint set: the pictures its online
+    // sessions fetched are found under the same names, and nothing missing
+    // is asked of the service.
+    void offlineFindsWhatOnlineFetched()
+    {
+        Fendal::VSetting settings;
+        settings.setValue(QStringLiteral("folder_name"), QStringLiteral("acme"));
+        PhotoManager::keepServerRoot();
+        const QString online = PhotoManager::cachePathForUrl(QStringLiteral("pics/p1.png"));
+        writeFile(online, pngBytes(4, 4));
+
+        Fendal::VNetwork *endpoint = Fendal::VNetwork::getInstance(QStringLiteral("defalut"));
+        const QString before = endpoint->getServerUrl();
+        endpoint->setServerUrl(QString());
+        settings.setValue(QStringLiteral("isOffLine"), true);
+        settings.setValue(QStringLiteral("no_network"), true);
+        const QString offline = PhotoManager::cachePathForUrl(QStringLiteral("pics/p1.png"));
+        QCOMPARE(offline, online);
+        QVERIFY(!QImage(offline).isNull());
+
+        m_service.onPath(QStringLiteral("/vomix/pics/p2.png"), FakeMakerService::text(pngBytes(4, 4)));
+        auto *info = new ImageDownloadInfo;
+        info->url = QStringLiteral("pics/p2.png");
+        info->localPath = PhotoManager::cachePathForUrl(info->url);
+        info->kind = 0;
+        ImageDownloadTask *task = ImageDownloadTask::create(info);
+        QSignalSpy failed(task, qOverload<>(&ImageDownloadTask::downloadOccurError));
+        QSignalSpy finished(task, &ImageDownloadTask::downloadFinished);
+        task->run();
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(finished.count(), 1);
+        const bool fetcherFound = PictureFetcher::ensureCached(QStringLiteral("pics/p2.png"),
+                                                               PhotoManager::cachePathForUrl(QStringLiteral("pics/p2.png")));
+        QVERIFY(!fetcherFound);
+        QVERIFY(m_service.roundTrip(endpoint));
+        QCOMPARE(m_service.requestCount(), 0);
+
+        settings.setValue(QStringLiteral("isOffLine"), false);
+        settings.setValue(QStringLiteral("no_network"), false);
+        endpoint->setServerUrl(before);
     }
 
     void iconOfAPicture()
