@@ -1,5 +1,7 @@
 #include "glorydelegate.h"
 
+#include "picturebox.h"
+
 #include <QPainter>
 
 glorydelegate::glorydelegate(QObject *parent)
@@ -10,9 +12,11 @@ void glorydelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
   paintBackground(painter, option);
   const QPixmap picture = index.data(Qt::DisplayRole).value<QPixmap>();
   const QRect r = option.rect;
+  // the whole honour in its own shape, centred in its box
   if (!picture.isNull())
-    painter->drawPixmap(QRect(r.left() + 15, r.top() + 15, r.width() - 30, 100),
-                        picture);
+    PictureBox::drawFitted(
+        painter, QRect(r.left() + 15, r.top() + 15, r.width() - 30, 100),
+        picture);
 }
 
 QSize glorydelegate::sizeHint(const QStyleOptionViewItem &,

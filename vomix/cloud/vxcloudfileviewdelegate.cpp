@@ -1,6 +1,7 @@
 #include "vxcloudfileviewdelegate.h"
 
 #include "filehelpers.h"
+#include "picturebox.h"
 
 #include <QListView>
 #include <QPainter>
@@ -41,8 +42,16 @@ void VXCloudFileViewDelegate::paint(QPainter *painter, const QStyleOptionViewIte
         thumbnail = m_office;
         break;
     case PictureFile:
-        thumbnail = cached.isNull() ? m_image
-                                    : cached.scaled(332, 249, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        if (!cached.isNull()) {
+            // the whole picture in its own shape, in the card's picture box
+            const QRect box(r.left() + (r.width() - 332) / 2, r.top() + 22, 332, 249);
+            painter->save();
+            painter->setRenderHint(QPainter::SmoothPixmapTransform);
+            PictureBox::drawFitted(painter, box, cached);
+            painter->restore();
+        } else {
+            thumbnail = m_image;
+        }
         break;
     case VideoFile:
         thumbnail = m_video;
@@ -51,10 +60,12 @@ void VXCloudFileViewDelegate::paint(QPainter *painter, const QStyleOptionViewIte
         thumbnail = m_other;
         break;
     }
-    painter->save();
-    const int left = int((r.right() - r.left() - thumbnail.width() + 1) * 0.5 + r.left());
-    painter->drawPixmap(left, r.top() + 22, thumbnail);
-    painter->restore();
+    if (!thumbnail.isNull()) {
+        painter->save();
+        const int left = int((r.right() - r.left() - thumbnail.width() + 1) * 0.5 + r.left());
+        painter->drawPixmap(left, r.top() + 22, thumbnail);
+        painter->restore();
+    }
 
     painter->save();
     painter->drawText(QPoint(r.left() + 18, r.bottom() - 60), name);

@@ -5,6 +5,7 @@
 #include "myitemdelegate.h"
 #include "newsdelegate.h"
 #include "photomanager.h"
+#include "picturebox.h"
 #include "vcommand.h"
 #include "videodisplaydelegate.h"
 #include "vnetwork.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QNetworkReply>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -410,7 +412,9 @@ void VXCompanyContainer::fillSection(const QVariantMap &section) {
       break;
     case 1: {
       auto *item = new QStandardItem;
-      item->setData(QPixmap(path).scaled(180, 130, Qt::IgnoreAspectRatio),
+      // an honour is shown whole: a portrait certificate stays a portrait
+      item->setData(QPixmap(path).scaled(180, 130, Qt::KeepAspectRatio,
+                                         Qt::SmoothTransformation),
                     Qt::DisplayRole);
       m_gloryModel->appendRow(item);
       update();
@@ -418,9 +422,17 @@ void VXCompanyContainer::fillSection(const QVariantMap &section) {
     }
     case 2: {
       const QPixmap picture(path);
-      if (!picture.isNull())
-        m_pagePic->setPixmap(
-            picture.scaled(m_pagePic->size(), Qt::IgnoreAspectRatio));
+      if (!picture.isNull() && !m_pagePic->size().isEmpty()) {
+        // the page picture covers its strip in its own shape, its middle
+        // shown, rather than squeezed to the strip's
+        QPixmap shown(m_pagePic->size());
+        shown.fill(Qt::transparent);
+        QPainter painter(&shown);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        PictureBox::drawFilled(&painter, shown.rect(), picture);
+        painter.end();
+        m_pagePic->setPixmap(shown);
+      }
       break;
     }
     default:

@@ -83,6 +83,7 @@ void ProductBackgroundSettingWidget::setUpForm()
     m_backgroundLabel = new QLabel(m_widget3);
     m_backgroundLabel->setObjectName(QStringLiteral("backgroundLabel"));
     m_backgroundLabel->setFixedSize(100, 100);
+    m_backgroundLabel->setAlignment(Qt::AlignCenter);
     m_uploadBtn = new QPushButton(tr("上传图片"), m_widget3);
     m_uploadBtn->setObjectName(QStringLiteral("uploadBtn"));
     m_uploadBtn->setFixedSize(100, 30);
@@ -132,13 +133,14 @@ void ProductBackgroundSettingWidget::showBackground(const QByteArray &bytes)
 {
     QPixmap picture;
     picture.loadFromData(bytes);
-    m_backgroundLabel->setPixmap(picture.scaled(100, 100, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    // the background in its own shape, not squeezed into the square
+    m_backgroundLabel->setPixmap(picture.scaled(100, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void ProductBackgroundSettingWidget::showDefaultBackground()
 {
     m_backgroundLabel->setPixmap(QPixmap(QLatin1String(DefaultBackground))
-                                         .scaled(100, 100, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                                         .scaled(100, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 QByteArray ProductBackgroundSettingWidget::download(const QString &url)

@@ -1,5 +1,7 @@
 #include "productbgdelegate.h"
 
+#include "picturebox.h"
+
 #include <QPainter>
 #include <QPixmap>
 
@@ -9,5 +11,6 @@ void ProductBGDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     // a picture whose download failed has no bytes: its cell stays empty
     if (!picture.loadFromData(index.data(Qt::UserRole + 1).toByteArray()))
         return;
-    painter->drawPixmap(option.rect, picture);
+    // the whole background, in its own shape, is what the user picks from
+    PictureBox::drawFitted(painter, option.rect, picture);
 }

@@ -68,7 +68,7 @@ GoodsInfoDlg::GoodsInfoDlg(QWidget *parent)
     m_lbImage = new QLabel(this);
     m_lbImage->setObjectName(QStringLiteral("lbImage"));
     m_lbImage->setFixedSize(235, 235);
-    m_lbImage->setScaledContents(true);
+    m_lbImage->setAlignment(Qt::AlignCenter);
 
     auto makeEdit = [this](QLineEdit *edit, const QString &name) {
         edit->setObjectName(name);
@@ -229,7 +229,10 @@ void GoodsInfoDlg::setStyle(const QString &id)
 void GoodsInfoDlg::showPicture(const QPixmap &picture)
 {
     m_picture = picture;
-    m_lbImage->setPixmap(m_picture);
+    // the product in its own shape in the square, never stretched to it
+    m_lbImage->setPixmap(picture.isNull() ? picture
+                                          : picture.scaled(m_lbImage->size(), Qt::KeepAspectRatio,
+                                                           Qt::SmoothTransformation));
 }
 
 void GoodsInfoDlg::setPicture(const QString &url)

@@ -7,12 +7,15 @@
 #include "vsetting.h"
 #include "vxcompanycontainer.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyleOptionViewItem>
 #include <QTextEdit>
 
 using Fendal::VNetwork;
@@ -36,6 +39,24 @@ QByteArray section(const QByteArray &company, const QByteArray &color,
 QByteArray photo(int type, const QByteArray &fileUrl) {
   return "{\"type\":" + QByteArray::number(type) + ",\"file_url\":\"" +
          fileUrl + "\",\"thumb_url\":\"\"}";
+}
+
+QByteArray encoded(const QImage &image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+// Where `colour` lies in `image`.
+QRect extentOf(const QImage &image, const QColor &colour) {
+  QRect found;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y) == colour)
+        found |= QRect(x, y, 1, 1);
+  return found;
 }
 
 QStringList rows(const QAbstractItemModel *model) {
@@ -187,8 +208,9 @@ private slots:
     QVERIFY(qr->pixmap() && !qr->pixmap()->isNull());
     QCOMPARE(qr->pixmap()->toImage().pixelColor(50, 50), QColor(Qt::darkGreen));
     QVERIFY(pagePic->pixmap() && !pagePic->pixmap()->isNull());
+    // the 4:3 of the served picture, as large as 180 x 130 holds it
     QCOMPARE(glory->model()->index(0, 0).data().value<QPixmap>().size(),
-             QSize(180, 130));
+             QSize(173, 130));
     QCOMPARE(videos->model()->rowCount(), 0);
     QStringList fetched;
     for (const FakeMakerService::Request &request : m_service.requests())
@@ -208,6 +230,58 @@ private slots:
     QTRY_COMPARE(glory->model()->rowCount(), 2);
     QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("card"))));
     QCOMPARE(m_service.requestCount(), 1);
+  }
+
+  // A portrait honour stays a portrait in its list, and the page picture
+  // covers its strip without being squeezed: a square in it stays square.
+  void picturesKeepTheirShape() {
+    QImage page(40, 30, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter(&page).fillRect(QRect(15, 10, 10, 10), Qt::red);
+    m_service.onPath(QStringLiteral("/card/pics/page"),
+                     FakeMakerService::text(encoded(page)));
+    m_service.onPath(QStringLiteral("/card/pics/tall"),
+                     FakeMakerService::text(
+                         VomixTest::encodedPicture(30, 60, Qt::magenta)));
+    const QByteArray photos = "[" + photo(1, "pics/tall.png") + "," +
+                              photo(2, "pics/page.png") + "]";
+    m_service.onCommand(
+        kCommand, FakeMakerService::json(
+                      "{\"A\":" + section("甲", "1,2,3", "12", photos) + "}"));
+    VXCompanyContainer container;
+    container.show();
+    auto *glory = container.findChild<QListView *>(QStringLiteral("glorylistView"));
+    auto *pagePic = container.findChild<QLabel *>(QStringLiteral("page_pic"));
+    container.loadData();
+    QTRY_COMPARE(glory->model()->rowCount(), 1);
+
+    QImage cell(180, 130, QImage::Format_ARGB32);
+    cell.fill(Qt::black);
+    {
+      QPainter painter(&cell);
+      QStyleOptionViewItem option;
+      option.rect = cell.rect();
+      glory->itemDelegate()->paint(&painter, option,
+                                   glory->model()->index(0, 0));
+    }
+    const QRect honour = extentOf(cell, QColor(Qt::magenta));
+    QVERIFY(!honour.isEmpty());
+    QVERIFY2(qAbs(double(honour.width()) / honour.height() - 0.5) < 0.05,
+             qPrintable(QStringLiteral("honour drawn %1x%2")
+                            .arg(honour.width())
+                            .arg(honour.height())));
+
+    QTRY_VERIFY(!pagePic->pixmap(Qt::ReturnByValue).isNull());
+    const QImage shown = pagePic->pixmap(Qt::ReturnByValue).toImage();
+    QCOMPARE(shown.size(), pagePic->size());
+    const QRect square = extentOf(shown, QColor(Qt::red));
+    QVERIFY(square.height() > 20);
+    QVERIFY2(qAbs(double(square.width()) / square.height() - 1.0) < 0.05,
+             qPrintable(QStringLiteral("square drawn %1x%2 in %3x%4")
+                            .arg(square.width())
+                            .arg(square.height())
+                            .arg(shown.width())
+                            .arg(shown.height())));
   }
 
   // Each brand's section shows its own pictures: one without a code or a

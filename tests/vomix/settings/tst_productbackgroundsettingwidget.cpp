@@ -140,7 +140,7 @@ bool TestProductBackgroundSettingWidget::showsDefault(ProductBackgroundSettingWi
 {
     const QImage shown = widget->findChild<QLabel *>("backgroundLabel")->pixmap(Qt::ReturnByValue).toImage();
     const QImage fallback = QPixmap(":/images/product_bg.jpg")
-                                    .scaled(100, 100, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                    .scaled(100, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                                     .toImage();
     return !fallback.isNull() && shown.convertToFormat(fallback.format()) == fallback;
 }
@@ -194,9 +194,12 @@ void TestProductBackgroundSettingWidget::listAndCurrent()
         QVERIFY(picture.loadFromData(index.data(Qt::UserRole + 1).toByteArray()));
         QCOMPARE(picture.size(), QSize(60, 40));
     }
-    if (current.isValid())
+    if (current.isValid()) {
         QCOMPARE(labelColour(widget.data()), current);
-    else
+        // the current background keeps the 3:2 of its picture
+        const QPixmap shown = widget->findChild<QLabel *>("backgroundLabel")->pixmap(Qt::ReturnByValue);
+        QCOMPARE(shown.size(), QSize(100, 66));
+    } else
         QVERIFY(showsDefault(widget.data()));
     QVERIFY(widget->selectedId().isEmpty());
 }
@@ -214,9 +217,16 @@ void TestProductBackgroundSettingWidget::listPicturesArePainted()
     const QRect missing = list->visualRect(list->model()->index(1, 0));
     const QRect third = list->visualRect(list->model()->index(2, 0));
     QCOMPARE(first.size(), QSize(80, 80));
-    // stretched over the whole cell
-    for (const QPoint &p : {first.topLeft() + QPoint(1, 1), first.center(), first.bottomRight() - QPoint(1, 1)})
-        QCOMPARE(shot.pixelColor(p), QColor(Qt::red));
+    // the whole 60 x 40 picture in its own shape, as wide as the cell
+    QRect drawn;
+    for (int y = first.top(); y <= first.bottom(); ++y)
+        for (int x = first.left(); x <= first.right(); ++x)
+            if (shot.pixelColor(x, y) == QColor(Qt::red))
+                drawn |= QRect(x, y, 1, 1);
+    QCOMPARE(drawn.width(), 80);
+    QVERIFY2(qAbs(double(drawn.width()) / drawn.height() - 1.5) < 0.05,
+             qPrintable(QString("drawn %1x%2").arg(drawn.width()).arg(drawn.height())));
+    QVERIFY(qAbs(drawn.center().y() - first.center().y()) <= 1);
     QCOMPARE(shot.pixelColor(third.center()), QColor(Qt::blue));
     // a picture that did not download leaves its cell as the list's background
     QCOMPARE(shot.pixelColor(missing.center()), shot.pixelColor(missing.topLeft() + QPoint(1, 1)));

@@ -6,6 +6,7 @@
 #include "fakeobjectstore.h"
 #include "goodsinfodlg.h"
 #include "photomanager.h"
+#include "screenchecks.h"
 #include "shopclasslineedit.h"
 #include "testenvironment.h"
 #include "testpictures.h"
@@ -20,6 +21,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTextEdit>
 #include <algorithm>
@@ -40,6 +42,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void pictureKeepsItsShape();
     void checksBeforeSending_data();
     void checksBeforeSending();
     void newGoodsSavesUploadsThenPublishes();
@@ -298,6 +301,28 @@ void TestGoodsInfoDlg::priceOfTheRecordIsShownPlainly()
     QVERIFY(ok);
     fresh->fillFromProduct();
     QCOMPARE(fresh->findChild<QLineEdit *>("lnPrice")->text(), shown);
+}
+
+// The product's 3:2 picture is shown whole in its square, not stretched.
+void TestGoodsInfoDlg::pictureKeepsItsShape()
+{
+    QScopedPointer<GoodsInfoDlg> dialog(makeDialog(QString()));
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.data()));
+    QCOMPARE(VomixTest::ScreenChecks::misshapenPictures(dialog.data()), QStringList());
+    auto *image = dialog->findChild<QLabel *>("lbImage");
+    const QImage shot = image->grab().toImage();
+    QRect drawn;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor colour = shot.pixelColor(x, y);
+            // dark green, give or take the picture's JPEG
+            if (colour.green() > 80 && colour.green() < 170 && colour.red() < 40 && colour.blue() < 40)
+                drawn |= QRect(x, y, 1, 1);
+        }
+    QCOMPARE(drawn.width(), image->width());
+    QVERIFY2(qAbs(double(drawn.width()) / drawn.height() - 1.5) < 0.05,
+             qPrintable(QString("drawn %1x%2").arg(drawn.width()).arg(drawn.height())));
 }
 
 VOMIX_TEST_MAIN(TestGoodsInfoDlg)

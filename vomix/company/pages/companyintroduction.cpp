@@ -358,7 +358,7 @@ void CompanyIntroduction::setupForm()
     btnMicro = new LabelButton(holder);
     btnMicro->setObjectName(QStringLiteral("btnMicro"));
     btnMicro->setFixedSize(100, 100);
-    btnMicro->setScaledContents(true);
+    btnMicro->setAlignment(Qt::AlignCenter);
     holderRow->addWidget(btnMicro);
     btnDelete = new Button(holder);
     btnDelete->setObjectName(QStringLiteral("btnDelete"));
@@ -404,9 +404,9 @@ void CompanyIntroduction::initUi()
     btnBrand->setTextIndent(0);
     widget_font->hide();
 
-    btnMicro->setPixmap(QPixmap(Fendal::VSetting().value(QStringLiteral("NOmicro")).toBool()
-                                        ? QStringLiteral(":/images/plus_gray.png")
-                                        : QStringLiteral(":/images/weixin.jpg")));
+    showMicro(QPixmap(Fendal::VSetting().value(QStringLiteral("NOmicro")).toBool()
+                              ? QStringLiteral(":/images/plus_gray.png")
+                              : QStringLiteral(":/images/weixin.jpg")));
     btnMicro->setClickable(false);
     setContactEditable(false);
 
@@ -893,7 +893,7 @@ QString CompanyIntroduction::uploadPicture(const QString &type, const QString &i
 
     if (type == QLatin1String("0")) {
         setting.setValue(QStringLiteral("microFileUrl"), cache);
-        btnMicro->setPixmap(QPixmap::fromImage(picture));
+        showMicro(QPixmap::fromImage(picture));
     } else if (!picture.isNull()) {
         const QSize size = topPictureSize(picture.size());
         static_cast<TopPictureLabel *>(lbTopImage)
@@ -942,7 +942,7 @@ void CompanyIntroduction::deleteMicro()
         if (m_brand != brand)
             return;
         m_microId.clear();
-        btnMicro->setPixmap(QPixmap(QStringLiteral(":/images/plus_gray.png")));
+        showMicro(QPixmap(QStringLiteral(":/images/plus_gray.png")));
         btnDelete->hide();
         Fendal::VSetting().setValue(QStringLiteral("NOmicro"), true);
     });
@@ -1043,6 +1043,15 @@ void CompanyIntroduction::applyFontSize(const QString &size)
     spinBox->setValue(m_fontSize.toInt());
 }
 
+// The code picture is shown whole in its square in its own shape: a
+// scaled label would stretch a picture that is not square.
+void CompanyIntroduction::showMicro(const QPixmap &picture)
+{
+    btnMicro->setPixmap(picture.isNull() ? picture
+                                         : picture.scaled(btnMicro->size(), Qt::KeepAspectRatio,
+                                                          Qt::SmoothTransformation));
+}
+
 void CompanyIntroduction::showTopPicture(const QString &file)
 {
     const QPixmap picture(file);
@@ -1057,7 +1066,7 @@ void CompanyIntroduction::setData(const QVariantMap &record, const QString &bran
     // the ids of the brand shown before are not this brand's pictures
     m_microId.clear();
     m_topPicId.clear();
-    btnMicro->setPixmap(QPixmap(QStringLiteral(":/images/plus_gray.png")));
+    showMicro(QPixmap(QStringLiteral(":/images/plus_gray.png")));
     m_recordBrand = brand;
     releaseOtherRows();
     if (brand == QLatin1String("basic")) {
@@ -1126,7 +1135,7 @@ void CompanyIntroduction::setData(const QVariantMap &record, const QString &bran
         } else if (type == 0) {
             fetchIfMissing(fileUrl, local);
             m_microId = id;
-            btnMicro->setPixmap(QPixmap(fileUrl.isEmpty() ? QStringLiteral(":/images/plus_gray.png") : local));
+            showMicro(QPixmap(fileUrl.isEmpty() ? QStringLiteral(":/images/plus_gray.png") : local));
         }
     }
     if (!topSeen)
@@ -1206,7 +1215,7 @@ void CompanyIntroduction::loadLocalData(const QString &brand)
         const QPixmap picture(local);
         if (type == 0) {
             m_microId = photoId;
-            btnMicro->setPixmap(picture);
+            showMicro(picture);
         } else if (type == 1) {
             if (!picture.isNull())
                 listView->addItem(photoId.toInt(), picture, query.value(QStringLiteral("file_url")).toString());

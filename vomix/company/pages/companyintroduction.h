@@ -161,6 +161,7 @@ private:
     void applyColorText(const QString &text);
     void applyFontSize(const QString &size);
     void showTopPicture(const QString &file);
+    void showMicro(const QPixmap &picture);
     // "color: rgb(r,g,b);font: <size>pt "微软雅黑";" and its variants
     QString textStyle() const;
 

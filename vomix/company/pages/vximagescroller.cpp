@@ -1,6 +1,9 @@
 #include "vximagescroller.h"
 
+#include "picturebox.h"
+
 #include <QLabel>
+#include <QPainter>
 #include <QParallelAnimationGroup>
 #include <QPixmap>
 #include <QPropertyAnimation>
@@ -58,8 +61,17 @@ void VXImageScroller::showImage(int i)
     if (m_images.isEmpty() || i < 0 || i >= m_images.size())
         return;
     m_index = i;
-    m_incoming->setPixmap(QPixmap(m_images.at(i)).scaled(size(), Qt::IgnoreAspectRatio,
-                                                          Qt::SmoothTransformation));
+    // each picture covers the strip in its own shape, its middle shown:
+    // squeezed to the strip a portrait would come out as a wide smear
+    const QPixmap picture(m_images.at(i));
+    QPixmap shown(size());
+    shown.fill(Qt::transparent);
+    if (!picture.isNull()) {
+        QPainter painter(&shown);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        PictureBox::drawFilled(&painter, shown.rect(), picture);
+    }
+    m_incoming->setPixmap(shown);
     m_group->start();
 }
 

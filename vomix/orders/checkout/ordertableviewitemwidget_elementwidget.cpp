@@ -32,6 +32,7 @@ OrderTableViewItemWidget_ElementWidget::OrderTableViewItemWidget_ElementWidget(i
         m_edit->setEnabled(false);
         m_picture = new QLabel(this);
         m_picture->setGeometry(width - 90, 5, 40, 40);
+        m_picture->setAlignment(Qt::AlignCenter);
         if (lineType != 2) {
             m_button = new ElementPushButton(this);
             m_button->setGeometry(width - 50, 0, 50, 50);
@@ -115,7 +116,8 @@ QPixmap OrderTableViewItemWidget_ElementWidget::scaledPicture(const QString &fil
 {
     QPixmap picture(file);
     if (!picture.isNull())
-        picture = picture.scaled(m_picture->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        // the option's picture in its own shape within the square
+        picture = picture.scaled(m_picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return picture;
 }
 

@@ -88,7 +88,8 @@ OrderEdit::OrderEdit(QWidget *parent)
     auto *noteLabel = new QLabel(QStringLiteral("<html><head/><body><p><span style=\" font-size:12pt; "
                                                 "font-weight:600;\">备注</span></p></body></html>"),
                                  this);
-    noteLabel->setMaximumHeight(20);
+    // as high as its bold line and no higher
+    noteLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_textEditNote->setObjectName(QStringLiteral("textEdit_note"));
     m_textEditNote->setFixedHeight(73);
     auto *right = new QVBoxLayout;

@@ -109,7 +109,8 @@ void ScanOrderAdd::setupForm()
 
     auto *noteLabel = new QLabel(this);
     noteLabel->setObjectName(QStringLiteral("label"));
-    noteLabel->setMaximumHeight(20);
+    // as high as its bold line and no higher
+    noteLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     noteLabel->setText(QStringLiteral("<html><head/><body><p><span style=\" font-size:12pt; font-weight:600;\">")
                        + tr("备注") + QStringLiteral("</span></p></body></html>"));
     m_txtNote = new QTextEdit(this);

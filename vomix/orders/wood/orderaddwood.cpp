@@ -162,7 +162,8 @@ OrderAddWood::OrderAddWood(QWidget *parent)
     inputColumn->addStretch();
     basic->setWidget(inputs);
     QLabel *note = woodCaption(kWoodNote, 12, QString(), this);
-    note->setMaximumHeight(20);
+    // as high as its bold line and no higher
+    note->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_txtNote->setObjectName(QStringLiteral("txtNote"));
     m_txtNote->setFixedHeight(73);
     auto *middle = new QWidget(this);

@@ -176,8 +176,13 @@ void ModalDialog::takeFocusBack()
 void ModalDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (isWindow())
+    if (isWindow()) {
+        // a window of its own asks for the keys itself: where no window
+        // manager hands them over, the question would otherwise type nowhere
+        raise();
+        activateWindow();
         return;
+    }
     openInside().removeAll(this);
     openInside().removeAll(nullptr);
     openInside().append(this);

@@ -1,5 +1,7 @@
 #include "optionwidgetintableviewdelegate.h"
 
+#include "picturebox.h"
+
 #include <QPainter>
 #include <QPixmap>
 
@@ -14,11 +16,9 @@ void OptionWidgetInTableViewDelegate::paint(QPainter *painter, const QStyleOptio
     const QRect cell = option.rect;
     const QString file = index.data(Qt::UserRole + 2).toString();
     QPixmap picture(file);
-    if (!picture.isNull()) {
-        picture = picture.scaled(cell.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        painter->drawPixmap(cell.left() + (cell.width() - picture.width()) / 2,
-                            cell.top() + (cell.height() - picture.height()) / 2, picture);
-    }
+    // the option's whole picture in its own shape, centred in the cell
+    if (!picture.isNull())
+        PictureBox::drawFitted(painter, cell, picture);
     if (file.isEmpty() || index.column() == 0) {
         painter->save();
         QFont font(tr("微软雅黑"), 11);

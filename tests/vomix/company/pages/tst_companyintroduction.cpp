@@ -81,6 +81,7 @@ private slots:
     void colourNeedsThreeParts_data();
     void colourNeedsThreeParts();
     void pictureTypesFromTheRecord();
+    void microPictureKeepsItsShape();
     void topPictureShrinksToTheRoomItHas();
     void localTablesFillThePage();
     void localBrandWithQuote();
@@ -622,10 +623,15 @@ void TestCompanyIntroduction::qrCodeGoesOnlyWhenDeleted()
     QVERIFY(code.save(qr, "PNG"));
     CompanyIntroduction page;
     page.show();
+    // the black code fills its box; the placeholder is no black square
+    const auto showsCode = [&page] {
+        const QImage shown = page.microButton()->pixmap(Qt::ReturnByValue).toImage();
+        return shown.size() == QSize(100, 100) && shown.pixelColor(50, 50) == QColor(Qt::black);
+    };
     page.setData(record({{"company_name", "x"}}, {},
                         {QVariantMap{{"id", "77"}, {"type", 0}, {"file_url", "card/qr_delete.png"}}}),
                  "A");
-    QCOMPARE(page.microButton()->pixmap()->size(), QSize(12, 12));
+    QVERIFY(showsCode());
     QTest::mouseClick(page.contactButton(), Qt::LeftButton);
     QVERIFY(page.deleteMicroButton()->isVisible());
     VomixTest::ConfirmAnswerer confirm(true);
@@ -633,7 +639,7 @@ void TestCompanyIntroduction::qrCodeGoesOnlyWhenDeleted()
     QTest::mouseClick(page.deleteMicroButton(), Qt::LeftButton);
     QVERIFY(m_service->waitForHeld(1));
     QCOMPARE(m_service->lastRequest("delete_micro").queryValue("brand"), QString("A"));
-    QCOMPARE(page.microButton()->pixmap()->size(), QSize(12, 12));
+    QVERIFY(showsCode());
     QTest::mouseClick(page.deleteMicroButton(), Qt::LeftButton);
     VNetwork::getInstance("card")->runCmd("&cmd=marker", true);
     QCOMPARE(m_service->requestCount("delete_micro"), 1);
@@ -643,7 +649,7 @@ void TestCompanyIntroduction::qrCodeGoesOnlyWhenDeleted()
     QCOMPARE(warn.messages, deleted ? QStringList() : QStringList{"删除失败"});
     QCOMPARE(page.microId(), deleted ? QString() : QString("77"));
     QCOMPARE(page.deleteMicroButton()->isVisible(), !deleted);
-    QCOMPARE(page.microButton()->pixmap()->size() == QSize(12, 12), !deleted);
+    QCOMPARE(showsCode(), !deleted);
     QTRY_VERIFY(page.deleteMicroButton()->isEnabled());
 }
 
@@ -712,7 +718,8 @@ void TestCompanyIntroduction::pictureTypesFromTheRecord()
     QCOMPARE(page.topPictureIds().value("A"), QString("11"));
     QCOMPARE(page.topImage()->sizeHint(), QSize(900, 300));
     QCOMPARE(page.microId(), QString("14"));
-    QCOMPARE(page.microButton()->pixmap()->size(), QSize(20, 20));
+    // the square code grown to its 100 x 100 box
+    QCOMPARE(page.microButton()->pixmap()->size(), QSize(100, 100));
     QCOMPARE(page.certificateList()->itemModel()->rowCount() >= 1, true);
     QStringList paths;
     for (const FakeMakerService::Request &request : m_service->requests())
@@ -723,6 +730,28 @@ void TestCompanyIntroduction::pictureTypesFromTheRecord()
     page.setData(record({{"company_name", "x"}}, {}, {QVariantMap{{"id", "21"}, {"type", 2}, {"file_url", "card/top1.png"}}}), "B");
     QCOMPARE(page.topPictureIds().value("A"), QString("11"));
     QCOMPARE(page.topPictureIds().value("B"), QString("21"));
+}
+
+// A code picture that is not square is shown whole in its square box, in
+// its own shape.
+void TestCompanyIntroduction::microPictureKeepsItsShape()
+{
+    m_service->onPath("/api/card/wideqr.png", FakeMakerService::text(VomixTest::encodedPicture(60, 30, Qt::red)));
+    CompanyIntroduction page;
+    page.setData(record({{"company_name", "x"}}, {},
+                        {QVariantMap{{"id", "14"}, {"type", 0}, {"file_url", "card/wideqr.png"}}}),
+                 "A");
+    QCOMPARE(page.microId(), QString("14"));
+    LabelButton *micro = page.microButton();
+    const QImage shot = micro->grab().toImage();
+    QRect drawn;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y) == QColor(Qt::red))
+                drawn |= QRect(x, y, 1, 1);
+    QCOMPARE(drawn.width(), micro->width());
+    QVERIFY2(qAbs(double(drawn.width()) / drawn.height() - 2.0) < 0.1,
+             qPrintable(QString("drawn %1x%2").arg(drawn.width()).arg(drawn.height())));
 }
 
 // A wide top picture never makes the page wider than its scroll area: it

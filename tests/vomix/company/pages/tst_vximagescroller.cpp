@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QPainter>
 #include <QTimer>
 #include <QVariantAnimation>
 
@@ -47,6 +48,8 @@ private slots:
     void clearedCarouselGoesOnFromItsIndex();
     void resizedCarouselSlidesTheNewWidth();
     void stepsEveryEightSeconds();
+    void picturesKeepTheirShape_data();
+    void picturesKeepTheirShape();
 
 private:
     // The colour at the middle of the carousel, as it is painted.
@@ -171,6 +174,50 @@ void TestVXImageScroller::stepsEveryEightSeconds()
     QCOMPARE(scroller.stepTimer()->interval(), 8000);
     QVERIFY(!scroller.stepTimer()->isSingleShot());
     QCOMPARE(scroller.size(), QSize(748, 399));
+}
+
+
+void TestVXImageScroller::picturesKeepTheirShape_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::newRow("portrait") << QSize(60, 120);
+    QTest::newRow("wide") << QSize(300, 40);
+}
+
+// A square in the middle of a picture of another shape than the strip's
+// is still a square on the strip, and the strip is covered.
+void TestVXImageScroller::picturesKeepTheirShape()
+{
+    QFETCH(QSize, picture);
+    QImage image(picture, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const int side = qMin(picture.width(), picture.height()) / 2;
+    QRect mark(0, 0, side, side);
+    mark.moveCenter(image.rect().center());
+    QPainter(&image).fillRect(mark, Qt::red);
+    const QString path = VomixTest::TestEnvironment::dataDir() + "/intro_marked.png";
+    QVERIFY(image.save(path));
+
+    RunningClock clock;
+    VXImageScroller scroller;
+    scroller.addImage(path);
+    scroller.showImage(0);
+    clock.run(1100);
+    const QImage shown = scroller.shownLabel()->pixmap(Qt::ReturnByValue).toImage();
+    QCOMPARE(shown.size(), scroller.size());
+    QRect square;
+    bool covered = true;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor colour = shown.pixelColor(x, y);
+            if (colour == QColor(Qt::red))
+                square |= QRect(x, y, 1, 1);
+            covered = covered && colour.alpha() == 255;
+        }
+    QVERIFY(covered);
+    QVERIFY(square.height() > 20);
+    QVERIFY2(qAbs(double(square.width()) / square.height() - 1.0) < 0.05,
+             qPrintable(QString("square drawn %1x%2").arg(square.width()).arg(square.height())));
 }
 
 VOMIX_TEST_MAIN(TestVXImageScroller)

@@ -77,6 +77,8 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void optionPictureKeepsItsShape_data();
+    void optionPictureKeepsItsShape();
 
     void formatsFillTheBoxAndTheGrid();
     void cardLoadsItsOwnFormatsOnlyWhenNotGiven();
@@ -687,6 +689,37 @@ void TestOrderTableViewItemWidget::cellsMadeLaterShowWhatTheyWouldHaveShown()
     // made cells are heard: a typed width goes into the line
     later.element(1)->setText("1200");
     QCOMPARE(later.formats().at(later.currentFormat()).attributes.at(1).value, QString("1200"));
+}
+
+void TestOrderTableViewItemWidget::optionPictureKeepsItsShape_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::newRow("portrait") << QSize(30, 90);
+    QTest::newRow("wide") << QSize(120, 40);
+}
+
+// An option's picture beside its field is shown in its own shape.
+void TestOrderTableViewItemWidget::optionPictureKeepsItsShape()
+{
+    QFETCH(QSize, picture);
+    const QString path = VomixTest::TestEnvironment::dataDir() + "/option-shape.png";
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(VomixTest::encodedPicture(picture.width(), picture.height(), Qt::magenta));
+    file.close();
+    OrderTableViewItemWidget_ElementWidget element(1, true, 0);
+    element.resize(200, 50);
+    element.setPicture(path);
+    QLabel *shown = nullptr;
+    for (QLabel *label : element.findChildren<QLabel *>())
+        if (!label->pixmap(Qt::ReturnByValue).isNull())
+            shown = label;
+    QVERIFY(shown);
+    const QSize size = shown->pixmap(Qt::ReturnByValue).size();
+    const double own = double(picture.width()) / picture.height();
+    QVERIFY2(qAbs(double(size.width()) / size.height() / own - 1.0) < 0.1,
+             qPrintable(QString("shown %1x%2").arg(size.width()).arg(size.height())));
+    QVERIFY(size.width() <= shown->width() && size.height() <= shown->height());
 }
 
 VOMIX_TEST_MAIN(TestOrderTableViewItemWidget)

@@ -7,11 +7,13 @@
 #include "orderattrwidget.h"
 #include "orderdata.h"
 #include "orderedit.h"
+#include "screenchecks.h"
 #include "vdatabase.h"
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSqlError>
@@ -46,6 +48,7 @@ private slots:
     void refusalLeavesTheLine();
     void saveAnsweredAfterTheLineIsGoneWritesNothing();
     void woodLineGoesToOrderWood();
+    void noteCaptionIsWhole();
 
 private:
     static void addFormatRow(int scriptId, const QString &label, const QString &options = QString());
@@ -370,6 +373,31 @@ void TestOrderEdit::woodLineGoesToOrderWood()
     save(form);
     QTRY_COMPARE(ok.size(), 1);
     QCOMPARE(m_service.requests().first().rawTarget, QByteArray("/wood?&cmd=edit_order&oid=77"));
+}
+
+// The bold 备注 caption above the note has the height of its line: no
+// stroke of it is cut at its bottom edge.
+void TestOrderEdit::noteCaptionIsWhole()
+{
+    OrderData record = line();
+    OrderEdit form;
+    form.setOrderData(&record);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QLabel *caption = nullptr;
+    for (QLabel *label : form.findChildren<QLabel *>())
+        if (label->text().contains(QStringLiteral("备注")))
+            caption = label;
+    QVERIFY(caption);
+    QVERIFY2(caption->height() >= caption->sizeHint().height(),
+             qPrintable(QStringLiteral("%1 high for a %2 high line").arg(caption->height()).arg(caption->sizeHint().height())));
+    const QImage shot = caption->grab().toImage();
+    int inkOnTheEdge = 0;
+    for (int x = 0; x < shot.width(); ++x)
+        if (qGray(shot.pixel(x, shot.height() - 1)) < 128)
+            ++inkOnTheEdge;
+    QCOMPARE(inkOnTheEdge, 0);
+    QCOMPARE(VomixTest::ScreenChecks::cutTexts(&form).filter(QStringLiteral("备注")), QStringList());
 }
 
 VOMIX_TEST_MAIN(TestOrderEdit)

@@ -34,6 +34,7 @@ class TestScanOrderAdd : public QObject
 private slots:
     void initTestCase();
     void init();
+    void noteCaptionIsWhole();
 
     void inputsSplitAfterEight_data();
     void inputsSplitAfterEight();
@@ -313,6 +314,29 @@ void TestScanOrderAdd::secondPressWhileSavingSendsNothing()
     QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 1, 10000);
     QTRY_VERIFY(form.saveButton()->isEnabled());
     QCOMPARE(saves().size(), 1);
+}
+
+// The bold 备注 caption above the note has the height of its line: no
+// stroke of it is cut at its bottom edge.
+void TestScanOrderAdd::noteCaptionIsWhole()
+{
+    ScanOrderAdd form;
+    form.setOrder(order());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QLabel *caption = nullptr;
+    for (QLabel *label : form.findChildren<QLabel *>())
+        if (label->text().contains(QStringLiteral("备注")) && label->text().contains(QStringLiteral("font-size:12pt")))
+            caption = label;
+    QVERIFY(caption);
+    QVERIFY2(caption->height() >= caption->sizeHint().height(),
+             qPrintable(QStringLiteral("%1 high for a %2 high line").arg(caption->height()).arg(caption->sizeHint().height())));
+    const QImage shot = caption->grab().toImage();
+    int inkOnTheEdge = 0;
+    for (int x = 0; x < shot.width(); ++x)
+        if (qGray(shot.pixel(x, shot.height() - 1)) < 128)
+            ++inkOnTheEdge;
+    QCOMPARE(inkOnTheEdge, 0);
 }
 
 VOMIX_TEST_MAIN(TestScanOrderAdd)

@@ -42,6 +42,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void noteCaptionIsWhole();
 
     void inputsFollowTheFormatWithTheLinesValues();
     void quotationFillsTheRowsFromTheScript_data();
@@ -652,6 +653,25 @@ void TestOrderAddWood::aFailedFormulaQuotesNothing()
     QCOMPARE(added.count(), 0);
     QVERIFY(adder->isVisible());
     QVERIFY(!adder->cart() || adder->cart()->view()->orders().isEmpty());
+}
+
+// The bold 备注 caption above the note has the height of its line: no
+// stroke of it is cut at its bottom edge.
+void TestOrderAddWood::noteCaptionIsWhole()
+{
+    QLabel *caption = nullptr;
+    for (QLabel *label : m_editor->findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("备注"))
+            caption = label;
+    QVERIFY(caption);
+    QVERIFY2(caption->height() >= caption->sizeHint().height(),
+             qPrintable(QStringLiteral("%1 high for a %2 high line").arg(caption->height()).arg(caption->sizeHint().height())));
+    const QImage shot = caption->grab().toImage();
+    int inkOnTheEdge = 0;
+    for (int x = 0; x < shot.width(); ++x)
+        if (qGray(shot.pixel(x, shot.height() - 1)) < 128)
+            ++inkOnTheEdge;
+    QCOMPARE(inkOnTheEdge, 0);
 }
 
 VOMIX_TEST_MAIN(TestOrderAddWood)
