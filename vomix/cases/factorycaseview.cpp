@@ -305,7 +305,7 @@ void FactoryCaseView::setCaseCoverWithCaseImage(const QVariantMap &map, const QM
     for (const QVariant &entry : map.value(QStringLiteral("image")).toList()) {
         const QString thumb = entry.toMap().value(QStringLiteral("thumb_url")).toString();
         const QPixmap picture(PhotoManager::cachePathForUrl(thumb));
-        auto *item = new QStandardItem(QIcon(picture.isNull() ? picture : picture.scaled(100, 100)), QString());
+        auto *item = new QStandardItem(QIcon(PictureBox::filledPixmap(picture, QSize(100, 100))), QString());
         item->setData(thumb, UrlRole);
         model->appendRow(item);
     }

@@ -185,6 +185,13 @@ void MainLogic::checkLibraryDone(QString text)
 {
     if (text.isEmpty())
         return;
+    if (m_dialogWindow && !m_dialogWindow->isVisible()) {
+        // asked over the session's window once it shows, not as a window of
+        // its own before it
+        m_pendingLibraryVersion = text;
+        m_dialogWindow->installEventFilter(this);
+        return;
+    }
     const QString key = Fendal::VSetting().text(QStringLiteral("telephone")) + text;
     const QString stored = VSetting().getLibVersion();
 
@@ -463,6 +470,18 @@ void MainLogic::showErrorMessage(int code)
 }
 
 // ---------------------------------------------------------------- pictures
+
+bool MainLogic::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_dialogWindow && event->type() == QEvent::Show && !m_pendingLibraryVersion.isEmpty()) {
+        m_dialogWindow->removeEventFilter(this);
+        const QString text = m_pendingLibraryVersion;
+        m_pendingLibraryVersion.clear();
+        // after the show has ended, so the question lies over the window
+        QMetaObject::invokeMethod(this, [this, text] { checkLibraryDone(text); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 QWidget *MainLogic::dialogParent() const
 {

@@ -94,6 +94,9 @@ public slots:
 private slots:
     void loadFailed();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void runFullLoad();
     void giveWriter(const ReplySet &data);
@@ -112,6 +115,8 @@ private:
 
     QWidget *m_offLineDlg;
     QPointer<QWidget> m_dialogWindow;
+    // the library question waiting for the session's window to show
+    QString m_pendingLibraryVersion;
     ReplySet m_data;
     DataUpdate *m_dataUpdate = nullptr;
     QThread *m_dataUpdateThread = nullptr;

@@ -404,6 +404,41 @@ private slots:
         QTRY_VERIFY(commandCount("load_all_client") >= 1);
     }
 
+    // An answer that comes before the session's window shows waits for it:
+    // the notice then lies over that window, not as a window of its own.
+    void firstSignInNoticeWaitsForItsWindow()
+    {
+        programLoad(m_fixture);
+        QWidget window;
+        window.resize(800, 600);
+        QWidget *parent = nullptr;
+        bool isWindow = true;
+        bool shownWindow = false;
+        DialogAnswerer answerer;
+        answerer.answerNext([&](QWidget *dialog) {
+            parent = dialog->parentWidget();
+            isWindow = dialog->isWindow();
+            shownWindow = window.isVisible();
+            QTest::mouseClick(dialog->findChild<QWidget *>("btnNo"), Qt::LeftButton);
+        });
+        OffLineRecorder dialog;
+        auto logic = std::make_unique<MainLogic>(&dialog, QString());
+        logic->setDialogWindow(&window);
+        QSignalSpy versionHandled(logic->util(), &MainLogicUtil::sCheckLibDone);
+        QVERIFY(versionHandled.wait(10000));
+        // a marker queued after the answer: nothing was asked yet
+        bool marker = false;
+        QMetaObject::invokeMethod(this, [&marker] { marker = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY(marker);
+        QCOMPARE(answerer.pending(), 1);
+        window.show();
+        QTRY_COMPARE(answerer.pending(), 0);
+        QVERIFY(answerer.lastSeen().texts.contains("首次登陆需要下载资源"));
+        QCOMPARE(parent, &window);
+        QVERIFY(!isWindow);
+        QVERIFY(shownWindow);
+    }
+
     // The first sign-in's notice lies over the window of the session, above
     // it, and its 取消 starts no download.
     void firstSignInNoticeLiesOverItsWindow()

@@ -36,7 +36,7 @@ ClientPasswordDlg::ClientPasswordDlg(QWidget *parent)
     : FullWindowDialog(parent)
 {
     setModal(true);
-    setStyleSheet(QStringLiteral("font-family:\"Microsoft YaHei\";font-size:14px;color:#989898;"));
+    setStyleSheet(QStringLiteral("font-family:\"Microsoft YaHei\";font-size:14px;color:#666666;"));
 
     auto *outer = new QGridLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
