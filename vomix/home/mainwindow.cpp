@@ -452,6 +452,10 @@ void MainWindow::showWidow()
     if (mainLogic)
         mainLogic->checkUpgrade();
     show();
+    // the sign-in window it follows goes: the main window takes the keys,
+    // also where no window manager hands them over
+    raise();
+    activateWindow();
 }
 
 // ---- brand pictures ----
