@@ -293,6 +293,20 @@ void MatchDlg::connectSignals()
     connect(m_view, &MatchView::sPolygonItemClicked, this, &MatchDlg::handlePolygonItemContextMenu);
     connect(m_view, &MatchView::sContextMenuHintHidden, this, &MatchDlg::hideContextMenuHint);
     connect(m_orderView, &OrderView::sChangeOver, this, &MatchDlg::bomChangeDone);
+    // A colour's picture fetched in the background (off line, not kept
+    // yet) is in the composition only after this signal, with the
+    // materials taken off again: they go back on, and the room shows it.
+    connect(
+            m_orderView, &OrderView::sDownloading, this,
+            [this](int percent, const QString &url) {
+                if (percent != 100 || url.isEmpty() || !m_orderView->downloadUrl().isEmpty()
+                    || m_orderView->fullPicture().isNull() || m_product.color.id < 1
+                    || !positiveNumber(m_product.id))
+                    return;
+                repickMaterials();
+                virtualChange();
+            },
+            Qt::QueuedConnection);
     connect(m_colorView, &ColorListView::sColclicked, this, &MatchDlg::fillColor);
     connect(m_btnBack, &Button::clicked, this, &QWidget::close);
     connect(m_btnExport, &Button::clicked, this, &MatchDlg::initExportWidget);
@@ -980,18 +994,29 @@ void MatchDlg::fillColor(ColorInfo *colour)
     m_wait->show();
     cachedPicture(m_product.color.settingFileUrl, true);
     m_orderView->loadPicture(m_product.color.settingThumbUrl, m_product.color.settingFileUrl);
-    m_orderView->setChangeOverPending(m_appliedGroups.size() - (m_appliedGroups.contains(tr("外景")) ? 1 : 0));
+    repickMaterials();
+    // the product's own picture has changed whatever the lists did: show it
+    // now, materials still on their way render it again once they are in
+    virtualChange();
+    m_wait->hide();
+}
+
+// A new product picture takes every material off its areas: the lists pick
+// theirs again for the colour shown, the groups the user applied and those
+// left at their defaults alike. No count made beforehand matches them, and
+// one that runs past nought would hold the composition's end back for good:
+// each change reports its own end instead.
+void MatchDlg::repickMaterials()
+{
+    m_orderView->setChangeOverPending(0);
     for (BomListView *list : qAsConst(m_bomLists)) {
         list->setColorList(m_colorView->colorList());
         list->filterByColor(m_product.color.name, QString::number(m_product.color.id));
     }
-    if (m_product.bom.id > 0) {
-        m_orderView->setChangeOverFlag(m_product.bomAgain);
+    m_orderView->setChangeOverPending(0);
+    m_orderView->setChangeOverFlag(false);
+    if (m_product.bom.id > 0)
         m_orderView->setBomAttrName(m_product.bomGroup);
-    }
-    if (m_appliedGroups.isEmpty())
-        virtualChange();
-    m_wait->hide();
 }
 
 void MatchDlg::bomChanged(BomInfo *bom, bool again)

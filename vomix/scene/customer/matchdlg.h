@@ -170,6 +170,7 @@ private:
     void addCountSettingTab();
     void ensureSceneTab();
     void applyDefaultBoms();
+    void repickMaterials();
     void applyBom(const QString &group, BomInfo *bom, bool again, const QString &styleGroup);
     void applyGridStyle(const QString &group, const QString &styleId, int chosenId = 0);
     bool alreadyApplied(const QString &group, int bid) const;

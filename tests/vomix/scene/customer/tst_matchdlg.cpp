@@ -68,6 +68,8 @@ private slots:
 
     void productFillsTheRoom();
     void colourFiltersAndRenders();
+    void colourClickedAfterAMaterialShowsInTheRoom();
+    void colourPictureArrivingLaterShowsInTheRoom();
     void pickedMaterialIsRenderedOnceItsAreasAreIn();
     void defaultMatchingPostsAndQueuesThumbnail();
     void defaultMatchingRefused_data();
@@ -301,6 +303,77 @@ void TestMatchDlg::colourFiltersAndRenders()
     // the band between the two materials shows the product in its new colour
     QTRY_COMPARE(m_dlg->view()->productImage().pixelColor(before.width() / 2, before.height() / 2),
                  QColor(240, 240, 200));
+    const QImage after = m_dlg->view()->productImage();
+    QVERIFY(isRed(after.pixelColor(after.width() / 2, after.height() / 5)));
+}
+
+// A colour chosen once the user has picked a material: every list picks
+// its material again, and the room shows the product in the new colour.
+void TestMatchDlg::colourClickedAfterAMaterialShowsInTheRoom()
+{
+    m_dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dlg));
+    openProduct();
+    QVERIFY(CompositionFixture::rendersDone(m_dlg->orderView()));
+    const auto shown = [this](int x, int y) {
+        const QImage image = m_dlg->view()->productImage();
+        return image.pixelColor(image.width() * x / 10, image.height() * y / 10);
+    };
+    QTRY_COMPARE(shown(5, 5), QColor(250, 250, 250));
+    QSignalSpy over(m_dlg->orderView(), &OrderView::sChangeOver);
+    clickMaterial("门", 12);
+    QTRY_COMPARE(over.count(), 1);
+    QTRY_VERIFY(shown(5, 2).green() > 180 && shown(5, 2).red() < 90);
+    QCOMPARE(m_dlg->appliedGroups(), QStringList{"门"});
+
+    ColorListView *colours = m_dlg->colorView();
+    QTRY_VERIFY(colours->isVisible() && colours->proxy()->rowCount() == 1);
+    const QModelIndex swatch = colours->proxy()->index(0, 0);
+    QCOMPARE(swatch.data(ListRole::Name).toString(), QStringLiteral("白"));
+    colours->scrollTo(swatch);
+    QTest::mouseClick(colours->viewport(), Qt::LeftButton, {}, colours->visualRect(swatch).center());
+    QCOMPARE(m_dlg->product().color.id, 3);
+    // between the two areas: the product's own picture in the colour chosen
+    QTRY_COMPARE_WITH_TIMEOUT(shown(5, 5), QColor(240, 240, 200), 20000);
+    // the materials stay as they were picked
+    // the lists pick their materials again, and the composition says when they are in
+    QTRY_VERIFY(over.count() >= 2 && CompositionFixture::rendersDone(m_dlg->orderView()));
+    QCOMPARE(CompositionFixture::named(m_dlg->orderView(), "门").value(0)->appliedBomId(), 12);
+    QTRY_VERIFY(shown(5, 2).green() > 180 && shown(5, 2).red() < 90);
+    QVERIFY2(shown(5, 9).blue() > 150, qPrintable(shown(5, 9).name()));
+
+    // the next material picked after the colour is shown too
+    over.clear();
+    clickMaterial("门", 11);
+    QTRY_VERIFY_WITH_TIMEOUT(isRed(shown(5, 2)), 20000);
+    QCOMPARE(shown(5, 5), QColor(240, 240, 200));
+}
+
+// Off line the product's picture in a colour may not be here yet: it is
+// fetched, and the room shows the colour once it is in.
+void TestMatchDlg::colourPictureArrivingLaterShowsInTheRoom()
+{
+    openProduct();
+    const auto shown = [this] {
+        const QImage image = m_dlg->view()->productImage();
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+    QTRY_COMPARE(shown(), QColor(250, 250, 250));
+    QFile::remove(PhotoManager::cachePathForUrl("p/p5c9.png"));
+    FakeMakerService::Reply picture;
+    picture.body = VomixTest::encodedPicture(200, 200, QColor(90, 90, 90));
+    picture.contentType = "image/png";
+    picture.held = true;
+    m_service->onPath("/p/p5c9.png", picture);
+    ColorInfo colour;
+    colour.id = 9;
+    colour.name = "烟灰";
+    colour.settingFileUrl = "p/p5c9.png";
+    m_dlg->fillColor(&colour);
+    QVERIFY(m_service->waitForHeld(1));
+    QCOMPARE(m_dlg->product().color.id, 9);
+    QVERIFY(m_service->release("/p/p5c9.png"));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), QColor(90, 90, 90), 20000);
     const QImage after = m_dlg->view()->productImage();
     QVERIFY(isRed(after.pixelColor(after.width() / 2, after.height() / 5)));
 }
