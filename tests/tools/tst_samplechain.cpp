@@ -172,6 +172,7 @@
 #include <QListWidget>
 #include <QDeadlineTimer>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QGraphicsPixmapItem>
 #include <QHBoxLayout>
@@ -2733,9 +2734,8 @@ void TestSampleChain::placeFromRoom(MatchDlg *match, const QString &colour, cons
     ProductDetailWgt *panel = match->detailForm();
     QTRY_VERIFY2_WITH_TIMEOUT(panel && panel->isVisible() && panel->x() < match->width(),
                               qPrintable(where + QStringLiteral(": the order panel did not come in")), kStepTimeout);
+    // what the screen shows wrong is said, and the pricing goes on
     checkButtonsWhole(panel, "room-order-panel");
-    if (QTest::currentTestFailed())
-        return;
     priceAndPlace(panel, material, step, shown);
 }
 
@@ -2763,12 +2763,12 @@ void TestSampleChain::oneProductPricedAlikeOnItsPageAndInARoom()
     // --- the product page: 实木门 A01 with 灰镜 in 上门板, 913 x 1017, into the cart
     QVariantMap onPage;
     placeFromProductPage(window, doorId, panelName, QString::number(glassId), glass, "产品页 实木门 A01", &onPage);
-    if (QTest::currentTestFailed())
+    if (onPage.isEmpty())
         return;
     // --- and 复合门 B02 at its default materials
     QVariantMap otherOnPage;
     placeFromProductPage(window, otherDoorId, QString(), QString(), QString(), "产品页 复合门 B02", &otherOnPage);
-    if (QTest::currentTestFailed())
+    if (otherOnPage.isEmpty())
         return;
     // the colour each page shows first is the one chosen in the room
     const auto colourOf = [](const QVariantMap &shown) {
@@ -2804,7 +2804,7 @@ void TestSampleChain::oneProductPricedAlikeOnItsPageAndInARoom()
                               "客厅 1: the matching window does not show 实木门 A01", kStepTimeout);
     QVariantMap inRoom;
     placeFromRoom(match, colourOf(onPage), panelName, glassId, glass, "客厅 1", &inRoom);
-    if (QTest::currentTestFailed())
+    if (inRoom.isEmpty())
         return;
     QVERIFY2(inRoom == onPage, qPrintable(QStringLiteral("客厅 1: the room's panel shows %1, the product page %2")
                                                   .arg(described(inRoom), described(onPage))));
@@ -2842,8 +2842,6 @@ void TestSampleChain::oneProductPricedAlikeOnItsPageAndInARoom()
         if (!QTest::qWaitFor(listed, kStepTimeout))
             return QStringLiteral("%1: the picker does not list product %2").arg(QLatin1String(step), productId);
         [&] { checkButtonsWhole(picker, "product-picker"); }();
-        if (QTest::currentTestFailed())
-            return QStringLiteral("%1: the picker's screen checks failed").arg(QLatin1String(step));
         list->scrollTo(found);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(found).center());
         if (!QTest::qWaitFor([&] { return !picker->isVisible() && match->product().id == productId && !match->isLoadingBoms(); },
@@ -2855,7 +2853,7 @@ void TestSampleChain::oneProductPricedAlikeOnItsPageAndInARoom()
     QVERIFY2(picked.isEmpty(), qPrintable(picked));
     QVariantMap pickedShown;
     placeFromRoom(match, colourOf(onPage), panelName, glassId, glass, "更多产品 实木门 A01", &pickedShown);
-    if (QTest::currentTestFailed())
+    if (pickedShown.isEmpty())
         return;
     QVERIFY2(pickedShown == onPage, qPrintable(QStringLiteral("更多产品 实木门 A01: the room's panel shows %1, the product page %2")
                                                   .arg(described(pickedShown), described(onPage))));
@@ -2865,7 +2863,7 @@ void TestSampleChain::oneProductPricedAlikeOnItsPageAndInARoom()
     QVERIFY2(picked.isEmpty(), qPrintable(picked));
     QVariantMap otherInRoom;
     placeFromRoom(match, colourOf(otherOnPage), QString(), 0, QString(), "更多产品 复合门 B02", &otherInRoom);
-    if (QTest::currentTestFailed())
+    if (otherInRoom.isEmpty())
         return;
     match->close();
     QVERIFY2(otherInRoom == otherOnPage,
@@ -3063,18 +3061,28 @@ void TestSampleChain::aQuoteFromTheFactoryReadByTheDealer()
     checkButtonsWhole(detail, "factory-quote");
     delete window;
 
-    // --- the dealer reads it: the list and the group's detail. A dealer's
-    // first sign-in here downloads the library first, asking and telling.
+    // --- the dealer reads it: the list and the group's detail. The sign-in
+    // checks the library: a first one here downloads it, asking first and
+    // telling when it is in; after the factory's sign-in it may offer an
+    // update, a message inside the main window that the dialog answerer
+    // cannot see: taken, and its end told. Any other message is named below.
     const bool firstSignIn = Fendal::VSetting().getLibVersion().isEmpty();
-    VomixTest::DialogAnswerer firstLoad;
-    if (firstSignIn) {
-        firstLoad.acceptNext();
-        firstLoad.acceptNext();
-    }
+    const QStringList libraryTexts { QStringLiteral("首次登陆需要下载资源"), QStringLiteral("图库已更新完毕，可以使用"),
+                                     QStringLiteral("厂家图库有更新内容，是否更新？") };
+    QStringList dialogsMet;
+    VomixTest::DialogAnswerer library;
+    for (int i = 0; i < 2; ++i)
+        library.answerNext([&](QWidget *shown) {
+            const QStringList texts = VomixTest::DialogAnswerer::labelTexts(shown);
+            dialogsMet << texts.join(QLatin1Char('|'));
+            if (auto *dialog = qobject_cast<QDialog *>(shown))
+                dialog->accept();
+        });
+    VomixTest::WarnAnswerer libraryMessages;
     window = signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword);
     QVERIFY2(window, "经销商登录: the main window never showed");
     if (firstSignIn)
-        QTRY_VERIFY2_WITH_TIMEOUT(firstLoad.pending() == 0, "经销商登录: the library download did not end", 3 * kStepTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(library.pending() == 0, "经销商登录: the library download did not end", 3 * kStepTimeout);
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btn_order")), Qt::LeftButton);
     orders = window->homePageWidget()->orderWindow();
     QVERIFY2(orders && orders->isVisible(), "网络订单: the dealer's order centre did not show");
@@ -3086,6 +3094,9 @@ void TestSampleChain::aQuoteFromTheFactoryReadByTheDealer()
     QTRY_VERIFY2_WITH_TIMEOUT(cardQuote(detail) == QStringLiteral("￥") + quote,
                               qPrintable(QStringLiteral("厂家订单: the dealer's card shows ") + cardQuote(detail)), kStepTimeout);
     checkButtonsWhole(detail, "dealer-quote");
+    for (const QString &met : dialogsMet + libraryMessages.messages)
+        QVERIFY2(std::any_of(libraryTexts.cbegin(), libraryTexts.cend(), [&met](const QString &text) { return met.contains(text); }),
+                 qPrintable(QStringLiteral("经销商登录: a dialog came up: ") + met));
     QVERIFY2(!m_service.log().contains(QStringLiteral("unknown command")), qPrintable(m_service.log()));
 }
 
