@@ -259,6 +259,23 @@ QStringList cutTexts(QWidget *root)
     return found;
 }
 
+QStringList cutAtTheBottom(QLabel *label)
+{
+    const QString text = plainOf(label);
+    if (label->height() < label->sizeHint().height())
+        return { QStringLiteral("%1 is %2 high for a %3 high line")
+                         .arg(nameOf(label, text))
+                         .arg(label->height())
+                         .arg(label->sizeHint().height()) };
+    const QImage shot = label->grab().toImage();
+    const QColor behind = shot.pixelColor(0, 0);
+    for (int x = 0; x < shot.width(); ++x) {
+        if (contrast(shot.pixelColor(x, shot.height() - 1), behind) >= 3.0)
+            return { QStringLiteral("%1 has ink on its bottom edge").arg(nameOf(label, text)) };
+    }
+    return QStringList();
+}
+
 QStringList misshapenPictures(QWidget *root)
 {
     QStringList found;

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 
+class QLabel;
 class QWidget;
 
 namespace VomixTest {
@@ -30,6 +31,10 @@ QStringList unreadableTexts(QWidget *root, double minimum = 3.0);
 // Labels and buttons whose text does not fit them, and cells of item views
 // that show their text cut without a tooltip holding the whole of it.
 QStringList cutTexts(QWidget *root);
+
+// A label whose text (plain or rich) is under its own line's height, or
+// whose ink touches its bottom edge: a caption cut at the bottom.
+QStringList cutAtTheBottom(QLabel *label);
 
 // Labels that stretch their picture to a shape other than its own.
 QStringList misshapenPictures(QWidget *root);

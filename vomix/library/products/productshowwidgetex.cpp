@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -30,8 +31,12 @@ ProductShowWidgetEx::ProductShowWidgetEx(QWidget *parent)
     }();
     Q_UNUSED(loaded)
     setWindowFlags(Qt::FramelessWindowHint);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
+    if (parent) {
+        setGeometry(parent->rect());
+        parent->installEventFilter(this);
+    } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         setGeometry(screen->availableGeometry());
+    }
 
     m_catelog = new CatelogEx;
     m_catelog->setObjectName(QStringLiteral("catelog"));
@@ -51,7 +56,6 @@ ProductShowWidgetEx::ProductShowWidgetEx(QWidget *parent)
     m_contentBack->setFixedSize(980, 564);
     m_allBack = new QLabel;
     m_allBack->setObjectName(QStringLiteral("allBack"));
-    m_allBack->setFixedSize(size());
     m_lblTitle = new QLabel(tr("全部产品"));
     m_lblTitle->setObjectName(QStringLiteral("lblTitle"));
     m_lblSearch = new QLabel;
@@ -135,7 +139,7 @@ ProductShowWidgetEx::ProductShowWidgetEx(QWidget *parent)
     setStyleSheet(QStringLiteral(
         "* { font-family: \"Microsoft YaHei\"; font-size: 16px; color: black; }"
         "ProductShowWidgetEx { background: transparent; }"
-        "#allBack { background: rgba(0,0,0,200); }"
+        "#allBack { background: transparent; }"
         "#titleBack { background: rgb(255,58,0); border-top-left-radius: 5px; border-top-right-radius: 5px; }"
         "#btnClose { background-image: url(:/images/product_close.png); }"
         "#contentBack { background: white; border-bottom-left-radius: 5px; border-bottom-right-radius: 5px; }"
@@ -194,6 +198,34 @@ void ProductShowWidgetEx::doCurrentCellClicked()
 void ProductShowWidgetEx::showProduct()
 {
     m_productView->show();
+}
+
+void ProductShowWidgetEx::coverParent()
+{
+    if (QWidget *parent = parentWidget())
+        setGeometry(parent->rect());
+}
+
+bool ProductShowWidgetEx::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        coverParent();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ProductShowWidgetEx::showEvent(QShowEvent *event)
+{
+    // the window may have been moved or resized while the picker was hidden
+    coverParent();
+    QWidget::showEvent(event);
+}
+
+void ProductShowWidgetEx::paintEvent(QPaintEvent *)
+{
+    // An opaque dim backdrop: a see-through one would leave the window's
+    // buttons showing under the picker, looking as if they could be pressed.
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(40, 40, 40));
 }
 
 void ProductShowWidgetEx::keyPressEvent(QKeyEvent *event)

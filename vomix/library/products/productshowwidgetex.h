@@ -14,7 +14,8 @@ struct ProductInfo;
 
 // The full-screen product picker: product catalogues on the left, a search
 // field and the products of the clicked category on the right; a clicked
-// product goes to the owner as sProclicked.
+// product goes to the owner as sProclicked. Given a parent it lies over the
+// whole of it, following its size, on a backdrop it paints itself.
 class ProductShowWidgetEx : public QWidget
 {
     Q_OBJECT
@@ -44,9 +45,14 @@ public slots:
     void showProduct();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void coverParent();
+
     CatelogEx *m_catelog = nullptr;
     ProductListView *m_productView = nullptr;
     QLabel *m_titleBack = nullptr;

@@ -187,7 +187,7 @@ void LocalOrderMainTableView::onOrderPressed(int row, int)
     if (pressed.isEmpty() || isPlaced(pressed))
         return;
     const QString groupId = pressed.value(QStringLiteral("id")).toString();
-    ConfirmDialog dialog(tr("是否下单到厂家？"));
+    ConfirmDialog dialog(tr("是否下单到厂家？"), window());
     if (dialog.exec() != 1)
         return;
     // the question let a new page in: the group is the one pressed, wherever it is now
@@ -231,7 +231,7 @@ void LocalOrderMainTableView::placeWithDetail(QNetworkReply *reply, const QVaria
     // would all go to the factory empty
     if (!ok || detail.value(QStringLiteral("data")).type() != QVariant::List) {
         // the notice lets answers in: a refilled page may have taken the button
-        WarnDlg::inform(tr("读取订单详情失败，未下单！"));
+        WarnDlg::inform(tr("读取订单详情失败，未下单！"), window());
         SendGuard::end(button);
         return;
     }

@@ -807,7 +807,7 @@ void OrderCartOperationWgt::onOrderClicked(bool)
         return;
     if (lineWithoutPieces())
         return;
-    ConfirmDialog dialog(tr("是否下单到厂家？"));
+    ConfirmDialog dialog(tr("是否下单到厂家？"), window());
     if (!dialog.exec())
         return;
     if (customerMissing())

@@ -17,7 +17,9 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
@@ -29,6 +31,30 @@ using Fendal::VDataBase;
 using Fendal::VNetwork;
 using Fendal::VSetting;
 using VomixTest::FakeMakerService;
+
+namespace {
+
+// Keeps a widget from painting while a picture is taken without it.
+class PaintSwallower : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::Paint; }
+};
+
+// The window's picture over `button` is the same whether the button paints
+// or not: nothing of it shows through what lies over it.
+bool hiddenUnder(QWidget *window, QPushButton *button)
+{
+    const QRect area(button->mapTo(window, QPoint(0, 0)), button->size());
+    const QImage shown = window->grab(area).toImage();
+    PaintSwallower swallower;
+    button->installEventFilter(&swallower);
+    const QImage without = window->grab(area).toImage();
+    button->removeEventFilter(&swallower);
+    return shown == without;
+}
+
+} // namespace
 
 // The product picker: a clicked category loads on the next turn of the
 // event loop, the last click wins, and the search filters what is loaded.
@@ -43,6 +69,7 @@ private slots:
     void searchFiltersWithoutARequest();
     void plainPickerLoadsAndFilters();
     void pickedProductCarriesItsUnit();
+    void windowsButtonsDoNotShowThrough();
 
 private:
     FakeMakerService *m_service = nullptr;
@@ -177,6 +204,37 @@ void TestProductShowWidgetEx::pickedProductCarriesItsUnit()
     QCOMPARE(picked.first().price, QString("2250"));
     QCOMPARE(picked.first().unit, QString("1"));
     QCOMPARE(picked.first().note, QString("左开"));
+}
+
+// Laid over a window, the picker covers the whole of it, also after the
+// window grows, and none of the window's buttons shows through its backdrop.
+void TestProductShowWidgetEx::windowsButtonsDoNotShowThrough()
+{
+    QWidget window;
+    window.resize(1100, 760);
+    auto *corner = new QPushButton(QStringLiteral("返回"), &window);
+    corner->setGeometry(10, 10, 120, 40);
+    auto *bottom = new QPushButton(QStringLiteral("下单"), &window);
+    bottom->setGeometry(960, 710, 120, 40);
+    auto *grown = new QPushButton(QStringLiteral("更多产品"), &window);
+    grown->setGeometry(1250, 850, 120, 40);
+    auto *picker = new ProductShowWidgetEx(&window);
+    picker->move(0, -10); // as the owners place it
+    picker->hide();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!hiddenUnder(&window, corner)); // the check sees a button left uncovered
+
+    picker->show();
+    picker->raise();
+    QTRY_COMPARE(picker->geometry(), window.rect());
+    QVERIFY(hiddenUnder(&window, corner));
+    QVERIFY(hiddenUnder(&window, bottom));
+
+    window.resize(1400, 920);
+    QTRY_COMPARE(picker->geometry(), window.rect());
+    QVERIFY(hiddenUnder(&window, grown));
+    QVERIFY(hiddenUnder(&window, corner));
 }
 
 VOMIX_TEST_MAIN(TestProductShowWidgetEx)

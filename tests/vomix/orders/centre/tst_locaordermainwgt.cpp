@@ -17,6 +17,7 @@
 #include "vsetting.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -93,6 +94,7 @@ private slots:
     void placingSendsDetailThenEdit_data();
     void placingSendsDetailThenEdit();
     void placedOrderIsNotPlacedAgain();
+    void placingQuestionBelongsToThePagesWindow();
     void failedDetailPlacesNothing_data();
     void failedDetailPlacesNothing();
     void secondPressWhilePlacingSendsNothing();
@@ -466,6 +468,43 @@ void TestLocaOrderMainWgt::placedOrderIsNotPlacedAgain()
     QCOMPARE(m_service->requestCount(), 0);
     QCOMPARE(answerer.seen().size(), 0);
     QCOMPARE(answerer.pending(), 1);
+}
+
+// The question before placing is the window's own dialog: without that
+// window as its parent it would show as a stray window the window could hide.
+void TestLocaOrderMainWgt::placingQuestionBelongsToThePagesWindow()
+{
+    QWidget window;
+    window.resize(1920, 1020);
+    m_page->setParent(&window);
+    // the page is deleted by cleanup(), not with the window
+    const auto release = qScopeGuard([this] { m_page->setParent(nullptr); });
+    m_page->move(0, 0);
+    m_page->show();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    showGroups({group(1), group(2)});
+    m_service->clearRequests();
+
+    QPointer<QWidget> parent;
+    bool asked = false;
+    DialogAnswerer answerer;
+    answerer.answerNext([&](QWidget *dialog) {
+        asked = true;
+        parent = dialog->parentWidget();
+        QTest::mouseClick(dialog->findChild<QWidget *>("pushButtonCancle"), Qt::LeftButton);
+    });
+    QPushButton *button = placeButton(1);
+    QVERIFY(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(asked);
+    QCOMPARE(answerer.lastSeen().className, QString("ConfirmDialog"));
+    QCOMPARE(parent.data(), &window);
+    QCOMPARE(parent->window(), button->window());
+    // "取消" sends nothing
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+    QCOMPARE(requestsTo("getOrderGroupDetail").size(), 0);
+    QCOMPARE(requestsTo("editOrder").size(), 0);
 }
 
 void TestLocaOrderMainWgt::failedDetailPlacesNothing_data()

@@ -15,6 +15,7 @@
 #include "ordertableviewitemwidget.h"
 #include "photomanager.h"
 #include "qdateeditex.h"
+#include "screenchecks.h"
 #include "testenvironment.h"
 #include "testpictures.h"
 #include "tiplabel.h"
@@ -29,6 +30,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -122,6 +124,7 @@ private slots:
     void buttonsComeBackWhenTheSendEnds();
     void placingTakesLinesOutOfTheCartOnlyOnYes_data();
     void placingTakesLinesOutOfTheCartOnlyOnYes();
+    void placingQuestionBelongsToTheFormsWindow();
     void savedLocalOrderSendsTheEdit();
     void deletedLinesSendTheirOwnIds();
     void previousOrdersCardsGoWhenAnotherOpens();
@@ -144,6 +147,7 @@ private slots:
     void depositTakesWhatMoneyReads();
     void cardShowsTheLinesSizesAndColour();
     void orderDateShowsEveryDigit();
+    void totalsReadWholeOnTheBar();
 
 private:
     QVariantList seedCart();
@@ -529,6 +533,43 @@ void TestOrderCartOperationWgt::lineOfNoPiecesSendsNothing()
     QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
     QCOMPARE(newOrderRequests(QString()).size(), 0);
     QCOMPARE(cartRows(), 2);
+}
+
+// The question before placing is the window's own dialog: without that
+// window as its parent it would show as a stray window the window could hide.
+void TestOrderCartOperationWgt::placingQuestionBelongsToTheFormsWindow()
+{
+    QWidget window;
+    window.resize(1400, 960);
+    m_form->setParent(&window);
+    // the form is deleted by cleanup(), not with the window
+    const auto release = qScopeGuard([this] { m_form->setParent(nullptr); });
+    m_form->move(0, 0);
+    m_form->show();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    m_form->loadCartLines(FROM_CART_PAGE, seedCart());
+    m_form->customerEdit()->setText("张三");
+    QTest::keyClicks(m_form->phoneEdit(), "13800000000");
+
+    QPointer<QWidget> parent;
+    QPointer<QWidget> shownIn;
+    bool asked = false;
+    DialogAnswerer answerer;
+    answerer.answerNext([&](QWidget *dialog) {
+        asked = true;
+        parent = dialog->parentWidget();
+        shownIn = dialog->window()->parentWidget() ? dialog->window()->parentWidget()->window() : nullptr;
+        QTest::mouseClick(dialog->findChild<QWidget *>("pushButtonCancle"), Qt::LeftButton);
+    });
+    QTest::mouseClick(m_form->orderButton(), Qt::LeftButton);
+    QVERIFY(asked);
+    QCOMPARE(answerer.lastSeen().className, QString("ConfirmDialog"));
+    QCOMPARE(parent.data(), &window);
+    QCOMPARE(shownIn.data(), &window);
+    // "取消" sends nothing
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+    QCOMPARE(newOrderRequests(QString()).size(), 0);
 }
 
 void TestOrderCartOperationWgt::placingTakesLinesOutOfTheCartOnlyOnYes_data()
@@ -1298,3 +1339,23 @@ void TestOrderCartOperationWgt::orderDateShowsEveryDigit()
 
 VOMIX_TEST_MAIN(TestOrderCartOperationWgt)
 #include "tst_ordercartoperationwgt.moc"
+
+// The count and the amount of a quoted group stand out from the white bar
+// and show whole, also where the form is no wider than a small screen.
+void TestOrderCartOperationWgt::totalsReadWholeOnTheBar()
+{
+    m_form->resize(1280, 720);
+    m_service->onCommand("set_order_status", FakeMakerService::yes());
+    m_service->onPath("/newOrder/getOrderGroupDetail/8",
+                      FakeMakerService::json(R"({"data":[{"id":1,"count":1,"price":7000,"attrs":[]},)"
+                                             R"({"id":2,"count":1,"price":0.55,"attrs":[]}]})"));
+    const QVariantMap group{{"status", 2}, {"name", "李四"}, {"tel", "13900000000"}};
+    m_form->loadOrderGroup(FROM_FACTORY_ORDER_PAGE, QVariantMap{{"groupId", 8}, {"groupMap", group}});
+    QTRY_COMPARE(m_form->table()->model()->rowCount(), 2);
+    QCOMPARE(m_form->countLabel()->text(), QString("2"));
+    QCOMPARE(m_form->totalPriceLabel()->text(), QString("7000.55"));
+    QWidget *bar = m_form->totalPriceLabel()->parentWidget();
+    QTRY_COMPARE(m_form->width(), 1280);
+    const QStringList faults = VomixTest::ScreenChecks::unreadableTexts(bar, 4.5) + VomixTest::ScreenChecks::cutTexts(bar);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}

@@ -1,3 +1,4 @@
+#include "screenchecks.h"
 #include "testmain.h"
 
 #include "button.h"
@@ -664,14 +665,7 @@ void TestOrderAddWood::noteCaptionIsWhole()
         if (label->text() == QStringLiteral("备注"))
             caption = label;
     QVERIFY(caption);
-    QVERIFY2(caption->height() >= caption->sizeHint().height(),
-             qPrintable(QStringLiteral("%1 high for a %2 high line").arg(caption->height()).arg(caption->sizeHint().height())));
-    const QImage shot = caption->grab().toImage();
-    int inkOnTheEdge = 0;
-    for (int x = 0; x < shot.width(); ++x)
-        if (qGray(shot.pixel(x, shot.height() - 1)) < 128)
-            ++inkOnTheEdge;
-    QCOMPARE(inkOnTheEdge, 0);
+    QCOMPARE(VomixTest::ScreenChecks::cutAtTheBottom(caption), QStringList());
 }
 
 VOMIX_TEST_MAIN(TestOrderAddWood)
