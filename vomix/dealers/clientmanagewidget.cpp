@@ -114,13 +114,15 @@ ClientManageWidget::ClientManageWidget(QWidget *parent)
     m_lblClient = new QLabel(titleWidget);
     m_lblClient->setObjectName(QStringLiteral("lblClient"));
     m_lblClient->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); background-color:transparent"));
+    // the quota line owns the middle of the row, so a longer count fits at
+    // once and never waits for the row to be laid out again
+    m_lblClient->setAlignment(Qt::AlignCenter);
+    m_lblClient->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_btnBack->setStyleSheet(QStringLiteral("background-color:transparent"));
     m_label4->setStyleSheet(QStringLiteral("background-color:transparent"));
     titleRow->addWidget(m_btnBack);
     titleRow->addWidget(m_label4);
-    titleRow->addStretch();
-    titleRow->addWidget(m_lblClient);
-    titleRow->addStretch();
+    titleRow->addWidget(m_lblClient, 1);
     column->addWidget(titleWidget);
 
     auto *sides = new QHBoxLayout;
@@ -146,9 +148,13 @@ ClientManageWidget::ClientManageWidget(QWidget *parent)
     m_btnAddBrand->setTextColor(QStringLiteral("blue"));
     m_btnAddBrand->setHoverUnderline();
     m_btnAddBrand->setFixedSize(80, 30);
+    bandRow->setContentsMargins(4, 0, 4, 0);
     bandRow->addWidget(brandLabel);
     bandRow->addWidget(m_btnAddBrand);
     leftColumn->addWidget(band);
+    // the caption's large font decides the column's width where it needs more
+    brandLabel->ensurePolished();
+    left->setFixedWidth(qMax(180, bandRow->minimumSize().width()));
     auto *brandScroll = new QScrollArea(left);
     brandScroll->setFrameShape(QFrame::NoFrame);
     brandScroll->setWidgetResizable(true);

@@ -12,6 +12,7 @@
 #include "libselect.h"
 #include "localschema.h"
 #include "publicfunc.h"
+#include "screenchecks.h"
 #include "searchbox.h"
 #include "titlebar.h"
 #include "vxclient.h"
@@ -22,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +63,7 @@ private slots:
     void init();
     void cleanup();
     void listsBrandsInPinyinOrderWithQuota();
+    void headerTextsFitAtWindowSize();
     void searchFindsProvinceDealers();
     void heldDealerListFillsOnRelease();
     void startingWritesBackIntoSharedList();
@@ -212,6 +215,29 @@ void TestClientManageWidget::listsBrandsInPinyinOrderWithQuota()
     QCOMPARE(m_window->quotaText(), QString("您最多可以分配10个经销商账号，已分配4个，当前品牌2个"));
     QTest::mouseClick(m_window->unassignedButton(), Qt::LeftButton);
     QTRY_COMPARE(column(ClientManageWidget::ColName), QStringList({"阿明"}));
+}
+
+// The quota line and the brand column's caption keep the room their text
+// needs on a small screen.
+void TestClientManageWidget::headerTextsFitAtWindowSize()
+{
+    // the home page shows the window inside its work area, and a screen is
+    // looked at as soon as its list fills
+    QWidget host;
+    auto *row = new QHBoxLayout(&host);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *page = new ClientManageWidget;
+    row->addWidget(page);
+    host.resize(1280, 720);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QTRY_COMPARE(page->width(), host.width());
+    page->initBrandButtons();
+    // checked the moment the list fills, before anything else is handled
+    QVERIFY(QTest::qWaitFor([page] { return page->table()->rowCount() == 4; }, 10000));
+    QVERIFY(!page->quotaText().isEmpty());
+    const QStringList cut = VomixTest::ScreenChecks::cutTexts(page);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 }
 
 void TestClientManageWidget::searchFindsProvinceDealers()

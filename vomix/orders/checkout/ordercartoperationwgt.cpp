@@ -45,6 +45,16 @@ QVariantMap parseMap(const QString &text)
     return parse(text, ok).toMap();
 }
 
+// The bar's numbers are looked at the moment they change (a screenshot, a
+// quote just taken): the bar is laid out at once, so a longer amount never
+// shows squeezed into the width of the one before.
+void setBarText(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    if (QLayout *bar = label->parentWidget()->layout())
+        bar->activate();
+}
+
 QLabel *caption(QWidget *parent, const char *name, const QString &text)
 {
     auto *label = new QLabel(text, parent);
@@ -199,11 +209,11 @@ OrderCartOperationWgt::OrderCartOperationWgt(QWidget *parent)
     bar->addStretch();
     bar->addWidget(caption(bottom, "label_7", tr("共")));
     m_labelCount = caption(bottom, "labelCount", QStringLiteral("0"));
-    m_labelCount->setStyleSheet(QStringLiteral("color: rgb(255, 83, 15); font-size: 10pt;"));
+    m_labelCount->setStyleSheet(QStringLiteral("color: rgb(191, 54, 12); font-size: 10pt;"));
     bar->addWidget(m_labelCount);
     bar->addWidget(caption(bottom, "label_8", tr("件商品，总计")));
     m_labelTotalPrice = caption(bottom, "labelTotalPrice", QString());
-    m_labelTotalPrice->setStyleSheet(QStringLiteral("color: rgb(255, 83, 15); font-size: 12pt;"));
+    m_labelTotalPrice->setStyleSheet(QStringLiteral("color: rgb(191, 54, 12); font-size: 12pt;"));
     bar->addWidget(m_labelTotalPrice);
     m_save = new QPushButton(tr("保存"), bottom);
     m_save->setObjectName(QStringLiteral("SaveButton"));
@@ -408,8 +418,8 @@ void OrderCartOperationWgt::showSignPicture(const QString &signFile)
 
 void OrderCartOperationWgt::showDetailFailure()
 {
-    m_labelCount->clear();
-    m_labelTotalPrice->setText(tr("订单详情读取失败"));
+    setBarText(m_labelCount, QString());
+    setBarText(m_labelTotalPrice, tr("订单详情读取失败"));
 }
 
 void OrderCartOperationWgt::onAmountChanged()
@@ -428,7 +438,7 @@ void OrderCartOperationWgt::onAmountChanged()
     int sum = 0;
     for (const QVariant &line : lines)
         sum += line.toMap().value(QStringLiteral("count")).toInt(); // not money: pieces
-    m_labelCount->setText(QString::number(sum));
+    setBarText(m_labelCount, QString::number(sum));
 }
 
 qint64 OrderCartOperationWgt::totalCents(bool *ok) const
@@ -456,7 +466,7 @@ void OrderCartOperationWgt::onTotalPriceChanged()
     // a line without a price leaves the order without a total
     bool priced = false;
     const qint64 total = totalCents(&priced);
-    m_labelTotalPrice->setText(priced ? Money::shortText(total) : QString());
+    setBarText(m_labelTotalPrice, priced ? Money::shortText(total) : QString());
 }
 
 void OrderCartOperationWgt::onPriceChanged(int, double)

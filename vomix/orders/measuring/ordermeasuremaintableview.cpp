@@ -2,6 +2,7 @@
 
 #include "ordercommonheaderview.h"
 #include "ordersalemaintableview.h"
+#include "tooltiptext.h"
 
 #include <QMenu>
 #include <QStandardItemModel>
@@ -11,6 +12,12 @@ namespace {
 QString timeOrDash(const QString &time)
 {
     return time == QLatin1String("0000-00-00 00:00:00") ? QStringLiteral("--") : time;
+}
+
+// Name, address, fitter and note: the columns of free text.
+bool isTypedText(int column)
+{
+    return column == 0 || column == 1 || column == 5 || column == 8;
 }
 
 } // namespace
@@ -60,6 +67,9 @@ void OrderMeasureMainTableView::fillRows()
             item->setTextAlignment(Qt::AlignCenter);
             item->setFont(font);
             item->setForeground(column == StateColumn && !notMeasured ? QColor(255, 68, 0) : QColor(83, 83, 83));
+            // what a customer or a fitter typed can outgrow its cell
+            if (isTypedText(column) && !texts.at(column).isEmpty())
+                item->setToolTip(ToolTipText::of(texts.at(column)));
             row << item;
         }
         m_model->appendRow(row);

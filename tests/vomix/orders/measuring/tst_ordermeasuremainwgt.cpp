@@ -5,8 +5,10 @@
 #include "ordermeasuremaintableview.h"
 #include "ordermeasuremainwgt.h"
 #include "popupanswerer.h"
+#include "screenchecks.h"
 
 #include <QMenu>
+#include <QTextDocument>
 #include <QTimer>
 
 using namespace ConsumerOrderFixture;
@@ -79,6 +81,28 @@ private slots:
         // the state column's header carries the filter mark
         QCOMPARE(model->horizontalHeaderItem(6)->data(Qt::UserRole + 2).toString(), QString(":/images/arrow_down.png"));
         QVERIFY(!QPixmap(":/images/arrow_down.png").isNull());
+    }
+
+    // On a 1280x720 screen a long address or note fits no cell: its cell
+    // carries the whole text, as typed, in its tooltip.
+    void cutCellsCarryTheirWholeText()
+    {
+        m_page->resize(1280, 640);
+        QVariantMap longer = order(1);
+        longer.insert("address", QStringLiteral("杭州市滨江区样品花园 8 幢 1502"));
+        longer.insert("ps", QStringLiteral("<b>急</b> 周六上午上门，先电话联系业主确认时间"));
+        cases().showOrders({longer, order(2)});
+        QTRY_COMPARE(m_page->table()->width() < 1280, true);
+        const QStringList cut = VomixTest::ScreenChecks::cutTexts(m_page);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        QStandardItemModel *model = m_page->table()->itemModel();
+        QCOMPARE(model->index(0, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("杭州市滨江区样品花园 8 幢 1502"));
+        // markup in a note shows as typed, not bold
+        const QString noteTip = model->index(0, 8).data(Qt::ToolTipRole).toString();
+        QVERIFY(Qt::mightBeRichText(noteTip));
+        QTextDocument shown;
+        shown.setHtml(noteTip);
+        QCOMPARE(shown.toPlainText(), longer.value("ps").toString());
     }
 
     void headerMenuFiltersFromPageOne()
