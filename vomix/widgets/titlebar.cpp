@@ -93,7 +93,9 @@ void TitleBar::fitHeight()
 
 void TitleBar::showEvent(QShowEvent *event)
 {
-    fitHeight();
+    // a window that folds its caption bar away (height 0) keeps it so
+    if (maximumHeight() != 0)
+        fitHeight();
     QWidget::showEvent(event);
 }
 

@@ -147,6 +147,9 @@ private slots:
         auto *table = page->findChild<QTableView *>(QStringLiteral("tableView_user"));
         QTRY_COMPARE(groups->model()->rowCount(), 3);
         QTRY_COMPARE(table->model()->rowCount(), 3);
+        // the group dialog's own load answers, so no failure notice takes the
+        // answer meant for the dialog
+        answer(QStringLiteral("getModuleAndPermission"), FakeMakerService::json(envelope("yes", "[]")));
         QStringList parents;
         DialogAnswerer answers;
         const auto note = [&parents, &window](QWidget *dialog) {

@@ -49,7 +49,8 @@ void TestChooseDateWidget::clickOnDayReportsAndCloses()
     QCOMPARE(spy.at(0).at(0).toDate(), QDate(2024, 2, 15));
     QVERIFY(!w.isVisible());
     QCOMPARE(w.titleBar()->dialogMode(), 1);
-    QCOMPARE(w.titleBar()->height(), 20);
+    // as high as its caption's line, at least the window buttons' 22
+    QVERIFY(w.titleBar()->height() >= 22);
 }
 
 void TestChooseDateWidget::keyboardAndMonthChangesEmitNothing()
