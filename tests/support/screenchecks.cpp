@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QItemDelegate>
 #include <QLabel>
+#include <QListView>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -241,7 +242,10 @@ QStringList cutTexts(QWidget *root)
                     if (own.canConvert<QFont>())
                         font = own.value<QFont>();
                     int room = cell.width() - 8;
-                    if (!index.data(Qt::DecorationRole).isNull())
+                    // a list of icons sets its texts under them, not beside
+                    auto *list = qobject_cast<QListView *>(view);
+                    const bool under = list && list->viewMode() == QListView::IconMode;
+                    if (!under && !index.data(Qt::DecorationRole).isNull())
                         room -= view->iconSize().isValid() ? view->iconSize().width() + 4 : 20;
                     if (index.data(Qt::CheckStateRole).isValid())
                         room -= 20;

@@ -31,6 +31,7 @@
 #include "randombytes.h"
 #include "replyenvelope.h"
 #include "samplelibrary.h"
+#include "sampleservice.h"
 #include "scanorderview.h"
 #include "scanorderviewutil.h"
 #include "scanorderwidget.h"
@@ -222,6 +223,9 @@ private slots:
     void settingsSavedComeBack();
     void productBackgroundsAreKept();
     void ownAccountComesBackAtTheNextSignIn();
+    void changesAreReadBack_data();
+    void changesAreReadBack();
+    void noChangeIsAnsweredByAFixedText();
 
 private:
     // Signs in through the sign-in endpoint; returns the reply's "data".
@@ -539,8 +543,9 @@ void TestSampleMaker::sessionRequests_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("expect"); // "yes", "time", "version", "list:N" (at least N), "data:N", "text"
 
+    // counted by no list of the sample: refused, not answered as done
     QTest::newRow("module statistics") << "app-dolmu"
-                                       << "&cmd=moduleStatistics&uid=1001&os=pc&is_phone=0&name=product" << "yes";
+                                       << "&cmd=moduleStatistics&uid=1001&os=pc&is_phone=0&name=product" << "number:no";
     QTest::newRow("server time") << "defalut" << "&cmd=get_server_time" << "time";
     // a dealer's pictures come from the private address the map gives
     QTest::newRow("file server map") << "defalut" << "&cmd=get_server_ip_map" << "list:1";
@@ -592,14 +597,15 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("contact saved") << "defalut" << "&cmd=update_company_info&brand=样品家居" << "yes";
     // of a brand the sample does not hold: its own QR code stays for the tests after
     QTest::newRow("QR code deleted") << "defalut" << "&cmd=delete_micro&brand=别家家居" << "yes";
-    QTest::newRow("company repaired") << "defalut" << "&cmd=repair_company_setting&brand_name=样品家居" << "yes";
+    QTest::newRow("company repaired") << "defalut" << "&cmd=repair_company_setting&brand_name=样品家居" << "number:no";
     QTest::newRow("news deleted") << "tv" << "&cmd=delete_news&id=9101" << "yes";
     QTest::newRow("company news") << "tv" << "&cmd=load_all_news" << "key:news:3";
     QTest::newRow("news added") << "tv" << "&cmd=add_news" << "id";
     QTest::newRow("sales news added") << "tv" << "&cmd=add_qnmr_news" << "id";
     QTest::newRow("news picture") << "tv" << "&cmd=save_news_detail_photo&nid=9101" << "id";
-    QTest::newRow("intro picture added") << "defalut" << "&cmd=tovra_add_company_intro_image" << "yes";
-    QTest::newRow("intro pictures removed") << "defalut" << "&cmd=tovra_remove_company_intro_image" << "yes";
+    // without the picture or the ids nothing is added or removed
+    QTest::newRow("intro picture added") << "defalut" << "&cmd=tovra_add_company_intro_image" << "number:no";
+    QTest::newRow("intro pictures removed") << "defalut" << "&cmd=tovra_remove_company_intro_image" << "number:no";
     QTest::newRow("product backgrounds") << "defalut" << "&cmd=get_card_file_url_with_product_background&type=4"
                                          << "list:0";
     QTest::newRow("product background added") << "defalut"
@@ -608,9 +614,10 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("product background picked") << "defalut" << "&cmd=update_card_file_name&id=41" << "yes";
     QTest::newRow("product backgrounds cleared") << "defalut" << "&cmd=clear_card_photo" << "yes";
     QTest::newRow("music library") << "music" << "&cmd=load_music" << "list:2";
-    QTest::newRow("music registered") << "music" << "&cmd=add_music" << "yes";
+    QTest::newRow("music registered without pieces") << "music" << "&cmd=add_music" << "number:no";
     QTest::newRow("music deleted") << "music" << "&cmd=delete_music&id=22" << "yes";
-    QTest::newRow("music activated") << "music" << "&cmd=activate_music&id=22" << "yes";
+    QTest::newRow("music activated") << "music" << "&cmd=activate_music&id=21" << "yes";
+    QTest::newRow("deleted music activated") << "music" << "&cmd=activate_music&id=22" << "number:no";
     QTest::newRow("product by id") << "defalut" << "&cmd=load_product_by_id&id=101" << "product";
     QTest::newRow("album covers") << "defalut" << "&cmd=load_album_cover" << "list:2";
     QTest::newRow("album pictures") << "defalut" << "&cmd=load_album&aid=501" << "text";
@@ -638,14 +645,16 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("goods published") << "store" << "&cmd=upload_goods_info" << "flag";
     QTest::newRow("store goods off") << "store" << "&cmd=modify_all_goods&state=0&clientId=21" << "flag";
     QTest::newRow("store goods on") << "store" << "&cmd=add_goods_to_store&lids=1&storeId=951&clientId=21" << "flag";
-    QTest::newRow("member store") << "store" << "&cmd=add_member" << "flag";
-    QTest::newRow("member picture") << "store" << "&cmd=add_member_photo&id=951&url=acme/store/a.jpg" << "yes";
-    QTest::newRow("dealer store state") << "friend-dolmu" << "&cmd=change_client_store" << "yes";
-    QTest::newRow("accessory saved") << "product" << "&cmd=save_accesso" << "newid";
-    QTest::newRow("accessory renamed") << "product" << "&cmd=rename_accesso" << "yes";
-    QTest::newRow("accessory deleted") << "product" << "&cmd=del_accesso" << "yes";
-    QTest::newRow("accessory moved") << "product" << "&cmd=change_accesso_catelog" << "yes";
-    QTest::newRow("accessory picture") << "product" << "&cmd=change_accesso_pic&id=871&url=acme/accesso/a.jpg"
+    // the store's own settings are no list of the sample
+    QTest::newRow("member store") << "store" << "&cmd=add_member" << "number:no";
+    QTest::newRow("member picture") << "store" << "&cmd=add_member_photo&id=951&url=acme/store/a.jpg" << "number:no";
+    QTest::newRow("dealer store state") << "friend-dolmu" << "&cmd=change_client_store" << "number:no";
+    // an accessory's change without the accessory or its values changes nothing
+    QTest::newRow("accessory saved without a name") << "product" << "&cmd=save_accesso" << "number:no";
+    QTest::newRow("accessory renamed") << "product" << "&cmd=rename_accesso" << "number:no";
+    QTest::newRow("accessory deleted") << "product" << "&cmd=del_accesso" << "number:no";
+    QTest::newRow("accessory moved") << "product" << "&cmd=change_accesso_catelog" << "number:no";
+    QTest::newRow("accessory picture") << "product" << "&cmd=change_accesso_pic&id=811&url=acme/accesso/a.jpg"
                                        << "yes";
     QTest::newRow("virtual showroom") << "friend-dolmu" << "&cmd=get_client_virtual_display&id=1" << "text";
     QTest::newRow("reachable") << "main-dolmu" << "?r=user/HaveNetwork" << "yes";
@@ -654,11 +663,11 @@ void TestSampleMaker::sessionRequests_data()
                                          << "&cmd=select_grid_style_detail_by_grid_style_ids&data=%5B%2271%22%5D"
                                          << "key:grid_style:5";
     QTest::newRow("grid-bar part") << "app-dolmu" << "&cmd=select_grid_bom_info&bids=304" << "list:1";
-    QTest::newRow("grid-bar style pictures") << "app-dolmu" << "&cmd=updateStyleUrl" << "yes";
+    QTest::newRow("grid-bar style pictures") << "app-dolmu" << "&cmd=updateStyleUrl" << "number:no";
     QTest::newRow("grid-bar style saved") << "app-dolmu" << "&cmd=save_grid_style&style=%7Bx%7D&name=B&price=0&catelog=1"
                                           << "yes";
-    QTest::newRow("grid-bar style bound") << "app-dolmu" << "&cmd=getGridBindBomUrl" << "yes";
-    QTest::newRow("grid-bar product picture") << "app-dolmu" << "&cmd=updateUserGridUrl" << "yes";
+    QTest::newRow("grid-bar style bound") << "app-dolmu" << "&cmd=getGridBindBomUrl" << "number:no";
+    QTest::newRow("grid-bar product picture") << "app-dolmu" << "&cmd=updateUserGridUrl" << "number:no";
     QTest::newRow("grid-bar product parts") << "product" << "&cmd=addProductGridBom" << "text";
     QTest::newRow("grid-bar part catalogue rows") << "product" << "&cmd=getBomCatelogInfo&ids=51" << "list:1";
     QTest::newRow("grid-bar part rows") << "product" << "&cmd=getBomInfo&ids=307" << "list:1";
@@ -681,7 +690,7 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("grid-bar catalogue deleted") << "app-dolmu" << "&cmd=delete_grid_catelog_name&user=1&catelog=2"
                                                 << "yes";
     QTest::newRow("grid-bar catalogue moved") << "app-dolmu" << "&cmd=set_catelog_user&catelog=2&oldPhone=a&phone=b"
-                                              << "yes";
+                                              << "number:no";
     QTest::newRow("grid-bar style renamed") << "app-dolmu" << "&cmd=rename_grid_style&style=71&name=B" << "yes";
     QTest::newRow("grid-bar style priced") << "app-dolmu" << "&cmd=reset_grid_price&style=71&price=9" << "yes";
     QTest::newRow("grid-bar style copied") << "app-dolmu" << "&cmd=copy_grid_style&src=71&new=%7Bx%7D&name=B&catelog=2"
@@ -689,15 +698,16 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("grid-bar style deleted") << "app-dolmu" << "&cmd=delete_grid_style&style=71&user=1" << "yes";
     QTest::newRow("grid-bar part renamed") << "app-dolmu" << "&cmd=rename_grid_bom&bom=307&name=B" << "yes";
     QTest::newRow("grid-bar part deleted") << "app-dolmu" << "&cmd=delete_grid_bom&bom=307&user=1" << "yes";
-    QTest::newRow("grid-bar style on the portal") << "uploadNareth" << "&cmd=addProductAlum" << "yes";
+    QTest::newRow("grid-bar style on the portal") << "uploadNareth" << "&cmd=addProductAlum" << "number:no";
     QTest::newRow("going offline") << "main-dolmu" << "?r=user/is_offline&uid=1001" << "yes";
     QTest::newRow("login record") << "defalut" << "&cmd=remember_login_record&type=0&uid=1001" << "yes";
-    QTest::newRow("a write") << "defalut" << "&cmd=update_setting&name=a&phone=b" << "yes";
+    // of no account: nothing to change
+    QTest::newRow("a write") << "defalut" << "&cmd=update_setting&name=a&phone=b" << "number:no";
     QTest::newRow("factory qq") << "defalut" << "&cmd=get_factory_q_q" << "text";
     QTest::newRow("brand pictures") << "defalut" << "&cmd=load_login_photo" << "list:0";
     QTest::newRow("factory qq saved") << "defalut" << "&cmd=set_factory_q_q&qq=10002" << "yes";
     QTest::newRow("qq to the dealers") << "friend-dolmu" << "&cmd=set_factory_qq_to_all_client&ids=21,22&qq=1"
-                                       << "yes";
+                                       << "number:no";
     QTest::newRow("category add") << "defalut" << "&cmd=add_room_catelog&name=%E5%AE%A2%E5%8E%85&id=-1&lid=1&f_id=61"
                                   << "category";
     QTest::newRow("category swap") << "defalut" << "&cmd=swap_color_catelog&dstId=1&srcId=2&dstSort=3&srcSort=1"
@@ -726,7 +736,7 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("case folder added") << "case" << "&cmd=add_case_catelog&name=a&fId=71&area=b" << "newid";
     QTest::newRow("case saved") << "case" << "&cmd=save_case" << "newid";
     QTest::newRow("case photos") << "case" << "&cmd=load_case_photo&id=701" << "list:1";
-    QTest::newRow("case viewed") << "case" << "&cmd=add_case_view_times" << "yes";
+    QTest::newRow("case viewed") << "case" << "&cmd=add_case_view_times" << "number:no";
     QTest::newRow("case photo deleted") << "case" << "&cmd=delete_case_photo" << "yes";
     QTest::newRow("case edited") << "case" << "&cmd=edit_case" << "yes";
     QTest::newRow("case photo stored") << "case" << "&cmd=upload_case_photo&cid=701&url=a.jpg" << "yes";
@@ -736,15 +746,20 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("factory order groups counted") << "consumerorder" << "&cmd=load_order_group_count" << "number:2";
     QTest::newRow("factory order groups") << "consumerorder" << "&cmd=load_new_order_group" << "list:2";
     QTest::newRow("group progress") << "defalut" << "&cmd=get_order&gid=801" << "list:2";
-    QTest::newRow("older order groups deleted") << "order" << "&cmd=delete_order_group&idStr=851,852" << "yes";
+    // one of the three: the older order module's tests after read the others
+    QTest::newRow("older order group deleted") << "order" << "&cmd=delete_order_group&idStr=851" << "yes";
     QTest::newRow("local orders") << "newOrder" << "getLocalOrderList/21/1/7" << "local:1";
+    // a page far past the last, whose first row would overflow an int
+    QTest::newRow("local orders past the last page") << "newOrder" << "getLocalOrderList/21/2147483647/7" << "nopage";
+    QTest::newRow("local orders of no page size") << "newOrder" << "getLocalOrderList/21/2147483647/0" << "local:1";
     // the room library reads the imported room's id, not "yes"
     QTest::newRow("room imported") << "defalut" << "&cmd=save_room&cid=61&name=%E5%AE%A2%E5%8E%85%202" << "id";
     QTest::newRow("window colours") << "defalut" << "&cmd=saveWindowColor" << "key:color:3";
     QTest::newRow("window design saved") << "defalut" << "&cmd=saveWindowProduct" << "key:product:1";
     QTest::newRow("carousel rows") << "tv" << "&cmd=getTVShowData&brand='样品家居'" << "list:3";
     QTest::newRow("carousel entries added") << "tv" << "&cmd=addTVShowItems" << "yes";
-    QTest::newRow("albums bound to the carousel") << "tv" << "&cmd=bind_to_tv&aids=1&ids=" << "yes";
+    QTest::newRow("no album bound to the carousel") << "tv" << "&cmd=bind_to_tv&aids=1&ids=" << "number:no";
+    QTest::newRow("album page bound to the carousel") << "tv" << "&cmd=bind_to_tv&aids=&ids=601&brand=样品家居" << "yes";
     QTest::newRow("slideshow list") << "tv" << "&cmd=load_data&brand=样品家居" << "key:tv_photo:3";
     QTest::newRow("slideshow item added") << "tv" << "&cmd=add_photo&type=0&name=a&brand=样品家居" << "id";
     QTest::newRow("slideshow item selected") << "tv" << "&cmd=change_photo_select&id=851&type=0&selected=0"
@@ -756,12 +771,12 @@ void TestSampleMaker::sessionRequests_data()
     // sent on "card", which this session does not register; the service reads the command alone
     QTest::newRow("slideshow video to the app") << "tv"
                                                 << "&cmd=set_tv_show_video_to_mobile&name=a&fileUrl=a.mp4&brand=样品家居"
-                                                << "yes";
+                                                << "number:no";
     QTest::newRow("slideshow video shared") << "tv" << "&cmd=share_video_to_all_brand&id=851&brands=样品家居"
                                             << "yes";
-    // the entry added above goes again: the sample's own stay for the tests after
+    // the entries added above go again: the sample's own stay for the tests after
     QTest::newRow("carousel entries deleted") << "tv" << "&cmd=deleteTVShowData&ids=8601" << "yes";
-    QTest::newRow("slideshow item deleted") << "tv" << "&cmd=delete_photo&ids=8601" << "yes";
+    QTest::newRow("slideshow item deleted") << "tv" << "&cmd=delete_photo&ids=8602" << "yes";
 }
 
 void TestSampleMaker::sessionRequests()
@@ -808,6 +823,11 @@ void TestSampleMaker::sessionRequests()
         const QVariantMap data = value.toMap().value(QStringLiteral("data")).toMap();
         QVERIFY(data.value(QStringLiteral("order")).toList().size() >= expect.mid(6).toInt());
         QCOMPARE(data.value(QStringLiteral("total_count")).toInt(), data.value(QStringLiteral("order")).toList().size());
+    } else if (expect == QLatin1String("nopage")) {
+        QVERIFY2(ok, qPrintable(text));
+        const QVariantMap data = value.toMap().value(QStringLiteral("data")).toMap();
+        QVERIFY(data.value(QStringLiteral("order")).toList().isEmpty());
+        QVERIFY(data.value(QStringLiteral("total_count")).toInt() >= 1);
     } else if (expect == QLatin1String("clients")) {
         const QVariantList clients = value.toMap().value(QStringLiteral("clients")).toList();
         QVERIFY(!clients.isEmpty());
@@ -1674,9 +1694,16 @@ void TestSampleMaker::clientOrderGroupDocuments()
     QCOMPARE(QImage(cached).size(), QSize(800, 500));
 
     for (const char *command : { "&cmd=send_orders&id=861&group_code=x-261210-2", "&cmd=has_confirm&gid=861",
-                                 "&cmd=do_take_delivery&gid=861", "&cmd=save_pay_note&id=871&pay_note=ok",
-                                 "&cmd=set_order_password&cid=21&password=abc123" })
+                                 "&cmd=do_take_delivery&gid=861", "&cmd=save_pay_note&id=871&pay_note=ok" })
         QCOMPARE(order->runCmd(QLatin1String(command)), QStringLiteral("yes"));
+    // the quotation reads them back
+    const QVariantMap taken = parsed(order->runCmd(QStringLiteral("&cmd=load_client_order_group&id=871")), &ok).toMap();
+    QVERIFY(ok);
+    QCOMPARE(taken.value(QStringLiteral("status")).toString(), QStringLiteral("已到货"));
+    QCOMPARE(taken.value(QStringLiteral("group_code")).toString(), QStringLiteral("x-261210-2"));
+    QCOMPARE(taken.value(QStringLiteral("pay_note")).toString(), QStringLiteral("ok"));
+    // no list shows an order password, which would be kept in clear
+    QCOMPARE(order->runCmd(QStringLiteral("&cmd=set_order_password&cid=21&password=abc123")), QStringLiteral("no"));
 
     // the dealer's detail: the lines of group 861, its changes, personnel and payments
     const QVariantMap lines = parsed(order->runCmd(QStringLiteral("&cmd=load_client_order_lines&gid=861")), &ok).toMap();
@@ -1691,20 +1718,47 @@ void TestSampleMaker::clientOrderGroupDocuments()
            "&cmd=del_personnel&id=3", "&cmd=del_payment&id=2" })
         QCOMPARE(order->runCmd(QLatin1String(command)), QStringLiteral("yes"));
     QCOMPARE(order->runCmd(QStringLiteral("&cmd=load_order_password&cid=21")), QString());
+    const QVariantMap changed = parsed(order->runCmd(QStringLiteral("&cmd=load_client_order_group&id=871")), &ok).toMap();
+    QVERIFY(ok);
+    QCOMPARE(changed.value(QStringLiteral("status")).toString(), QStringLiteral("已定货"));
+    QCOMPARE(changed.value(QStringLiteral("buyer_addr")).toString(), QStringLiteral("x"));
+    QCOMPARE(changed.value(QStringLiteral("note")).toString(), QStringLiteral("x"));
+    QCOMPARE(changed.value(QStringLiteral("phone")).toString(), QStringLiteral("1"));
+    QCOMPARE(changed.value(QStringLiteral("pay_money")).toString(), QStringLiteral("1200"));
+    QCOMPARE(changed.value(QStringLiteral("measure_time")).toString(), QStringLiteral("2026-12-12 00:00:00"));
+    QCOMPARE(changed.value(QStringLiteral("install_name")).toString(), QStringLiteral("x"));
+    // the deleted person and payment are gone
     const QVariantList personnel = parsed(order->runCmd(QStringLiteral("&cmd=load_personnel_select&cid=21")), &ok).toList();
     QVERIFY(ok);
-    QCOMPARE(personnel.size(), 3);
+    QCOMPARE(personnel.size(), 2);
     QCOMPARE(personnel.first().toMap().value(QStringLiteral("type")).toString(), QStringLiteral("0"));
     const QVariantList payments = parsed(order->runCmd(QStringLiteral("&cmd=load_all_payment&cid=21")), &ok).toList();
     QVERIFY(ok);
-    QCOMPARE(payments.size(), 2);
+    QCOMPARE(payments.size(), 1);
     QCOMPARE(payments.first().toMap().value(QStringLiteral("pay_time")).toString(), QStringLiteral("2026-11-05 09:30:00"));
+    // an empty form changes nothing; a whole one is kept
     for (const char *post : { "&cmd=back_order_group", "&cmd=add_personnel", "&cmd=edit_personnel", "&cmd=save_payment",
                               "&cmd=edit_payment" }) {
         QByteArray body = "data=%7B%7D";
-        const QString answer = order->getPostResult(QLatin1String(post), body);
-        QVERIFY2(answer == QLatin1String("yes") || answer.toInt() > 0, post);
+        QCOMPARE(order->getPostResult(QLatin1String(post), body), QStringLiteral("no"));
     }
+    const auto post = [order](const char *command, const QVariantMap &data) {
+        QByteArray body = Fendal::VCommand::formData(QJsonDocument::fromVariant(data).toJson(QJsonDocument::Compact));
+        return order->getPostResult(QLatin1String(command), body);
+    };
+    QCOMPARE(post("&cmd=back_order_group", { { "id", 861 }, { "gid", 871 } }), QStringLiteral("yes"));
+    const QString person = post("&cmd=add_personnel", { { "personnel_name", QStringLiteral("王师傅") }, { "type", "1" } });
+    QVERIFY2(person.toInt() > 0, qPrintable(person));
+    QCOMPARE(post("&cmd=edit_personnel", { { "id", person }, { "note", QStringLiteral("新来的") } }), QStringLiteral("yes"));
+    const QString payment = post("&cmd=save_payment", { { "money", "100" }, { "bank_name", QStringLiteral("农业银行") } });
+    QVERIFY2(payment.toInt() > 0, qPrintable(payment));
+    QCOMPARE(post("&cmd=edit_payment", { { "id", payment }, { "money", "150.5" } }), QStringLiteral("yes"));
+    const QString people = order->runCmd(QStringLiteral("&cmd=load_personnel_select&cid=21"));
+    QVERIFY2(people.contains(QStringLiteral("王师傅")) && people.contains(QStringLiteral("新来的")), qPrintable(people));
+    QVERIFY2(order->runCmd(QStringLiteral("&cmd=load_all_payment&cid=21")).contains(QStringLiteral("\"money\":\"150.5\"")),
+             "edited payment");
+    QCOMPARE(parsed(order->runCmd(QStringLiteral("&cmd=load_client_order_group&id=871"))).toMap().value(QStringLiteral("status")).toString(),
+             QStringLiteral("未量尺寸"));
 
     const QVariantList companies = parsed(order->runCmd(QStringLiteral("&cmd=load_delivery_company")), &ok).toList();
     QVERIFY(ok);
@@ -1840,7 +1894,7 @@ void TestSampleMaker::factoryOrderManagerScreens()
     QCOMPARE(groups(QStringLiteral("&cmd=load_factory_order_group&status=已报价&key=经销商-883")), QStringList { "883" });
 
     for (const char *command : { "&cmd=produce_order_groups&ids=881,883", "&cmd=send_order_groups&ids=884",
-                                 "&cmd=pass_payment&id=2&status=1", "&cmd=del_delivery_company&id=3" })
+                                 "&cmd=pass_payment&id=1&status=1", "&cmd=del_delivery_company&id=3" })
         QCOMPARE(order->runCmd(QLatin1String(command)), QStringLiteral("yes"));
     for (const char *command : { "&cmd=produce_order_groups&ids=1", "&cmd=send_order_groups&ids=",
                                  "&cmd=pass_payment&id=99&status=1", "&cmd=pass_payment&id=2&status=7" })
@@ -1862,7 +1916,8 @@ void TestSampleMaker::factoryOrderManagerScreens()
         "&cmd=load_factory_order_group_finance_customer&from=2026-12-01&to=2026-12-31")), &ok).toList();
     QCOMPARE(totals.size(), 1);
     QCOMPARE(totals.first().toMap().value(QStringLiteral("all_money")).toString(), QStringLiteral("7246"));
-    QCOMPARE(totals.first().toMap().value(QStringLiteral("all_pay_money")).toString(), QStringLiteral("1500"));
+    // group 881's payment was set to 500 by the group detail test
+    QCOMPARE(totals.first().toMap().value(QStringLiteral("all_pay_money")).toString(), QStringLiteral("1000"));
     QCOMPARE(groups(QStringLiteral("&cmd=load_factory_order_group_finance&from=2026-11-01&to=2026-11-30&customer_id=21")),
              (QStringList { "884", "885" }));
 
@@ -2120,12 +2175,14 @@ void TestSampleMaker::woodOrdersPriceFromTheSampleScript()
     QCOMPARE(variables.first().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("扇数"));
     QCOMPARE(variables.first().toMap().value(QStringLiteral("items")).toList().size(), 2);
 
-    for (const char *command : { "update_order_wood", "update_order_type", "save_script_money_wood",
+    // the editors' saves: the sample's wood tables are its own, so they are
+    // refused rather than answered as kept
+    for (const char *command : { "update_order_wood", "save_script_money_wood",
                                  "add_script_var_wood", "edit_script_var_wood", "del_script_var_wood",
                                  "update_var_sort_wood", "update_order_format_wood" })
-        QCOMPARE(wood->runCmd(QStringLiteral("&cmd=") + QLatin1String(command)), QStringLiteral("yes"));
+        QCOMPARE(wood->runCmd(QStringLiteral("&cmd=") + QLatin1String(command)), QStringLiteral("no"));
     QCOMPARE(VNetwork::getInstance(QStringLiteral("order"))->runCmd(QStringLiteral("&cmd=save_product_attribute")),
-             QStringLiteral("yes"));
+             QStringLiteral("no"));
 }
 
 VNetwork *TestSampleMaker::scanOrderEndpoint()
@@ -2229,8 +2286,9 @@ void TestSampleMaker::scannedOrdersOfTheChosenDays()
     QVERIFY(ok);
     QCOMPARE(none, QVariantMap({ { QStringLiteral("format"), QVariantList() } }));
 
+    // without an order nothing is changed
     for (const char *command : { "update_order_money", "edit_scan_order", "delete_scan_orders" })
-        QCOMPARE(scan->runCmd(QStringLiteral("&cmd=") + QLatin1String(command)), QStringLiteral("yes"));
+        QCOMPARE(scan->runCmd(QStringLiteral("&cmd=") + QLatin1String(command)), QStringLiteral("no"));
 }
 
 void TestSampleMaker::scannedOrdersPriceFromTheSampleScript_data()
@@ -2568,7 +2626,8 @@ void TestSampleMaker::signInShowsTheMainWindow()
     QPointer<MainWindow> window = qobject_cast<MainWindow *>(login->mainWindow());
     QTRY_VERIFY_WITH_TIMEOUT(window && window->isVisible(), 60000);
     QTRY_VERIFY(!login->isVisible());
-    QCOMPARE(answerer.pending(), 0);
+    // the library question comes over the main window once it shows
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 20000);
     if (firstDownload)
         QVERIFY(answerer.lastSeen().texts.contains(QStringLiteral("首次登陆需要下载资源")));
     else
@@ -2758,6 +2817,8 @@ QString TestSampleMaker::send(const QString &endpoint, const QString &how, const
         sent = Fendal::VCommand::formData(body);
         return network->getPostResult(what, sent);
     }
+    if (how == QLatin1String("post"))
+        return network->getPostResult(what, sent);
     if (how == QLatin1String("route"))
         return waitForText(network->getData(what));
     if (how == QLatin1String("json"))
@@ -3333,4 +3394,246 @@ void TestSampleMaker::settingsSavedComeBack()
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         QCOMPARE(valueAt(loaded, it.key()).toString(), it.value().toString());
     QVERIFY(!m_service.log().mid(logBefore).contains(QStringLiteral("unknown")));
+}
+
+// A change the sample answers is read back the way its screen reads it:
+// the list, the detail or the next load shows it (and what went is gone).
+void TestSampleMaker::changesAreReadBack_data()
+{
+    QTest::addColumn<QString>("endpoint");
+    QTest::addColumn<QString>("how");       // as `send` takes it
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("answer");    // the change's answer
+    QTest::addColumn<QString>("reader");    // "factory" or "dealer": who reads it back
+    QTest::addColumn<QString>("readEndpoint");
+    QTest::addColumn<QString>("readHow");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<QByteArray>("readBody");
+    QTest::addColumn<QStringList>("shown");  // texts the read holds
+    QTest::addColumn<QStringList>("gone");   // texts it no longer holds
+
+    const QByteArray none;
+    const QString yes = QStringLiteral("yes");
+    const QByteArray group801 = R"({"keyword":"DD20261201001"})";
+    // the factory quotes a group's two lines: the lists of both sides show
+    // the sum as the group's quote, the detail each line's
+    QTest::newRow("provide_price: the factory's list") << "order" << "post" << "&cmd=provide_price&gid=801"
+            << QByteArray("ids=811,812&price=7000.55,4000.1") << yes << "factory" << "consumerorder" << "form"
+            << "&cmd=load_new_order_group" << group801
+            << QStringList { R"("price":"11000.65")", R"("status":2)" } << QStringList { R"("price":"3560")" };
+    QTest::newRow("provide_price: the dealer's list") << "order" << "post" << "&cmd=provide_price&gid=801"
+            << QByteArray("ids=811,812&price=7000.55,4000.1") << yes << "dealer" << "consumerorder" << "form"
+            << "&cmd=load_new_order_group" << group801
+            << QStringList { R"("price":"11000.65")", R"("status":2)" } << QStringList();
+    QTest::newRow("provide_price: the dealer's detail") << "order" << "post" << "&cmd=provide_price&gid=801"
+            << QByteArray("ids=811,812&price=7000.55,4000.1") << yes << "dealer" << "newOrder" << "route"
+            << "getOrderGroupDetail/801" << none
+            << QStringList { R"("price":"7000.55")", R"("price":"4000.1")" } << QStringList { R"("price":"1580")" };
+    QTest::newRow("set_order_status") << "defalut" << "post" << "&cmd=set_order_status" << QByteArray(R"({"id":802,"status":1})")
+            << yes << "dealer" << "consumerorder" << "form" << "&cmd=load_new_order_group"
+            << QByteArray(R"({"keyword":"DD20261210002"})") << QStringList { R"("special_requirements":"","status":1)" }
+            << QStringList { R"("special_requirements":"","status":0)" };
+    QTest::newRow("begin_production") << "order" << "post" << "&cmd=begin_production" << QByteArray("ids=821") << yes
+            << "dealer" << "newOrder" << "route" << "getOrderGroupDetail/802" << none
+            << QStringList { R"("status":1)" } << QStringList { R"("status":0)" };
+    QTest::newRow("begin_deliver") << "order" << "post" << "&cmd=begin_deliver" << QByteArray("ids=821") << yes
+            << "factory" << "consumerorder" << "form" << "&cmd=load_new_order_group"
+            << QByteArray(R"({"keyword":"DD20261210002"})") << QStringList { R"("id":"821")", R"("status":2)" }
+            << QStringList();
+    QTest::newRow("update_logistics") << "order" << "post" << "&cmd=update_logistics"
+            << QByteArray("ids=821&logistics=%E9%A1%BA%E4%B8%B0%20SF2002") << yes << "dealer" << "consumerorder" << "form"
+            << "&cmd=load_new_order_group" << QByteArray(R"({"keyword":"DD20261210002"})")
+            << QStringList { QStringLiteral("顺丰 SF2002") } << QStringList();
+    QTest::newRow("update_logistics: the progress page") << "order" << "post" << "&cmd=update_logistics"
+            << QByteArray("ids=811&logistics=%E9%A1%BA%E4%B8%B0%20SF2003") << yes << "dealer" << "app-dolmu" << "cmd"
+            << "&cmd=get_order&gid=801" << none << QStringList { QStringLiteral("顺丰 SF2003") } << QStringList();
+    QTest::newRow("delete_order_group") << "order" << "cmd" << "&cmd=delete_order_group&idStr=802" << none << yes
+            << "factory" << "consumerorder" << "form" << "&cmd=load_new_order_group" << QByteArray("{}")
+            << QStringList { QStringLiteral("DD20261201001") } << QStringList { QStringLiteral("DD20261210002") };
+    QTest::newRow("delete_order_group: the dealer's detail") << "order" << "cmd" << "&cmd=delete_order_group&idStr=801"
+            << none << yes << "dealer" << "newOrder" << "route" << "getOrderGroupDetail/801" << none
+            << QStringList { QStringLiteral("订单不存在") } << QStringList { QStringLiteral("7000.55") };
+
+    // the dealer's order documents, its people and payments
+    QTest::newRow("edit_order_group_address") << "order" << "cmd" << "&cmd=edit_order_group_address&id=862&gid=872&address=新样品路 9 号"
+            << none << yes << "dealer" << "order" << "cmd" << "&cmd=load_customer_quick" << none
+            << QStringList { QStringLiteral("新样品路 9 号") } << QStringList();
+    QTest::newRow("edit_order_group_phone") << "order" << "cmd" << "&cmd=edit_order_group_phone&id=862&gid=872&phone=13800009999"
+            << none << yes << "dealer" << "order" << "cmd" << "&cmd=load_customer_quick" << none
+            << QStringList { QStringLiteral("13800009999") } << QStringList();
+    QTest::newRow("edit_order_group_note") << "order" << "cmd" << "&cmd=edit_order_group_note&id=862&gid=872&note=先量门洞"
+            << none << yes << "dealer" << "order" << "cmd" << "&cmd=load_client_order_group&id=872" << none
+            << QStringList { QStringLiteral("先量门洞") } << QStringList();
+    QTest::newRow("update_order_group_personnel") << "order" << "cmd"
+            << "&cmd=update_order_group_personnel&gid=862&id=1&name=张师傅&type=0" << none << yes << "dealer" << "order"
+            << "cmd" << "&cmd=load_client_order_group&id=872" << none
+            << QStringList { R"("measure_name":"张师傅")", R"("measure_id":"1")" } << QStringList();
+    QTest::newRow("del_personnel") << "order" << "cmd" << "&cmd=del_personnel&id=1" << none << yes << "dealer" << "order"
+            << "cmd" << "&cmd=load_personnel_select&cid=21" << none << QStringList() << QStringList { QStringLiteral("张师傅") };
+    QTest::newRow("pass_payment") << "order" << "cmd" << "&cmd=pass_payment&id=1&status=0" << none << yes << "factory"
+            << "order" << "cmd" << "&cmd=load_all_factory_payment" << none << QStringList { R"("status":"0")" }
+            << QStringList { R"("status":"1")" };
+
+    // the scanned orders
+    const QString scanned = QStringLiteral("&cmd=load_scan_order&from=%1&to=%1").arg(QDate::currentDate().toString(Qt::ISODate));
+    QTest::newRow("update_order_money") << "scan_order" << "form" << "&cmd=update_order_money"
+            << QByteArray(R"({"id":"9002","money":"555.5","area":"1.5"})") << yes << "factory" << "scan_order" << "cmd"
+            << scanned << none << QStringList { R"("money":"555.5")", R"("area":"1.5")" } << QStringList { R"("money":"342.0")" };
+    QTest::newRow("edit_scan_order") << "scan_order" << "form" << "&cmd=edit_scan_order"
+            << QByteArray(R"({"id":"9003","note":"改成推拉","attrs":[{"label":"总宽","value":"1600"}]})") << yes << "factory"
+            << "scan_order" << "cmd" << scanned << none << QStringList { QStringLiteral("改成推拉"), R"("value":"1600")" }
+            << QStringList();
+    QTest::newRow("delete_scan_orders") << "scan_order" << "cmd" << "&cmd=delete_scan_orders&ids=9001" << none << yes
+            << "factory" << "scan_order" << "cmd" << scanned << none << QStringList { QStringLiteral("S9002") }
+            << QStringList { QStringLiteral("S9001") };
+
+    // the feedback and its reply
+    QTest::newRow("add_feed_back") << "app-dolmu" << "cmd" << "&cmd=add_feed_back&cid=21&fid=&feedback=门板有划痕&type=0"
+            << none << yes << "dealer" << "app-dolmu" << "cmd" << "&cmd=client_load_feedback&cid=21" << none
+            << QStringList { QStringLiteral("门板有划痕") } << QStringList();
+    QTest::newRow("add_feed_back_reply") << "app-dolmu" << "cmd" << "&cmd=add_feed_back_reply&id=2&reply=下周补色"
+            << none << yes << "dealer" << "app-dolmu" << "cmd" << "&cmd=client_load_feedback&cid=21" << none
+            << QStringList { QStringLiteral("下周补色") } << QStringList();
+
+    // the welcome music on the server
+    QTest::newRow("add_music") << "music" << "post" << "&cmd=add_music"
+            << QByteArray("data=%5B%7B%22name%22%3A%22%E5%A4%9C%E6%9B%B2%22%2C%22file_url%22%3A%22files%2Fmusic%2Fnight.mp3%22%7D%5D")
+            << yes << "factory" << "music" << "cmd" << "&cmd=load_music" << none << QStringList { QStringLiteral("夜曲") }
+            << QStringList();
+    QTest::newRow("activate_music") << "music" << "cmd" << "&cmd=activate_music&id=23" << none << yes << "factory" << "music"
+            << "cmd" << "&cmd=load_music" << none << QStringList { R"("id":"23","name":"夜曲","use":true)" }
+            << QStringList { R"("use":false,)" };
+    QTest::newRow("delete_music") << "music" << "cmd" << "&cmd=delete_music&id=21" << none << yes << "factory" << "music"
+            << "cmd" << "&cmd=load_music" << none << QStringList { QStringLiteral("夜曲") } << QStringList { QStringLiteral("晨光") };
+
+    // the slideshow and the carousel
+    QTest::newRow("bind_to_tv") << "tv" << "cmd" << "&cmd=bind_to_tv&aids=&ids=602&brand=样品家居" << none << yes << "factory"
+            << "tv" << "cmd" << "&cmd=getTVShowData&brand='样品家居'" << none << QStringList { QStringLiteral("第 2 页") }
+            << QStringList();
+    QTest::newRow("share_video_to_all_brand") << "tv" << "cmd" << "&cmd=share_video_to_all_brand&id=852&brands=样品家居,别家家居"
+            << none << yes << "factory" << "tv" << "cmd" << "&cmd=load_data&brand=别家家居" << none
+            << QStringList { QStringLiteral("展厅二") } << QStringList { QStringLiteral("展厅一") };
+
+    // the company page copied to another brand
+    QTest::newRow("share_company_settings") << "card" << "cmd" << "&cmd=share_company_settings&brand_name=样品家居&to_name=别家家居"
+            << none << yes << "factory" << "defalut" << "cmd" << "&cmd=load_basic_information_by_brands" << none
+            << QStringList { QStringLiteral("\"别家家居\":{") } << QStringList();
+    QTest::newRow("tovra_add_company_intro_image") << "defalut" << "form" << "&cmd=tovra_add_company_intro_image"
+            << QByteArray(R"({"brand":"样品家居","file_url":"acme/intro/new.jpg"})") << yes << "factory" << "defalut" << "cmd"
+            << "&cmd=tovra_get_company_intro_image" << none << QStringList { QStringLiteral("acme/intro/new.jpg") } << QStringList();
+
+    // the store and the accessories
+    QTest::newRow("modify_all_goods") << "store" << "cmd" << "&cmd=modify_all_goods&state=0&clientId=21" << none
+            << R"({"flag":"yes"})" << "factory" << "store" << "cmd" << "&cmd=load_goods_by_type&state=1" << none
+            << QStringList { QStringLiteral("[]") } << QStringList();
+    QTest::newRow("add_goods_to_store") << "store" << "cmd" << "&cmd=add_goods_to_store&lids=1&storeId=951&clientId=21"
+            << none << R"({"flag":"yes","relationship":"yes"})" << "factory" << "store" << "cmd"
+            << "&cmd=load_goods_by_type&state=1" << none << QStringList { R"("pid":"102")" } << QStringList();
+    QTest::newRow("rename_accesso") << "product" << "form" << "&cmd=rename_accesso"
+            << QByteArray(R"({"id":"812","resetName":"静音合页"})") << yes << "factory" << "defalut" << "cmd"
+            << "&cmd=load_all_sql_first" << none << QStringList { QStringLiteral("静音合页") } << QStringList();
+    QTest::newRow("del_accesso") << "product" << "form" << "&cmd=del_accesso" << QByteArray(R"({"ids":"813"})") << yes
+            << "factory" << "defalut" << "cmd" << "&cmd=load_all_sql_first" << none << QStringList()
+            << QStringList { QStringLiteral("门吸") };
+
+    QTest::newRow("remember_login_record") << "activity" << "cmd" << "&cmd=remember_login_record&type=2&uid=1001" << none
+            << yes << "factory" << "defalut" << "cmd" << "&cmd=load_login_record&uid=1001" << none
+            << QStringList { QStringLiteral("\"login_time\":\"%1").arg(QDate::currentDate().toString(Qt::ISODate)) }
+            << QStringList();
+    QTest::newRow("update_bind_rooms") << "defalut" << "cmd" << "&cmd=update_bind_rooms&rids=401,409&ids=102" << none << yes
+            << "factory" << "defalut" << "cmd" << "&cmd=get_bind_rooms&id=102" << none << QStringList { QStringLiteral("401,409") }
+            << QStringList();
+    QTest::newRow("update_setting") << "defalut" << "cmd"
+            << QStringLiteral("&cmd=update_setting&name=样品工厂甲&phone=%1&password=%2&user_type=0&url=")
+                       .arg(QLatin1String(SampleLibrary::FactoryUser), QLatin1String(SampleLibrary::FactoryPassword))
+            << none << yes << "factory" << "defalut" << "signin" << QString() << none << QStringList { QStringLiteral("样品工厂甲") }
+            << QStringList();
+
+    // the price dialog: a coefficient for the dealers, a dealer's own price
+    QTest::newRow("set_client_coefficient") << "price" << "form" << "&cmd=set_client_coefficient"
+            << QByteArray(R"({"coeffcient":[{"coefficient":"1.8","client_id":"21"}]})") << yes << "factory" << "price" << "cmd"
+            << "&cmd=client_coefficient" << none << QStringList { R"("client_id":"21","coefficient":"1.8")" } << QStringList();
+    QTest::newRow("save_client_product_price") << "price" << "form" << "&cmd=save_client_product_price"
+            << QByteArray(R"({"clientPrice":[{"productId":"101","clientId":"21","price":"1999.9"}]})") << yes << "factory"
+            << "price" << "cmd" << "&cmd=load_product_grade_price&pids=101" << none << QStringList { R"("price":"1999.9")" }
+            << QStringList();
+    QTest::newRow("save_factory_color_price") << "price" << "form" << "&cmd=save_factory_color_price"
+            << QByteArray(R"({"colors":[{"cid":"201","unit":"","price":"36.5"}]})") << yes << "factory" << "defalut" << "cmd"
+            << "&cmd=load_all_color" << none << QStringList { R"("price":"36.5")" } << QStringList();
+    QTest::newRow("update_order_type") << "order_wood" << "cmd" << "&cmd=update_order_type&cid=21&value=wood" << none << yes
+            << "dealer" << "defalut" << "cmd" << "&cmd=load_all_sql_first" << none
+            << QStringList { R"("name":"order_type","value":"wood")" } << QStringList();
+    QTest::newRow("reset_client_coefficient") << "price" << "cmd" << "&cmd=reset_client_coefficient&productIds=101" << none
+            << yes << "factory" << "price" << "cmd" << "&cmd=load_product_grade_price&pids=101" << none << QStringList()
+            << QStringList { R"("price":"1999.9")" };
+
+    // the drive folders given to a user
+    QTest::newRow("setUserCatelog") << "cloudPermission" << "route" << "setUserCatelog/2001/62,63" << none
+            << R"({"data":[],"msg":"yes","status":"1"})" << "factory" << "cloudPermission" << "route"
+            << "getUserCatelog/2001" << none << QStringList { R"({"id":"62"})", R"({"id":"63"})" }
+            << QStringList { R"({"id":61})", R"({"id":"61"})" };
+
+    // a renamed brand: its dealer follows it, and it stays the account's
+    QTest::newRow("rename_brand") << "card" << "cmd" << "&cmd=rename_brand&new_name=样品家居二&old_name=样品家居" << none
+            << yes << "factory" << "friend-dolmu" << "cmd" << "&cmd=load_all_client" << none
+            << QStringList { R"("brand":"样品家居二")" } << QStringList { R"("brand":"样品家居")" };
+    QTest::newRow("rename_brand: the sign-in") << "friend-dolmu" << "cmd"
+            << "&cmd=rename_brand&fid=1&old_brand=样品家居&new_brand=样品家居二" << none << yes << "factory" << "defalut"
+            << "signin" << QString() << none << QStringList { QStringLiteral("样品家居二") } << QStringList();
+}
+
+void TestSampleMaker::changesAreReadBack()
+{
+    QFETCH(QString, endpoint);
+    QFETCH(QString, how);
+    QFETCH(QString, change);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, answer);
+    QFETCH(QString, reader);
+    QFETCH(QString, readEndpoint);
+    QFETCH(QString, readHow);
+    QFETCH(QString, read);
+    QFETCH(QByteArray, readBody);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, gone);
+
+    const int logBefore = m_service.log().size();
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    VNetwork::getInstance(QStringLiteral("cloudPermission"))->setServerUrl(m_service.root() + QStringLiteral("VX_Common/manageCase/"));
+    VNetwork::getInstance(QStringLiteral("scan_order"))
+            ->setServerUrl(VNetwork::getInstance(QStringLiteral("defalut"))->getServerUrl().replace("appVomix2", "appVomixScanOrder"));
+    QCOMPARE(send(endpoint, how, change, body).trimmed(), answer);
+    if (reader == QLatin1String("dealer"))
+        takeSession(signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword));
+    const QString text = send(readEndpoint, readHow, read, readBody);
+    for (const QString &part : shown)
+        QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" not in ") + text.left(3000)));
+    for (const QString &part : gone)
+        QVERIFY2(!text.contains(part), qPrintable(part + QStringLiteral(" still in ") + text.left(3000)));
+    const QString logged = m_service.log().mid(logBefore);
+    QVERIFY2(!logged.contains(QStringLiteral("unknown")) && !logged.contains(QStringLiteral("not kept")), qPrintable(logged));
+}
+
+// Every command the table answers with a fixed text is a read: none of them
+// says "yes" to a change it does not keep.
+void TestSampleMaker::noChangeIsAnsweredByAFixedText()
+{
+    SampleLibrary library;
+    QString error;
+    QVERIFY2(library.load(m_folder, &error), qPrintable(error));
+    const SampleService service(library);
+    const QStringList fixed = service.fixedAnswers();
+    QVERIFY(!fixed.isEmpty());
+
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    QStringList saysYes;
+    for (const QString &name : fixed) {
+        const QString answer = send(QStringLiteral("defalut"), QStringLiteral("cmd"), QStringLiteral("&cmd=") + name).trimmed();
+        const QVariantMap json = parsed(answer).toMap();
+        if (answer.startsWith(QLatin1String("yes")) || json.value(QStringLiteral("flag")).toString() == QLatin1String("yes")
+            || json.value(QStringLiteral("result")).toString() == QLatin1String("yes"))
+            saysYes << name;
+    }
+    QVERIFY2(saysYes.isEmpty(), qPrintable(saysYes.join(QLatin1Char(' '))));
 }

@@ -1,5 +1,6 @@
 #include "sampleservice.h"
 
+#include "money.h"
 #include "replyenvelope.h"
 
 #include <memory>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 namespace {
 
@@ -175,22 +177,54 @@ QString nowText()
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
-// The cloud folders a dealer may see: "getUserCatelog/<uid>" lists the
-// first top-level folder, "setUserCatelog/<uid>/<ids>" is taken.
+// The cloud folders a user may see: "getUserCatelog/<uid>" lists those
+// "setUserCatelog/<uid>/<ids>" gave (each id a path segment of its own
+// encoding), the first top-level folder until then.
 const QString kCloudPermissionPath = QStringLiteral("/VX_Common/manageCase/");
 
 // False when the path is none the service knows.
-bool cloudPermissionAnswer(const QVariantList &folders, const VomixTest::FakeMakerService::Request &request,
-                           Reply &reply)
+bool cloudPermissionAnswer(SampleRecords &records, const QVariantList &folders,
+                           const VomixTest::FakeMakerService::Request &request, Reply &reply)
 {
-    const QString route = request.path.mid(request.path.indexOf(kCloudPermissionPath) + kCloudPermissionPath.size());
-    if (route.startsWith(QLatin1String("getUserCatelog/"))) {
-        const QVariantMap first = folders.value(0).toMap();
-        reply = envelope(QStringLiteral("1"), QStringLiteral("yes"),
-                         QVariantList { QVariantMap { { QStringLiteral("id"), first.value(QStringLiteral("id")) } } });
+    const QStringList segments = routeSegments(request, kCloudPermissionPath);
+    const QString route = segments.value(0);
+    const QString permissions = QStringLiteral("cloudPermissions");
+    const QString uid = segments.value(1);
+    if (route == QLatin1String("getUserCatelog")) {
+        const QVariantMap given = uid.isEmpty() ? QVariantMap() : records.find(permissions, uid);
+        QVariantList listed;
+        if (given.isEmpty()) {
+            listed << QVariantMap { { QStringLiteral("id"), folders.value(0).toMap().value(QStringLiteral("id")) } };
+        } else {
+            for (const QVariant &id : given.value(QStringLiteral("folders")).toList())
+                listed << QVariantMap { { QStringLiteral("id"), id } };
+        }
+        reply = envelope(QStringLiteral("1"), QStringLiteral("yes"), listed);
         return true;
     }
-    if (route.startsWith(QLatin1String("setUserCatelog/"))) {
+    if (route == QLatin1String("setUserCatelog")) {
+        // the ids are split before they are decoded: an id may hold a comma
+        QByteArray target = request.rawTarget;
+        const int query = target.indexOf('?');
+        if (query >= 0)
+            target.truncate(query);
+        const QList<QByteArray> raw = target.split('/');
+        QVariantList ids;
+        for (const QByteArray &id : raw.size() >= 2 && segments.size() >= 3 ? raw.last().split(',') : QList<QByteArray>()) {
+            if (!id.isEmpty())
+                ids << QUrl::fromPercentEncoding(id);
+        }
+        QSet<QString> known;
+        for (const QVariant &folder : records.rows(QStringLiteral("cloudFolders")))
+            known.insert(folder.toMap().value(QStringLiteral("id")).toString());
+        bool valid = !uid.isEmpty() && segments.size() == 3;
+        for (const QVariant &id : qAsConst(ids))
+            valid = valid && known.contains(id.toString());
+        if (!valid) {
+            reply = envelope(QStringLiteral("0"), QStringLiteral("no"), QVariantList());
+            return true;
+        }
+        records.put(permissions, QVariantMap { { QStringLiteral("id"), uid }, { QStringLiteral("folders"), ids } });
         reply = envelope(QStringLiteral("1"), QStringLiteral("yes"), QVariantList());
         return true;
     }
@@ -211,17 +245,12 @@ bool pelmoAnswer(const VomixTest::FakeMakerService::Request &request, Reply &rep
 
 } // namespace
 
-SampleService::SampleService(const SampleLibrary &library)
+SampleService::SampleService(const SampleLibrary &library, const QString &keptFolder)
     : m_library(library)
-    , m_messages(library.part(QStringLiteral("messages")).toList())
-    , m_inbox(library.part(QStringLiteral("inbox")).toList())
-    , m_consumerOrders(library.part(QStringLiteral("consumerOrders")).toList())
-    , m_orderGroups(library.part(QStringLiteral("orderGroups")).toList())
-    , m_orderRecords(library.part(QStringLiteral("orderProgress")).toList())
-    , m_olderOrderGroups(library.part(QStringLiteral("olderOrderGroups")).toList())
-    , m_localOrders(library.part(QStringLiteral("localOrders")).toList())
-    , m_companySections(library.part(QStringLiteral("companySections")).toMap())
 {
+    // what an earlier run kept stands in for the sample's lists it holds
+    if (!keptFolder.isEmpty())
+        m_records.keepIn(keptFolder);
     // every table of the full load, so what a screen changes comes back with
     // the next load; new ids of a few lists start where the service's
     // answers always began
@@ -233,12 +262,52 @@ SampleService::SampleService(const SampleLibrary &library)
         { QStringLiteral("color_setting"), 9601 }, { QStringLiteral("product_catelog"), 9000 },
         { QStringLiteral("room_catelog"), 9000 }, { QStringLiteral("color_catelog"), 9000 },
         { QStringLiteral("bom_catelog"), 9000 }, { QStringLiteral("label"), 31 },
-        { QStringLiteral("album_area"), 9701 },
+        { QStringLiteral("album_area"), 9701 }, { QStringLiteral("accesso"), 871 },
     };
     const QVariantMap first = library.firstLoad();
     for (auto it = first.cbegin(); it != first.cend(); ++it) {
         if (it.value().userType() == QMetaType::QVariantList)
             m_records.hold(QStringLiteral("first:") + it.key(), it.value().toList(), firstIds.value(it.key(), 1));
+    }
+    {
+        // the order centre: the factory's groups under their ids, oldest
+        // first; their lines as the detail and the progress page read them;
+        // the dealer's local orders
+        QVariantList groups;
+        for (const QVariant &item : library.part(QStringLiteral("orderGroups")).toList()) {
+            QVariantMap entry = item.toMap();
+            entry.insert(QStringLiteral("id"), entry.value(QStringLiteral("group")).toMap().value(QStringLiteral("id")).toString());
+            groups.prepend(entry);
+        }
+        m_records.hold(QStringLiteral("orderGroups"), groups);
+        // the sales orders to end customers, the messages and the phone inbox
+        for (const char *name : { "consumerOrders", "messages", "inbox" })
+            m_records.hold(QLatin1String(name), library.part(QLatin1String(name)).toList());
+        m_records.hold(QStringLiteral("orderLines"), library.part(QStringLiteral("orderProgress")).toList());
+        m_records.hold(QStringLiteral("localOrders"), library.part(QStringLiteral("localOrders")).toList());
+        // the older order module's groups, {group, title, lines}, under the group's id
+        QVariantList older;
+        for (const QVariant &item : library.part(QStringLiteral("olderOrderGroups")).toList()) {
+            QVariantMap entry = item.toMap();
+            entry.insert(QStringLiteral("id"), entry.value(QStringLiteral("group")).toMap().value(QStringLiteral("id")).toString());
+            older << entry;
+        }
+        m_records.hold(QStringLiteral("olderOrderGroups"), older);
+        // the scanned orders, and each one's attributes under its id
+        const QVariantMap scanned = library.part(QStringLiteral("scanOrders")).toMap();
+        m_records.hold(QStringLiteral("scanOrders"), scanned.value(QStringLiteral("orders")).toList());
+        QVariantList scannedAttrs;
+        const QVariantMap attrs = scanned.value(QStringLiteral("attrs")).toMap();
+        for (auto it = attrs.cbegin(); it != attrs.cend(); ++it)
+            scannedAttrs << QVariantMap { { QStringLiteral("id"), it.key() }, { QStringLiteral("items"), it.value() } };
+        m_records.hold(QStringLiteral("scanOrderAttrs"), scannedAttrs);
+        // the dealer's order documents, its people and its payments
+        for (const char *name : { "clientOrderGroups", "personnel", "payments", "factoryOrderGroups" })
+            m_records.hold(QLatin1String(name), library.part(QLatin1String(name)).toList());
+        // the delivery companies and the dealers' logistics pictures, whose
+        // new ids start where the service's answers always began
+        m_records.hold(QStringLiteral("deliveryCompanies"), library.part(QStringLiteral("deliveryCompanies")).toList(), 4);
+        m_records.hold(QStringLiteral("logistics"), library.part(QStringLiteral("logistics")).toList(), 801);
     }
     m_records.hold(QStringLiteral("albumCovers"), library.part(QStringLiteral("albumCovers")).toList(), 9501);
     m_records.hold(QStringLiteral("dealers"), library.part(QStringLiteral("dealers")).toList(), 90);
@@ -250,6 +319,7 @@ SampleService::SampleService(const SampleLibrary &library)
     m_records.hold(QStringLiteral("users"), library.part(QStringLiteral("users")).toList(), 4500);
     m_records.hold(QStringLiteral("goods"), library.part(QStringLiteral("goods")).toList(), 961);
     m_records.hold(QStringLiteral("brandPictures"), QVariantList(), 911);
+    m_records.hold(QStringLiteral("cloudPermissions"), QVariantList());
     m_records.hold(QStringLiteral("cloudFiles"), library.part(QStringLiteral("cloudFiles")).toList(), 6200);
     {
         // the drive's folder tree, kept flat with each folder's parent
@@ -321,10 +391,26 @@ SampleService::SampleService(const SampleLibrary &library)
                                                     { QStringLiteral("color"), QStringLiteral("#fe4500") } } },
                        2);
     }
-    for (const QVariant &item : library.accounts()) {
-        const QVariantMap account = item.toMap();
-        m_brands.insert(account.value(QStringLiteral("user")).toString(),
-                        account.value(QStringLiteral("login")).toMap().value(QStringLiteral("brand")).toString());
+    {
+        // each account's brands, comma-joined, under its user name
+        QVariantList brands;
+        for (const QVariant &item : library.accounts()) {
+            const QVariantMap account = item.toMap();
+            brands << QVariantMap { { QStringLiteral("id"), account.value(QStringLiteral("user")).toString() },
+                                    { QStringLiteral("brands"),
+                                      account.value(QStringLiteral("login")).toMap().value(QStringLiteral("brand")).toString() } };
+        }
+        m_records.hold(QStringLiteral("accountBrands"), brands);
+        // the company page of each brand, under the brand's name
+        QVariantList sections;
+        const QVariantMap byBrand = library.part(QStringLiteral("companySections")).toMap();
+        for (auto it = byBrand.cbegin(); it != byBrand.cend(); ++it) {
+            QVariantMap section = it.value().toMap();
+            section.insert(QStringLiteral("id"), it.key());
+            sections << section;
+        }
+        m_records.hold(QStringLiteral("companySections"), sections);
+        m_records.hold(QStringLiteral("companyPictureIds"), QVariantList(), 8801);
     }
     // a product's colour count is that of the colours its card lists, as the
     // service keeps it
@@ -356,8 +442,7 @@ QVariant SampleService::partOf(const QString &name) const
 
 QString SampleService::brandsOf(const QString &user) const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_brands.value(user);
+    return m_records.find(QStringLiteral("accountBrands"), user).value(QStringLiteral("brands")).toString();
 }
 
 QVariantList SampleService::cloudFolderTree(const QString &parent) const
@@ -405,7 +490,7 @@ bool SampleService::answer(const Request &request, Reply &reply)
         if (!newOrderAnswer(request, reply))
             reply = unknownRoute(path);
     } else if (path.contains(kCloudPermissionPath)) {
-        if (!cloudPermissionAnswer(cloudFolderTree(QStringLiteral("0")), request, reply))
+        if (!cloudPermissionAnswer(m_records, cloudFolderTree(QStringLiteral("0")), request, reply))
             reply = unknownRoute(path);
     } else if (path.contains(kPelmoPath)) {
         if (!pelmoAnswer(request, reply))
@@ -730,7 +815,7 @@ Reply SampleService::command(const QString &name, const Request &request)
 {
     const auto handler = m_commands.constFind(name);
     if (handler != m_commands.constEnd())
-        return (*handler)(request);
+        return handler->run(request);
     if (m_log)
         m_log(unknownCommandLine(name));
     else
@@ -764,6 +849,33 @@ QStringList SampleService::knownCommands() const
     return names;
 }
 
+QStringList SampleService::fixedAnswers() const
+{
+    QStringList names;
+    for (auto it = m_commands.cbegin(); it != m_commands.cend(); ++it) {
+        if (it->fixed)
+            names << it.key();
+    }
+    names.sort();
+    return names;
+}
+
+QString SampleService::notKeptLine(const QString &name)
+{
+    return QStringLiteral("samplemaker: not kept, refused: ") + name;
+}
+
+SampleService::Command SampleService::notKept(const QString &name)
+{
+    return Command([this, name](const Request &) {
+        if (m_log)
+            m_log(notKeptLine(name));
+        else
+            std::fprintf(stderr, "%s\n", notKeptLine(name).toUtf8().constData());
+        return textReply(QStringLiteral("no"));
+    });
+}
+
 QVariantList SampleService::rowsWith(const QString &table, const QString &key, const QStringList &ids) const
 {
     QVariantList rows;
@@ -786,8 +898,16 @@ void SampleService::addCommands()
     const auto loginOf = [this](const Request &request) {
         return sessionAccount(request).value(QStringLiteral("login")).toMap();
     };
-    const auto fixedJson = [](const QVariant &value) { return [value](const Request &) { return jsonReply(value); }; };
-    const auto fixedText = [](const QString &text) { return [text](const Request &) { return textReply(text); }; };
+    const auto fixedJson = [](const QVariant &value) {
+        Command command([value](const Request &) { return jsonReply(value); });
+        command.fixed = true;
+        return command;
+    };
+    const auto fixedText = [](const QString &text) {
+        Command command([text](const Request &) { return textReply(text); });
+        command.fixed = true;
+        return command;
+    };
 
     // --- door and window designer: a saved design becomes a product of its
     // own library, with fresh ids per save
@@ -840,11 +960,11 @@ void SampleService::addCommands()
 
     // --- the carousel: the full load's rows of the brand asked for, which
     // the page sends between single quotes
-    m_commands.insert(QStringLiteral("bind_to_tv"), fixedText(QStringLiteral("yes")));
+    // bind_to_tv, share_video_to_all_brand: addKeptMediaCommands
     // the older slideshow's set-up screen: a video's information is
     // "name,type,brand" of its row
-    for (const char *name : { "set_tv_show_video_to_mobile", "share_video_to_all_brand" })
-        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+    // the mobile app's videos are no list of the sample
+    m_commands.insert(QStringLiteral("set_tv_show_video_to_mobile"), notKept(QStringLiteral("set_tv_show_video_to_mobile")));
     m_commands.insert(QStringLiteral("get_video_imformation"), [table](const Request &request) {
         const QString id = request.queryValue(QStringLiteral("id"));
         for (const QVariant &value : table("tv_photo")) {
@@ -862,8 +982,7 @@ void SampleService::addCommands()
     m_commands.insert(QStringLiteral("load_library"), fixedJson(part("libraries")));
     m_commands.insert(QStringLiteral("album_client"), fixedJson(part("albumClients")));
     // add_album_cover_to_client: addKeptDealerCommands
-    for (const char *name : { "add_album_cover_ex", "delete_album_cover_ex" })
-        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+    // delete_album_cover_ex: addKeptMediaCommands
     m_commands.insert(QStringLiteral("load_all_client_grade"), fixedJson(part("grades")));
     m_commands.insert(QStringLiteral("load_all_client_info"), fixedJson(part("clientInfo")));
     m_commands.insert(QStringLiteral("load_card_photo"), fixedJson(part("cardPhoto")));
@@ -893,9 +1012,8 @@ void SampleService::addCommands()
     // the home page's company container: one section per brand of the account
     // --- company page widgets: certificates, videos, sharing, and the
     // tovra edition's carousel pictures
-    for (const char *name : { "share_company_settings", "tovra_add_company_intro_image", "tovra_remove_company_intro_image" })
-        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
-    m_commands.insert(QStringLiteral("tovra_get_company_intro_image"), fixedJson(part("companyIntro")));
+    // share_company_settings: addKeptCompanyCommands; the tovra edition's
+    // pictures: addKeptStoreCommands
     // --- the page editor's introduction pages: a short page per category
     // with the two introduction pictures, fetched from this service; a page
     // the editor publishes is kept and answered in its place
@@ -928,16 +1046,14 @@ void SampleService::addCommands()
         return textReply(QStringLiteral("yes"));
     });
     // --- company introduction window
-    m_commands.insert(QStringLiteral("repair_company_setting"), fixedText(QStringLiteral("yes")));
+    m_commands.insert(QStringLiteral("repair_company_setting"), notKept(QStringLiteral("repair_company_setting")));
     m_commands.insert(QStringLiteral("get_client_virtual_display"), fixedText(QStringLiteral("1")));
     m_commands.insert(QStringLiteral("get_factory_qq_with_client"), fixedText(QStringLiteral("10001")));
     m_commands.insert(QStringLiteral("load_recent_clients"), fixedJson(part("recent")));
     m_commands.insert(QStringLiteral("load_all_recent_clients"), fixedJson(part("activityDealers")));
-    m_commands.insert(QStringLiteral("load_login_record"), fixedJson(part("loginRecords")));
+    // load_login_record: addKeptStoreCommands
     m_commands.insert(QStringLiteral("load_read_data"), fixedJson(part("readRecords")));
-    m_commands.insert(QStringLiteral("client_load_feedback"), fixedJson(part("feedback")));
-    m_commands.insert(QStringLiteral("add_feed_back_reply"), fixedText(QStringLiteral("yes")));
-    m_commands.insert(QStringLiteral("add_feed_back"), fixedText(QStringLiteral("yes")));
+    // the feedback: addKeptMediaCommands
     m_commands.insert(QStringLiteral("get_all_client_info_by_uid"),
                       fixedJson(QVariantMap { { QStringLiteral("data"), part("inactive") } }));
     m_commands.insert(QStringLiteral("get_all_client_info_by_uid2"),
@@ -958,7 +1074,7 @@ void SampleService::addCommands()
     });
 
     // --- products and the product page
-    m_commands.insert(QStringLiteral("load_all_product"), fixedJson(table("product")));
+    m_commands.insert(QStringLiteral("load_all_product"), [table](const Request &) { return jsonReply(table("product")); });
     // the rooms the asked products are bound to, as one id list
     m_commands.insert(QStringLiteral("get_bind_rooms"), [table](const Request &request) {
         const QStringList ids = request.queryValue(QStringLiteral("id")).split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -1081,20 +1197,24 @@ void SampleService::addCommands()
     });
     // the product backgrounds and the welcome music: addKeptSettingCommands
     // the background-music library of the edition that keeps music on the server
-    m_commands.insert(QStringLiteral("load_music"), fixedJson(m_library.part(QStringLiteral("musicLibrary")).toList()));
-    for (const char *name : { "add_music", "delete_music", "activate_music" })
-        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
-    m_commands.insert(QStringLiteral("load_all_color"), fixedJson(table("color")));
-    m_commands.insert(QStringLiteral("load_new_product_info"), fixedJson(table("product_info")));
+    // its list and changes: addKeptMediaCommands
+    m_commands.insert(QStringLiteral("load_all_color"), [table](const Request &) { return jsonReply(table("color")); });
+    m_commands.insert(QStringLiteral("load_new_product_info"), [table](const Request &) { return jsonReply(table("product_info")); });
     m_commands.insert(QStringLiteral("load_product_grade_price"), [this, ids](const Request &request) {
         const QVariantList dealers = partOf(QStringLiteral("dealers")).toList();
         QVariantList rows;
         for (const QVariant &entry : rowsWith(QStringLiteral("product"), QStringLiteral("id"), ids(request, "pids"))) {
             const QVariantMap product = entry.toMap();
-            for (const QVariant &dealer : dealers)
+            for (const QVariant &dealer : dealers) {
+                // a dealer's own price of the product where the price dialog set one
+                const QString own = product.value(QStringLiteral("id")).toString() + QLatin1Char('-')
+                        + dealer.toMap().value(QStringLiteral("id")).toString();
+                const QVariantMap set = m_records.find(QStringLiteral("clientPrices"), own);
                 rows << QVariantMap{ { QStringLiteral("pid"), product.value(QStringLiteral("id")) },
                                      { QStringLiteral("client_id"), dealer.toMap().value(QStringLiteral("id")) },
-                                     { QStringLiteral("price"), product.value(QStringLiteral("sale_price")) } };
+                                     { QStringLiteral("price"), set.isEmpty() ? product.value(QStringLiteral("sale_price"))
+                                                                              : set.value(QStringLiteral("price")) } };
+            }
         }
         return jsonReply(rows);
     });
@@ -1137,10 +1257,26 @@ void SampleService::addCommands()
         }
         return jsonReply(parts);
     });
-    m_commands.insert(QStringLiteral("updateStyleUrl"), fixedText(QStringLiteral("yes")));
-    // saving a grid-bar style (addKeptLibraryCommands): the pictures, then the part rows it binds
-    for (const char *step : { "getGridBindBomUrl", "updateUserGridUrl" })
-        m_commands.insert(QLatin1String(step), fixedText(QStringLiteral("yes")));
+    // saving a grid-bar style (addKeptLibraryCommands): the addresses of its
+    // pictures go on the kept style, then the part rows it binds
+    for (const char *step : { "updateStyleUrl", "getGridBindBomUrl", "updateUserGridUrl" }) {
+        m_commands.insert(QLatin1String(step), [this](const Request &request) {
+            const QVariantMap data = QJsonDocument::fromJson(request.formValue(QStringLiteral("data")).toUtf8())
+                                             .object()
+                                             .toVariantMap();
+            const QString styleId = data.value(QStringLiteral("styleId")).toString();
+            if (styleId.isEmpty())
+                return textReply(QStringLiteral("no"));
+            QVariantMap urls { { QStringLiteral("styleId"), styleId },
+                               { QStringLiteral("file_url"), data.value(QStringLiteral("file_url")) },
+                               { QStringLiteral("thumb_url"), data.value(QStringLiteral("thumb_url")) } };
+            if (data.contains(QStringLiteral("catelogId")))
+                urls.insert(QStringLiteral("catelog"), data.value(QStringLiteral("catelogId")));
+            if (!m_records.set(QStringLiteral("gridStyles"), styleId, urls))
+                m_records.put(QStringLiteral("gridStyles"), urls);
+            return textReply(QStringLiteral("yes"));
+        });
+    }
     m_commands.insert(QStringLiteral("addProductGridBom"), [table](const Request &) {
         const auto firstId = [&table](const char *name) {
             return table(name).value(0).toMap().value(QStringLiteral("id")).toString();
@@ -1181,7 +1317,7 @@ void SampleService::addCommands()
     });
     m_commands.insert(QStringLiteral("get_catelog_user"), fixedText(QLatin1String(SampleLibrary::FactoryUser)));
     for (const char *change : { "set_catelog_user", "addProductAlum" })
-        m_commands.insert(QLatin1String(change), fixedText(QStringLiteral("yes")));
+        m_commands.insert(QLatin1String(change), notKept(QLatin1String(change)));
 
     // --- rooms
     m_commands.insert(QStringLiteral("load_rooms"), [this](const Request &request) {
@@ -1242,7 +1378,7 @@ void SampleService::addCommands()
             id = request.queryValue(QStringLiteral("id"));
         return jsonReply(rowsWith(QStringLiteral("case_photo"), QStringLiteral("cid"), { id }));
     });
-    m_commands.insert(QStringLiteral("add_case_view_times"), fixedText(QStringLiteral("yes")));
+    m_commands.insert(QStringLiteral("add_case_view_times"), notKept(QStringLiteral("add_case_view_times")));
     m_commands.insert(QStringLiteral("load_album_area"), [this](const Request &request) {
         QVariantList areas;
         for (const QVariant &area : rowsWith(QStringLiteral("album_area"), QStringLiteral("aid"),
@@ -1256,84 +1392,61 @@ void SampleService::addCommands()
     // --- messages and the phone inbox
     m_commands.insert(QStringLiteral("load_comments"), [this](const Request &request) {
         const QString to = request.queryValue(QStringLiteral("toUid"));
-        QVariantList mine;
-        QMutexLocker lock(&m_mutex);
-        for (const QVariant &item : qAsConst(m_messages)) {
-            if (to.isEmpty() || item.toMap().value(QStringLiteral("toUid")).toString() == to)
-                mine.append(item);
-        }
-        return jsonReply(mine);
+        return jsonReply(m_records.rowsWhere(QStringLiteral("messages"), [&to](const QVariantMap &message) {
+            return to.isEmpty() || message.value(QStringLiteral("toUid")).toString() == to;
+        }));
     });
     m_commands.insert(QStringLiteral("update_unread_comment"), [this, loginOf](const Request &request) {
         const QString uid = loginOf(request).value(QStringLiteral("uid")).toString();
-        QMutexLocker lock(&m_mutex);
-        for (QVariant &item : m_messages) {
-            QVariantMap message = item.toMap();
-            if (message.value(QStringLiteral("toUid")).toString() == uid) {
-                message[QStringLiteral("isRead")] = 1;
-                item = message;
-            }
-        }
+        m_records.change(QStringLiteral("messages"), SampleRecords::where(uid, QStringLiteral("toUid")),
+                         [](QVariantMap &message) { message[QStringLiteral("isRead")] = 1; });
         return textReply(QStringLiteral("yes"));
     });
     m_commands.insert(QStringLiteral("load_photo"), [this](const Request &) {
-        QMutexLocker lock(&m_mutex);
-        return jsonReply(m_inbox);
+        return jsonReply(m_records.rows(QStringLiteral("inbox")));
     });
     m_commands.insert(QStringLiteral("del_photo"), [this](const Request &request) {
         const QStringList gone = request.queryValue(QStringLiteral("ids")).split(QLatin1Char(','), Qt::SkipEmptyParts);
-        QMutexLocker lock(&m_mutex);
-        QVariantList kept;
-        for (const QVariant &item : qAsConst(m_inbox)) {
-            if (!gone.contains(item.toMap().value(QStringLiteral("id")).toString()))
-                kept.append(item);
-        }
-        m_inbox = kept;
+        if (!gone.isEmpty())
+            m_records.remove(QStringLiteral("inbox"), SampleRecords::whereIn(gone));
         return textReply(QStringLiteral("yes"));
     });
 
     // --- the member store (goods: addKeptLibraryCommands): writes answered
     // in the store's JSON form; the upload queue's notices take a plain "yes"
-    m_commands.insert(QStringLiteral("modify_all_goods"), fixedJson(QVariantMap { { QStringLiteral("flag"), QStringLiteral("yes") } }));
+    // modify_all_goods, add_goods_to_store: addKeptStoreCommands
     m_commands.insert(QStringLiteral("upload_goods_info"), [](const Request &request) {
         return jsonReply(QVariantMap { { QStringLiteral("flag"), QStringLiteral("yes") },
                                        { QStringLiteral("relationship"), QStringLiteral("yes") },
                                        { QStringLiteral("zoramId"), formJson(request).value(QStringLiteral("id")) } });
     });
-    m_commands.insert(QStringLiteral("add_goods_to_store"), fixedJson(QVariantMap {
-            { QStringLiteral("flag"), QStringLiteral("yes") }, { QStringLiteral("relationship"), QStringLiteral("yes") } }));
-    m_commands.insert(QStringLiteral("add_member"), fixedJson(QVariantMap {
-            { QStringLiteral("flag"), QStringLiteral("yes") }, { QStringLiteral("store_id"), QStringLiteral("951") } }));
-    // --- accessories: a fresh id per save
-    const auto accessoSaves = std::make_shared<int>(0);
-    m_commands.insert(QStringLiteral("save_accesso"), [accessoSaves](const Request &) {
-        return textReply(QString::number(870 + ++*accessoSaves));
-    });
-    for (const char *name : { "add_member_photo", "change_client_store", "rename_accesso",
-                              "del_accesso", "change_accesso_catelog", "change_accesso_pic" })
-        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+    m_commands.insert(QStringLiteral("add_member"), notKept(QStringLiteral("add_member")));
+    // --- accessories: addKeptStoreCommands; the store's own settings are
+    // no list of the sample
+    for (const char *name : { "add_member_photo", "change_client_store" })
+        m_commands.insert(QLatin1String(name), notKept(QLatin1String(name)));
 
-    // --- other writes: taken, the sample keeps nothing of them
+    // --- other writes: no list of the sample shows them, so they are refused
+    // rather than answered as done
     static const char *const writes[] = {
-        "add_client_grade", "add_from_weixin", "add_pro_frame",
+        "add_from_weixin", "add_pro_frame",
         "add_set_product", "change_catelog",
         "change_product_catelog", "change_product_catelog_lid", "change_product_thumb",
         "change_room_pic", "change_room_thumb", "copy_batch_info", "create_new_product",
         "del_product_to_color", "del_room",
         "delete_product_detail", "delete_upload",
         "moduleStatistics", "move_product_catelog_normal", "move_products_to_other",
-        "release_library", "reload_photo", "remember_login_record", "reset_client_coefficient",
-        "run_del_record", "save_bom_prices", "save_client_product_price",
+        "release_library", "reload_photo",
+        "run_del_record", "save_bom_prices",
         "save_color_prices", "save_comments", "save_default_bid", "save_default_new_bid", "save_default_pid",
-        "save_door_count", "save_factory_bom_price", "save_factory_color_price", "save_factory_product_price",
+        "save_door_count",
         "save_logistics_photo", "save_prices", "save_product", "save_product_area", "save_product_color",
-        "save_product_desp", "save_read_data", "set_client_coefficient",
-        "set_price_password", "share_bom_setting", "update_bind_rooms",
+        "save_product_desp", "save_read_data",
+        "set_price_password", "share_bom_setting",
         "update_ctp", "update_product_change_count", "update_product_url_inner", "update_room_ids",
-        "update_setting",
     };
     for (const char *name : writes)
-        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+        m_commands.insert(QLatin1String(name), notKept(QLatin1String(name)));
     // a room imported from a picture: the room library reads the new room's
     // id (a "yes" would be no room), and the next load lists it
     m_commands.insert(QStringLiteral("save_room"), [this](const Request &request) {
@@ -1345,15 +1458,15 @@ void SampleService::addCommands()
                                          { QStringLiteral("name"), name } }));
     });
     for (const char *name : { "share_product_lib", "un_share_product_Lib" })
-        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+        m_commands.insert(QLatin1String(name), notKept(QLatin1String(name)));
 
     // --- the dealer window and its form
     static const char *const dealerWrites[] = {
-        "delete_client_coefficient", "set_client3d_show", "do_client_coefficient", "del_client_grade",
+        "set_client3d_show", "del_client_grade",
         "save_door_top_url",
     };
     for (const char *name : dealerWrites)
-        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+        m_commands.insert(QLatin1String(name), notKept(QLatin1String(name)));
     // an id renames and answers "yes"; without one the new grade's id
     m_commands.insert(QStringLiteral("add_client_grade"), [](const Request &request) {
         return textReply(request.queryValue(QStringLiteral("id")).isEmpty() ? QStringLiteral("2")
@@ -1365,11 +1478,11 @@ void SampleService::addCommands()
 
     // the settings window's account form: the QQ number spread to the
     // dealers (the account and the factory's own QQ: addKeptSettingCommands)
-    m_commands.insert(QStringLiteral("set_factory_qq_to_all_client"), fixedText(QStringLiteral("yes")));
+    m_commands.insert(QStringLiteral("set_factory_qq_to_all_client"), notKept(QStringLiteral("set_factory_qq_to_all_client")));
 
     // the other settings (their save: addKeptSettingCommands); the dealers'
     // prices are reset
-    m_commands.insert(QStringLiteral("delete_client_price"), fixedText(QStringLiteral("yesyesyes")));
+    m_commands.insert(QStringLiteral("delete_client_price"), notKept(QStringLiteral("delete_client_price")));
 
     // the order centre's factory order groups and their progress; a placed
     // order joins them
@@ -1383,18 +1496,41 @@ void SampleService::addCommands()
     });
     m_commands.insert(QStringLiteral("get_order"), [this](const Request &request) {
         const QString gid = request.queryValue(QStringLiteral("gid"));
-        QVariantList records;
-        QMutexLocker lock(&m_mutex);
-        for (const QVariant &record : qAsConst(m_orderRecords))
-            if (record.toMap().value(QStringLiteral("gid")).toString() == gid)
-                records << record;
-        return jsonReply(records);
+        return jsonReply(m_records.rowsWhere(QStringLiteral("orderLines"), SampleRecords::where(gid, QStringLiteral("gid"))));
     });
     m_commands.insert(QStringLiteral("add_order"), [this](const Request &request) { return addOrder(request); });
-    for (const char *name : { "begin_production", "begin_deliver", "update_logistics", "provide_price",
-                              "delete_order_group", "set_order_status", "reset_all_formats", "reset_fix_formats",
-                              "replace_order_measure_format" })
-        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+    // begin_production, begin_deliver, update_logistics, provide_price,
+    // delete_order_group, set_order_status: addKeptOrderCommands
+    // the format editor's save: the whole list of formats, then the fixed
+    // columns, each kept whole and read back by load_formats and
+    // load_default_order_format; a body that is no list is refused
+    for (const char *name : { "reset_all_formats", "reset_fix_formats" }) {
+        const QString list = QLatin1String(name) == QLatin1String("reset_all_formats")
+                ? QStringLiteral("orderFormatsKept")
+                : QStringLiteral("fixedFormatsKept");
+        m_commands.insert(QLatin1String(name), [this, list](const Request &request) {
+            const QJsonDocument posted = QJsonDocument::fromJson(request.formValue(QStringLiteral("data")).toUtf8());
+            if (!posted.isArray())
+                return textReply(QStringLiteral("no"));
+            QVariantList rows;
+            int position = 0;
+            for (const QVariant &item : posted.array().toVariantList()) {
+                QVariantMap row = item.toMap();
+                if (row.value(QStringLiteral("name")).toString().isEmpty())
+                    continue;
+                if (row.value(QStringLiteral("id")).toLongLong() <= 0)
+                    row.insert(QStringLiteral("id"), QString::number(m_records.nextId(list)));
+                row.insert(QStringLiteral("position"), position++);
+                rows << row;
+            }
+            m_records.remove(list, [](const QVariantMap &) { return true; });
+            for (const QVariant &row : qAsConst(rows))
+                m_records.put(list, row.toMap());
+            return textReply(QStringLiteral("yes"));
+        });
+    }
+    m_commands.insert(QStringLiteral("replace_order_measure_format"),
+                      notKept(QStringLiteral("replace_order_measure_format")));
 
     // the wood orders: a line's money rows, the five wood tables the
     // quotations read, a script's variables, and the editors' saves
@@ -1429,10 +1565,10 @@ void SampleService::addCommands()
         }
         return jsonReply(variables);
     });
-    for (const char *name : { "update_order_wood", "update_order_type", "save_script_money_wood", "add_script_var_wood",
+    for (const char *name : { "update_order_wood", "save_script_money_wood", "add_script_var_wood",
                               "edit_script_var_wood", "del_script_var_wood", "update_var_sort_wood",
                               "update_order_format_wood", "save_product_attribute" })
-        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+        m_commands.insert(QLatin1String(name), notKept(QLatin1String(name)));
     // the door and window format editor's pricing variables of a script,
     // each with its conditions
     m_commands.insert(QStringLiteral("load_script_var"), [this](const Request &request) {
@@ -1461,11 +1597,10 @@ void SampleService::addCommands()
     m_commands.insert(QStringLiteral("load_scan_order"), [this](const Request &request) {
         const QDate from = QDate::fromString(request.queryValue(QStringLiteral("from")), Qt::ISODate);
         const QDate to = QDate::fromString(request.queryValue(QStringLiteral("to")), Qt::ISODate);
-        const QVariantMap sample = m_library.part(QStringLiteral("scanOrders")).toMap();
         QVariantList orders;
         if (from.isValid() && to.isValid() && from <= to) {
             int day = 0;
-            for (const QVariant &item : sample.value(QStringLiteral("orders")).toList()) {
+            for (const QVariant &item : m_records.rows(QStringLiteral("scanOrders"))) {
                 QVariantMap order = item.toMap();
                 const QDate date = std::max(from, to.addDays(-day++));
                 order.insert(QStringLiteral("create_time"), date.toString(Qt::ISODate) + QLatin1Char(' ')
@@ -1474,8 +1609,10 @@ void SampleService::addCommands()
             }
         }
         QVariantMap attrs;
-        if (!orders.isEmpty())
-            attrs = sample.value(QStringLiteral("attrs")).toMap();
+        if (!orders.isEmpty()) {
+            for (const QVariant &item : m_records.rows(QStringLiteral("scanOrderAttrs")))
+                attrs.insert(item.toMap().value(QStringLiteral("id")).toString(), item.toMap().value(QStringLiteral("items")));
+        }
         return jsonReply(QVariantMap { { QStringLiteral("orders"), orders }, { QStringLiteral("attrs"), attrs } });
     });
     m_commands.insert(QStringLiteral("load_scan_order_format"), [this](const Request &request) {
@@ -1490,18 +1627,30 @@ void SampleService::addCommands()
         });
         return jsonReply(QVariantMap { { QStringLiteral("format"), rows } });
     });
-    for (const char *name : { "update_order_money", "edit_scan_order", "delete_scan_orders" })
-        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+    // update_order_money, edit_scan_order, delete_scan_orders: addKeptScanOrderCommands
 
     // the order formats of the older order module and the order cards: the
     // fixed columns are the default formats; each title that holds further
     // formats is a custom format of its own, keyed by the title's id
     m_commands.insert(QStringLiteral("load_default_order_format"), [this](const Request &) {
+        if (m_records.holds(QStringLiteral("fixedFormatsKept")))
+            return jsonReply(m_records.rows(QStringLiteral("fixedFormatsKept")));
         return jsonReply(formatFields(m_library.secondLoad(), [](const QVariantMap &format) {
             return format.value(QStringLiteral("is_default")).toString() == QLatin1String("1");
         }));
     });
     m_commands.insert(QStringLiteral("load_formats"), [this](const Request &) {
+        if (m_records.holds(QStringLiteral("orderFormatsKept"))) {
+            QVariantMap kept;
+            for (const QVariant &item : m_records.rows(QStringLiteral("orderFormatsKept"))) {
+                const QVariantMap format = item.toMap();
+                kept.insert(format.value(QStringLiteral("id")).toString(),
+                            QVariantMap { { QStringLiteral("name"), format.value(QStringLiteral("name")) },
+                                          { QStringLiteral("type"), false },
+                                          { QStringLiteral("fields"), format.value(QStringLiteral("fields")) } });
+            }
+            return jsonReply(kept);
+        }
         const QVariantMap second = m_library.secondLoad();
         QVariantMap formats;
         for (const QVariant &item : second.value(QStringLiteral("order_title")).toList()) {
@@ -1523,7 +1672,7 @@ void SampleService::addCommands()
     // count, the send, other money, the factory's quotation and the
     // dealer's confirmations, the delivery companies
     const auto clientGroup = [this](const QString &key, const QString &value) {
-        for (const QVariant &item : m_library.part(QStringLiteral("clientOrderGroups")).toList()) {
+        for (const QVariant &item : m_records.rows(QStringLiteral("clientOrderGroups"))) {
             if (item.toMap().value(key).toString() == value)
                 return item.toMap();
         }
@@ -1535,7 +1684,7 @@ void SampleService::addCommands()
         const QString from = request.queryValue(QStringLiteral("from"));
         const QString to = request.queryValue(QStringLiteral("to"));
         int count = 0;
-        for (const QVariant &item : m_library.part(QStringLiteral("clientOrderGroups")).toList()) {
+        for (const QVariant &item : m_records.rows(QStringLiteral("clientOrderGroups"))) {
             const QVariantMap group = item.toMap();
             const QString day = group.value(QStringLiteral("create_time")).toString().left(10);
             if (group.value(QStringLiteral("is_send")).toInt() == 1 && (from.isEmpty() || day >= from)
@@ -1554,19 +1703,25 @@ void SampleService::addCommands()
         for (const char *key : { "group_code", "create_time", "status", "money", "pay_money", "delivery_time",
                                  "finish_time", "note", "pay_note", "price_photos" })
             quotation.insert(QLatin1String(key), group.value(QLatin1String(key)));
+        // and what the dealer's detail changes of the group
+        for (const char *key : { "phone", "is_send", "measure_time", "install_time", "measure_name", "measure_id",
+                                 "install_name", "install_id" }) {
+            if (group.contains(QLatin1String(key)))
+                quotation.insert(QLatin1String(key), group.value(QLatin1String(key)));
+        }
         if (!group.isEmpty())
             quotation.insert(QStringLiteral("buyer_addr"), group.value(QStringLiteral("address")));
         return jsonReply(quotation);
     });
-    for (const char *name : { "send_orders", "has_confirm", "do_take_delivery", "save_pay_note", "set_order_password" })
-        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
-    m_commands.insert(QStringLiteral("load_delivery_company"), fixedJson(part("deliveryCompanies")));
+    // send_orders, has_confirm, do_take_delivery, save_pay_note: addKeptDealerOrderCommands;
+    // the order password would be kept in clear, and no list shows it
+    m_commands.insert(QStringLiteral("set_order_password"), notKept(QStringLiteral("set_order_password")));
 
     // the older cart: the dealer's customers (those of its order groups),
     // the colours a product is drawn in, and the sent lines
     m_commands.insert(QStringLiteral("load_customer_quick"), [this](const Request &) {
         QVariantList customers;
-        for (const QVariant &item : m_library.part(QStringLiteral("clientOrderGroups")).toList()) {
+        for (const QVariant &item : m_records.rows(QStringLiteral("clientOrderGroups"))) {
             const QVariantMap group = item.toMap();
             customers << QVariantMap { { QStringLiteral("id"), group.value(QStringLiteral("id")) },
                                        { QStringLiteral("name"), group.value(QStringLiteral("customer_name")) },
@@ -1602,21 +1757,14 @@ void SampleService::addCommands()
             lines.insert(QLatin1String(key), group.value(QLatin1String(key)));
         return jsonReply(lines);
     });
-    for (const char *name : { "update_order_group_status", "back_order_group", "update_pay_client",
-                              "update_date_client", "edit_order_group_address", "edit_order_group_note",
-                              "edit_order_group_phone", "update_order_group_personnel", "edit_personnel",
-                              "del_personnel", "edit_payment", "del_payment" })
-        m_commands.insert(QLatin1String(name), fixedText(QStringLiteral("yes")));
+    // the group's status, dates, address, note, phone and people, the
+    // personnel and the payments: addKeptDealerOrderCommands
     m_commands.insert(QStringLiteral("load_order_password"), fixedText(QString()));
-    m_commands.insert(QStringLiteral("load_personnel_select"), fixedJson(part("personnel")));
-    m_commands.insert(QStringLiteral("add_personnel"), fixedText(QStringLiteral("31")));
-    m_commands.insert(QStringLiteral("load_all_payment"), fixedJson(part("payments")));
-    m_commands.insert(QStringLiteral("save_payment"), fixedText(QStringLiteral("41")));
 
     // the factory's order groups: a group's detail, its release, the read
     // mark, payments, dates, money lines and the quotation's withdrawal
     const auto factoryGroup = [this](const QString &id) {
-        for (const QVariant &item : m_library.part(QStringLiteral("factoryOrderGroups")).toList()) {
+        for (const QVariant &item : m_records.rows(QStringLiteral("factoryOrderGroups"))) {
             if (!id.isEmpty() && item.toMap().value(QStringLiteral("id")).toString() == id)
                 return item.toMap();
         }
@@ -1629,52 +1777,8 @@ void SampleService::addCommands()
             detail.insert(QLatin1String(key), group.value(QLatin1String(key)));
         return jsonReply(group.isEmpty() ? QVariantMap() : detail);
     });
-    for (const char *name : { "pass_order_groups", "back_pass_order_groups" }) {
-        m_commands.insert(QLatin1String(name), [factoryGroup, ids](const Request &request) {
-            const QStringList groups = ids(request, "ids");
-            for (const QString &id : groups) {
-                if (factoryGroup(id).isEmpty())
-                    return textReply(QStringLiteral("no such group"));
-            }
-            return textReply(groups.isEmpty() ? QStringLiteral("no group") : QStringLiteral("yes"));
-        });
-    }
-    const auto knownGroup = [factoryGroup](const QString &key) {
-        return [factoryGroup, key](const Request &request) {
-            return textReply(factoryGroup(request.queryValue(key)).isEmpty() ? QStringLiteral("no such group")
-                                                                             : QStringLiteral("yes"));
-        };
-    };
-    m_commands.insert(QStringLiteral("set_group_update"), knownGroup(QStringLiteral("gid")));
-    m_commands.insert(QStringLiteral("update_pay_factory"), knownGroup(QStringLiteral("gid")));
-    m_commands.insert(QStringLiteral("update_client_order_money"), knownGroup(QStringLiteral("group_id")));
-    m_commands.insert(QStringLiteral("update_date_factory"), [factoryGroup](const Request &request) {
-        const QString column = request.queryValue(QStringLiteral("column"));
-        if (column != QLatin1String("delivery_time") && column != QLatin1String("finish_time"))
-            return textReply(QStringLiteral("bad column"));
-        return textReply(factoryGroup(request.queryValue(QStringLiteral("gid"))).isEmpty() ? QStringLiteral("no such group")
-                                                                                           : QStringLiteral("yes"));
-    });
-    m_commands.insert(QStringLiteral("back_recall_price"), [factoryGroup](const Request &request) {
-        const QString id = formJson(request).value(QStringLiteral("group_id")).toString();
-        return textReply(factoryGroup(id).isEmpty() ? QStringLiteral("no such group") : QStringLiteral("yes"));
-    });
-    // the quotation: one picture record per picture, a new id each, then the
-    // record's address once stored, and the group told the dealer
-    auto nextPricePhoto = std::make_shared<QAtomicInt>(8801);
-    m_commands.insert(QStringLiteral("save_order_price_photo"), [factoryGroup, nextPricePhoto](const Request &request) {
-        if (factoryGroup(request.queryValue(QStringLiteral("oid"))).isEmpty())
-            return textReply(QStringLiteral(R"({"result":"no"})"));
-        return textReply(QString::number(nextPricePhoto->fetchAndAddOrdered(1)));
-    });
-    m_commands.insert(QStringLiteral("change_order_price_photo"), [nextPricePhoto](const Request &request) {
-        bool ok = false;
-        const int id = request.queryValue(QStringLiteral("id")).toInt(&ok);
-        const bool known = ok && id >= 8801 && id < nextPricePhoto->loadAcquire();
-        return textReply(known && !request.queryValue(QStringLiteral("url")).isEmpty() ? QStringLiteral("yes")
-                                                                                      : QStringLiteral("no such photo"));
-    });
-    m_commands.insert(QStringLiteral("confirm_order"), knownGroup(QStringLiteral("id")));
+    // the release, the read mark, payments, dates, money rows and the
+    // quotation: addKeptFactoryGroupCommands
 
     // the factory's order manager: the groups of a tab (its word stands for
     // the server's statuses) between two days or by a key, the batch steps,
@@ -1693,7 +1797,7 @@ void SampleService::addCommands()
         const QString from = request.queryValue(QStringLiteral("from"));
         const QString to = request.queryValue(QStringLiteral("to"));
         QVariantList found;
-        for (const QVariant &item : m_library.part(QStringLiteral("factoryOrderGroups")).toList()) {
+        for (const QVariant &item : m_records.rows(QStringLiteral("factoryOrderGroups"))) {
             QVariantMap group = item.toMap();
             if (tabs.contains(tab) && !tabs.value(tab).contains(group.value(QStringLiteral("status")).toString()))
                 continue;
@@ -1710,37 +1814,11 @@ void SampleService::addCommands()
         }
         return jsonReply(found);
     });
-    for (const char *name : { "produce_order_groups", "send_order_groups" }) {
-        m_commands.insert(QLatin1String(name), [factoryGroup, ids](const Request &request) {
-            const QStringList groups = ids(request, "ids");
-            for (const QString &id : groups) {
-                if (factoryGroup(id).isEmpty())
-                    return textReply(QStringLiteral("no such group"));
-            }
-            return textReply(groups.isEmpty() ? QStringLiteral("no group") : QStringLiteral("yes"));
-        });
-    }
-    m_commands.insert(QStringLiteral("set_factory_order_group_delivery"), [factoryGroup](const Request &request) {
-        const QString id = formJson(request).value(QStringLiteral("id")).toString();
-        return textReply(factoryGroup(id).isEmpty() ? QStringLiteral("no such group") : QStringLiteral("yes"));
-    });
-    auto nextDeliveryCompany = std::make_shared<QAtomicInt>(4);
-    m_commands.insert(QStringLiteral("add_delivery_company"), [nextDeliveryCompany](const Request &request) {
-        if (formJson(request).value(QStringLiteral("name")).toString().isEmpty())
-            return textReply(QStringLiteral("no name"));
-        return textReply(QString::number(nextDeliveryCompany->fetchAndAddOrdered(1)));
-    });
-    m_commands.insert(QStringLiteral("edit_delivery_company"), [](const Request &request) {
-        return textReply(formJson(request).value(QStringLiteral("id")).toInt() > 0 ? QStringLiteral("yes")
-                                                                                   : QStringLiteral("no such company"));
-    });
-    m_commands.insert(QStringLiteral("del_delivery_company"), [](const Request &request) {
-        return textReply(request.queryValue(QStringLiteral("id")).toInt() > 0 ? QStringLiteral("yes")
-                                                                              : QStringLiteral("no such company"));
-    });
+    // production, delivery and the delivery of a group: addKeptFactoryGroupCommands
+    // the delivery companies: addKeptFactoryGroupCommands
     const auto factoryPayments = [this] {
         QVariantList payments;
-        for (const QVariant &item : m_library.part(QStringLiteral("payments")).toList()) {
+        for (const QVariant &item : m_records.rows(QStringLiteral("payments"))) {
             QVariantMap payment = item.toMap();
             payment.insert(QStringLiteral("customer_name"), QStringLiteral("样品经销商"));
             payments << payment;
@@ -1749,21 +1827,20 @@ void SampleService::addCommands()
     };
     m_commands.insert(QStringLiteral("load_all_factory_payment"),
                       [factoryPayments](const Request &) { return jsonReply(factoryPayments()); });
-    m_commands.insert(QStringLiteral("pass_payment"), [factoryPayments](const Request &request) {
+    m_commands.insert(QStringLiteral("pass_payment"), [this](const Request &request) {
         const QString status = request.queryValue(QStringLiteral("status"));
         if (status != QLatin1String("0") && status != QLatin1String("1"))
             return textReply(QStringLiteral("bad status"));
-        for (const QVariant &payment : factoryPayments()) {
-            if (payment.toMap().value(QStringLiteral("id")).toString() == request.queryValue(QStringLiteral("id")))
-                return textReply(QStringLiteral("yes"));
-        }
+        const QString id = request.queryValue(QStringLiteral("id"));
+        if (!id.isEmpty() && m_records.set(QStringLiteral("payments"), id, { { QStringLiteral("status"), status } }))
+            return textReply(QStringLiteral("yes"));
         return textReply(QStringLiteral("no such payment"));
     });
     const auto groupsBetween = [this](const Request &request) {
         const QString from = request.queryValue(QStringLiteral("from"));
         const QString to = request.queryValue(QStringLiteral("to"));
         QVariantList found;
-        for (const QVariant &item : m_library.part(QStringLiteral("factoryOrderGroups")).toList()) {
+        for (const QVariant &item : m_records.rows(QStringLiteral("factoryOrderGroups"))) {
             const QString day = item.toMap().value(QStringLiteral("create_time")).toString().left(10);
             if (day >= from && day <= to)
                 found << item;
@@ -1774,15 +1851,16 @@ void SampleService::addCommands()
         QMap<QString, QPair<qint64, qint64>> sums;
         for (const QVariant &item : groupsBetween(request)) {
             const QVariantMap group = item.toMap();
+            // in cents: a payment kept from the pay dialog may hold them
             auto &sum = sums[group.value(QStringLiteral("customer_id")).toString()];
-            sum.first += group.value(QStringLiteral("money")).toLongLong();
-            sum.second += group.value(QStringLiteral("pay_money")).toLongLong();
+            sum.first = Money::plus(sum.first, Money::fromVariant(group.value(QStringLiteral("money"))));
+            sum.second = Money::plus(sum.second, Money::fromVariant(group.value(QStringLiteral("pay_money"))));
         }
         QVariantList rows;
         for (auto it = sums.cbegin(); it != sums.cend(); ++it)
             rows << QVariantMap { { QStringLiteral("customer_id"), it.key() },
-                                  { QStringLiteral("all_money"), QString::number(it.value().first) },
-                                  { QStringLiteral("all_pay_money"), QString::number(it.value().second) } };
+                                  { QStringLiteral("all_money"), Money::shortText(it.value().first) },
+                                  { QStringLiteral("all_pay_money"), Money::shortText(it.value().second) } };
         return jsonReply(rows);
     });
     m_commands.insert(QStringLiteral("load_factory_order_group_finance"), [groupsBetween](const Request &request) {
@@ -1802,7 +1880,7 @@ void SampleService::addCommands()
         const QString from = request.queryValue(QStringLiteral("from")).mid(2);
         const QString to = request.queryValue(QStringLiteral("to")).mid(2);
         QVariantList found;
-        for (const QVariant &item : m_library.part(QStringLiteral("logistics")).toList()) {
+        for (const QVariant &item : m_records.rows(QStringLiteral("logistics"))) {
             const QVariantMap entry = item.toMap();
             const QString day = entry.value(QStringLiteral("create_time")).toString().left(8);
             if (entry.value(QStringLiteral("cid")).toString() == request.queryValue(QStringLiteral("id"))
@@ -1811,29 +1889,14 @@ void SampleService::addCommands()
         }
         return jsonReply(found);
     });
-    auto nextLogistic = std::make_shared<QAtomicInt>(801);
-    m_commands.insert(QStringLiteral("save_logistic"), [nextLogistic](const Request &request) {
-        if (request.queryValue(QStringLiteral("cid")).toInt() < 1 || request.queryValue(QStringLiteral("url")).isEmpty())
-            return textReply(QStringLiteral("no"));
-        return textReply(QString::number(nextLogistic->fetchAndAddOrdered(1)));
-    });
-    m_commands.insert(QStringLiteral("delete_logistic"), [](const Request &request) {
-        return textReply(request.queryValue(QStringLiteral("id")).toInt() > 0 ? QStringLiteral("yes")
-                                                                              : QStringLiteral("no such picture"));
-    });
-    // a quotation without a group: a picture record of its own for the dealer
-    m_commands.insert(QStringLiteral("add_call_back"), [nextPricePhoto](const Request &request) {
-        if (request.queryValue(QStringLiteral("cid")).toInt() < 1)
-            return textReply(QStringLiteral("no"));
-        return textReply(QString::number(nextPricePhoto->fetchAndAddOrdered(1)));
-    });
+    // a new picture, a picture deleted: addKeptFactoryGroupCommands
+    // a quotation without a group: addKeptFactoryGroupCommands
 
     // the older order module's order-group list, a group's format and lines,
     // and the factory's read mark, which the list shows after
     m_commands.insert(QStringLiteral("load_order_group"), [this](const Request &) {
         QVariantList groups;
-        QMutexLocker lock(&m_mutex);
-        for (const QVariant &item : qAsConst(m_olderOrderGroups))
+        for (const QVariant &item : m_records.rows(QStringLiteral("olderOrderGroups")))
             groups << item.toMap().value(QStringLiteral("group"));
         return jsonReply(groups);
     });
@@ -1857,29 +1920,22 @@ void SampleService::addCommands()
         const double status = mark.value(QStringLiteral("status")).toDouble(&ok);
         if (!body.isObject() || id <= 0 || !ok || status != std::floor(status) || status < 0 || status > 3)
             return textReply(QStringLiteral("bad order status"));
-        QMutexLocker lock(&m_mutex);
-        for (QVariant &item : m_olderOrderGroups) {
-            QVariantMap entry = item.toMap();
-            QVariantMap group = entry.value(QStringLiteral("group")).toMap();
-            if (group.value(QStringLiteral("id")).toInt() != id)
-                continue;
-            group[QStringLiteral("status")] = int(status);
-            entry[QStringLiteral("group")] = group;
-            item = entry;
-            return textReply(QStringLiteral("yes"));
-        }
-        return textReply(QStringLiteral("no such order group"));
+        const int changed = m_records.change(QStringLiteral("olderOrderGroups"), SampleRecords::where(QString::number(id)),
+                                             [status](QVariantMap &entry) {
+                                                 QVariantMap group = entry.value(QStringLiteral("group")).toMap();
+                                                 group[QStringLiteral("status")] = int(status);
+                                                 entry[QStringLiteral("group")] = group;
+                                             });
+        return textReply(changed > 0 ? QStringLiteral("yes") : QStringLiteral("no such order group"));
     });
 
     // the sales and measuring orders to end customers: the body is "data="
     // and a JSON object
     m_commands.insert(QStringLiteral("get_consumer_order_count"), [this](const Request &) {
-        QMutexLocker lock(&m_mutex);
-        return textReply(QString::number(m_consumerOrders.size()));
+        return textReply(QString::number(m_records.rows(QStringLiteral("consumerOrders")).size()));
     });
     m_commands.insert(QStringLiteral("get_consumer_order"), [this](const Request &request) {
-        QMutexLocker lock(&m_mutex);
-        return jsonReply(onePage(m_consumerOrders, formJson(request)));
+        return jsonReply(onePage(m_records.rows(QStringLiteral("consumerOrders")), formJson(request)));
     });
     m_commands.insert(QStringLiteral("get_consumer_measure_order_count_with_state"), [this](const Request &request) {
         return textReply(QString::number(measureOrders(formJson(request)).size()));
@@ -1895,20 +1951,17 @@ void SampleService::addCommands()
         return [this, keys, measureState](const Request &request) {
             const QVariantMap data = formJson(request);
             const QString id = data.value(QStringLiteral("gid")).toString();
-            QMutexLocker lock(&m_mutex);
-            for (QVariant &item : m_consumerOrders) {
-                QVariantMap order = item.toMap();
-                if (id.isEmpty() || order.value(QStringLiteral("id")).toString() != id)
-                    continue;
-                for (const QString &key : keys) {
-                    if (data.contains(key))
-                        order[key] = data.value(key);
-                }
-                if (measureState >= 0)
-                    order[QStringLiteral("measure_state")] = measureState;
-                item = order;
+            const int changed = id.isEmpty() ? 0
+                    : m_records.change(QStringLiteral("consumerOrders"), SampleRecords::where(id), [&](QVariantMap &order) {
+                          for (const QString &key : keys) {
+                              if (data.contains(key))
+                                  order[key] = data.value(key);
+                          }
+                          if (measureState >= 0)
+                              order[QStringLiteral("measure_state")] = measureState;
+                      });
+            if (changed > 0)
                 return textReply(QStringLiteral("yes"));
-            }
             return VomixTest::FakeMakerService::text("no such order", 404);
         };
     };
@@ -1978,6 +2031,12 @@ void SampleService::addKeptCommands()
     addKeptLibraryCommands();
     addKeptDesignCommands();
     addKeptSettingCommands();
+    addKeptOrderCommands();
+    addKeptDealerOrderCommands();
+    addKeptScanOrderCommands();
+    addKeptMediaCommands();
+    addKeptStoreCommands();
+    addKeptFactoryGroupCommands();
 }
 
 // The settings window: the switches of the one "setting" row, the
@@ -2609,36 +2668,69 @@ void SampleService::addKeptCaseCommands()
 void SampleService::addKeptCompanyCommands()
 {
     // the section of a brand; an unknown brand changes nothing
-    const auto changeSection = [this](const QString &brand, const std::function<void(QVariantMap &)> &edit) {
-        QMutexLocker lock(&m_mutex);
-        if (!m_companySections.contains(brand))
-            return false;
-        QVariantMap section = m_companySections.value(brand).toMap();
-        edit(section);
-        m_companySections.insert(brand, section);
-        return true;
+    const QString sections = QStringLiteral("companySections");
+    const auto changeSection = [this, sections](const QString &brand, const std::function<void(QVariantMap &)> &edit) {
+        return !brand.isEmpty() && m_records.change(sections, SampleRecords::where(brand), edit) > 0;
     };
     // a picture of any section, by id
-    const auto changePhoto = [this](const QString &id, const std::function<bool(QVariantList &, int)> &edit) {
-        QMutexLocker lock(&m_mutex);
-        for (auto it = m_companySections.begin(); it != m_companySections.end(); ++it) {
-            QVariantMap section = it.value().toMap();
+    const auto changePhoto = [this, sections](const QString &id, const std::function<bool(QVariantList &, int)> &edit) {
+        bool done = false;
+        m_records.change(sections, [](const QVariantMap &) { return true; }, [&](QVariantMap &section) {
             QVariantList photos = section.value(QStringLiteral("photo")).toList();
-            for (int i = 0; i < photos.size(); ++i) {
+            for (int i = 0; i < photos.size() && !done; ++i) {
                 if (id.isEmpty() || photos.at(i).toMap().value(QStringLiteral("id")).toString() != id)
                     continue;
                 if (!edit(photos, i))
-                    return false;
+                    return;
                 section.insert(QStringLiteral("photo"), photos);
-                it.value() = section;
-                return true;
+                done = true;
             }
-        }
-        return false;
+        });
+        return done;
     };
-    m_commands.insert(QStringLiteral("load_basic_information_by_brands"), [this](const Request &) {
-        QMutexLocker lock(&m_mutex);
-        return jsonReply(m_companySections);
+    m_commands.insert(QStringLiteral("load_basic_information_by_brands"), [this, sections](const Request &) {
+        QVariantMap byBrand;
+        for (const QVariant &item : m_records.rows(sections)) {
+            QVariantMap section = item.toMap();
+            byBrand.insert(section.take(QStringLiteral("id")).toString(), section);
+        }
+        return jsonReply(byBrand);
+    });
+    // the company page of one brand copied to another, so the other brand
+    // shows the same page: its information, pictures and further rows
+    m_commands.insert(QStringLiteral("share_company_settings"), [this, sections](const Request &request) {
+        const QString from = queryOf(request, "brand_name");
+        const QString to = queryOf(request, "to_name");
+        QVariantMap copy = m_records.find(sections, from);
+        if (from.isEmpty() || to.isEmpty() || from == to || copy.isEmpty())
+            return textReply(QStringLiteral("no"));
+        QVariantMap information = copy.value(QStringLiteral("information")).toMap();
+        if (information.contains(QStringLiteral("brand")))
+            information.insert(QStringLiteral("brand"), to);
+        copy.insert(QStringLiteral("information"), information);
+        copy.insert(QStringLiteral("id"), to);
+        m_records.put(sections, copy);
+        // the full load's rows of the page
+        const QString company = QStringLiteral("first:company_information");
+        const QVariantList rows = m_records.rowsWhere(company, SampleRecords::where(from, QStringLiteral("brand")));
+        if (!rows.isEmpty()) {
+            QVariantMap row = rows.first().toMap();
+            row.remove(QStringLiteral("id"));
+            row.insert(QStringLiteral("brand"), to);
+            row.insert(QStringLiteral("brand_name"), to);
+            m_records.remove(company, SampleRecords::where(to, QStringLiteral("brand")));
+            m_records.add(company, row);
+        }
+        const QString photos = QStringLiteral("first:company_photo");
+        const QVariantList pictures = m_records.rowsWhere(photos, SampleRecords::where(from, QStringLiteral("brand_name")));
+        m_records.remove(photos, SampleRecords::where(to, QStringLiteral("brand_name")));
+        for (const QVariant &item : pictures) {
+            QVariantMap picture = item.toMap();
+            picture.remove(QStringLiteral("id"));
+            picture.insert(QStringLiteral("brand_name"), to);
+            m_records.add(photos, picture);
+        }
+        return yesReply();
     });
     m_commands.insert(QStringLiteral("update_company_profile"), [this, changeSection](const Request &request) {
         const QString brand = queryOf(request, "brand");
@@ -2692,9 +2784,8 @@ void SampleService::addKeptCompanyCommands()
     });
     // a certificate (1), the QR code (0), the page picture (2) or a video (3):
     // the record first, its addresses once stored
-    auto nextCompanyPicture = std::make_shared<QAtomicInt>(8801);
-    m_commands.insert(QStringLiteral("insert_image"), [nextCompanyPicture, changeSection](const Request &request) {
-        const int id = nextCompanyPicture->fetchAndAddOrdered(1);
+    m_commands.insert(QStringLiteral("insert_image"), [this, changeSection](const Request &request) {
+        const qint64 id = m_records.nextId(QStringLiteral("companyPictureIds"));
         const int type = queryOf(request, "type").toInt();
         changeSection(queryOf(request, "brand"), [id, type](QVariantMap &section) {
             QVariantList photos = section.value(QStringLiteral("photo")).toList();
@@ -2847,28 +2938,53 @@ void SampleService::addKeptCompanyCommands()
     // the sample's brands have no pictures of their own: the list starts empty
     const QString brandPhotos = QStringLiteral("brandPictures");
     const auto changeBrands = [this](const std::function<void(QStringList &)> &edit) {
-        QMutexLocker lock(&m_mutex);
-        const QString factory = QLatin1String(SampleLibrary::FactoryUser);
-        QStringList brands = m_brands.value(factory).split(QLatin1Char(','), Qt::SkipEmptyParts);
-        edit(brands);
-        m_brands.insert(factory, brands.join(QLatin1Char(',')));
+        m_records.change(QStringLiteral("accountBrands"), SampleRecords::where(QLatin1String(SampleLibrary::FactoryUser)),
+                         [&edit](QVariantMap &account) {
+                             QStringList brands = account.value(QStringLiteral("brands")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+                             edit(brands);
+                             account.insert(QStringLiteral("brands"), brands.join(QLatin1Char(',')));
+                         });
     };
     const auto renameBrand = [this, brandPhotos, changeBrands](const QString &from, const QString &to) {
         if (from.isEmpty() || to.isEmpty())
             return false;
         bool known = false;
+        // the brand list and the dealers go in two commands: the second
+        // finds the list renamed already
         changeBrands([&](QStringList &brands) {
             const int at = brands.indexOf(from);
-            known = at >= 0;
-            if (known)
+            known = at >= 0 || brands.contains(to);
+            if (at >= 0)
                 brands[at] = to;
         });
+        if (!known)
+            return false;
         m_records.change(brandPhotos, SampleRecords::where(from, QStringLiteral("brand")),
                          [&to](QVariantMap &row) { row.insert(QStringLiteral("brand"), to); });
-        QMutexLocker lock(&m_mutex);
-        if (m_companySections.contains(from))
-            m_companySections.insert(to, m_companySections.take(from));
-        return known;
+        m_records.change(QStringLiteral("companySections"), SampleRecords::where(from),
+                         [&to](QVariantMap &section) { section.insert(QStringLiteral("id"), to); });
+        // the dealers of the brand, and the accounts that sign in with it,
+        // follow it under its new name
+        const auto renamed = [&from, &to](const QString &list) {
+            QStringList brands = list.split(QLatin1Char(','));
+            for (QString &brand : brands) {
+                if (brand == from)
+                    brand = to;
+            }
+            return brands.join(QLatin1Char(','));
+        };
+        const auto holds = [&from](const QString &key) {
+            return [&from, key](const QVariantMap &row) {
+                return row.value(key).toString().split(QLatin1Char(',')).contains(from);
+            };
+        };
+        m_records.change(QStringLiteral("dealers"), holds(QStringLiteral("brand")), [&renamed](QVariantMap &dealer) {
+            dealer.insert(QStringLiteral("brand"), renamed(dealer.value(QStringLiteral("brand")).toString()));
+        });
+        m_records.change(QStringLiteral("accountBrands"), holds(QStringLiteral("brands")), [&renamed](QVariantMap &account) {
+            account.insert(QStringLiteral("brands"), renamed(account.value(QStringLiteral("brands")).toString()));
+        });
+        return true;
     };
     m_commands.insert(QStringLiteral("load_login_photo"), [this, brandPhotos](const Request &) {
         return jsonReply(m_records.rows(brandPhotos));
@@ -2892,8 +3008,7 @@ void SampleService::addKeptCompanyCommands()
         const bool dealers = request.query.hasQueryItem(QStringLiteral("old_brand"));
         const QString from = queryOf(request, dealers ? "old_brand" : "old_name");
         const QString to = queryOf(request, dealers ? "new_brand" : "new_name");
-        renameBrand(from, to);
-        return yesReply();
+        return textReply(renameBrand(from, to) ? QStringLiteral("yes") : QStringLiteral("no"));
     });
     m_commands.insert(QStringLiteral("delete_login_photo"), [this, brandPhotos](const Request &request) {
         m_records.remove(brandPhotos, SampleRecords::where(queryOf(request, "brand"), QStringLiteral("brand")));
@@ -3040,6 +3155,86 @@ void SampleService::addKeptDealerCommands()
             return textReply(QStringLiteral("no"));
         m_records.put(coefficients, QVariantMap { { QStringLiteral("client_id"), id },
                                                   { QStringLiteral("coefficient"), queryOf(request, "coefficient") } });
+        return yesReply();
+    });
+    // the price dialog's coefficient for every dealer shown, the "data="
+    // object {"coeffcient": [{client_id, coefficient}]}
+    m_commands.insert(QStringLiteral("set_client_coefficient"), [this, coefficients](const Request &request) {
+        const QVariantList entries = formJson(request).value(QStringLiteral("coeffcient")).toList();
+        for (const QVariant &item : entries) {
+            bool number = false;
+            const double value = item.toMap().value(QStringLiteral("coefficient")).toString().toDouble(&number);
+            if (item.toMap().value(QStringLiteral("client_id")).toString().toInt() <= 0 || !number || value <= 0)
+                return textReply(QStringLiteral("no"));
+        }
+        if (entries.isEmpty())
+            return textReply(QStringLiteral("no"));
+        for (const QVariant &item : entries)
+            m_records.put(coefficients, QVariantMap { { QStringLiteral("client_id"), item.toMap().value(QStringLiteral("client_id")).toString() },
+                                                      { QStringLiteral("coefficient"), item.toMap().value(QStringLiteral("coefficient")).toString() } });
+        return yesReply();
+    });
+    // a dealer's own price of a product, {"clientPrice": [{productId, clientId, price}]};
+    // the grade prices read it back; a new coefficient drops those of the products
+    const QString clientPrices = QStringLiteral("clientPrices");
+    m_records.hold(clientPrices, QVariantList());
+    m_commands.insert(QStringLiteral("save_client_product_price"), [this, clientPrices](const Request &request) {
+        const QVariantList entries = formJson(request).value(QStringLiteral("clientPrice")).toList();
+        QVariantList rows;
+        for (const QVariant &item : entries) {
+            const QVariantMap entry = item.toMap();
+            const QString pid = entry.value(QStringLiteral("productId")).toString();
+            const QString cid = entry.value(QStringLiteral("clientId")).toString();
+            qint64 cents = 0;
+            if (pid.isEmpty() || cid.isEmpty() || !Money::parse(entry.value(QStringLiteral("price")).toString(), &cents) || cents < 0)
+                return textReply(QStringLiteral("no"));
+            rows << QVariantMap { { QStringLiteral("id"), pid + QLatin1Char('-') + cid }, { QStringLiteral("pid"), pid },
+                                  { QStringLiteral("client_id"), cid }, { QStringLiteral("price"), Money::shortText(cents) } };
+        }
+        if (rows.isEmpty())
+            return textReply(QStringLiteral("no"));
+        for (const QVariant &row : qAsConst(rows))
+            m_records.put(clientPrices, row.toMap());
+        return yesReply();
+    });
+    // the factory's own price (and unit) of products, colours and
+    // materials: "data=" {"<list>": [{"<id key>": "<ids, comma-joined>", unit, price}]},
+    // read back by the full load and the lists of each
+    for (const auto &kind : { std::make_tuple("save_factory_product_price", "products", "pid", "product"),
+                              std::make_tuple("save_factory_color_price", "colors", "cid", "color"),
+                              std::make_tuple("save_factory_bom_price", "boms", "bid", "bom") }) {
+        const QString listKey = QLatin1String(std::get<1>(kind));
+        const QString idKey = QLatin1String(std::get<2>(kind));
+        const QString table = QStringLiteral("first:") + QLatin1String(std::get<3>(kind));
+        m_commands.insert(QLatin1String(std::get<0>(kind)), [this, listKey, idKey, table](const Request &request) {
+            const QVariantList entries = formJson(request).value(listKey).toList();
+            QList<QPair<QStringList, QVariantMap>> changes;
+            for (const QVariant &item : entries) {
+                const QVariantMap entry = item.toMap();
+                const QStringList ids = entry.value(idKey).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+                qint64 cents = 0;
+                if (ids.isEmpty() || !Money::parse(entry.value(QStringLiteral("price")).toString(), &cents) || cents < 0)
+                    return textReply(QStringLiteral("no"));
+                QVariantMap values { { QStringLiteral("price"), Money::shortText(cents) } };
+                if (!entry.value(QStringLiteral("unit")).toString().isEmpty())
+                    values.insert(QStringLiteral("unit"), entry.value(QStringLiteral("unit")).toString());
+                changes << qMakePair(ids, values);
+            }
+            int changed = 0;
+            for (const auto &change : qAsConst(changes)) {
+                changed += m_records.change(table, SampleRecords::whereIn(change.first), [&change](QVariantMap &row) {
+                    for (auto it = change.second.cbegin(); it != change.second.cend(); ++it)
+                        row.insert(it.key(), it.value());
+                });
+            }
+            return textReply(changed > 0 ? QStringLiteral("yes") : QStringLiteral("no"));
+        });
+    }
+    m_commands.insert(QStringLiteral("reset_client_coefficient"), [this, clientPrices](const Request &request) {
+        const QStringList products = idsOf(request, "productIds");
+        if (products.isEmpty())
+            return textReply(QStringLiteral("no"));
+        m_records.remove(clientPrices, SampleRecords::whereIn(products, QStringLiteral("pid")));
         return yesReply();
     });
     m_commands.insert(QStringLiteral("delete_client_coefficient"), [this, coefficients](const Request &request) {
@@ -3411,13 +3606,7 @@ void SampleService::addKeptDesignCommands()
 
 QVariantMap SampleService::olderOrderGroup(const QString &gid) const
 {
-    QMutexLocker lock(&m_mutex);
-    for (const QVariant &item : qAsConst(m_olderOrderGroups)) {
-        const QVariantMap entry = item.toMap();
-        if (!gid.isEmpty() && entry.value(QStringLiteral("group")).toMap().value(QStringLiteral("id")).toString() == gid)
-            return entry;
-    }
-    return QVariantMap();
+    return gid.isEmpty() ? QVariantMap() : m_records.find(QStringLiteral("olderOrderGroups"), gid);
 }
 
 QVariantMap SampleService::formJson(const Request &request)
@@ -3453,8 +3642,7 @@ QVariantList SampleService::measureOrders(const QVariantMap &data) const
     if (states.isEmpty())
         states = QStringList { QStringLiteral("1"), QStringLiteral("2") };
     QVariantList rows;
-    QMutexLocker lock(&m_mutex);
-    for (const QVariant &item : qAsConst(m_consumerOrders)) {
+    for (const QVariant &item : m_records.rows(QStringLiteral("consumerOrders"))) {
         const QString state = item.toMap().value(QStringLiteral("measure_state")).toString();
         if (state != QLatin1String("0") && states.contains(state))
             rows << item;
@@ -3480,13 +3668,11 @@ Reply SampleService::addOrder(const Request &request)
     const QString gid = QString::number(groupId + 1);
 
     QVariantMap consumer;
-    for (QVariant &item : m_consumerOrders) {
-        QVariantMap order = item.toMap();
-        if (consumerId.isEmpty() || order.value(QStringLiteral("id")).toString() != consumerId)
-            continue;
-        order[QStringLiteral("grouporder_time")] = created;
-        item = order;
-        consumer = order;
+    if (!consumerId.isEmpty()) {
+        m_records.change(QStringLiteral("consumerOrders"), SampleRecords::where(consumerId), [&](QVariantMap &order) {
+            order[QStringLiteral("grouporder_time")] = created;
+            consumer = order;
+        });
     }
 
     QVariantList orders;
@@ -3500,7 +3686,7 @@ Reply SampleService::addOrder(const Request &request)
                                 { QStringLiteral("oss_oid"), QString() }, { QStringLiteral("oss_status"), QString() },
                                 { QStringLiteral("logistics_info"), QString() } };
         // what the group's detail page and the progress page read of a line
-        m_orderRecords << QVariantMap {
+        m_records.put(QStringLiteral("orderLines"), QVariantMap {
             { QStringLiteral("id"), id }, { QStringLiteral("gid"), gid }, { QStringLiteral("name"), name },
             { QStringLiteral("file_url"), line.value(QStringLiteral("file")) },
             { QStringLiteral("count"), line.value(QStringLiteral("count")) },
@@ -3509,7 +3695,7 @@ Reply SampleService::addOrder(const Request &request)
             { QStringLiteral("other_info"), line.value(QStringLiteral("other_info")) },
             { QStringLiteral("rules"), placed.value(QStringLiteral("rules"), line.value(QStringLiteral("rules"))) },
             { QStringLiteral("attr"), line.value(QStringLiteral("attr")) }, { QStringLiteral("price"), QStringLiteral("0") },
-            { QStringLiteral("status"), 0 }, { QStringLiteral("oss"), QVariantList() } };
+            { QStringLiteral("status"), 0 }, { QStringLiteral("oss"), QVariantList() } });
     }
     const QVariantMap group {
         { QStringLiteral("id"), gid },
@@ -3525,7 +3711,8 @@ Reply SampleService::addOrder(const Request &request)
         { QStringLiteral("ps"), request.queryValue(QStringLiteral("ps")) },
         { QStringLiteral("special_requirements"), QString() }, { QStringLiteral("end_time"), QString() },
         { QStringLiteral("sign_file"), QString() } };
-    m_orderGroups.prepend(QVariantMap { { QStringLiteral("group"), group }, { QStringLiteral("orders"), orders } });
+    m_records.put(QStringLiteral("orderGroups"), QVariantMap { { QStringLiteral("id"), gid }, { QStringLiteral("group"), group },
+                                                               { QStringLiteral("orders"), orders } });
     return textReply(QStringLiteral("yes"));
 }
 
@@ -3573,4 +3760,317 @@ Reply SampleService::picture(const QString &path, const QString &process)
         image.save(&buffer, "JPG", 85);
     }
     return reply;
+}
+
+// The welcome music kept on the server, the dealers' feedback and its
+// replies, the slideshow's album pictures and its videos shared with the
+// other brands, the catalogue bound to an account, an album's outside copy.
+void SampleService::addKeptMediaCommands()
+{
+    const QString music = QStringLiteral("musicLibrary");
+    m_records.hold(music, m_library.part(music).toList());
+    m_commands.insert(QStringLiteral("load_music"), [this, music](const Request &) {
+        return jsonReply(m_records.rows(music));
+    });
+    // "data=" a list of {name, file_url}; its file follows by upload
+    m_commands.insert(QStringLiteral("add_music"), [this, music](const Request &request) {
+        const QVariantList pieces = formValueJson(request).toList();
+        QVariantList rows;
+        for (const QVariant &item : pieces) {
+            const QVariantMap piece = item.toMap();
+            const QString name = piece.value(QStringLiteral("name")).toString().trimmed();
+            const QString url = piece.value(QStringLiteral("file_url")).toString();
+            if (name.isEmpty() || url.isEmpty())
+                return textReply(QStringLiteral("no"));
+            rows << QVariantMap { { QStringLiteral("name"), name }, { QStringLiteral("file_url"), url },
+                                  { QStringLiteral("use"), false } };
+        }
+        if (rows.isEmpty())
+            return textReply(QStringLiteral("no"));
+        for (const QVariant &row : qAsConst(rows))
+            m_records.add(music, row.toMap());
+        return yesReply();
+    });
+    // the piece in use stays: it is what plays
+    m_commands.insert(QStringLiteral("delete_music"), [this, music](const Request &request) {
+        const QString id = queryOf(request, "id");
+        const QVariantMap piece = m_records.find(music, id);
+        if (id.isEmpty() || piece.isEmpty() || piece.value(QStringLiteral("use")).toBool())
+            return textReply(QStringLiteral("no"));
+        m_records.remove(music, SampleRecords::where(id));
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("activate_music"), [this, music](const Request &request) {
+        const QString id = queryOf(request, "id");
+        if (id.isEmpty() || m_records.find(music, id).isEmpty())
+            return textReply(QStringLiteral("no"));
+        m_records.change(music, [](const QVariantMap &) { return true; }, [&id](QVariantMap &piece) {
+            piece.insert(QStringLiteral("use"), piece.value(QStringLiteral("id")).toString() == id);
+        });
+        return yesReply();
+    });
+
+    // feedback: a dealer's report, the factory's reply to it
+    const QString feedback = QStringLiteral("feedback");
+    m_records.hold(feedback, m_library.part(feedback).toList());
+    m_commands.insert(QStringLiteral("client_load_feedback"), [this, feedback](const Request &request) {
+        // the sample's own reports are the dealer's; a new one is its sender's
+        const QString cid = queryOf(request, "cid");
+        return jsonReply(m_records.rowsWhere(feedback, [&cid](const QVariantMap &row) {
+            return !row.contains(QStringLiteral("cid")) || cid.isEmpty() || row.value(QStringLiteral("cid")).toString() == cid;
+        }));
+    });
+    m_commands.insert(QStringLiteral("add_feed_back"), [this, feedback](const Request &request) {
+        const QString text = queryOf(request, "feedback");
+        if (text.trimmed().isEmpty() && queryOf(request, "fid").isEmpty())
+            return textReply(QStringLiteral("no"));
+        m_records.add(feedback, { { QStringLiteral("cid"), queryOf(request, "cid") },
+                                  { QStringLiteral("fid"), queryOf(request, "fid") },
+                                  { QStringLiteral("feedback"), text },
+                                  { QStringLiteral("feedback_type"), queryOf(request, "type") },
+                                  { QStringLiteral("feedback_time"), nowText() },
+                                  { QStringLiteral("reply"), QString() }, { QStringLiteral("reply_time"), QString() } });
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("add_feed_back_reply"), [this, feedback](const Request &request) {
+        const QString id = queryOf(request, "id");
+        const QString reply = queryOf(request, "reply");
+        const bool kept = !id.isEmpty() && !reply.trimmed().isEmpty()
+                && m_records.set(feedback, id, { { QStringLiteral("reply"), reply }, { QStringLiteral("reply_time"), nowText() } });
+        return textReply(kept ? QStringLiteral("yes") : QStringLiteral("no"));
+    });
+
+    // the slideshow: an album's pictures (or the chosen pages) become
+    // entries of the brand; a video entry is copied to every other brand
+    const QString slides = QStringLiteral("first:tv_photo");
+    const auto addSlide = [this, slides](const QString &brand, QVariantMap slide) {
+        const int last = lastPriority(m_records.rowsWhere(slides, SampleRecords::where(brand, QStringLiteral("brand"))));
+        slide.insert(QStringLiteral("brand"), brand);
+        slide.insert(QStringLiteral("is_selected"), QStringLiteral("1"));
+        slide.insert(QStringLiteral("priority"), QString::number(last + 1));
+        return m_records.add(slides, slide);
+    };
+    m_commands.insert(QStringLiteral("bind_to_tv"), [this, addSlide](const Request &request) {
+        const QString brand = queryOf(request, "brand");
+        const QStringList albums = idsOf(request, "aids");
+        const QStringList pages = idsOf(request, "ids");
+        if (brand.isEmpty() || (albums.isEmpty() && pages.isEmpty()))
+            return textReply(QStringLiteral("no"));
+        const QVariantList chosen = byPriority(m_records.rowsWhere(QStringLiteral("first:album"), [&](const QVariantMap &page) {
+            return albums.contains(page.value(QStringLiteral("aid")).toString())
+                    || pages.contains(page.value(QStringLiteral("id")).toString());
+        }));
+        if (chosen.isEmpty())
+            return textReply(QStringLiteral("no"));
+        for (const QVariant &item : chosen) {
+            const QVariantMap page = item.toMap();
+            addSlide(brand, { { QStringLiteral("name"), page.value(QStringLiteral("name")) },
+                              { QStringLiteral("file_url"), page.value(QStringLiteral("file_url")) },
+                              { QStringLiteral("thumb_url"), page.value(QStringLiteral("thumb_url")) },
+                              { QStringLiteral("type"), QStringLiteral("0") } });
+        }
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("share_video_to_all_brand"), [this, slides, addSlide](const Request &request) {
+        const QVariantMap video = m_records.find(slides, queryOf(request, "id"));
+        if (queryOf(request, "id").isEmpty() || video.isEmpty())
+            return textReply(QStringLiteral("no"));
+        const QString own = video.value(QStringLiteral("brand")).toString();
+        for (const QString &brand : queryOf(request, "brands").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString name = video.value(QStringLiteral("name")).toString();
+            const QString url = video.value(QStringLiteral("file_url")).toString();
+            // once per brand: a second share adds nothing
+            const bool there = !m_records.rowsWhere(slides, [&](const QVariantMap &row) {
+                                              return row.value(QStringLiteral("brand")).toString() == brand
+                                                      && row.value(QStringLiteral("file_url")).toString() == url;
+                                          }).isEmpty();
+            if (brand == own || there)
+                continue;
+            addSlide(brand, { { QStringLiteral("name"), name }, { QStringLiteral("file_url"), url },
+                              { QStringLiteral("thumb_url"), video.value(QStringLiteral("thumb_url")) },
+                              { QStringLiteral("type"), video.value(QStringLiteral("type")) } });
+        }
+        return yesReply();
+    });
+
+    // an album gone from the cover page is gone from its outside copy too
+    m_commands.insert(QStringLiteral("delete_album_cover_ex"), [this](const Request &request) {
+        const QString id = queryOf(request, "aid");
+        if (id.isEmpty())
+            return textReply(QStringLiteral("no"));
+        m_records.remove(QStringLiteral("albumCovers"), SampleRecords::where(id));
+        m_records.remove(QStringLiteral("first:album_cover"), SampleRecords::where(id));
+        return yesReply();
+    });
+}
+
+// The accessories library, the member store's goods put on sale, the
+// introduction pictures of the company page, the account's name as the
+// program sends it at sign-in.
+void SampleService::addKeptStoreCommands()
+{
+    const QString accessories = QStringLiteral("first:accesso");
+    m_commands.insert(QStringLiteral("save_accesso"), [this, accessories](const Request &request) {
+        const QVariantMap sent = formJson(request);
+        const QString name = sent.value(QStringLiteral("name")).toString().trimmed();
+        const QString cid = sent.value(QStringLiteral("cid")).toString();
+        if (name.isEmpty() || cid.isEmpty())
+            return textReply(QStringLiteral("no"));
+        return textReply(m_records.add(accessories, { { QStringLiteral("name"), name }, { QStringLiteral("cid"), cid },
+                                                      { QStringLiteral("thumb_url"), QString() },
+                                                      { QStringLiteral("file_url"), QString() } }));
+    });
+    const auto setAccessory = [this, accessories](const QString &id, const QVariantMap &values) {
+        return textReply(!id.isEmpty() && m_records.set(accessories, id, values) ? QStringLiteral("yes") : QStringLiteral("no"));
+    };
+    m_commands.insert(QStringLiteral("rename_accesso"), [setAccessory](const Request &request) {
+        const QVariantMap sent = formJson(request);
+        const QString name = sent.value(QStringLiteral("resetName")).toString().trimmed();
+        if (name.isEmpty())
+            return textReply(QStringLiteral("no"));
+        return setAccessory(sent.value(QStringLiteral("id")).toString(), { { QStringLiteral("name"), name } });
+    });
+    m_commands.insert(QStringLiteral("change_accesso_catelog"), [setAccessory](const Request &request) {
+        const QVariantMap sent = formJson(request);
+        const QString cid = sent.value(QStringLiteral("resetCid")).toString();
+        if (cid.isEmpty())
+            return textReply(QStringLiteral("no"));
+        return setAccessory(sent.value(QStringLiteral("id")).toString(), { { QStringLiteral("cid"), cid } });
+    });
+    m_commands.insert(QStringLiteral("change_accesso_pic"), [setAccessory](const Request &request) {
+        const QString url = queryOf(request, "url");
+        if (url.isEmpty())
+            return textReply(QStringLiteral("no"));
+        return setAccessory(queryOf(request, "id"), { { QStringLiteral("thumb_url"), url }, { QStringLiteral("file_url"), url } });
+    });
+    m_commands.insert(QStringLiteral("del_accesso"), [this, accessories](const Request &request) {
+        const QStringList ids = formJson(request).value(QStringLiteral("ids")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+        const bool gone = !ids.isEmpty() && m_records.remove(accessories, SampleRecords::whereIn(ids)) > 0;
+        return textReply(gone ? QStringLiteral("yes") : QStringLiteral("no"));
+    });
+
+    // the store's goods: every item to one state, or a library's on sale
+    const QString goods = QStringLiteral("goods");
+    const QVariantMap storeYes { { QStringLiteral("flag"), QStringLiteral("yes") } };
+    const QVariantMap storeNo { { QStringLiteral("flag"), QStringLiteral("no") } };
+    m_commands.insert(QStringLiteral("modify_all_goods"), [this, goods, storeYes, storeNo](const Request &request) {
+        const QString state = queryOf(request, "state");
+        if (state != QLatin1String("0") && state != QLatin1String("1"))
+            return jsonReply(storeNo);
+        m_records.change(goods, [](const QVariantMap &) { return true; },
+                         [&state](QVariantMap &item) { item.insert(QStringLiteral("state"), state); });
+        return jsonReply(storeYes);
+    });
+    m_commands.insert(QStringLiteral("add_goods_to_store"), [this, goods, storeNo](const Request &request) {
+        // the goods of the libraries' products: product -> catalogue -> library
+        const QStringList libraries = idsOf(request, "lids");
+        QStringList catalogues;
+        for (const QVariant &item : rowsWith(QStringLiteral("product_catelog"), QStringLiteral("l_id"), libraries))
+            catalogues << item.toMap().value(QStringLiteral("id")).toString();
+        QStringList products;
+        for (const QVariant &item : rowsWith(QStringLiteral("product"), QStringLiteral("cid"), catalogues))
+            products << item.toMap().value(QStringLiteral("id")).toString();
+        const int changed = products.isEmpty() ? 0
+                : m_records.change(goods, SampleRecords::whereIn(products, QStringLiteral("pid")),
+                                   [](QVariantMap &item) { item.insert(QStringLiteral("state"), QStringLiteral("1")); });
+        if (changed == 0)
+            return jsonReply(storeNo);
+        return jsonReply(QVariantMap { { QStringLiteral("flag"), QStringLiteral("yes") },
+                                       { QStringLiteral("relationship"), QStringLiteral("yes") } });
+    });
+
+    // the company page's introduction pictures of the tovra edition
+    const QString intro = QStringLiteral("companyIntro");
+    m_records.hold(intro, m_library.part(intro).toList(), 9401);
+    m_commands.insert(QStringLiteral("tovra_get_company_intro_image"), [this, intro](const Request &) {
+        return jsonReply(m_records.rows(intro));
+    });
+    m_commands.insert(QStringLiteral("tovra_add_company_intro_image"), [this, intro](const Request &request) {
+        const QVariantMap sent = formJson(request);
+        const QString url = sent.value(QStringLiteral("file_url")).toString();
+        if (url.isEmpty())
+            return textReply(QStringLiteral("no"));
+        m_records.add(intro, { { QStringLiteral("brand"), sent.value(QStringLiteral("brand")).toString() },
+                               { QStringLiteral("file_url"), url } });
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("tovra_remove_company_intro_image"), [this, intro](const Request &request) {
+        QStringList ids;
+        for (const QVariant &id : formValueJson(request).toList())
+            ids << id.toString();
+        const bool gone = !ids.isEmpty() && m_records.remove(intro, SampleRecords::whereIn(ids)) > 0;
+        return textReply(gone ? QStringLiteral("yes") : QStringLiteral("no"));
+    });
+
+    // the order version of an account, a row of the full load's order settings
+    m_commands.insert(QStringLiteral("update_order_type"), [this](const Request &request) {
+        const QString cid = queryOf(request, "cid");
+        const QString value = queryOf(request, "value");
+        if (cid.isEmpty() || (value != QLatin1String("wood") && value != QLatin1String("alum")))
+            return textReply(QStringLiteral("no"));
+        const QString settings = QStringLiteral("first:order_setting");
+        const auto ownType = [&cid](const QVariantMap &row) {
+            return row.value(QStringLiteral("cid")).toString() == cid
+                    && row.value(QStringLiteral("name")).toString() == QLatin1String("order_type");
+        };
+        if (m_records.change(settings, ownType, [&value](QVariantMap &row) { row.insert(QStringLiteral("value"), value); }) == 0)
+            m_records.add(settings, { { QStringLiteral("cid"), cid }, { QStringLiteral("name"), QStringLiteral("order_type") },
+                                      { QStringLiteral("value"), value } });
+        return yesReply();
+    });
+
+    // a product bound to rooms: the rooms the product page and the room
+    // binding read back
+    m_commands.insert(QStringLiteral("update_bind_rooms"), [this](const Request &request) {
+        const QStringList products = idsOf(request, "ids");
+        const QStringList rooms = idsOf(request, "rids");
+        const bool valid = std::all_of(rooms.cbegin(), rooms.cend(), [](const QString &id) { return id.toInt() > 0; });
+        const int changed = !valid || products.isEmpty() ? 0
+                : m_records.change(QStringLiteral("first:product"), SampleRecords::whereIn(products),
+                                   [&rooms](QVariantMap &product) {
+                                       product.insert(QStringLiteral("rids"), rooms.join(QLatin1Char(',')));
+                                   });
+        return textReply(changed > 0 ? QStringLiteral("yes") : QStringLiteral("no"));
+    });
+
+    // each sign-in of an account, newest first in its records
+    const QString logins = QStringLiteral("loginRecords");
+    m_records.hold(logins, m_library.part(logins).toList());
+    // an account's own sign-ins; the sample's rows are the sample dealer's
+    m_commands.insert(QStringLiteral("load_login_record"), [this, logins](const Request &request) {
+        const QString uid = queryOf(request, "uid");
+        QVariantList rows = m_records.rowsWhere(logins, [&uid](const QVariantMap &row) {
+            return !row.contains(QStringLiteral("uid")) || uid.isEmpty() || row.value(QStringLiteral("uid")).toString() == uid;
+        });
+        std::stable_sort(rows.begin(), rows.end(), [](const QVariant &a, const QVariant &b) {
+            return a.toMap().value(QStringLiteral("login_time")).toString() > b.toMap().value(QStringLiteral("login_time")).toString();
+        });
+        return jsonReply(rows);
+    });
+    m_commands.insert(QStringLiteral("remember_login_record"), [this, logins](const Request &request) {
+        const QString uid = queryOf(request, "uid");
+        if (uid.isEmpty())
+            return textReply(QStringLiteral("no"));
+        m_records.add(logins, { { QStringLiteral("uid"), uid }, { QStringLiteral("login_time"), nowText() },
+                                { QStringLiteral("login_address"), QStringLiteral("浙江杭州") },
+                                { QStringLiteral("login_type"), queryOf(request, "type") } });
+        return yesReply();
+    });
+
+    // sent at sign-in with the account's own name: the name the next
+    // sign-in answers, for the account whose password it carries
+    m_commands.insert(QStringLiteral("update_setting"), [this](const Request &request) {
+        const QString phone = queryOf(request, "phone");
+        const QString name = queryOf(request, "name").trimmed();
+        const QVariantMap account = accountByUser(phone);
+        if (account.isEmpty() || name.isEmpty()
+            || account.value(QStringLiteral("password")).toString() != queryOf(request, "password"))
+            return textReply(QStringLiteral("no"));
+        m_records.change(QStringLiteral("accounts"), SampleRecords::where(phone, QStringLiteral("user")), [&name](QVariantMap &row) {
+            QVariantMap login = row.value(QStringLiteral("login")).toMap();
+            login.insert(QStringLiteral("name"), name);
+            row.insert(QStringLiteral("login"), login);
+        });
+        return yesReply();
+    });
 }

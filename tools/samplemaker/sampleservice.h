@@ -10,6 +10,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <type_traits>
 
 // Answers what the built screens send, from a sample library: sign-in, the
 // dealer's rights, the library version and the full load, the shared lists,
@@ -22,21 +23,25 @@
 // deletes (albums and their pages, cases, news, the company's information,
 // brands, dealers, labels and categories, forum posts, users and groups,
 // cloud folders and files, carousel entries, grid-bar styles and parts,
-// door and window designs, goods) changes the lists the loads read, as the
-// maker's service would, until the service stops.
+// door and window designs, goods, the orders' quotes, statuses, production
+// and delivery, the order documents, people and payments, feedback, music,
+// shares) changes the lists (`SampleRecords`) the loads, lists and details
+// read, as the maker's service would.
 // Every command it knows stands in one table (`commands`); any other is
 // logged by name and refused, so a screen that sends something new shows
-// up in the log instead of quietly getting an empty list.
-// Runs on the fake service's thread; the state it keeps (sessions, read
-// marks, the inbox, the orders, the order groups' status, the kept lists)
-// is under a mutex.
+// up in the log instead of quietly getting an empty list. A change whose
+// effect no list of the sample shows is refused too ("no", logged as not
+// kept), never answered as done; a fixed answer is a read.
+// Runs on the fake service's thread; the kept lists guard themselves, and
+// the mutex holds a change that reads and writes several of them whole.
 class SampleService
 {
 public:
     using Request = VomixTest::FakeMakerService::Request;
     using Reply = VomixTest::FakeMakerService::Reply;
 
-    explicit SampleService(const SampleLibrary &library);
+    // With `keptFolder`, the lists a run changes are kept there across starts.
+    explicit SampleService(const SampleLibrary &library, const QString &keptFolder = QString());
 
     // Fills `reply` for `request`; always answers.
     bool answer(const Request &request, Reply &reply);
@@ -52,9 +57,28 @@ public:
 
     // The names of the commands the service answers.
     QStringList knownCommands() const;
+    // Those answered with the same text whatever they carry: reads only, a
+    // change is kept or refused.
+    QStringList fixedAnswers() const;
+    // The log line of a change the sample does not keep, and refuses.
+    static QString notKeptLine(const QString &name);
 
 private:
-    using Command = std::function<Reply(const Request &)>;
+    // A row of the table; `fixed` when its answer does not depend on what
+    // is sent or kept.
+    struct Command
+    {
+        Command() = default;
+        template <typename F,
+                  typename = std::enable_if_t<std::is_invocable_r_v<Reply, F &, const Request &>
+                                              && !std::is_same_v<std::decay_t<F>, Command>>>
+        Command(F run)
+            : run(std::move(run))
+        {
+        }
+        std::function<Reply(const Request &)> run;
+        bool fixed = false;
+    };
 
     void addCommands();
     // The rows of the table whose writes the next load shows, by subject.
@@ -69,6 +93,21 @@ private:
     // watermark, the factory's QQ, the account's own details, the product
     // backgrounds, the welcome music and the products' corner marks.
     void addKeptSettingCommands();
+    // What the factory does to an order group.
+    void addKeptOrderCommands();
+    // The dealer's order documents, its people and its payments.
+    void addKeptDealerOrderCommands();
+    void addKeptScanOrderCommands();
+    void addKeptFactoryGroupCommands();
+    // The music, the feedback, the slideshow's shares and album copies.
+    void addKeptMediaCommands();
+    // The accessories, the store's goods, the intro pictures, the account's name.
+    void addKeptStoreCommands();
+    // A change the sample has no list to show: answered "no", logged.
+    Command notKept(const QString &name);
+    // Sets `values` on the factory's order lines `ids`, in their group and
+    // their record; false, changing nothing, when one is no such line.
+    bool changeOrderLinesLocked(const QStringList &ids, const QVariantMap &values);
     // A table of the full load as the run has changed it.
     QVariantList firstTable(const QString &name) const;
     // A part of the sample as the run has changed it.
@@ -107,6 +146,8 @@ private:
     // An id above every local order's and factory group's (the detail
     // route takes either); under the mutex.
     int nextOrderIdLocked() const;
+    // The factory's groups, newest first, each {group, orders}.
+    QVariantList factoryGroupsLocked() const;
     // A local order placed with the factory becomes a new group; its id.
     QString placeWithFactoryLocked(const QVariantMap &order);
     QVariantMap localOrderFrom(const QVariantMap &data, const QString &id, QString &why);
@@ -125,16 +166,7 @@ private:
     std::function<void(const QString &)> m_log;
     mutable QMutex m_mutex;
     QHash<QString, QString> m_sessions; // session id -> user
-    QVariantList m_messages;
-    QVariantList m_inbox;
-    QVariantList m_consumerOrders; // sales orders to end customers
-    QVariantList m_orderGroups;    // the factory's order groups, {group, orders}
-    QVariantList m_orderRecords;   // the lines of the groups, as "get_order" answers
-    QVariantList m_olderOrderGroups; // the older order module's groups, {group, title, lines}
-    QVariantList m_localOrders;       // a dealer's local orders, each with its "orders" lines
     SampleRecords m_records;          // the lists a run changes: "first:<table>" and parts by name
-    QVariantMap m_companySections;    // brand -> {information, photo, others}
-    QHash<QString, QString> m_brands; // user -> the account's brands, comma-joined
 };
 
 #endif // SAMPLESERVICE_H
