@@ -91,8 +91,8 @@ void VXCloudDataWidget::buildForm()
     m_upload = new QPushButton(tr("上传"), top);
     m_upload->setObjectName(QStringLiteral("btn_upload"));
     m_upload->setFixedSize(80, 40);
-    m_upload->setStyleSheet(QStringLiteral("QPushButton{color: white; background-color: #3399fe; border-radius: 4px;}"
-                                           "QPushButton:hover{background-color: #46a6fe;}"));
+    m_upload->setStyleSheet(QStringLiteral("QPushButton{color: white; background-color: #1f7fe0; border-radius: 4px;}"
+                                           "QPushButton:hover{background-color: #3a8ee8;}"));
     topLayout->addWidget(m_upload);
     grid->addWidget(top, 0, 0, 1, 2);
 

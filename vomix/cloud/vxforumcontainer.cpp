@@ -69,7 +69,7 @@ VXForumContainer::VXForumContainer(QWidget *parent)
     title->setObjectName(QStringLiteral("label"));
     title->setFont(QFont(QStringLiteral("微软雅黑")));
     title->setAlignment(Qt::AlignCenter);
-    auto *publish = forumButton(top, "btn_post", tr("发布"), forumButtonStyle("#3399fe", "#46a6fe"));
+    auto *publish = forumButton(top, "btn_post", tr("发布"), forumButtonStyle("#1f7fe0", "#3a8ee8"));
     publish->setFixedSize(80, 40);
     topLayout->addWidget(m_search);
     topLayout->addWidget(title, 1);
@@ -99,9 +99,9 @@ VXForumContainer::VXForumContainer(QWidget *parent)
     bar->setFixedHeight(60);
     bar->setStyleSheet(QStringLiteral("#widget_2{background-color: white;}"));
     auto *barLayout = new QHBoxLayout(bar);
-    auto *back = forumButton(bar, "btn_back", tr("返回"), forumButtonStyle("#3399fe", "#46a6fe"));
+    auto *back = forumButton(bar, "btn_back", tr("返回"), forumButtonStyle("#1f7fe0", "#3a8ee8"));
     auto *commentButton = forumButton(bar, "btn_comment", tr("评论"), forumButtonStyle("#ff4400", "#bf3300"));
-    auto *edit = forumButton(bar, "btn_edit", tr("编辑"), forumButtonStyle("#3399fe", "#46a6fe"));
+    auto *edit = forumButton(bar, "btn_edit", tr("编辑"), forumButtonStyle("#1f7fe0", "#3a8ee8"));
     barLayout->addWidget(back);
     barLayout->addStretch();
     barLayout->addWidget(commentButton);

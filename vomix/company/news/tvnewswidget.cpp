@@ -69,7 +69,7 @@ TVNewsWidget::TVNewsWidget(QWidget *parent)
     QFont timeFont(QStringLiteral("微软雅黑"), 9);
     timeFont.setBold(true);
     lblTime->setFont(timeFont);
-    lblTime->setStyleSheet(QStringLiteral("color: rgb(177, 177, 177);"));
+    lblTime->setStyleSheet(QStringLiteral("color: rgb(110, 110, 110);"));
     column->addWidget(lblTime);
     row->addLayout(column);
 
