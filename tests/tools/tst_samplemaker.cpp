@@ -31,6 +31,7 @@
 #include "randombytes.h"
 #include "replyenvelope.h"
 #include "samplelibrary.h"
+#include "samplereplies.h"
 #include "sampleservice.h"
 #include "scanorderview.h"
 #include "scanorderviewutil.h"
@@ -78,36 +79,13 @@ using Fendal::VNetwork;
 using Fendal::VSetting;
 using VomixTest::ServiceProcess;
 
+using VomixTest::fetch;
+using VomixTest::waitForText;
+
 namespace {
 
 const QString kEdition = QStringLiteral("vomix_setup1.0.0");
 
-QString waitForText(QNetworkReply *reply)
-{
-    if (!reply)
-        return QString();
-    if (!reply->isFinished()) {
-        QSignalSpy finished(reply, &QNetworkReply::finished);
-        finished.wait(10000);
-    }
-    const QString text = QString::fromUtf8(reply->readAll());
-    reply->deleteLater();
-    return text;
-}
-
-QByteArray fetch(const QString &url, int *status = nullptr)
-{
-    QNetworkAccessManager manager;
-    QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(url)));
-    QSignalSpy finished(reply, &QNetworkReply::finished);
-    if (!reply->isFinished())
-        finished.wait(10000);
-    if (status)
-        *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->readAll();
-    delete reply;
-    return body;
-}
 
 QVariant parsed(const QString &text, bool *ok = nullptr)
 {

@@ -6,6 +6,7 @@
 #include "randombytes.h"
 #include "replyenvelope.h"
 #include "samplelibrary.h"
+#include "samplereplies.h"
 #include "serviceprocess.h"
 #include "vcommand.h"
 #include "vjson.h"
@@ -28,36 +29,13 @@ using Fendal::VNetwork;
 using Fendal::VSetting;
 using VomixTest::ServiceProcess;
 
+using VomixTest::fetch;
+using VomixTest::waitForText;
+
 namespace {
 
 const QString kEdition = QStringLiteral("vomix_setup1.0.0");
 
-QString waitForText(QNetworkReply *reply)
-{
-    if (!reply)
-        return QString();
-    if (!reply->isFinished()) {
-        QSignalSpy finished(reply, &QNetworkReply::finished);
-        finished.wait(30000);
-    }
-    const QString text = QString::fromUtf8(reply->readAll());
-    reply->deleteLater();
-    return text;
-}
-
-QByteArray fetch(const QString &url, int *status = nullptr)
-{
-    QNetworkAccessManager manager;
-    QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(url)));
-    QSignalSpy finished(reply, &QNetworkReply::finished);
-    if (!reply->isFinished())
-        finished.wait(30000);
-    if (status)
-        *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->readAll();
-    delete reply;
-    return body;
-}
 
 QVariant parsed(const QString &text)
 {
