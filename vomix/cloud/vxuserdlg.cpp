@@ -229,11 +229,17 @@ void VXUserDlg::fillForm() {
       if (!album.m_id.isEmpty())
         albumIds << album.m_id;
     }
+    // ids the list does not know (another numbering) are no ids here: the
+    // names tell, so a save never drops an album the user has
+    bool idsKnown = false;
+    for (int row = 0; row < m_albums->count(); ++row)
+      idsKnown = idsKnown ||
+                 albumIds.contains(m_albums->item(row)->data(Qt::UserRole).toString());
     for (int row = 0; row < m_albums->count(); ++row) {
       QListWidgetItem *item = m_albums->item(row);
-      const bool own = albumIds.isEmpty()
-                           ? m_user.albums().contains(item->text())
-                           : albumIds.contains(item->data(Qt::UserRole).toString());
+      const bool own = idsKnown
+                           ? albumIds.contains(item->data(Qt::UserRole).toString())
+                           : m_user.albums().contains(item->text());
       item->setCheckState(own ? Qt::Checked : Qt::Unchecked);
     }
     m_account->setEnabled(false);

@@ -135,6 +135,23 @@ private slots:
         QCOMPARE(albums->item(1)->checkState(), Qt::Checked);
     }
 
+    // a record whose album ids are of another numbering than the list's:
+    // the names tell, and the user's album stays ticked for the save
+    void albumIdsTheListDoesNotKnowFallBackToNames()
+    {
+        VXClient user;
+        user.m_accountId = QStringLiteral("503");
+        user.m_phone = QStringLiteral("13800000003");
+        VXAlbum album;
+        album.m_id = QStringLiteral("901");
+        album.m_name = QStringLiteral("新品画册");
+        user.m_albumList << album;
+        user.m_albums << album.m_name;
+        std::unique_ptr<VXUserDlg> dialog(filled(1, user, { { "a2", "秋季" }, { "a7", "新品画册" } }));
+        QVERIFY(dialog);
+        QCOMPARE(checkedTexts(list(*dialog, "listWidget_album")), QStringList{ "新品画册" });
+    }
+
     void existingUserShowsOnlyTheirLists_data()
     {
         QTest::addColumn<QString>("id");
