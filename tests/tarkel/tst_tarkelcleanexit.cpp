@@ -4,6 +4,7 @@
 #include "testenvironment.h"
 #include "testmain.h"
 
+#include <QSemaphore>
 #include <QPointer>
 #include <QProcess>
 #include <QThreadPool>
@@ -105,13 +106,14 @@ void TestTarkelCleanExit::endpointOfATaskRunningPastTheBoundIsLeft()
 
 namespace {
 
-std::atomic_bool endpointsEnded{false};
+// released once the endpoints have ended at exit
+QSemaphore endpointsEnded;
 
 // Routines run in the reverse order of their adding: this one added before
 // the endpoints' own runs after it.
 void noteEndpointsEnded()
 {
-    endpointsEnded = true;
+    endpointsEnded.release();
 }
 
 // The child of endpointOfATaskRunningPastTheBoundIsLeft(): its task uses the
@@ -128,8 +130,7 @@ int lateTask(int argc, char *argv[])
         net->setServerUrl(QStringLiteral("http://127.0.0.1:9/late?"));
         const QPointer<Network> held(net);
         QThreadPool::globalInstance()->start([held, &seen] {
-            while (!endpointsEnded)
-                QThread::msleep(5);
+            endpointsEnded.tryAcquire(1, 60000);
             if (held)
                 seen = held->getServerUrl();
         });

@@ -283,7 +283,8 @@ void Login::offlineSignIn()
 
 void Login::offerOffline(const QString &reason)
 {
-    ConfirmDlg question(isVisible() ? this : nullptr);
+    // over the sign-in window, or over the window in use when it is hidden
+    ConfirmDlg question(isVisible() ? this : ModalDialog::windowInUse());
     question.setTitle(tr("提示"));
     question.setText(tr("无法连接服务器（%1），是否进入离线模式？").arg(reason));
     if (question.exec() != 1) {
