@@ -24,6 +24,7 @@
 #include <QNetworkReply>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTextEdit>
@@ -36,8 +37,10 @@ using Fendal::VSetting;
 
 namespace {
 
+// the chosen tab's text a darker orange than its top line: the line's own
+// orange cannot be read on the light grey
 const char kChosenTab[] = "background-color: rgb(232,232,232);color: "
-                          "rgb(255,80,0);border-top:2Px solid rgb(255,80,0);";
+                          "rgb(204,64,0);border-top:2Px solid rgb(255,80,0);";
 const char kOtherTab[] =
     "background-color: rgb(255,255,255);color: rgb(79,79,79);border: none;";
 const char kCardKey[] = "card";
@@ -162,7 +165,13 @@ void VXCompanyContainer::buildForm() {
   brandLayout->addWidget(m_brandList, 1);
   pageLayout->addWidget(brandColumn);
 
-  auto *section = new QWidget(page1);
+  // The section is taller than a small laptop's window leaves the page: it
+  // scrolls there rather than having its rows laid over one another.
+  auto *sectionScroll = new QScrollArea(page1);
+  sectionScroll->setObjectName(QStringLiteral("sectionScroll"));
+  sectionScroll->setFrameShape(QFrame::NoFrame);
+  sectionScroll->setWidgetResizable(true);
+  auto *section = new QWidget;
   auto *sectionLayout = new QVBoxLayout(section);
   auto *pictureRow = new QHBoxLayout;
   pictureRow->addWidget(formButton(section, "changePic", tr("更换图片")));
@@ -235,7 +244,11 @@ void VXCompanyContainer::buildForm() {
   m_qrCode->setFixedSize(100, 100);
   contact->addWidget(m_qrCode, 0, 3, 4, 1);
   sectionLayout->addLayout(contact);
-  pageLayout->addWidget(section, 1);
+  sectionScroll->setWidget(section);
+  // the page's own grey shows through, as it did without the scroll area
+  section->setAutoFillBackground(false);
+  sectionScroll->viewport()->setAutoFillBackground(false);
+  pageLayout->addWidget(sectionScroll, 1);
   m_stack->addWidget(page1);
 
   auto *page2 = new QWidget(m_stack);

@@ -65,8 +65,13 @@ void VXMainContainer::buildForm() {
 
   auto *container = new QWidget(this);
   container->setObjectName(QStringLiteral("ContainerWidget"));
-  container->setStyleSheet(
-      QStringLiteral("background-image: url(:/images/bg.jpg);"));
+  // The picture is the container's own, painted once under the page: a rule
+  // without a selector would have every label and box inside start the
+  // picture again from its own corner, a patchwork of dark boxes.
+  container->setAttribute(Qt::WA_StyledBackground);
+  container->setStyleSheet(QStringLiteral(
+      "#ContainerWidget { background-image: url(:/images/bg.jpg); }"
+      "#ItemslistView { background: transparent; }"));
   auto *containerLayout = new QVBoxLayout(container);
   auto *titles = new QWidget(container);
   titles->setObjectName(QStringLiteral("Titles"));
@@ -100,10 +105,13 @@ void VXMainContainer::buildForm() {
   auto *inner = new QWidget(below);
   inner->setObjectName(QStringLiteral("widget_3"));
   inner->setGeometry(20, 40, 140, 170);
-  auto *button = new QPushButton(QStringLiteral("PushButton"), inner);
+  // The form's two placeholders stay in place but show nothing: a caption
+  // meant to be replaced, and a button with no action, would only puzzle.
+  auto *button = new QPushButton(inner);
   button->setObjectName(QStringLiteral("pushButton"));
   button->setGeometry(20, 20, 60, 60);
-  auto *label = new QLabel(QStringLiteral("TextLabel"), inner);
+  button->hide();
+  auto *label = new QLabel(inner);
   label->setObjectName(QStringLiteral("label_2"));
   label->setGeometry(10, 70, 80, 90);
   containerLayout->addWidget(below);

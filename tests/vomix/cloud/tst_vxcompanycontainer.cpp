@@ -2,6 +2,7 @@
 
 #include "fakemakerservice.h"
 #include "photomanager.h"
+#include "screenchecks.h"
 #include "testpictures.h"
 #include "vnetwork.h"
 #include "vsetting.h"
@@ -450,6 +451,72 @@ private slots:
         page.findChild<QPushButton *>(QStringLiteral("VideoDisplayBtn")),
         Qt::LeftButton);
     QCOMPARE(stack->currentIndex(), 2);
+  }
+
+  void textsStandOutOnEveryTab_data() {
+    QTest::addColumn<QString>("tab");
+    QTest::newRow("管理品牌") << QStringLiteral("ManageBrandBtn");
+    QTest::newRow("新闻资讯") << QStringLiteral("NewsBtn");
+    QTest::newRow("视频展示") << QStringLiteral("VideoDisplayBtn");
+  }
+
+  // The chosen tab's orange lies on the page's light grey: it must still be
+  // read there, as must every caption of the filled brand section.
+  void textsStandOutOnEveryTab() {
+    QFETCH(QString, tab);
+    m_service.onCommand(
+        kCommand,
+        FakeMakerService::json("{\"A\":" + section("甲公司", "1,2,3", "12") + "}"));
+    VXCompanyContainer page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.loadData();
+    QTRY_COMPARE(page.findChild<QLineEdit *>(QStringLiteral("lineCompany"))->text(),
+                 QStringLiteral("甲公司"));
+    QTest::mouseClick(page.findChild<QPushButton *>(tab), Qt::LeftButton);
+    using namespace VomixTest::ScreenChecks;
+    const QStringList faults = unreadableTexts(&page) + cutTexts(&page);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+  }
+
+  // On a small laptop's screen the page is lower than its section: the
+  // section scrolls, and no row lies over the caption of the next.
+  void sectionRowsStayApartOnASmallScreen() {
+    m_service.onCommand(
+        kCommand,
+        FakeMakerService::json("{\"A\":" + section("甲公司", "1,2,3", "12") + "}"));
+    // laid over a window of that size, as the home page lays it
+    QWidget window;
+    window.resize(1160, 650);
+    auto &page = *new VXCompanyContainer(&window);
+    page.setGeometry(window.rect());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    page.loadData();
+    QTRY_COMPARE(page.findChild<QLineEdit *>(QStringLiteral("lineCompany"))->text(),
+                 QStringLiteral("甲公司"));
+    const auto bounds = [&page](QWidget *widget) {
+      return QRect(widget->mapTo(&page, QPoint(0, 0)), widget->size());
+    };
+    const auto caption = [&page](const QString &text) -> QWidget * {
+      for (QLabel *label : page.findChildren<QLabel *>())
+        if (label->text() == text)
+          return label;
+      return nullptr;
+    };
+    const QList<QPair<QWidget *, QWidget *>> rows = {
+        {page.findChild<QLabel *>(QStringLiteral("page_pic")), caption(QStringLiteral("公司介绍"))},
+        {page.findChild<QTextEdit *>(QStringLiteral("lineIntro")), caption(QStringLiteral("荣誉资质"))},
+        {page.findChild<QListView *>(QStringLiteral("glorylistView")), caption(QStringLiteral("联系我们"))},
+    };
+    for (const auto &row : rows) {
+      QVERIFY(row.first && row.second);
+      QVERIFY2(bounds(row.first).bottom() < bounds(row.second).top(),
+               qPrintable(QStringLiteral("%1 reaches %2, its next caption starts at %3")
+                              .arg(row.first->objectName())
+                              .arg(bounds(row.first).bottom())
+                              .arg(bounds(row.second).top())));
+    }
   }
 
   void chosenBrandRowIsOrange() {

@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "screenchecks.h"
 #include "vxmaincontainer.h"
 #include "vxmiancontanieritemsdelegate.h"
 
@@ -65,6 +66,53 @@ private slots:
              QStringLiteral("画册"));
     QCOMPARE(QApplication::topLevelWidgets().size(), windows);
     QVERIFY(page.isVisible());
+  }
+
+  // What the page shows is read whole and against what lies behind it, and
+  // no caption the form was drawn with is left on it.
+  void shownTextsAreReadableAndMeant() {
+    VXMainContainer page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QStringList shown;
+    for (QLabel *label : page.findChildren<QLabel *>())
+      if (label->isVisible())
+        shown << label->text();
+    for (QPushButton *button : page.findChildren<QPushButton *>())
+      if (button->isVisible())
+        shown << button->text();
+    QVERIFY2(!shown.contains(QStringLiteral("PushButton")) &&
+                 !shown.contains(QStringLiteral("TextLabel")),
+             qPrintable(shown.join(QStringLiteral("; "))));
+    using namespace VomixTest::ScreenChecks;
+    const QStringList faults = unreadableTexts(&page) + cutTexts(&page);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+  }
+
+  // The background picture lies once under the whole page: the titles, the
+  // tile strip and the space below show the part of it they sit on, not a
+  // copy of its corner of their own.
+  void backgroundLiesOnceUnderThePage() {
+    VXMainContainer page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QWidget *container = page.findChild<QWidget *>(QStringLiteral("ContainerWidget"));
+    const QImage picture(QStringLiteral(":/images/bg.jpg"));
+    QVERIFY(!picture.isNull());
+    const QImage shot = container->grab().toImage();
+    for (const char *name : {"VomixTitle", "ItemslistView", "widget_2", "widget_3"}) {
+      auto *child = container->findChild<QWidget *>(QLatin1String(name));
+      QVERIFY2(child && child->isVisible(), name);
+      // just inside the corner, where no text or tile is drawn
+      const QPoint at = child->mapTo(container, QPoint(2, 2));
+      const QColor seen = shot.pixelColor(at);
+      const QColor meant = picture.pixelColor(at.x() % picture.width(), at.y() % picture.height());
+      QVERIFY2(qAbs(seen.red() - meant.red()) <= 8 && qAbs(seen.green() - meant.green()) <= 8 &&
+                   qAbs(seen.blue() - meant.blue()) <= 8,
+               qPrintable(QStringLiteral("%1 at (%2,%3) shows %4 over %5")
+                              .arg(QLatin1String(name)).arg(at.x()).arg(at.y())
+                              .arg(seen.name(), meant.name())));
+    }
   }
 
   void tileIsPaintedOnThePostFace() {

@@ -193,7 +193,9 @@ QWidget *GridEditView::section(const QString &heading, QWidget *body, int spacin
     auto *label = new QLabel(heading);
     label->setFixedHeight(40);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("font-size: 10pt; color: #656c7e; border-bottom: 2px solid #656c7e;"));
+    // the heading's grey is lighter than its rule: on the dark column the
+    // rule's own grey cannot be read
+    label->setStyleSheet(QStringLiteral("font-size: 10pt; color: #9aa1b1; border-bottom: 2px solid #656c7e;"));
     layout->addWidget(label);
     layout->addWidget(body);
     return box;
@@ -221,7 +223,9 @@ void GridEditView::buildForm()
     QHBoxLayout *titleRow = tightRow(layTitle);
     lblTitle = new QLabel(QStringLiteral("标题"));
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setFixedWidth(100);
+    // 100 px at least; a longer product name takes the room the strip has
+    // to the right rather than being cut
+    lblTitle->setMinimumWidth(100);
     lblTitle->setAlignment(Qt::AlignCenter);
     lblTitle->setStyleSheet(QStringLiteral("color: white; font: 12pt \"微软雅黑\";"));
     btn_save = titleButton(QStringLiteral("btn_save"), QStringLiteral(":/images/Grid/save-white-20.png"),
@@ -342,10 +346,12 @@ void GridEditView::buildForm()
 
     auto *tabs = new QWidget;
     tabs->setObjectName(QStringLiteral("widget_leftTop"));
+    // the tab not chosen and the one under the pointer in greys and blues
+    // dark enough to read on the light library column
     tabs->setStyleSheet(QStringLiteral(
         "#widget_leftTop { border: none; border-bottom: 2px solid #c5c5c6; }"
-        "QPushButton { font: 10pt \"微软雅黑\"; color: #c5c5c6; background: transparent; border: none; }"
-        "QPushButton:hover { color: #0093d5; }"
+        "QPushButton { font: 10pt \"微软雅黑\"; color: #6b6b6c; background: transparent; border: none; }"
+        "QPushButton:hover { color: #0077ad; }"
         "QPushButton:checked { background: #0093d5; color: white; border-radius: 4px; }"));
     auto *tabRow = new QHBoxLayout(tabs);
     btnStyle = new QPushButton(QStringLiteral("样式库"));
@@ -381,7 +387,9 @@ void GridEditView::buildForm()
         label->setFixedWidth(40);
         label->setMinimumHeight(30);
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(QStringLiteral("background: #bdc2ca; color: white;"
+        // white would not stand out from the light grey it shares with the
+        // search mark and the drop-down
+        label->setStyleSheet(QStringLiteral("background: #bdc2ca; color: #2a2d33;"
                                             "border-top-left-radius: 5px; border-bottom-left-radius: 5px;"));
         *combo = new QComboBox;
         (*combo)->setObjectName(name);

@@ -7,6 +7,7 @@
 #include "localschema.h"
 #include "photomanager.h"
 #include "qgridscrollarea.h"
+#include "screenchecks.h"
 #include "vdatabase.h"
 
 #include <QComboBox>
@@ -31,6 +32,8 @@ private slots:
     void alignButtonReachesTheSurface();
     void selectStyleTakesAProduct();
     void drawsAHorizontalBarWithTheTools();
+    void textsStandOutAndAreWhole_data();
+    void textsStandOutAndAreWhole();
 };
 
 void TestGridEditView::initTestCase()
@@ -41,6 +44,10 @@ void TestGridEditView::initTestCase()
     QVERIFY(query.prepare(QStringLiteral("insert into product (id, name, file_url) values (?, ?, ?)")));
     query.addBindValue(3);
     query.addBindValue(QStringLiteral("双开窗"));
+    query.addBindValue(QStringLiteral("product/window.png"));
+    QVERIFY(query.exec());
+    query.addBindValue(4);
+    query.addBindValue(QStringLiteral("实木复合平开双扇窗带纱窗"));
     query.addBindValue(QStringLiteral("product/window.png"));
     QVERIFY(query.exec());
     const QString file = PhotoManager::cachePathForUrlLatin1(QStringLiteral("product/window.png"));
@@ -175,6 +182,46 @@ void TestGridEditView::drawsAHorizontalBarWithTheTools()
     QVERIFY(after.pixelColor(onBar) != QColor(30, 160, 90));
     const QPoint offBar(onBar.x(), canvas.top() + 10);
     QCOMPARE(after.pixelColor(offBar), QColor(30, 160, 90));
+}
+
+void TestGridEditView::textsStandOutAndAreWhole_data()
+{
+    QTest::addColumn<bool>("partsChosen");
+    QTest::addColumn<bool>("pointerOnTheOther");
+    QTest::addColumn<QString>("product");
+    QTest::newRow("样式库 chosen") << false << false << QString();
+    QTest::newRow("配件库 chosen") << true << false << QString();
+    QTest::newRow("样式库 under the pointer") << true << true << QString();
+    QTest::newRow("a long product name") << false << false << QStringLiteral("4");
+}
+
+// The section headings on the dark tool column, the library's tab that is
+// not chosen (also under the pointer) and the 类别 captions: each must be
+// read against what lies behind it; the title shows a long product name
+// whole, the strip having room for it.
+void TestGridEditView::textsStandOutAndAreWhole()
+{
+    QFETCH(bool, partsChosen);
+    QFETCH(bool, pointerOnTheOther);
+    QFETCH(QString, product);
+    GridEditView view;
+    if (!product.isEmpty())
+        QVERIFY(view.selectStyle(product));
+    // the tabs as a click leaves them, without the library load behind it
+    view.btnStyle->setChecked(!partsChosen);
+    view.btnBom->setChecked(partsChosen);
+    view.wdgStyleLibrary->setVisible(!partsChosen);
+    view.wdgBomLibrary->setVisible(partsChosen);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    if (pointerOnTheOther) {
+        QPushButton *other = partsChosen ? view.btnStyle : view.btnBom;
+        QTest::mouseMove(other);
+        QTRY_VERIFY(other->underMouse());
+    }
+    using namespace VomixTest::ScreenChecks;
+    const QStringList faults = unreadableTexts(&view) + cutTexts(&view);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 VOMIX_TEST_MAIN(TestGridEditView)
