@@ -545,16 +545,18 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("cart line colours") << "order" << "&cmd=load_all_colors&pid=101" << "list:3";
     QTest::newRow("order format templates") << "order" << "&cmd=load_order_format_model" << "list:4";
     QTest::newRow("catalogues to share with") << "order" << "&cmd=load_all_product_catelog" << "list:3";
+    // the sample's formula scripts are fixed: a part copied onto catalogues is refused
     QTest::newRow("format part shared") << "order" << "&cmd=share_order_format_setting&type=0&script_id=107&cids=11,12"
-                                        << "yes";
+                                        << "number:no";
     QTest::newRow("cart without lines") << "order" << "&cmd=save_orders&cid=21" << "text";
     QTest::newRow("format variables") << "order" << "&cmd=load_script_var&script_id=107" << "list:1";
     QTest::newRow("rooms of a product") << "defalut" << "&cmd=get_bind_rooms&id=101" << "text";
     QTest::newRow("product share") << "defalut" << "&cmd=save_pro_info&pid=101&percent=80" << "yes";
     QTest::newRow("share of no product") << "defalut" << "&cmd=save_pro_info&pid=9&percent=80" << "text";
-    QTest::newRow("catalogue binding") << "defalut" << "&cmd=set_room_bind_catelog&cid=61&cids=11" << "yes";
+    // no list of the sample shows a binding or an import: refused
+    QTest::newRow("catalogue binding") << "defalut" << "&cmd=set_room_bind_catelog&cid=61&cids=11" << "number:no";
     QTest::newRow("binding of no catalogue") << "defalut" << "&cmd=set_room_bind_catelog&cid=5&cids=11" << "text";
-    QTest::newRow("works import") << "defalut" << "&cmd=import_library&string=1,3" << "yes";
+    QTest::newRow("works import") << "defalut" << "&cmd=import_library&string=1,3" << "number:no";
     QTest::newRow("import of no kind") << "defalut" << "&cmd=import_library&string=7" << "text";
     QTest::newRow("library manager") << "app-dolmu" << "&cmd=load_product_version" << "text";
     QTest::newRow("card photo") << "defalut" << "&cmd=load_card_photo&type=0" << "list:1";
@@ -620,7 +622,8 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("goods added") << "store" << "&cmd=add_goods" << "newid";
     QTest::newRow("goods changed") << "store" << "&cmd=update_goods_info" << "flag";
     QTest::newRow("goods picture") << "store" << "&cmd=upload_goods&id=961&url=acme/goods/a.jpg" << "yes";
-    QTest::newRow("goods published") << "store" << "&cmd=upload_goods_info" << "flag";
+    // no goods named: nothing published
+    QTest::newRow("goods published") << "store" << "&cmd=upload_goods_info" << R"(number:{"flag":"no"})";
     QTest::newRow("store goods off") << "store" << "&cmd=modify_all_goods&state=0&clientId=21" << "flag";
     QTest::newRow("store goods on") << "store" << "&cmd=add_goods_to_store&lids=1&storeId=951&clientId=21" << "flag";
     // the store's own settings are no list of the sample
@@ -3447,6 +3450,16 @@ void TestSampleMaker::changesAreReadBack_data()
             << "&cmd=update_order_group_personnel&gid=862&id=1&name=张师傅&type=0" << none << yes << "dealer" << "order"
             << "cmd" << "&cmd=load_client_order_group&id=872" << none
             << QStringList { R"("measure_name":"张师傅")", R"("measure_id":"1")" } << QStringList();
+    // the older cart's order: a new group, whose customer the sending form offers next
+    QTest::newRow("save_orders") << "order" << "form" << "&cmd=save_orders&cid=21"
+            << QByteArray(R"({"orders":[{"product_name":"实木门 1","position":"阳台","width":"800","height":"2000",)"
+                          R"("count":"1","price":"680","area":"1.6","money_final":"1088","photo":""}],)"
+                          R"("group":{"name":"郑先生","phone":"13800001234","address":"样品路 12 号","note":"",)"
+                          R"("money":"1088","pay_money":"200","other_money":"","installDate":"2027-01-10T09:00:00",)"
+                          R"("measureDate":"2027-01-02T09:00:00"},"group_other_money":[]})")
+            << yes << "dealer" << "order" << "cmd" << "&cmd=load_customer_quick" << none
+            << QStringList { QStringLiteral("郑先生"), QStringLiteral("13800001234"), QStringLiteral("样品路 12 号") }
+            << QStringList();
     QTest::newRow("del_personnel") << "order" << "cmd" << "&cmd=del_personnel&id=1" << none << yes << "dealer" << "order"
             << "cmd" << "&cmd=load_personnel_select&cid=21" << none << QStringList() << QStringList { QStringLiteral("张师傅") };
     QTest::newRow("pass_payment") << "order" << "cmd" << "&cmd=pass_payment&id=1&status=0" << none << yes << "factory"
@@ -3505,6 +3518,11 @@ void TestSampleMaker::changesAreReadBack_data()
     QTest::newRow("modify_all_goods") << "store" << "cmd" << "&cmd=modify_all_goods&state=0&clientId=21" << none
             << R"({"flag":"yes"})" << "factory" << "store" << "cmd" << "&cmd=load_goods_by_type&state=1" << none
             << QStringList { QStringLiteral("[]") } << QStringList();
+    QTest::newRow("upload_goods_info") << "store" << "form" << "&cmd=upload_goods_info"
+            << QByteArray(R"({"id":"903","url":"http://127.0.0.1/","storeIds":"951","clientIds":"21"})")
+            << R"({"flag":"yes","relationship":"yes","zoramId":"903"})" << "factory" << "store" << "cmd"
+            << "&cmd=load_goods_by_type&state=1" << none << QStringList { R"("id":"903")", R"("store_ids":"951")" }
+            << QStringList();
     QTest::newRow("add_goods_to_store") << "store" << "cmd" << "&cmd=add_goods_to_store&lids=1&storeId=951&clientId=21"
             << none << R"({"flag":"yes","relationship":"yes"})" << "factory" << "store" << "cmd"
             << "&cmd=load_goods_by_type&state=1" << none << QStringList { R"("pid":"102")" } << QStringList();
@@ -3519,6 +3537,9 @@ void TestSampleMaker::changesAreReadBack_data()
             << yes << "factory" << "defalut" << "cmd" << "&cmd=load_login_record&uid=1001" << none
             << QStringList { QStringLiteral("\"login_time\":\"%1").arg(QDate::currentDate().toString(Qt::ISODate)) }
             << QStringList();
+    QTest::newRow("save_pro_info") << "defalut" << "cmd" << "&cmd=save_pro_info&pid=102&percent=35" << none << yes
+            << "factory" << "defalut" << "cmd" << "&cmd=load_all_sql_first" << none
+            << QStringList { R"("percent":35,"pid":102)" } << QStringList { R"("percent":100,"pid":102)" };
     QTest::newRow("update_bind_rooms") << "defalut" << "cmd" << "&cmd=update_bind_rooms&rids=401,409&ids=102" << none << yes
             << "factory" << "defalut" << "cmd" << "&cmd=get_bind_rooms&id=102" << none << QStringList { QStringLiteral("401,409") }
             << QStringList();
@@ -3614,4 +3635,55 @@ void TestSampleMaker::noChangeIsAnsweredByAFixedText()
             saysYes << name;
     }
     QVERIFY2(saysYes.isEmpty(), qPrintable(saysYes.join(QLatin1Char(' '))));
+
+    // The changes that look at what they are sent are no fixed text either:
+    // sent whole to a service that keeps its run, each one either changes
+    // the kept records or is refused with "no" and logged as not kept.
+    const QString kept = VomixTest::TestEnvironment::root() + QStringLiteral("/kept-changes");
+    ServiceProcess keeping;
+    QVERIFY(keeping.start({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_folder,
+                            QStringLiteral("--keep"), kept, QStringLiteral("--quiet") }));
+    const auto backToTheSharedService = qScopeGuard([this] {
+        VNetwork::getInstance(QStringLiteral("VX_Common_login"))->setServerUrl(m_service.root() + QStringLiteral("VX_Common/login/"));
+        takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    });
+    VNetwork::getInstance(QStringLiteral("VX_Common_login"))->setServerUrl(keeping.root() + QStringLiteral("VX_Common/login/"));
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    const auto keptRecords = [&kept] {
+        QFile file(kept + QStringLiteral("/records/records.kept"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const struct {
+        const char *endpoint;
+        const char *how;
+        const char *command;
+        const char *body;
+        bool keeps;
+    } changes[] = {
+        { "store", "form", "&cmd=upload_goods_info", R"({"id":"903","url":"x","storeIds":"951","clientIds":"21"})", true },
+        { "order", "form", "&cmd=save_orders&cid=21",
+          R"({"orders":[{"product_name":"实木门 1","count":"1"}],"group":{"name":"郑先生","money":"680"},"group_other_money":[]})",
+          true },
+        { "defalut", "cmd", "&cmd=save_pro_info&pid=101&percent=80", "", true },
+        { "order", "cmd", "&cmd=share_order_format_setting&type=0&script_id=107&cids=11,12", "", false },
+        { "defalut", "cmd", "&cmd=set_room_bind_catelog&cid=61&cids=11", "", false },
+        { "defalut", "cmd", "&cmd=import_library&string=1,3", "", false },
+    };
+    for (const auto &change : changes) {
+        const QString command = QString::fromUtf8(change.command);
+        const QString name = command.section(QLatin1Char('&'), 1, 1).mid(4);
+        const QByteArray before = keptRecords();
+        const int logBefore = keeping.log().size();
+        const QString answer = send(QLatin1String(change.endpoint), QLatin1String(change.how), command, change.body).trimmed();
+        const bool refused = answer == QLatin1String("no")
+                || parsed(answer).toMap().value(QStringLiteral("flag")).toString() == QLatin1String("no");
+        if (change.keeps) {
+            QVERIFY2(!refused && !answer.isEmpty(), qPrintable(name + QStringLiteral(": ") + answer));
+            QVERIFY2(keptRecords() != before, qPrintable(name + QStringLiteral(" answered ") + answer + QStringLiteral(" and kept nothing")));
+        } else {
+            QVERIFY2(refused, qPrintable(name + QStringLiteral(" answered ") + answer));
+            QTRY_VERIFY2(keeping.log().mid(logBefore).contains(SampleService::notKeptLine(name)), qPrintable(name));
+            QCOMPARE(keptRecords(), before);
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include "replyenvelope.h"
 #include "samplelibrary.h"
 #include "samplereplies.h"
+#include "sampleservice.h"
 #include "serviceprocess.h"
 #include "vcommand.h"
 #include "vjson.h"
@@ -15,6 +16,8 @@
 #include "vxpostitem.h"
 #include "vxpostmodel.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -88,12 +91,26 @@ private slots:
     void aDamagedKeptFileNeverStopsTheService_data();
     void aDamagedKeptFileNeverStopsTheService();
     void aLibraryMadeAgainStartsFromTheSample();
+    void aChangeOfTwoListsIsKeptWholeOrNotAtAll();
+    void aSignedInProgramStaysSignedInAcrossARestart();
+    void anEarlierRunsListFilesAreTakenOnce();
 
 private:
     // Starts `service` on `library` (the test's own unless given), keeping
-    // the run in `kept`; signs in as the factory and points the endpoints
-    // and the object storage at it.
-    void start(ServiceProcess &service, const QString &kept, const QString &library = QString());
+    // the run in `kept`; signs in as `user` (the factory unless given) and
+    // points the endpoints and the object storage at it.
+    void start(ServiceProcess &service, const QString &kept, const QString &library = QString(),
+               const QString &user = QLatin1String(SampleLibrary::FactoryUser),
+               const QString &password = QLatin1String(SampleLibrary::FactoryPassword));
+    // Starts `service` again on the test's library and `kept`, logging its
+    // requests, and points the endpoints at it as a running program would
+    // be pointed: the session signed in before stays.
+    void restart(ServiceProcess &service, const QString &kept);
+    // Points the endpoints and the object storage at the service on `root`
+    // for the account signed in with `data`.
+    void pointAt(const QString &root, const QVariantMap &data);
+    // The telephone the full load names the account's data by.
+    QString telephoneOfTheLoad();
     QString send(const QString &endpoint, const QString &how, const QString &what, const QByteArray &body = QByteArray());
     // The reads of the screens: album covers by id, forum post titles, the
     // factory's dealers by id, a dealer's price coefficient, the area names
@@ -112,6 +129,7 @@ private:
 
     QString m_library;
     quint16 m_port = 0;
+    QVariantMap m_signedIn; // the last sign-in's data
 };
 
 void TestSamplePersistence::initTestCase()
@@ -121,7 +139,8 @@ void TestSamplePersistence::initTestCase()
     QVERIFY2(SampleLibrary::write(m_library, &error), qPrintable(error));
 }
 
-void TestSamplePersistence::start(ServiceProcess &service, const QString &kept, const QString &library)
+void TestSamplePersistence::start(ServiceProcess &service, const QString &kept, const QString &library,
+                                  const QString &user, const QString &password)
 {
     QVERIFY(service.start({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
                             library.isEmpty() ? m_library : library, QStringLiteral("--keep"), kept,
@@ -129,20 +148,34 @@ void TestSamplePersistence::start(ServiceProcess &service, const QString &kept, 
     m_port = service.port();
     const QString root = service.root();
     VNetwork::getInstance(QStringLiteral("VX_Common_login"))->setServerUrl(root + QStringLiteral("VX_Common/login/"));
-    const QString command = QStringLiteral("login/%1/%2/%3/%4")
-                                    .arg(QLatin1String(SampleLibrary::FactoryUser), QLatin1String(SampleLibrary::FactoryPassword))
-                                    .arg(0)
-                                    .arg(kEdition);
+    const QString command = QStringLiteral("login/%1/%2/%3/%4").arg(user, password).arg(0).arg(kEdition);
     const ReplyEnvelope reply = parseReply(
             waitForText(VNetwork::getInstance(QStringLiteral("VX_Common_login"))->getData(command, false, true)).toUtf8());
     const QVariantMap data = reply.data.toMap();
     QVERIFY2(!data.value(QStringLiteral("PHPSESSID")).toString().isEmpty(), qPrintable(reply.msg));
+    m_signedIn = data;
 
     VSetting settings;
     settings.setValue(QStringLiteral("session_id"), data.value(QStringLiteral("PHPSESSID")).toString());
     settings.setValue(QStringLiteral("programe_version"), data.value(QStringLiteral("programe_version")).toString());
     settings.setValue(QStringLiteral("uid"), data.value(QStringLiteral("uid")).toString());
     settings.setValue(QStringLiteral("id"), data.value(QStringLiteral("id")).toString());
+    pointAt(root, data);
+}
+
+void TestSamplePersistence::restart(ServiceProcess &service, const QString &kept)
+{
+    QVERIFY(service.start({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_library,
+                            QStringLiteral("--keep"), kept }));
+    m_port = service.port();
+    QVariantMap data = m_signedIn;
+    data.insert(QStringLiteral("host"), service.root());
+    pointAt(service.root(), data);
+}
+
+void TestSamplePersistence::pointAt(const QString &root, const QVariantMap &data)
+{
+    VSetting settings;
     // the run's object storage is the service, as scripts/run.sh sets it
     settings.setValue(QStringLiteral("oss_endpoint"), root.chopped(1));
     settings.setValue(QStringLiteral("oss_picture_host"), root.chopped(1));
@@ -214,6 +247,16 @@ QStringList TestSamplePersistence::areasOfRoom402()
     for (const QVariant &area : loaded.value(QStringLiteral("vx_room_area")).toList())
         names << area.toMap().value(QStringLiteral("name")).toString();
     return names;
+}
+
+QString TestSamplePersistence::telephoneOfTheLoad()
+{
+    return parsed(send(QStringLiteral("defalut"), QStringLiteral("cmd"), QStringLiteral("&cmd=load_all_sql_first")))
+            .toMap()
+            .value(QStringLiteral("phone"))
+            .toMap()
+            .value(QStringLiteral("phone"))
+            .toString();
 }
 
 QString TestSamplePersistence::factoryQq()
@@ -397,7 +440,7 @@ void TestSamplePersistence::aDamagedKeptFileNeverStopsTheService()
     }
 
     const bool list = damage.startsWith(QLatin1String("list"));
-    const QStringList files = list ? filesHolding(kept + QStringLiteral("/records"), QStringLiteral(".list"), album)
+    const QStringList files = list ? filesHolding(kept + QStringLiteral("/records"), QStringLiteral(".kept"), album)
                                    : QDir(kept + QStringLiteral("/objects")).entryList({ QStringLiteral("*.object") }, QDir::Files);
     QVERIFY2(!files.isEmpty(), qPrintable(kept));
     const QString file = list ? files.first() : kept + QStringLiteral("/objects/") + files.first();
@@ -425,7 +468,9 @@ void TestSamplePersistence::aDamagedKeptFileNeverStopsTheService()
     QCOMPARE(second.log().contains(QStringLiteral("cannot be read")), !albumKept || !uploadKept);
     // nothing of the damage is left to be read again
     QVERIFY(!QFile::exists(file + QStringLiteral(".Xq3b7Z")));
-    if (kind != QLatin1String("stray"))
+    if (kind != QLatin1String("stray") && list)
+        QVERIFY(filesHolding(kept + QStringLiteral("/records"), QStringLiteral(".kept"), album).isEmpty());
+    else if (kind != QLatin1String("stray"))
         QVERIFY(!QFile::exists(file));
 
     // what is changed next is kept again
@@ -484,6 +529,161 @@ void TestSamplePersistence::aLibraryMadeAgainStartsFromTheSample()
     ServiceProcess next;
     start(next, kept, library);
     QCOMPARE(albums().value(fresh), QStringLiteral("新库的画册"));
+}
+
+namespace {
+
+// What `service` answers to the command `command` as the sample's pages send it.
+QString answerOf(SampleService &service, const Fendal::VCommand &command)
+{
+    SampleService::Request request;
+    request.method = "GET";
+    request.path = QStringLiteral("/vomix/");
+    request.rawTarget = "/vomix/?r=appVomix2/index" + command.toString().toUtf8();
+    SampleService::Reply reply;
+    service.answer(request, reply);
+    return QString::fromUtf8(reply.body);
+}
+
+// The ids of the album list and of the full load's covers.
+QStringList idsOf(const QVariantList &rows)
+{
+    QStringList ids;
+    for (const QVariant &row : rows)
+        ids << row.toMap().value(QStringLiteral("id")).toString();
+    return ids;
+}
+
+QStringList albumList(SampleService &service)
+{
+    return idsOf(parsed(answerOf(service, Fendal::VCommand(QStringLiteral("load_album_cover")).add(QStringLiteral("uid"), 1)))
+                         .toList());
+}
+
+QStringList loadedCovers(SampleService &service)
+{
+    return idsOf(parsed(answerOf(service, Fendal::VCommand(QStringLiteral("load_all_sql_first"))))
+                         .toMap()
+                         .value(QStringLiteral("album_cover"))
+                         .toList());
+}
+
+QString addAlbum(SampleService &service, const QString &name)
+{
+    return answerOf(service, Fendal::VCommand(QStringLiteral("add_album_cover"))
+                                     .add(QStringLiteral("name"), name)
+                                     .add(QStringLiteral("uname"), QStringLiteral("a"))
+                                     .add(QStringLiteral("uid"), QStringLiteral("1001")));
+}
+
+} // namespace
+
+// A new album is a row of two lists, the album list and the full load's
+// covers. A service cut while keeping it (here: before the covers could be
+// written) leaves both lists as they were at the next start; uncut, both
+// keep it.
+void TestSamplePersistence::aChangeOfTwoListsIsKeptWholeOrNotAtAll()
+{
+    SampleLibrary library;
+    QString error;
+    QVERIFY2(library.load(m_library, &error), qPrintable(error));
+    const QString kept = VomixTest::TestEnvironment::root() + QStringLiteral("/kept-cut/records");
+    QString cutAlbum;
+    {
+        SampleService service(library, kept);
+        QStringList changed;
+        service.setWriteGate([&changed](const QStringList &lists) {
+            changed << lists;
+            return !lists.contains(QStringLiteral("first:album_cover"));
+        });
+        cutAlbum = addAlbum(service, QStringLiteral("切断时的画册"));
+        QVERIFY2(cutAlbum.toInt() > 0, qPrintable(cutAlbum));
+        QVERIFY(changed.contains(QStringLiteral("albumCovers")) && changed.contains(QStringLiteral("first:album_cover")));
+        // the run itself still shows it: only the keeping was cut
+        QVERIFY(albumList(service).contains(cutAlbum));
+    }
+    QString wholeAlbum;
+    {
+        SampleService service(library, kept);
+        QVERIFY(!albumList(service).contains(cutAlbum));
+        QVERIFY(!loadedCovers(service).contains(cutAlbum));
+        wholeAlbum = addAlbum(service, QStringLiteral("完整的画册"));
+        QVERIFY2(wholeAlbum.toInt() > 0, qPrintable(wholeAlbum));
+    }
+    SampleService service(library, kept);
+    QVERIFY(albumList(service).contains(wholeAlbum));
+    QVERIFY(loadedCovers(service).contains(wholeAlbum));
+}
+
+// The program signed in before the service was restarted goes on as the
+// account it signed in as: the session is kept with the run (and only
+// there: no log line shows it).
+void TestSamplePersistence::aSignedInProgramStaysSignedInAcrossARestart()
+{
+    const QString kept = VomixTest::TestEnvironment::root() + QStringLiteral("/kept-sessions");
+    QString session;
+    QString dealerTelephone;
+    {
+        ServiceProcess first;
+        start(first, kept, QString(), QLatin1String(SampleLibrary::DealerUser), QLatin1String(SampleLibrary::DealerPassword));
+        session = m_signedIn.value(QStringLiteral("PHPSESSID")).toString();
+        dealerTelephone = m_signedIn.value(QStringLiteral("telephone")).toString();
+        QVERIFY(!dealerTelephone.isEmpty());
+        QCOMPARE(telephoneOfTheLoad(), dealerTelephone);
+    }
+
+    ServiceProcess second;
+    restart(second, kept);
+    QCOMPARE(VSetting().value(QStringLiteral("session_id")).toString(), session);
+    QCOMPARE(telephoneOfTheLoad(), dealerTelephone);
+    // a session the service never gave is not the dealer's
+    VSetting().setValue(QStringLiteral("session_id"), QStringLiteral("0123456789abcdef0123456789abcdef"));
+    QVERIFY(telephoneOfTheLoad() != dealerTelephone);
+    VSetting().setValue(QStringLiteral("session_id"), session);
+    QCOMPARE(telephoneOfTheLoad(), dealerTelephone);
+    QTRY_VERIFY(second.log().contains(QStringLiteral("cmd=load_all_sql_first")));
+    QVERIFY(!second.log().contains(session));
+}
+
+// A run kept by an earlier service, one file a list, goes on: its lists are
+// read once and kept in the one file from then on.
+void TestSamplePersistence::anEarlierRunsListFilesAreTakenOnce()
+{
+    SampleLibrary library;
+    QString error;
+    QVERIFY2(library.load(m_library, &error), qPrintable(error));
+    const QString kept = VomixTest::TestEnvironment::root() + QStringLiteral("/kept-earlier/records");
+    QVERIFY(QDir().mkpath(kept));
+    // the earlier form: a mark, its format, the list's data stream and its hash
+    const QVariantList covers { QVariantMap { { QStringLiteral("id"), 9700 }, { QStringLiteral("name"), QStringLiteral("旧形式的画册") },
+                                              { QStringLiteral("uid"), QStringLiteral("0") }, { QStringLiteral("priority"), 1 },
+                                              { QStringLiteral("thumb_url"), QString() }, { QStringLiteral("file_url"), QString() },
+                                              { QStringLiteral("mark"), QString() } } };
+    QByteArray payload;
+    {
+        QDataStream out(&payload, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_5_15);
+        out << QStringLiteral("albumCovers") << QStringLiteral("id") << qint64(9701) << false << covers;
+    }
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_5_15);
+        out.writeRawData("VXSR", 4);
+        out << quint32(1) << payload << QCryptographicHash::hash(payload, QCryptographicHash::Sha1);
+    }
+    QVERIFY(writeAll(kept + QStringLiteral("/albumCovers.list"), bytes));
+
+    {
+        SampleService service(library, kept);
+        QCOMPARE(albumList(service), QStringList { QStringLiteral("9700") });
+        // a new album counts on from the kept ids
+        QCOMPARE(addAlbum(service, QStringLiteral("新形式的画册")), QStringLiteral("9701"));
+    }
+    QVERIFY(QDir(kept).entryList({ QStringLiteral("*.list") }, QDir::Files).isEmpty());
+    QVERIFY(QFile::exists(kept + QStringLiteral("/records.kept")));
+    SampleService service(library, kept);
+    QCOMPARE(albumList(service), (QStringList { QStringLiteral("9700"), QStringLiteral("9701") }));
 }
 
 VOMIX_TEST_MAIN(TestSamplePersistence)

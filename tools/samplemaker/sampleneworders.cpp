@@ -679,6 +679,64 @@ void SampleService::addKeptDealerOrderCommands()
             return orderText(yesOrNo(!id.isEmpty() && m_records.remove(list, SampleRecords::where(id)) > 0));
         });
     }
+    // the older cart's order: a new group of the dealer, not yet sent, with
+    // its lines, under the customer the sending form names
+    m_commands.insert(QStringLiteral("save_orders"), [this, groups](const Request &request) {
+        const QVariantMap sent = orderForm(request);
+        const QVariantMap form = sent.value(QStringLiteral("group")).toMap();
+        const QVariantList lines = sent.value(QStringLiteral("orders")).toList();
+        const QString customer = form.value(QStringLiteral("name")).toString().trimmed();
+        if (lines.isEmpty() || customer.isEmpty())
+            return orderText(QStringLiteral("no"));
+        const auto timeOf = [&form](const char *key) {
+            const QDateTime time = QDateTime::fromString(form.value(QLatin1String(key)).toString(), Qt::ISODate);
+            return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString();
+        };
+        QVariantMap group { { QStringLiteral("gid"), QString() }, { QStringLiteral("group_code"), QString() },
+                            { QStringLiteral("customer_name"), customer },
+                            { QStringLiteral("phone"), form.value(QStringLiteral("phone")).toString() },
+                            { QStringLiteral("address"), form.value(QStringLiteral("address")).toString() },
+                            { QStringLiteral("note"), form.value(QStringLiteral("note")).toString() },
+                            { QStringLiteral("create_time"), orderNow() },
+                            { QStringLiteral("measure_time"), timeOf("measureDate") },
+                            { QStringLiteral("install_time"), timeOf("installDate") },
+                            { QStringLiteral("is_send"), 0 }, { QStringLiteral("status"), QStringLiteral("未量尺寸") },
+                            { QStringLiteral("step"), 0 },
+                            { QStringLiteral("money"), form.value(QStringLiteral("money")).toString() },
+                            { QStringLiteral("pay_money"), form.value(QStringLiteral("pay_money")).toString() },
+                            { QStringLiteral("other_money"), form.value(QStringLiteral("other_money")).toString() },
+                            { QStringLiteral("delivery_time"), QString() }, { QStringLiteral("finish_time"), QString() },
+                            { QStringLiteral("pay_note"), QString() }, { QStringLiteral("delivery_company"), QString() },
+                            { QStringLiteral("delivery_phone"), QString() }, { QStringLiteral("delivery_number"), QString() },
+                            { QStringLiteral("delivery_note"), QString() },
+                            { QStringLiteral("other_moneys"), sent.value(QStringLiteral("group_other_money")).toList() },
+                            { QStringLiteral("price_photos"), QVariantList() } };
+        qint64 money = 0;
+        qint64 paid = 0;
+        const QString paidText = form.value(QStringLiteral("pay_money")).toString();
+        if (Money::parse(form.value(QStringLiteral("money")).toString(), &money, Money::Thousandths)
+            && (paidText.isEmpty() || Money::parse(paidText, &paid, Money::Thousandths)))
+            group.insert(QStringLiteral("unpaid_money"), Money::shortText(money - paid, Money::Thousandths));
+        const QString id = m_records.add(groups, group);
+        // the lines numbered after their group, as the sample's are; their
+        // pictures stay with the program
+        QVariantList kept;
+        QVariantMap attrs;
+        int number = 0;
+        for (const QVariant &item : lines) {
+            QVariantMap line = item.toMap();
+            line.remove(QStringLiteral("photo"));
+            const QString lineId = id + QString::number(++number);
+            line.insert(QStringLiteral("id"), lineId.toLongLong());
+            line.insert(QStringLiteral("group_id"), id.toLongLong());
+            const QVariantList lineAttrs = line.take(QStringLiteral("attrs")).toList();
+            if (!lineAttrs.isEmpty())
+                attrs.insert(lineId, lineAttrs);
+            kept << line;
+        }
+        m_records.set(groups, id, { { QStringLiteral("orders"), kept }, { QStringLiteral("attrs"), attrs } });
+        return orderText(QStringLiteral("yes"));
+    });
     m_commands.insert(QStringLiteral("load_personnel_select"), [this](const Request &) {
         return orderJson(m_records.rows(QStringLiteral("personnel")));
     });

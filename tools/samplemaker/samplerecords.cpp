@@ -6,20 +6,63 @@
 #include <QFile>
 #include <QMutexLocker>
 #include <QSaveFile>
-#include <QUrl>
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-// A kept list's file: this mark, the format, the list's data stream and
-// its hash, so that a file cut short or written over reads as no list.
+// The kept file: this mark, the format, the data stream of every kept list
+// and its hash, so that a file cut short or written over reads as no set.
+const char kSetMark[] = "VXSK";
+const quint32 kSetFormat = 1;
+const QLatin1String kSetFile("records.kept");
+// A file of the one-file-a-list form of earlier runs: the same frame around
+// one list.
 const char kListMark[] = "VXSR";
 const quint32 kListFormat = 1;
 const QLatin1String kListSuffix(".list");
 
+// The framed payload of `path` under `mark` and `format`; false when the
+// file is not one whole frame.
+bool readFrame(const QString &path, const char *mark, quint32 format, QByteArray &payload)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QDataStream in(&file);
+    in.setVersion(QDataStream::Qt_5_15);
+    char read[4];
+    quint32 readFormat = 0;
+    QByteArray hash;
+    if (in.readRawData(read, 4) != 4 || std::memcmp(read, mark, 4) != 0)
+        return false;
+    in >> readFormat >> payload >> hash;
+    return in.status() == QDataStream::Ok && in.atEnd() && readFormat == format
+            && hash == QCryptographicHash::hash(payload, QCryptographicHash::Sha1);
+}
+
 } // namespace
+
+SampleRecords::Change::Change(SampleRecords &records)
+    : m_records(records)
+{
+    QMutexLocker lock(&m_records.m_mutex);
+    ++m_records.m_changing;
+}
+
+SampleRecords::Change::~Change()
+{
+    QMutexLocker lock(&m_records.m_mutex);
+    if (--m_records.m_changing == 0)
+        m_records.writeLocked();
+}
+
+void SampleRecords::setWriteGate(WriteGate gate)
+{
+    QMutexLocker lock(&m_mutex);
+    m_gate = std::move(gate);
+}
 
 bool SampleRecords::keepIn(const QString &folder)
 {
@@ -29,26 +72,31 @@ bool SampleRecords::keepIn(const QString &folder)
         return false;
     }
     // what a write cut short left beside the file it was to replace
-    for (const QString &left : dir.entryList({ QStringLiteral("*.list.*") }, QDir::Files))
+    for (const QString &left : dir.entryList({ kSetFile + QStringLiteral(".*"), QStringLiteral("*.list.*") }, QDir::Files))
         dir.remove(left);
 
     QHash<QString, List> kept;
     QString damaged;
-    const QStringList files = dir.entryList({ QLatin1String("*") + kListSuffix }, QDir::Files, QDir::Name);
-    for (const QString &file : files) {
-        QString name;
-        List list;
-        if (!readKept(dir.filePath(file), name, list) || kept.contains(name)) {
-            damaged = file;
-            break;
+    const QStringList oldFiles = dir.entryList({ QLatin1String("*") + kListSuffix }, QDir::Files, QDir::Name);
+    const bool oldForm = !dir.exists(kSetFile) && !oldFiles.isEmpty();
+    if (dir.exists(kSetFile)) {
+        if (!readKept(dir.filePath(kSetFile), kept))
+            damaged = kSetFile;
+    } else {
+        for (const QString &file : oldFiles) {
+            QString name;
+            List list;
+            if (!readOldList(dir.filePath(file), name, list) || kept.contains(name)) {
+                damaged = file;
+                break;
+            }
+            kept.insert(name, list);
         }
-        kept.insert(name, list);
     }
     if (!damaged.isEmpty()) {
         qWarning("samplemaker: the kept records in %s cannot be read (%s): the run starts from the sample again",
                  qPrintable(dir.absolutePath()), qPrintable(damaged));
-        for (const QString &file : files)
-            dir.remove(file);
+        dir.remove(kSetFile);
         kept.clear();
     }
 
@@ -57,56 +105,92 @@ bool SampleRecords::keepIn(const QString &folder)
     for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
         m_lists.insert(it.key(), it.value());
         m_restored.insert(it.key());
+        m_kept.insert(it.key());
+    }
+    // the earlier form once more in the new one; its files go only after
+    // that is whole, and a kept file makes any left over stale
+    if (oldForm && damaged.isEmpty()) {
+        m_changed = m_kept;
+        writeLocked();
+    }
+    if (dir.exists(kSetFile) || !damaged.isEmpty()) {
+        for (const QString &file : oldFiles)
+            dir.remove(file);
     }
     return damaged.isEmpty();
-}
-
-QString SampleRecords::fileOf(const QString &name) const
-{
-    return m_folder + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(name)) + kListSuffix;
 }
 
 void SampleRecords::keepLocked(const QString &name)
 {
     if (m_folder.isEmpty())
         return;
-    const List &list = m_lists[name];
+    m_kept.insert(name);
+    m_changed.insert(name);
+    if (m_changing == 0)
+        writeLocked();
+}
+
+void SampleRecords::writeLocked()
+{
+    if (m_folder.isEmpty() || m_changed.isEmpty())
+        return;
+    QStringList changed(m_changed.cbegin(), m_changed.cend());
+    changed.sort();
+    m_changed.clear();
+    if (m_cut || (m_gate && !m_gate(changed))) {
+        m_cut = true;
+        return;
+    }
+    QStringList names(m_kept.cbegin(), m_kept.cend());
+    names.sort();
     QByteArray payload;
     {
         QDataStream out(&payload, QIODevice::WriteOnly);
         out.setVersion(QDataStream::Qt_5_15);
-        out << name << list.idKey << list.next << list.textIds << list.rows;
+        out << quint32(names.size());
+        for (const QString &name : qAsConst(names)) {
+            const List &list = m_lists[name];
+            out << name << list.idKey << list.next << list.textIds << list.rows;
+        }
     }
     QByteArray bytes;
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);
         out.setVersion(QDataStream::Qt_5_15);
-        out.writeRawData(kListMark, 4);
-        out << kListFormat << payload << QCryptographicHash::hash(payload, QCryptographicHash::Sha1);
+        out.writeRawData(kSetMark, 4);
+        out << kSetFormat << payload << QCryptographicHash::hash(payload, QCryptographicHash::Sha1);
     }
-    // a new file renamed into place: a write cut short leaves the last whole one
-    QSaveFile file(fileOf(name));
+    // a new file renamed into place: a write cut short leaves the last whole set
+    QSaveFile file(m_folder + QLatin1Char('/') + kSetFile);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        qWarning("samplemaker: cannot keep the list %s in %s: %s", qPrintable(name), qPrintable(file.fileName()),
+        qWarning("samplemaker: cannot keep the records in %s: %s", qPrintable(file.fileName()),
                  qPrintable(file.errorString()));
 }
 
-bool SampleRecords::readKept(const QString &path, QString &name, List &list)
+bool SampleRecords::readKept(const QString &path, QHash<QString, List> &lists)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QDataStream in(&file);
-    in.setVersion(QDataStream::Qt_5_15);
-    char mark[4];
-    quint32 format = 0;
     QByteArray payload;
-    QByteArray hash;
-    if (in.readRawData(mark, 4) != 4 || std::memcmp(mark, kListMark, 4) != 0)
+    if (!readFrame(path, kSetMark, kSetFormat, payload))
         return false;
-    in >> format >> payload >> hash;
-    if (in.status() != QDataStream::Ok || !in.atEnd() || format != kListFormat
-        || hash != QCryptographicHash::hash(payload, QCryptographicHash::Sha1))
+    QDataStream in(payload);
+    in.setVersion(QDataStream::Qt_5_15);
+    quint32 count = 0;
+    in >> count;
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QString name;
+        List list;
+        in >> name >> list.idKey >> list.next >> list.textIds >> list.rows;
+        if (name.isEmpty() || lists.contains(name))
+            return false;
+        lists.insert(name, list);
+    }
+    return in.status() == QDataStream::Ok && in.atEnd() && quint32(lists.size()) == count;
+}
+
+bool SampleRecords::readOldList(const QString &path, QString &name, List &list)
+{
+    QByteArray payload;
+    if (!readFrame(path, kListMark, kListFormat, payload))
         return false;
     QDataStream rows(payload);
     rows.setVersion(QDataStream::Qt_5_15);
@@ -138,7 +222,7 @@ void SampleRecords::hold(const QString &name, const QVariantList &rows, qint64 f
     QMutexLocker lock(&m_mutex);
     m_lists.insert(name, list);
     // held again while the run goes on: the new rows are what is kept
-    if (!m_folder.isEmpty() && QFile::exists(fileOf(name)))
+    if (m_kept.contains(name))
         keepLocked(name);
 }
 

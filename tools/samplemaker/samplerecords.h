@@ -14,23 +14,48 @@
 // moves or deletes is kept here, so the next load reads it back. Each list
 // gives out its own ids, counting up from above the largest it was filled
 // with and never given twice, also after a delete. Kept in a folder
-// (`keepIn`), a list that changes is written there whole as the change is
-// made, one file a list, and the next start takes it back; without a folder
-// a new service starts from the sample again.
+// (`keepIn`), every list a run has changed is written there in one file,
+// whole, as a change is made (inside a `Change`, once at its end), and the
+// next start takes them back: a write cut short leaves the last whole set,
+// so a change of several lists is kept whole or not at all. Without a
+// folder a new service starts from the sample again.
 // Safe from any thread: the service answers on the fake service's thread.
 class SampleRecords
 {
 public:
     using Match = std::function<bool(const QVariantMap &)>;
     using Edit = std::function<void(QVariantMap &)>;
+    // Sees the names of the lists changed since the last write before each
+    // write of the kept folder; false cuts the write there as a killed
+    // service would: neither it nor any later one is made. For tests; it
+    // runs under the records' lock, so it must not use them.
+    using WriteGate = std::function<bool(const QStringList &changed)>;
+
+    // One change that may touch several lists: what they change while it
+    // lives is written to the kept folder together, at its end. Changes
+    // nest; the outermost writes.
+    class Change
+    {
+    public:
+        explicit Change(SampleRecords &records);
+        ~Change();
+        Change(const Change &) = delete;
+        Change &operator=(const Change &) = delete;
+
+    private:
+        SampleRecords &m_records;
+    };
 
     // Keeps the lists in `folder` from now on and takes back what an earlier
     // run kept there: a kept list stands in for the rows `hold` is first
-    // given for it. Called before the first `hold`. When a kept file cannot
-    // be read whole, every kept list is dropped and the run starts from the
-    // sample (said on standard error), so no list mixes with an older one.
-    // False when the folder cannot be made or a kept file was dropped.
+    // given for it. Called before the first `hold`. When the kept file
+    // cannot be read whole, every kept list is dropped and the run starts
+    // from the sample (said on standard error), so no list mixes with an
+    // older one. The one-file-a-list form of earlier runs is read once and
+    // written again in the new form. False when the folder cannot be made
+    // or kept lists were dropped.
     bool keepIn(const QString &folder);
+    void setWriteGate(WriteGate gate);
 
     // Takes `rows` as the list `name`; its new ids start at `firstId` or
     // above the largest id of the rows, whichever is higher.
@@ -70,18 +95,26 @@ private:
         bool textIds = false;
     };
 
-    // Writes the list `name` to the kept folder, if there is one; under the
-    // mutex.
+    // Marks the list `name` changed and, outside a `Change`, writes the kept
+    // lists; under the mutex.
     void keepLocked(const QString &name);
-    QString fileOf(const QString &name) const;
-    // The list a kept file holds and its name; false when the file is not
-    // one whole kept list.
-    static bool readKept(const QString &path, QString &name, List &list);
+    // Writes every kept list to the folder's one file, if anything changed
+    // since the last write; under the mutex.
+    void writeLocked();
+    // The lists of the kept file; false when it is not one whole set.
+    static bool readKept(const QString &path, QHash<QString, List> &lists);
+    // The list of a file of the one-file-a-list form and its name.
+    static bool readOldList(const QString &path, QString &name, List &list);
 
     mutable QMutex m_mutex;
     QHash<QString, List> m_lists;
     QString m_folder;
     QSet<QString> m_restored; // kept lists not yet held: their first hold keeps them
+    QSet<QString> m_kept;     // the lists the kept file holds: the changed and the restored
+    QSet<QString> m_changed;  // changed since the last write
+    int m_changing = 0;       // `Change`s alive
+    WriteGate m_gate;
+    bool m_cut = false;       // the gate cut the writes
 };
 
 #endif // SAMPLERECORDS_H

@@ -251,6 +251,10 @@ SampleService::SampleService(const SampleLibrary &library, const QString &keptFo
     // what an earlier run kept stands in for the sample's lists it holds
     if (!keptFolder.isEmpty())
         m_records.keepIn(keptFolder);
+    // what the start itself changes is written once
+    SampleRecords::Change starting(m_records);
+    // the signed-in programs' sessions: a restarted service still knows them
+    m_records.hold(QStringLiteral("sessions"), QVariantList());
     // every table of the full load, so what a screen changes comes back with
     // the next load; new ids of a few lists start where the service's
     // answers always began
@@ -476,6 +480,8 @@ QString SampleService::describe(const Request &request)
 
 bool SampleService::answer(const Request &request, Reply &reply)
 {
+    // every list the answer changes is kept together, or none is
+    SampleRecords::Change change(m_records);
     const QString path = request.path;
     if (path.startsWith(kLoginPath))
         reply = login(request);
@@ -524,11 +530,9 @@ QString SampleService::rootOf(const Request &request) const
 QVariantMap SampleService::sessionAccount(const Request &request) const
 {
     const QString session = cookieValue(request.cookie(), "PHPSESSID");
-    QString user;
-    {
-        QMutexLocker lock(&m_mutex);
-        user = m_sessions.value(session);
-    }
+    const QString user = session.isEmpty()
+            ? QString()
+            : m_records.find(QStringLiteral("sessions"), session).value(QStringLiteral("user")).toString();
     // requests without a known session are the factory's: the sample has
     // no secrets to keep
     return accountByUser(user.isEmpty() ? QLatin1String(SampleLibrary::FactoryUser) : user);
@@ -555,10 +559,8 @@ Reply SampleService::login(const Request &request)
                         QVariantMap { { QStringLiteral("id"), QString() }, { QStringLiteral("PHPSESSID"), QString() } });
     }
     const QString session = QUuid::createUuid().toString(QUuid::Id128);
-    {
-        QMutexLocker lock(&m_mutex);
-        m_sessions.insert(session, account.value(QStringLiteral("user")).toString());
-    }
+    m_records.put(QStringLiteral("sessions"), { { QStringLiteral("id"), session },
+                                                { QStringLiteral("user"), account.value(QStringLiteral("user")).toString() } });
     QVariantMap data = account.value(QStringLiteral("login")).toMap();
     // a dealer sees the albums its factory gave it, as the dealer list keeps them
     if (account.value(QStringLiteral("kind")).toString() == QLatin1String("dealer")) {
@@ -860,6 +862,11 @@ QStringList SampleService::fixedAnswers() const
     return names;
 }
 
+void SampleService::setWriteGate(SampleRecords::WriteGate gate)
+{
+    m_records.setWriteGate(std::move(gate));
+}
+
 QString SampleService::notKeptLine(const QString &name)
 {
     return QStringLiteral("samplemaker: not kept, refused: ") + name;
@@ -1004,11 +1011,9 @@ void SampleService::addCommands()
         }
         return jsonReply(libraries);
     });
-    m_commands.insert(QStringLiteral("share_order_format_setting"), [](const Request &request) {
-        const bool named = !request.queryValue(QStringLiteral("cids")).isEmpty()
-                && !request.queryValue(QStringLiteral("script_id")).isEmpty();
-        return textReply(named ? QStringLiteral("yes") : QStringLiteral("no"));
-    });
+    // a format part copied onto the catalogues' products: the sample's
+    // formula scripts are its own and fixed, so no list would show the copy
+    m_commands.insert(QStringLiteral("share_order_format_setting"), notKept(QStringLiteral("share_order_format_setting")));
     // the home page's company container: one section per brand of the account
     // --- company page widgets: certificates, videos, sharing, and the
     // tovra edition's carousel pictures
@@ -1095,22 +1100,25 @@ void SampleService::addCommands()
                 return true;
         return false;
     };
-    m_commands.insert(QStringLiteral("save_pro_info"), [known](const Request &request) {
-        const int percent = request.queryValue(QStringLiteral("percent")).toInt();
-        return textReply(known("product", request.queryValue(QStringLiteral("pid"))) && percent >= 0 && percent <= 100
-                                 ? QStringLiteral("yes") : QStringLiteral("no"));
+    // a product's share: its row of the full load's "product_info"
+    m_commands.insert(QStringLiteral("save_pro_info"), [this, known](const Request &request) {
+        const QString pid = request.queryValue(QStringLiteral("pid"));
+        bool isNumber = false;
+        const int percent = request.queryValue(QStringLiteral("percent")).toInt(&isNumber);
+        if (!known("product", pid) || !isNumber || percent < 0 || percent > 100)
+            return textReply(QStringLiteral("no"));
+        const QString infos = QStringLiteral("first:product_info");
+        const int changed = m_records.change(infos, SampleRecords::where(pid, QStringLiteral("pid")),
+                                             [percent](QVariantMap &info) { info[QStringLiteral("percent")] = percent; });
+        if (changed == 0)
+            m_records.add(infos, { { QStringLiteral("pid"), pid.toInt() }, { QStringLiteral("percent"), percent },
+                                   { QStringLiteral("label_id"), QString() }, { QStringLiteral("default_cid"), QString() } });
+        return textReply(QStringLiteral("yes"));
     });
-    m_commands.insert(QStringLiteral("set_room_bind_catelog"), [known](const Request &request) {
-        return textReply(known("room_catelog", request.queryValue(QStringLiteral("cid"))) ? QStringLiteral("yes")
-                                                                                         : QStringLiteral("no"));
-    });
-    m_commands.insert(QStringLiteral("import_library"), [](const Request &request) {
-        const QStringList codes = request.queryValue(QStringLiteral("string")).split(QLatin1Char(','));
-        const bool valid = std::all_of(codes.cbegin(), codes.cend(), [](const QString &code) {
-            return code.toInt() >= 1 && code.toInt() <= 5;
-        });
-        return textReply(valid ? QStringLiteral("yes") : QStringLiteral("no"));
-    });
+    // no table of the load holds a room catalogue's product catalogues, and
+    // the kinds of works imported come from nowhere the sample has
+    for (const char *name : { "set_room_bind_catelog", "import_library" })
+        m_commands.insert(QLatin1String(name), notKept(QLatin1String(name)));
     m_commands.insert(QStringLiteral("load_product_by_id"), [this](const Request &request) {
         const QVariantList found = rowsWith(QStringLiteral("product"), QStringLiteral("id"),
                                             { request.queryValue(QStringLiteral("id")) });
@@ -1415,10 +1423,21 @@ void SampleService::addCommands()
     // --- the member store (goods: addKeptLibraryCommands): writes answered
     // in the store's JSON form; the upload queue's notices take a plain "yes"
     // modify_all_goods, add_goods_to_store: addKeptStoreCommands
-    m_commands.insert(QStringLiteral("upload_goods_info"), [](const Request &request) {
+    // a new goods item published: on sale, with the dealers' stores it went
+    // to; the door shop's id is the item's own
+    m_commands.insert(QStringLiteral("upload_goods_info"), [this](const Request &request) {
+        const QVariantMap sent = formJson(request);
+        const QString id = sent.value(QStringLiteral("id")).toString();
+        const bool published = !id.isEmpty()
+                && m_records.set(QStringLiteral("goods"), id,
+                                 { { QStringLiteral("state"), QStringLiteral("1") },
+                                   { QStringLiteral("store_ids"), sent.value(QStringLiteral("storeIds")).toString() },
+                                   { QStringLiteral("client_ids"), sent.value(QStringLiteral("clientIds")).toString() } });
+        if (!published)
+            return jsonReply(QVariantMap { { QStringLiteral("flag"), QStringLiteral("no") } });
         return jsonReply(QVariantMap { { QStringLiteral("flag"), QStringLiteral("yes") },
                                        { QStringLiteral("relationship"), QStringLiteral("yes") },
-                                       { QStringLiteral("zoramId"), formJson(request).value(QStringLiteral("id")) } });
+                                       { QStringLiteral("zoramId"), id } });
     });
     m_commands.insert(QStringLiteral("add_member"), notKept(QStringLiteral("add_member")));
     // --- accessories: addKeptStoreCommands; the store's own settings are
@@ -1743,10 +1762,7 @@ void SampleService::addCommands()
                 colours << colour;
         return jsonReply(colours);
     });
-    m_commands.insert(QStringLiteral("save_orders"), [](const Request &request) {
-        return textReply(formJson(request).value(QStringLiteral("orders")).toList().isEmpty() ? QStringLiteral("no")
-                                                                                              : QStringLiteral("yes"));
-    });
+    // save_orders: addKeptDealerOrderCommands
 
     // the dealer's order-group detail: its lines, status, money, dates and
     // personnel, the order password (none set), and the payment centre

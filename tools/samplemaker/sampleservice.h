@@ -23,9 +23,10 @@
 // deletes (albums and their pages, cases, news, the company's information,
 // brands, dealers, labels and categories, forum posts, users and groups,
 // cloud folders and files, carousel entries, grid-bar styles and parts,
-// door and window designs, goods, the orders' quotes, statuses, production
-// and delivery, the order documents, people and payments, feedback, music,
-// shares) changes the lists (`SampleRecords`) the loads, lists and details
+// door and window designs, goods and their publishing, the products'
+// shares, the orders' quotes, statuses, production and delivery, the order
+// documents and the older cart's orders, people and payments, feedback,
+// music, shares) changes the lists (`SampleRecords`) the loads, lists and details
 // read, as the maker's service would.
 // Every command it knows stands in one table (`commands`); any other is
 // logged by name and refused, so a screen that sends something new shows
@@ -40,7 +41,9 @@ public:
     using Request = VomixTest::FakeMakerService::Request;
     using Reply = VomixTest::FakeMakerService::Reply;
 
-    // With `keptFolder`, the lists a run changes are kept there across starts.
+    // With `keptFolder`, the lists a run changes and the sessions signed in
+    // are kept there across starts; what one answer changes is written
+    // together.
     explicit SampleService(const SampleLibrary &library, const QString &keptFolder = QString());
 
     // Fills `reply` for `request`; always answers.
@@ -62,6 +65,9 @@ public:
     QStringList fixedAnswers() const;
     // The log line of a change the sample does not keep, and refuses.
     static QString notKeptLine(const QString &name);
+    // For tests: cuts the writes of the kept folder where `gate` says
+    // (`SampleRecords::setWriteGate`).
+    void setWriteGate(SampleRecords::WriteGate gate);
 
 private:
     // A row of the table; `fixed` when its answer does not depend on what
@@ -95,7 +101,8 @@ private:
     void addKeptSettingCommands();
     // What the factory does to an order group.
     void addKeptOrderCommands();
-    // The dealer's order documents, its people and its payments.
+    // The dealer's order documents, the older cart's orders, its people and
+    // its payments.
     void addKeptDealerOrderCommands();
     void addKeptScanOrderCommands();
     void addKeptFactoryGroupCommands();
@@ -165,8 +172,10 @@ private:
     QHash<QString, Command> m_commands;
     std::function<void(const QString &)> m_log;
     mutable QMutex m_mutex;
-    QHash<QString, QString> m_sessions; // session id -> user
-    SampleRecords m_records;          // the lists a run changes: "first:<table>" and parts by name
+    // the lists a run changes: "first:<table>" and parts by name, and the
+    // signed-in sessions ("sessions": id, user), which stay in the kept
+    // folder and never reach an answer or the log
+    SampleRecords m_records;
 };
 
 #endif // SAMPLESERVICE_H

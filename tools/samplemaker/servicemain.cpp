@@ -4,10 +4,10 @@
 // program's "oss_endpoint" and "oss_picture_host" at it, and what the
 // program uploads is kept and served back.
 //   samplemaker --port N --data <folder> [--keep <folder>]
-// With --keep, what a run changes (the records and the uploads) is written
-// to that folder as each change is answered and read back at the next start,
-// for as long as the library stays the one it was made with; without it,
-// everything is gone when the service ends.
+// With --keep, what a run changes (the records, the sessions signed in and
+// the uploads) is written to that folder as each change is answered and
+// read back at the next start, for as long as the library stays the one it
+// was made with; without it, everything is gone when the service ends.
 // Prints "PORT <n>" as its first line once it listens.
 
 #include "fakemakerservice.h"
