@@ -3602,6 +3602,9 @@ void TestSampleMaker::changesAreReadBack()
     VNetwork::getInstance(QStringLiteral("cloudPermission"))->setServerUrl(m_service.root() + QStringLiteral("VX_Common/manageCase/"));
     VNetwork::getInstance(QStringLiteral("scan_order"))
             ->setServerUrl(VNetwork::getInstance(QStringLiteral("defalut"))->getServerUrl().replace("appVomix2", "appVomixScanOrder"));
+    VNetwork::getInstance(QStringLiteral("order_wood"))
+            ->setServerUrl(VNetwork::getInstance(QStringLiteral("order"))->getServerUrl().replace(QStringLiteral("appVomixOrder"),
+                                                                                                 QStringLiteral("appVomixOrderWood")));
     QCOMPARE(send(endpoint, how, change, body).trimmed(), answer);
     if (reader == QLatin1String("dealer"))
         takeSession(signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword));
