@@ -389,22 +389,20 @@ void AlbumCoverView::renameClicked()
 
 bool AlbumCoverView::askAlbumName(RenameDlg &dialog, const QString &ownId, QString *name)
 {
-    for (;;) {
-        // the dialog lets a reload in: the names are read again each time
-        dialog.setExistingNames(m_model->albumNames(ownId));
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        const QString typed = dialog.text();
+    // refused where it is typed: the dialog stays open with the text, and
+    // the names are read at each 确定, since the dialog lets a reload in
+    dialog.setNameCheck([this, ownId](const QString &typed) {
+        if (typed.trimmed().isEmpty())
+            return tr("名称不能为空!");
         // two albums of one name could not be told apart in any list of them
-        if (typed.trimmed().isEmpty()) {
-            WarnDlg::inform(tr("名称不能为空!"), window());
-        } else if (m_model->albumNames(ownId).contains(typed.trimmed())) {
-            WarnDlg::inform(tr("此名称已存在!"), window());
-        } else {
-            *name = typed;
-            return true;
-        }
-    }
+        if (m_model->albumNames(ownId).contains(typed.trimmed()))
+            return tr("此名称已存在!");
+        return QString();
+    });
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *name = dialog.text();
+    return true;
 }
 
 void AlbumCoverView::renameServiceCover(const QString &id, const QString &name)

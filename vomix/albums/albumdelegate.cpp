@@ -81,7 +81,10 @@ void AlbumDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
 
 void AlbumDelegate::paintNewAlbum(QPainter *painter, const QRect &r) const
 {
-    QPen pen(Qt::white, 2, Qt::DashLine, Qt::SquareCap, Qt::RoundJoin);
+    // no card of its own lies under it: the grid's light grey shows
+    // through, on which white would be lost; this grey reads on it and on
+    // white alike
+    QPen pen(QColor(85, 85, 85), 2, Qt::DashLine, Qt::SquareCap, Qt::RoundJoin);
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
     painter->drawRoundedRect(r, 5, 5, Qt::RelativeSize);

@@ -7,6 +7,7 @@
 #include "publicfunc.h"
 #include "replyfailure.h"
 #include "sendguard.h"
+#include "tiplabel.h"
 #include "vxuserdlg.h"
 #include "vxusergroupdlg.h"
 #include "vxusergroupmodel.h"
@@ -152,6 +153,9 @@ VXUserControlContainer::VXUserControlContainer(QWidget *parent)
     m_filter->setFilterRegularExpression(text);
   });
   m_btnAddGroup->hide();
+  // made last, so that it lies over the table
+  m_notice = new TipLabel(this);
+  m_notice->setObjectName(QStringLiteral("userNotice"));
 }
 
 void VXUserControlContainer::reload() {
@@ -265,7 +269,11 @@ void VXUserControlContainer::userCellClicked(const QModelIndex &index) {
     SendGuard::endWith(
         m_userTable,
         m_userModel->deleteUser(row, [self](bool deleted, const QString &refusal) {
-          if (self && !deleted)
+          if (!self)
+            return;
+          if (deleted)
+            self->showNotice(tr("删除成功!"));
+          else
             self->showUserError(tr("删除失败：") + ReplyFailure::reason(refusal));
         }));
   }
@@ -294,19 +302,25 @@ void VXUserControlContainer::runUserDialog(VXUserDlg *dialog,
                                            bool adding) {
   const QPersistentModelIndex row(sourceIndex);
   QPointer<VXUserDlg> guarded(dialog);
+  QPointer<VXUserControlContainer> self(this);
   connect(dialog, &VXUserDlg::save, this,
-          [this, guarded, row, adding](const VXClient &user) {
+          [this, self, guarded, row, adding](const VXClient &user) {
             // only this dialog's own save closes it or shows its refusal:
             // the model also answers loads, deletes and the saves of
             // dialogs closed before this one opened
             const VXUserModel::SaveAnswered answered =
-                [guarded](bool saved, const QString &refusal) {
-                  if (!guarded || !guarded->isVisible())
-                    return;
-                  if (saved)
-                    guarded->accept();
-                  else
-                    guarded->occurError(refusal);
+                [self, guarded](bool saved, const QString &refusal) {
+                  const bool open = guarded && guarded->isVisible();
+                  if (saved) {
+                    if (open)
+                      guarded->accept();
+                    // the table shows the change, also when the dialog
+                    // was closed while the save was on its way
+                    if (self)
+                      self->showNotice(tr("保存成功!"));
+                  } else if (open) {
+                    guarded->occurError(ReplyFailure::reason(refusal));
+                  }
                 };
             QNetworkReply *reply =
                 adding ? m_userModel->addUser(user, answered)
@@ -330,6 +344,11 @@ bool VXUserControlContainer::confirmDelete() {
 
 void VXUserControlContainer::showUserError(const QString &message) {
   QMessageBox::warning(this, tr("用户管理"), message, QMessageBox::Ok);
+}
+
+void VXUserControlContainer::showNotice(const QString &text) {
+  m_notice->raise();
+  m_notice->showText(text);
 }
 
 void VXUserControlContainer::showGroupError(const QString &message) {

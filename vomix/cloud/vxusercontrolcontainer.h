@@ -13,6 +13,7 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 class QTableView;
+class TipLabel;
 class VXUserDlg;
 class VXUserGroupModel;
 class VXUserModel;
@@ -50,6 +51,8 @@ private:
   bool confirmDelete();
   void showGroupError(const QString &message);
   void showUserError(const QString &message);
+  // A short notice over the page that a save or delete was done.
+  void showNotice(const QString &text);
   static QStringList brandSetting();
 
   VXUserModel *m_userModel = nullptr;
@@ -64,6 +67,7 @@ private:
   QComboBox *m_brand = nullptr;
   QLineEdit *m_search = nullptr;
   QTableView *m_userTable = nullptr;
+  TipLabel *m_notice = nullptr;
 };
 
 #endif // VXUSERCONTROLCONTAINER_H

@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "albumcoverfixture.h"
+#include "button.h"
 #include "confirmanswerer.h"
 #include "dialoganswerer.h"
 #include "popupanswerer.h"
@@ -11,7 +12,11 @@
 #include "warnanswerer.h"
 
 #include <QDropEvent>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
+#include <QTimer>
 #include <QSqlQuery>
 
 using AlbumCoverFixture::Cover;
@@ -358,7 +363,8 @@ void TestAlbumCoverOperations::takenOrEmptyNameIsRefusedWhereTyped_data()
     QTest::newRow("rename, another's name") << true << " C" << "此名称已存在!";
 }
 
-// The dialog comes back after the refusal; cancelled then, nothing is sent.
+// Refused in the dialog still open, which keeps the text as typed; cancelled
+// then, nothing is sent.
 void TestAlbumCoverOperations::takenOrEmptyNameIsRefusedWhereTyped()
 {
     QFETCH(bool, rename);
@@ -367,32 +373,46 @@ void TestAlbumCoverOperations::takenOrEmptyNameIsRefusedWhereTyped()
     AlbumCoverView view;
     openView(view, kSeven);
     DialogAnswerer answers;
-    answers.answerNext([typed](QWidget *dialog) {
-        auto *input = qobject_cast<RenameDlg *>(dialog);
-        QVERIFY(input);
-        input->setText(typed);
-        input->agree();
+    QPointer<RenameDlg> asked;
+    answers.answerNext([&asked, typed](QWidget *dialog) {
+        asked = qobject_cast<RenameDlg *>(dialog);
+        QVERIFY(asked);
+        auto *line = dialog->findChild<QLineEdit *>("lnInput");
+        line->clear();
+        QTest::keyClicks(line, typed);
+        // clicked after this answer returns, so the answerer sees the refusal
+        QTimer::singleShot(0, dialog, [dialog] {
+            QTest::mouseClick(dialog->findChild<Button *>("btnYes"), Qt::LeftButton);
+        });
     });
     QString told;
-    answers.answerNext([&told](QWidget *dialog) {
-        auto *warning = qobject_cast<WarnDlg *>(dialog);
-        QVERIFY(warning);
-        told = DialogAnswerer::labelTexts(dialog).join('|');
-        warning->agree();
+    bool openUnder = false;
+    answers.answerNext([&](QWidget *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        told = box ? box->windowTitle() + '|' + box->text() : DialogAnswerer::labelTexts(dialog).join('|');
+        openUnder = asked && asked->isVisible();
+        qobject_cast<QDialog *>(dialog)->accept();
     });
-    bool askedAgain = false;
-    answers.answerNext([&askedAgain](QWidget *dialog) {
-        askedAgain = qobject_cast<RenameDlg *>(dialog) != nullptr;
+    bool same = false;
+    QString kept;
+    answers.answerNext([&](QWidget *dialog) {
+        same = dialog == asked.data();
+        if (auto *line = dialog->findChild<QLineEdit *>("lnInput"))
+            kept = line->text();
         qobject_cast<QDialog *>(dialog)->reject();
     });
     if (rename) {
         select(view, { 1 });
         view.renameClicked();
     } else {
-        view.addAlbum();
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, 7));
     }
-    QVERIFY2(told.contains(message), qPrintable(told));
-    QVERIFY(askedAgain);
+    QCOMPARE(answers.pending(), 0);
+    QCOMPARE(told, "提示|" + message);
+    QVERIFY(openUnder);
+    QVERIFY(same);
+    QCOMPARE(kept, typed);
+    QCOMPARE(requestsOf("add_album_cover").size(), 0);
     QCOMPARE(m_service->requestCount(), 0);
     QCOMPARE(view.coverModel()->item(1)->text(), QString("B"));
 }

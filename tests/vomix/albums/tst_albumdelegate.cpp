@@ -1,7 +1,9 @@
 #include "testmain.h"
 
 #include "albumcoverfixture.h"
+#include "albumcoverwidget.h"
 #include "albumdelegate.h"
+#include "screenchecks.h"
 
 #include <QPainter>
 
@@ -19,6 +21,7 @@ private slots:
     void markDrawsARibbonOnlyWithItsColour_data();
     void markDrawsARibbonOnlyWithItsColour();
     void newAlbumCardShowsItsPlusSign();
+    void newAlbumCardReadsOnTheGrid();
     void selectedCardShowsTheSelectionPicture();
 
 private:
@@ -110,11 +113,45 @@ void TestAlbumDelegate::newAlbumCardShowsItsPlusSign()
     const QImage image = paintCard("-10000", "新品:rgb(255,0,0)", true, card);
     const int cx = (card.left() + card.right()) / 2;
     const int cy = (card.top() + card.bottom()) / 2 - 10;
-    QCOMPARE(image.pixelColor(cx, cy - 12), QColor(Qt::white));
-    QCOMPARE(image.pixelColor(cx + 12, cy), QColor(Qt::white));
+    const QColor ground(50, 50, 50);
+    QVERIFY(image.pixelColor(cx, cy - 12) != ground);
+    QCOMPARE(image.pixelColor(cx + 12, cy), image.pixelColor(cx, cy - 12));
     // no white card, no ribbon, no selection under the outline
-    QCOMPARE(image.pixelColor(cx + 8, cy - 8), QColor(50, 50, 50));
-    QCOMPARE(image.pixelColor(card.right() - 22, card.top() + 5), QColor(50, 50, 50));
+    QCOMPARE(image.pixelColor(cx + 8, cy - 8), ground);
+    QCOMPARE(image.pixelColor(card.right() - 22, card.top() + 5), ground);
+}
+
+// The new-album card has no card of its own: its sign and words stand out
+// from the grid's own background where the page shows it.
+void TestAlbumDelegate::newAlbumCardReadsOnTheGrid()
+{
+    m_service->onCommand("load_album_cover",
+                         VomixTest::FakeMakerService::json(AlbumCoverFixture::coverList({ { "1", "沙发", "900", "", "" } })));
+    AlbumCoverWidget page;
+    page.resize(1600, 900);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.reload();
+    AlbumCoverView *view = page.view();
+    QTRY_COMPARE(view->model()->rowCount(), 2);
+    const QModelIndex newCard = view->model()->index(1, 0);
+    QCOMPARE(newCard.data(AlbumCoverModel::IdRole).toString(), QString(AlbumCoverModel::NewAlbumId));
+    const QRect card = view->visualRect(newCard);
+    QVERIFY(!card.isEmpty());
+    const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int cx = (card.left() + card.right()) / 2;
+    const int cy = (card.top() + card.bottom()) / 2 - 10;
+    // inside the outline, off the sign and the words
+    const QColor ground = shot.pixelColor(cx + 8, cy - 8);
+    const double sign = VomixTest::ScreenChecks::contrast(shot.pixelColor(cx, cy - 12), ground);
+    QVERIFY2(sign >= 3.0, qPrintable(QString("plus sign %1:1").arg(sign)));
+    // the words' ink: the colour that stands out most in their box
+    double words = 1.0;
+    for (int x = cx - 75; x <= cx + 75; ++x) {
+        for (int y = cy + 18; y <= cy + 55; ++y)
+            words = qMax(words, VomixTest::ScreenChecks::contrast(shot.pixelColor(x, y), ground));
+    }
+    QVERIFY2(words >= 3.0, qPrintable(QString("新建画册 %1:1").arg(words)));
 }
 
 void TestAlbumDelegate::selectedCardShowsTheSelectionPicture()

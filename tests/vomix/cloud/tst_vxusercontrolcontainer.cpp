@@ -10,6 +10,7 @@
 #include "popupanswerer.h"
 #include "publicfunc.h"
 #include "testlog.h"
+#include "tiplabel.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 #include "vxusercontrolcontainer.h"
@@ -24,10 +25,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTableView>
 
 using Fendal::VNetwork;
@@ -57,6 +61,14 @@ const QByteArray kUsers =
     "\"bind_user_id\":\"501\",\"group_id\":\"12\",\"group_name\":\"导购\",\"role\":1},"
     "{\"id\":\"503\",\"username\":\"赵导购\",\"telephone\":\"13800000003\",\"is_start\":\"0\",\"brand\":\"北欧\","
     "\"group_id\":\"12\",\"group_name\":\"导购\",\"role\":1}]";
+
+// 李导购 holds the sample's album by an id of another numbering than the
+// album list's, as the sample's users do
+const QByteArray kUsersWithAlbum =
+    "[{\"id\":\"501\",\"username\":\"王经理\",\"telephone\":\"13800000001\",\"password\":\"pw-one\",\"is_start\":\"1\","
+    "\"brand\":\"北欧\",\"group_id\":\"11\",\"group_name\":\"经理\",\"role\":255},"
+    "{\"id\":\"502\",\"username\":\"李导购\",\"telephone\":\"13800000002\",\"is_start\":\"1\",\"brand\":\"中式\","
+    "\"group_id\":\"12\",\"group_name\":\"导购\",\"role\":1,\"albums\":[{\"id\":\"1\",\"name\":\"新品画册\"}]}]";
 
 QStringList shownNames(const QAbstractItemModel *model)
 {
@@ -284,13 +296,15 @@ private slots:
         QTest::addColumn<int>("rows");
         // boxes of the page itself, never of the open dialog
         QTest::addColumn<QStringList>("pageBoxes");
+        // the page's notice of a change done
+        QTest::addColumn<QString>("notice");
         QTest::newRow("closed dialog's save taken") << "addUser"
                                                     << envelope("yes", "{\"user_id\":\"9600\",\"client_id\":\"600\"}")
-                                                    << 4 << QStringList();
+                                                    << 4 << QStringList() << "保存成功!";
         QTest::newRow("closed dialog's save refused") << "addUser" << envelope("账号已存在", "null") << 3
-                                                      << QStringList();
+                                                      << QStringList() << QString();
         QTest::newRow("delete refused") << "deleteUser" << envelope("不能删除", "null") << 3
-                                        << QStringList{ "用户管理|删除失败：不能删除" };
+                                        << QStringList{ "用户管理|删除失败：不能删除" } << QString();
     }
 
     void anAnswerReachesOnlyTheDialogThatAsked()
@@ -299,6 +313,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(int, rows);
         QFETCH(QStringList, pageBoxes);
+        QFETCH(QString, notice);
         FakeMakerService::Reply held = FakeMakerService::json(body);
         held.held = true;
         answer(route, held);
@@ -358,6 +373,183 @@ private slots:
         QCOMPARE(boxes, pageBoxes);
         // the answer still changed the rows it was for
         QCOMPARE(page.userModel()->rowCount(), rows);
+        QCOMPARE(page.findChild<TipLabel *>(QStringLiteral("userNotice"))->text(), notice);
+    }
+
+    // An edit ends told: taken, the dialog closes and the page says so;
+    // refused or failed, the dialog stays open with the service's words or
+    // the reason. A second press while the answer is on its way sends
+    // nothing.
+    void editSaysHowItEnded_data()
+    {
+        QTest::addColumn<QByteArray>("ending");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("taken") << envelope("yes", "null") << QString() << "保存成功!";
+        QTest::newRow("refused") << envelope("不能修改该用户", "null") << "错误|不能修改该用户" << QString();
+        QTest::newRow("no connection") << QByteArray() << "错误|网络错误或请求超时" << QString();
+    }
+
+    void editSaysHowItEnded()
+    {
+        QFETCH(QByteArray, ending);
+        QFETCH(QString, box);
+        QFETCH(QString, notice);
+        const bool connects = !ending.isEmpty();
+        FakeMakerService::Reply held = FakeMakerService::json(ending);
+        held.held = true;
+        answer(QStringLiteral("modifyUser"), held);
+        answer(QStringLiteral("getUser"), FakeMakerService::json(envelope("yes", kUsersWithAlbum)));
+        m_service.onCommand(QStringLiteral("load_album_cover"),
+                            FakeMakerService::json("[{\"id\":501,\"name\":\"新品画册\"},{\"id\":\"a2\",\"name\":\"秋季\"}]"));
+        VNetwork *users = VNetwork::getInstance(QStringLiteral("user"));
+        const auto reconnect = qScopeGuard([this, users] { users->setServerUrl(m_service.url(kBase)); });
+        VXUserControlContainer page;
+        page.resize(1200, 600);
+        page.show();
+        page.reload();
+        auto *table = page.findChild<QTableView *>(QStringLiteral("tableView_user"));
+        auto *groups = page.findChild<QListView *>(QStringLiteral("listView_group"));
+        QTRY_COMPARE(groups->model()->rowCount(), 3);
+        QTRY_COMPARE(shownNames(table->model()), (QStringList{ "王经理", "李导购" }));
+        QTRY_VERIFY(PublicFunc::albumCovers().contains(QStringLiteral("501")));
+        auto *tip = page.findChild<TipLabel *>(QStringLiteral("userNotice"));
+        QVERIFY(tip);
+        QSignalSpy tipHidden(tip, &TipLabel::hideTriggled);
+        if (!connects)
+            users->setServerUrl(QStringLiteral("http://127.0.0.1:%1/user/").arg(FakeMakerService::closedPort()));
+
+        QStringList ticked;
+        int sentWhileHeld = -1;
+        QStringList boxes;
+        bool open = false;
+        bool noticeBeforeAnswer = true;
+        DialogAnswerer answers;
+        answers.answerNext([&](QWidget *w) {
+            auto *dialog = qobject_cast<VXUserDlg *>(w);
+            QVERIFY(dialog);
+            auto *account = dialog->findChild<QLineEdit *>("lineEdit_account");
+            if (!QTest::qWaitFor([account] { return !account->text().isEmpty(); }, 30000)) {
+                dialog->reject();
+                return;
+            }
+            auto *albums = dialog->findChild<QListWidget *>("listWidget_album");
+            for (int row = 0; row < albums->count(); ++row) {
+                if (albums->item(row)->checkState() == Qt::Checked)
+                    ticked << albums->item(row)->text();
+            }
+            dialog->findChild<QLineEdit *>("lineEdit_password")->setText(QStringLiteral("pw-two"));
+            auto *name = dialog->findChild<QLineEdit *>("lineEdit_username");
+            name->end(false);
+            name->insert(QStringLiteral("二")); // as an input method hands it over
+            DialogAnswerer box;
+            acceptBoxes(box, &boxes);
+            auto *yes = dialog->findChild<QPushButton *>("btn_yes");
+            QTest::mouseClick(yes, Qt::LeftButton);
+            if (connects) {
+                if (!m_service.waitForHeld(1, 30000)) {
+                    dialog->reject();
+                    return;
+                }
+                QTest::mouseClick(yes, Qt::LeftButton);
+                QVERIFY(m_service.roundTrip(users));
+                sentWhileHeld = m_service.requestCount(
+                        [](const FakeMakerService::Request &request) { return request.path == kBase + "modifyUser"; });
+                noticeBeforeAnswer = tip->isVisible() || !tip->text().isEmpty();
+                m_service.releaseAndWaitHandled(QStringLiteral("modifyUser"), users);
+            } else {
+                noticeBeforeAnswer = false;
+                QTest::qWaitFor([yes] { return yes->isEnabled(); }, 30000);
+            }
+            QTest::qWaitFor([&boxes, dialog] { return !boxes.isEmpty() || !dialog->isVisible(); }, 30000);
+            open = dialog->isVisible();
+            if (open)
+                dialog->reject();
+        });
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(table->model()->index(1, VXUserModel::EditColumn)).center());
+        QCOMPARE(answers.pending(), 0);
+        // the sample's user keeps the album the list numbers otherwise
+        QCOMPARE(ticked, QStringList{ "新品画册" });
+        if (connects)
+            QCOMPARE(sentWhileHeld, 1);
+        QVERIFY(!noticeBeforeAnswer);
+        QCOMPARE(boxes, box.isEmpty() ? QStringList() : QStringList{ box });
+        QCOMPARE(open, notice.isEmpty());
+        QCOMPARE(tip->text(), notice);
+        QCOMPARE(tip->isVisible() || !tipHidden.isEmpty(), !notice.isEmpty());
+        QCOMPARE(shownNames(table->model()),
+                 (QStringList{ "王经理", notice.isEmpty() ? "李导购" : "李导购二" }));
+        if (!connects)
+            return;
+        QList<FakeMakerService::Request> edits;
+        for (const FakeMakerService::Request &request : m_service.requests()) {
+            if (request.path == kBase + "modifyUser")
+                edits << request;
+        }
+        QCOMPARE(edits.size(), 1);
+        const QJsonObject body = QJsonDocument::fromJson(edits.first().body).object();
+        QCOMPARE(body.value("id").toString(), QStringLiteral("502"));
+        QCOMPARE(body.value("username").toString(), QStringLiteral("李导购二"));
+        QCOMPARE(body.value("albums").toArray(), QJsonArray({ QJsonObject{ { "id", "501" }, { "name", "新品画册" } } }));
+    }
+
+    // A delete ends told: done, the row goes and the page says so only
+    // then; refused or failed, the row stays and the page says why.
+    void deleteSaysHowItEnded_data()
+    {
+        QTest::addColumn<QByteArray>("ending");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("done") << envelope("yes", "null") << QString() << "删除成功!";
+        QTest::newRow("refused") << envelope("不能删除", "null") << "用户管理|删除失败：不能删除" << QString();
+        QTest::newRow("no connection") << QByteArray() << "用户管理|删除失败：网络错误或请求超时" << QString();
+    }
+
+    void deleteSaysHowItEnded()
+    {
+        QFETCH(QByteArray, ending);
+        QFETCH(QString, box);
+        QFETCH(QString, notice);
+        const bool connects = !ending.isEmpty();
+        FakeMakerService::Reply held = FakeMakerService::json(ending);
+        held.held = true;
+        answer(QStringLiteral("deleteUser"), held);
+        VNetwork *users = VNetwork::getInstance(QStringLiteral("user"));
+        const auto reconnect = qScopeGuard([this, users] { users->setServerUrl(m_service.url(kBase)); });
+        VXUserControlContainer page;
+        page.resize(1200, 600);
+        page.show();
+        page.reload();
+        auto *table = page.findChild<QTableView *>(QStringLiteral("tableView_user"));
+        auto *groups = page.findChild<QListView *>(QStringLiteral("listView_group"));
+        QTRY_COMPARE(groups->model()->rowCount(), 3);
+        QTRY_COMPARE(table->model()->rowCount(), 3);
+        auto *tip = page.findChild<TipLabel *>(QStringLiteral("userNotice"));
+        QVERIFY(tip);
+        QSignalSpy tipHidden(tip, &TipLabel::hideTriggled);
+        if (!connects)
+            users->setServerUrl(QStringLiteral("http://127.0.0.1:%1/user/").arg(FakeMakerService::closedPort()));
+        DialogAnswerer answers;
+        QString asked;
+        answerBox(answers, QMessageBox::Yes, &asked);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(table->model()->index(1, VXUserModel::DeleteColumn)).center());
+        QCOMPARE(asked, QStringLiteral("删除|确认删除吗？"));
+        QStringList boxes;
+        acceptBoxes(answers, &boxes);
+        if (connects) {
+            QVERIFY(m_service.waitForHeld(1));
+            QVERIFY(!tip->isVisible());
+            QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("deleteUser"), users));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty() || !tip->text().isEmpty(), 30000);
+        QCOMPARE(boxes, box.isEmpty() ? QStringList() : QStringList{ box });
+        QCOMPARE(tip->text(), notice);
+        QCOMPARE(tip->isVisible() || !tipHidden.isEmpty(), !notice.isEmpty());
+        const QStringList left = notice.isEmpty() ? QStringList{ "王经理", "李导购", "赵导购" }
+                                                  : QStringList{ "王经理", "赵导购" };
+        QCOMPARE(shownNames(table->model()), left);
     }
 
     // A refused or failed read of the users says so on the page.

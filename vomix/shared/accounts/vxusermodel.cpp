@@ -43,6 +43,12 @@ QString withoutIdText() {
   return VXUserModel::tr("该用户还没有编号，请刷新用户列表后再试");
 }
 
+// The service's words; without them the page that came instead (none after
+// a failed or timed-out request), for the reader of the refusal to tell why.
+QString refusalOf(const ReplyEnvelope &envelope, const QByteArray &body) {
+  return envelope.msg.isEmpty() ? QString::fromUtf8(body) : envelope.msg;
+}
+
 QByteArray compactJson(const QVariantMap &map) {
   return QJsonDocument(QJsonObject::fromVariantMap(map))
       .toJson(QJsonDocument::Compact);
@@ -217,11 +223,12 @@ QNetworkReply *VXUserModel::addUser(const VXClient &user,
   if (!reply)
     return nullptr;
   VReply::onFinished(reply, this, [this, user, answered](QNetworkReply *ended) {
-    const ReplyEnvelope envelope = parseReply(ended->readAll());
+    const QByteArray body = ended->readAll();
+    const ReplyEnvelope envelope = parseReply(body);
     if (envelope.msg != QLatin1String("yes")) {
       emit error(envelope.msg);
       if (answered)
-        answered(false, envelope.msg);
+        answered(false, refusalOf(envelope, body));
       return;
     }
     const QVariantMap data = envelope.data.toMap();
@@ -286,11 +293,12 @@ QNetworkReply *VXUserModel::modifyUser(const QModelIndex &index,
     return nullptr;
   const QPersistentModelIndex row(index);
   VReply::onFinished(reply, this, [this, row, user, answered](QNetworkReply *ended) {
-    const ReplyEnvelope envelope = parseReply(ended->readAll());
+    const QByteArray body = ended->readAll();
+    const ReplyEnvelope envelope = parseReply(body);
     if (envelope.msg != QLatin1String("yes")) {
       emit error(envelope.msg);
       if (answered)
-        answered(false, envelope.msg);
+        answered(false, refusalOf(envelope, body));
       return;
     }
     // a reload in between took the row away: the next load shows the change
@@ -323,7 +331,7 @@ QNetworkReply *VXUserModel::deleteUser(const QModelIndex &index,
     if (envelope.msg != QLatin1String("yes")) {
       emit error(envelope.msg);
       if (answered)
-        answered(false, envelope.msg.isEmpty() ? QString::fromUtf8(body) : envelope.msg);
+        answered(false, refusalOf(envelope, body));
       return;
     }
     if (row.isValid())

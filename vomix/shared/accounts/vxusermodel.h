@@ -36,7 +36,8 @@ public:
 
   explicit VXUserModel(QObject *parent = nullptr);
 
-  // Told the answer of one save: saved, or the service's refusal.
+  // Told the answer of one save: saved, or the service's refusal (without
+  // its words, the page that came instead: none after a failed request).
   using SaveAnswered = std::function<void(bool saved, const QString &refusal)>;
 
   void loadUsers();

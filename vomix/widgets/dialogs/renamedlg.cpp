@@ -143,6 +143,11 @@ void RenameDlg::setExistingNames(const QStringList &names)
     m_existingNames = names;
 }
 
+void RenameDlg::setNameCheck(const NameCheck &check)
+{
+    m_nameCheck = check;
+}
+
 void RenameDlg::setPasswordMode()
 {
     m_lnInput->setEchoMode(QLineEdit::Password);
@@ -160,8 +165,13 @@ void RenameDlg::setText(const QString &text)
 
 void RenameDlg::agree()
 {
-    if (m_existingNames.contains(m_lnInput->text())) {
-        QMessageBox::warning(this, tr("提示"), tr("此名称已存在!"));
+    QString refusal;
+    if (m_existingNames.contains(m_lnInput->text()))
+        refusal = tr("此名称已存在!");
+    else if (m_nameCheck)
+        refusal = m_nameCheck(m_lnInput->text());
+    if (!refusal.isEmpty()) {
+        QMessageBox::warning(this, tr("提示"), refusal);
         return;
     }
     accept();

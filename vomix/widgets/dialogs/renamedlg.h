@@ -4,12 +4,15 @@
 #include "fullwindowdialog.h"
 #include <QStringList>
 
+#include <functional>
+
 class Button;
 class QLabel;
 class QLineEdit;
 
 // The one-line input dialog for naming items or asking a password. A name
-// the caller lists as existing is refused and the dialog stays open.
+// the caller lists as existing, or one its check refuses, is refused and the
+// dialog stays open.
 class RenameDlg : public FullWindowDialog
 {
     Q_OBJECT
@@ -20,6 +23,10 @@ public:
     void setTitle(const QString &title);
     void setLabelText(const QString &text);
     void setExistingNames(const QStringList &names);
+    // Asked with the text on every 确定: a non-empty answer is the refusal
+    // shown, and the dialog stays open with the text as typed.
+    using NameCheck = std::function<QString(const QString &text)>;
+    void setNameCheck(const NameCheck &check);
     void setPasswordMode();
     QString text() const;
     void setText(const QString &text);
@@ -35,6 +42,7 @@ protected:
 
 private:
     QStringList m_existingNames;
+    NameCheck m_nameCheck;
     QLabel *m_lblTitle = nullptr;
     QLabel *m_lbName = nullptr;
     QLineEdit *m_lnInput = nullptr;
