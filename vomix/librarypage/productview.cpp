@@ -14,6 +14,7 @@
 #include "photomanager.h"
 #include "productbaseutil.h"
 #include "productitemdata.h"
+#include "productlineprices.h"
 #include "productpricewidget.h"
 #include "productutilholder.h"
 #include "qrcodewidget.h"
@@ -22,7 +23,6 @@
 #include "systembuffer.h"
 #include "tiplabel.h"
 #include "vjson.h"
-#include "vdatabase.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 #include "vwait.h"
@@ -40,7 +40,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QSqlQuery>
 #include <QStandardItem>
 #include <QTimer>
 #include <QPair>
@@ -166,6 +165,16 @@ private:
 
     const QVariant *m_values[FieldCount] = {};
 };
+
+// A dealer's price for the product, by the rule the product page prices its
+// line with (the dealer's own price, else the list price times its
+// coefficient, else the list price): one product, one price, online or not.
+QString cardPrice(const ProductLinePrices &prices, int id, const QString &listPrice)
+{
+    const QVariantMap line = prices.priced(
+            {{QStringLiteral("product_ID"), QString::number(id)}, {QStringLiteral("price"), listPrice}});
+    return line.value(QStringLiteral("price")).toString();
+}
 
 } // namespace
 
@@ -311,10 +320,10 @@ void ProductView::fillFromReply(const QVariantMap &reply)
     const QVariantMap comments = reply.value(QStringLiteral("comment")).toMap();
     const QVariantMap praises = reply.value(QStringLiteral("praise")).toMap();
     const QVariantMap labels = reply.value(QStringLiteral("label")).toMap();
-    VSetting setting;
-    QString clientId = QStringLiteral("0");
-    if (setting.value(QStringLiteral("set_price_each_client")).toBool())
-        clientId = setting.value(QStringLiteral("id")).toString();
+    // a dealer's card shows what the product page asks for the product; a
+    // factory sees its list prices
+    const bool dealer = !VSetting().isFactory();
+    const ProductLinePrices prices = ProductLinePrices::signedIn();
 
     // One walk in the reply's order reads each record whole while its nodes
     // lie close together in memory; the sort then moves small entries, and
@@ -343,6 +352,10 @@ void ProductView::fillFromReply(const QVariantMap &reply)
         const QVariantMap p = products.at(i).toMap();
         const CardFields f(p, keyPlaces);
         pins[size_t(i)] = f.text(CardFields::PinTime);
+        // the price on the card, which the price sort follows too
+        QString price = f.amount(CardFields::Price);
+        if (dealer)
+            price = cardPrice(prices, f.number(CardFields::Id), price);
         switch (sortType) {
         case 0: {
             const QString name = f.text(CardFields::Name);
@@ -352,7 +365,7 @@ void ProductView::fillFromReply(const QVariantMap &reply)
             names[size_t(i)] = key.value();
             break;
         }
-        case 1: numbers[size_t(i)] = f.real(CardFields::Price); break;
+        case 1: numbers[size_t(i)] = price.toDouble(); break;
         case 2: numbers[size_t(i)] = f.number(CardFields::ViewTimes); break;
         case 3: numbers[size_t(i)] = f.number(CardFields::BuyTimes); break;
         default: break;
@@ -375,7 +388,7 @@ void ProductView::fillFromReply(const QVariantMap &reply)
         d.buyCount = f.number(CardFields::BuyTimes);
         d.thumbUrl = f.text(CardFields::ThumbUrl);
         d.fileUrl = f.text(CardFields::FileUrl);
-        d.price = f.amount(CardFields::Price);
+        d.price = price;
         d.mark = f.text(CardFields::Mark);
         d.catalogueName = f.text(CardFields::CatalogueName);
         d.basePrice = f.amount(CardFields::BasePrice);
@@ -388,15 +401,6 @@ void ProductView::fillFromReply(const QVariantMap &reply)
         d.groupName = f.text(CardFields::GroupName);
         d.ccContent = f.text(CardFields::CcContent);
         d.isTrial = f.number(CardFields::IsTrial);
-        if (m_clientMode) {
-            QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
-            query.prepare(QStringLiteral("select price from client_product_price where pid = ? and client_id = ?"));
-            query.addBindValue(d.id);
-            query.addBindValue(clientId);
-            if (query.exec() && query.next() && !query.value(0).toString().isEmpty())
-                d.price = query.value(0).toString();
-            d.price = clientPrice(d.price, d.id);
-        }
         QChar keyDigits[12];
         const QString key = idKey(d.id, keyDigits);
         const auto comment = comments.constFind(key);
@@ -478,15 +482,6 @@ void ProductView::resizeEvent(QResizeEvent *event)
     m_emptyLabel->setGeometry(viewport()->rect());
 }
 
-QString ProductView::clientPrice(const QString &price, int productId)
-{
-    Gebron::ProductBaseUtil *util = m_holder->util();
-    util->setId(VSetting().value(QStringLiteral("client_id")).toString());
-    util->setStrOther(price);
-    util->setName(QString::number(productId));
-    return m_holder->request(34).toString();
-}
-
 void ProductView::loadDataOfflineDone()
 {
     VSetting setting;
@@ -496,6 +491,7 @@ void ProductView::loadDataOfflineDone()
     if (setting.value(QStringLiteral("set_price_each_client")).toBool())
         clientId = setting.value(QStringLiteral("id")).toString();
     const bool dealer = !setting.isFactory();
+    const ProductLinePrices prices = ProductLinePrices::signedIn();
 
     Gebron::ProductBaseUtil *util = m_holder->util();
     util->setId(cid);
@@ -509,7 +505,7 @@ void ProductView::loadDataOfflineDone()
         const QString name = text(p, QStringLiteral("name"));
         // a product without a price shows none, not 0
         const QString rawPrice = Money::decimalText(p.value(QStringLiteral("rawPrice")));
-        const QString price = dealer ? clientPrice(rawPrice, id) : rawPrice;
+        const QString price = dealer ? cardPrice(prices, id, rawPrice) : rawPrice;
 
         util->setId(QString::number(id));
         util->setName(uid);

@@ -139,7 +139,6 @@ private:
     bool passesFilters(const QString &shortName, const QString &labelNames) const;
     void fillFromReply(const QVariantMap &reply);
     void destroyShownItems();
-    QString clientPrice(const QString &price, int productId);
     void preloadPicture(const QModelIndex &index);
     void recordView(const QModelIndex &index);
     void applyMark(const QString &mark);

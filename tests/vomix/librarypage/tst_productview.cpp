@@ -10,6 +10,7 @@
 #include "popupanswerer.h"
 #include "productinfo.h"
 #include "productitemdata.h"
+#include "productdetailrecord.h"
 #include "productpricewidget.h"
 #include "productview.h"
 #include "readrecord.h"
@@ -21,7 +22,9 @@
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vsetting.h"
+#include "vxproductitem.h"
 #include "vxproductmodel.h"
+#include "vxproductscene.h"
 #include "warnanswerer.h"
 
 #include <QAction>
@@ -72,7 +75,9 @@ private slots:
     void countsOfIdsOfEveryLength();
     void trialProductsShowTheirDays();
     void nameFilterIgnoresCaseOnTheShortName();
-    void clientModeShowsTheClientPrice();
+    void dealerSeesItsOwnPrice();
+    void cardPriceIsTheProductPagePrice_data();
+    void cardPriceIsTheProductPagePrice();
     void labelSearchPutsBackMatchingCards();
     void searchSortAndFilterApplyTogether();
     void searchWithoutCardsSaysSo();
@@ -293,16 +298,17 @@ void TestProductView::productWithoutAPriceShowsNone()
     QVERIFY(q.exec("DELETE FROM client_coefficient"));
     QVERIFY(q.exec("INSERT INTO client_coefficient (client_id, coefficient) VALUES (9, '1.5')"));
     VSetting().setValue("client_id", "9");
-    for (bool clientMode : {false, true}) {
+    // the factory sees the list price, the dealer the list price times its coefficient
+    for (int userType : {0, 1}) {
+        VSetting().setValue("user_type", userType);
         ProductView view;
-        view.setClientMode(clientMode);
         QVERIFY(load(view));
         const QModelIndexList none = view.productModel()->match(view.productModel()->index(0, 0), ProductRole::Id, 1);
         QCOMPARE(none.size(), 1);
         QCOMPARE(none.first().data(ProductRole::Price).toString(), QString());
         QCOMPARE(HtmlDelegate::priceText(none.first().data(ProductRole::Price).toString()), QString());
         const QModelIndexList priced = view.productModel()->match(view.productModel()->index(0, 0), ProductRole::Id, 2);
-        QCOMPARE(priced.first().data(ProductRole::Price).toString(), clientMode ? QString("75") : QString("50"));
+        QCOMPARE(priced.first().data(ProductRole::Price).toString(), userType == 1 ? QString("75") : QString("50"));
     }
 }
 
@@ -333,6 +339,20 @@ void TestProductView::priceSortComparesNumbers()
     QTRY_COMPARE(done.size(), 2);
     QCOMPARE(ids(view), (QList<int>{2, 1, 3}));
     QCOMPARE(view.sortType(), 1);
+
+    // a dealer's cards go by the prices they show: its own price for 3
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    QVERIFY(q.exec("DELETE FROM client_coefficient"));
+    QVERIFY(q.exec("INSERT INTO client_coefficient (client_id, coefficient) VALUES (9, '1.5')"));
+    QVERIFY(q.exec("INSERT INTO client_product_price (id, client_id, pid, price) VALUES (1, 9, 3, '12')"));
+    VSetting().setValue("user_type", 1);
+    VSetting().setValue("client_id", "9");
+    QVERIFY(load(view));
+    QStringList shown;
+    for (int row = 0; row < view.proxy()->rowCount(); ++row)
+        shown << view.proxy()->index(row, 0).data(ProductRole::Price).toString();
+    QCOMPARE(ids(view), (QList<int>{3, 2, 1}));
+    QCOMPARE(shown, (QStringList{"12", "14.25", "15"}));
 }
 
 void TestProductView::reloadSortsByTheNamesAsTheyAreNow()
@@ -523,10 +543,11 @@ void TestProductView::nameFilterIgnoresCaseOnTheShortName()
     QCOMPARE(ids(view).size(), 4);
 }
 
-void TestProductView::clientModeShowsTheClientPrice()
+void TestProductView::dealerSeesItsOwnPrice()
 {
     addProduct(1, "Arco", "100");
     addProduct(2, "Brio", "50");
+    VSetting().setValue("user_type", 1);
     VSetting().setValue("set_price_each_client", true);
     VSetting().setValue("id", "9");
     VSetting().setValue("client_id", "9");
@@ -542,6 +563,80 @@ void TestProductView::clientModeShowsTheClientPrice()
     const QModelIndexList two = view.productModel()->match(view.productModel()->index(0, 0), ProductRole::Id, 2);
     // without a price of its own: the product's price times the coefficient
     QCOMPARE(two.first().data(ProductRole::Price).toDouble(), 75.0);
+}
+
+void TestProductView::cardPriceIsTheProductPagePrice_data()
+{
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<QString>("coefficient");
+    QTest::addColumn<bool>("online");
+    // products 1 (the dealer's own price), 2 (none of its own) and 3 (none
+    // of its own, a retail price set) as the card and the product page show them
+    QTest::addColumn<QStringList>("expected");
+    for (bool online : {true, false}) {
+        const char *way = online ? "online" : "offline";
+        QTest::addRow("dealer with a coefficient, %s", way) << 1 << "1.5" << online
+                                                            << QStringList{"1880.5", "149.85", "1500"};
+        QTest::addRow("dealer without a coefficient, %s", way) << 1 << "" << online
+                                                               << QStringList{"1880.5", "99.9", "1000"};
+        QTest::addRow("factory, %s", way) << 0 << "1.5" << online << QStringList{"2100", "99.9", "1000"};
+    }
+}
+
+// A product's card shows the price the product page asks for the same
+// product, whether the list was read on line or off line.
+void TestProductView::cardPriceIsTheProductPagePrice()
+{
+    QFETCH(int, userType);
+    QFETCH(QString, coefficient);
+    QFETCH(bool, online);
+    QFETCH(QStringList, expected);
+
+    addProduct(1, "复合门 B01", "2100");
+    addProduct(2, "复合门 B02", "99.9");
+    addProduct(3, "实木门 A01", "1000");
+    QSqlQuery q = VDataBase::getInstance()->getQuery();
+    QVERIFY(q.exec("UPDATE product SET retail_price = 260 WHERE id = 3"));
+    QVERIFY(q.exec("INSERT INTO client_product_price (id, client_id, pid, price) VALUES (1, 12, 1, '1880.5')"));
+    QVERIFY(q.exec("DELETE FROM client_coefficient"));
+    if (!coefficient.isEmpty()) {
+        q.prepare("INSERT INTO client_coefficient (client_id, coefficient) VALUES (12, ?)");
+        q.addBindValue(coefficient);
+        QVERIFY(q.exec());
+    }
+    // a dealer signed in: its account id is its client id
+    VSetting().setValue("user_type", userType);
+    VSetting().setValue("id", "12");
+    VSetting().setValue("client_id", userType == 1 ? "12" : "0");
+
+    ProductView view;
+    QVERIFY(load(view));
+    if (!online) {
+        view.clear();
+        view.loadDataOfflineDone();
+    }
+    QStringList cards;
+    QStringList pages;
+    for (int id : {1, 2, 3}) {
+        const QModelIndexList found = view.productModel()->match(view.productModel()->index(0, 0), ProductRole::Id, id);
+        QCOMPARE(found.size(), 1);
+        cards << found.first().data(ProductRole::Price).toString();
+
+        // the product page's record of the same product, for the same account
+        VXProductScene scene;
+        auto *product = new VXProductItem;
+        product->setProductData(QString::number(id), found.first().data(ProductRole::Name).toString(), QString(),
+                                QString(), found.first().data(ProductRole::Price).toString());
+        scene.addItem(product);
+        scene.activeProductItem(product);
+        const VSetting setting;
+        pages << ProductDetailRecord::build(&scene, setting.isFactory(), setting.value("id").toString())
+                         .value("price")
+                         .toString();
+    }
+    QCOMPARE(cards, expected);
+    QCOMPARE(cards, pages);
+    QVERIFY(q.exec("DELETE FROM client_coefficient"));
 }
 
 void TestProductView::labelSearchPutsBackMatchingCards()

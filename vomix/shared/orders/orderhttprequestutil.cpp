@@ -101,6 +101,9 @@ QNetworkReply *OrderHttpRequestUtil::send(const char *id, Tie tie, Method method
     }
     if (!reply)
         return nullptr; // signed out: nothing went out, nothing will come back
+    // a service that takes the request and never answers must not keep the
+    // page waiting: the aborted reply comes back as a failure, with no text
+    VNetwork::limitWait(reply);
     const quintptr key = quintptr(reply);
     if (tie & Mapped)
         m_replyIds.insert(key, QLatin1String(id));
@@ -185,10 +188,8 @@ void OrderHttpRequestUtil::doRequestAddOrder(QString paramStr, QVariant data)
     QNetworkReply *reply = send(ACTION_ADD_ORDER, Mapped, PostForm, kOrder,
                                 VCommand(QStringLiteral("add_order")).addRaw(QLatin1Char('&') + paramStr),
                                 json(data));
-    // a placing that is never answered must end, so that it can be placed again
-    if (reply)
-        VNetwork::limitWait(reply);
-    else
+    // a placing that goes nowhere must end too, so that it can be placed again
+    if (!reply)
         emit doRequestDone(QLatin1String(ACTION_ADD_ORDER), QString());
 }
 

@@ -17,7 +17,9 @@ class QNetworkReply;
 // The order centre's requests, one slot each. Every finished reply comes
 // back through doRequestDone with the id of its request; the layer neither
 // judges the text nor shows anything. A page owns one object and dispatches
-// on the id.
+// on the id. A request still unanswered after the command time-out
+// (VNetwork::commandTimeout) is given up and comes back with no text, as a
+// failed one does.
 class OrderHttpRequestUtil : public QObject
 {
     Q_OBJECT

@@ -2,10 +2,13 @@
 
 #include "fakemakerservice.h"
 #include "orderhttprequestutil.h"
+#include "replyfailure.h"
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 using Fendal::VNetwork;
@@ -91,6 +94,8 @@ private slots:
     void consumerOrderRepliesTakeTheLatestId();
     void failedReplyComesUnderItsId();
     void withoutSessionNothingIsSent();
+    void unansweredRequestEndsAfterTheCommandTimeout_data();
+    void unansweredRequestEndsAfterTheCommandTimeout();
 
 private:
     FakeMakerService *m_service = nullptr;
@@ -298,6 +303,50 @@ void TestOrderHttpRequestUtil::withoutSessionNothingIsSent()
     QCOMPARE(m_service->requestCount(), 0);
     QCOMPARE(done.size(), 0);
     QCOMPARE(util.outstandingMapped(), 0);
+}
+
+void TestOrderHttpRequestUtil::unansweredRequestEndsAfterTheCommandTimeout_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("id");
+    const char *ids[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14",
+                         "15", "16", "17", "18", "19", "20", "21", "21", "22", "23", "24", "25", "26"};
+    for (int n = 0; n < 27; ++n)
+        QTest::addRow("slot %d", n) << n << QString(ids[n]);
+}
+
+// A service that takes the request and never answers: the request is given
+// up after the command time-out and its id comes back with no text, which
+// the pages read as a failure ("网络错误或请求超时").
+void TestOrderHttpRequestUtil::unansweredRequestEndsAfterTheCommandTimeout()
+{
+    QFETCH(int, slot);
+    QFETCH(QString, id);
+    const int timeout = VNetwork::commandTimeout();
+    const auto restore = qScopeGuard([this, timeout] {
+        VNetwork::setCommandTimeout(timeout);
+        m_service->releaseAll();
+    });
+    VNetwork::setCommandTimeout(1000);
+    FakeMakerService::Reply silent = FakeMakerService::text("yes");
+    silent.held = true;
+    m_service->setDefaultReply(silent);
+
+    OrderHttpRequestUtil util;
+    QSignalSpy done(&util, &OrderHttpRequestUtil::doRequestDone);
+    QElapsedTimer clock;
+    clock.start();
+    call(util, slot);
+    QVERIFY(m_service->waitForHeld(1));
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 30000);
+    // ended by the time-out, not by an answer or a failure of its own
+    QVERIFY2(clock.elapsed() >= 500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(done.at(0).at(0).toString(), id);
+    QCOMPARE(done.at(0).at(1).toString(), QString());
+    QCOMPARE(ReplyFailure::reason(done.at(0).at(1).toString()), QString("网络错误或请求超时"));
+    QCOMPARE(util.outstandingMapped(), 0);
+    // the connection was let go, not left open behind the page
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 0, 10000);
 }
 
 VOMIX_TEST_MAIN(TestOrderHttpRequestUtil)
