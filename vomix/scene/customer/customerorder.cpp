@@ -353,8 +353,8 @@ void CustomerOrder::setProduct(ProductInfo *info)
     qint64 price = 0;
     m_basePrice = Money::parse(m_product->price, &price) ? std::optional<qint64>(price) : std::nullopt;
     m_materialPrices.clear();
-    m_unit = m_product->unit.toInt();
-    qDebug() << "[CustomerOrder::setProduct]" << m_product->price << m_unit << m_product->note;
+    m_chosenBoms.clear();
+    qDebug() << "[CustomerOrder::setProduct]" << m_product->price << m_product->unit << m_product->note;
     showPriceTotal();
     m_selection->colourId = m_product->defaultCid;
     if (!m_localMode) {
@@ -418,6 +418,7 @@ void CustomerOrder::clearProduct()
     m_attrBomName.clear();
     m_attrBomId.clear();
     m_materialPrices.clear();
+    m_chosenBoms.clear();
     // details asked for the product that goes must not come in after it
     m_util->dropLoads();
     m_descriptionLoads.dropAll();
@@ -722,12 +723,21 @@ void CustomerOrder::changeBom(BomInfo *bom, bool byList)
 
     bool found = false;
     QSqlQuery row = firstDetailRow(QStringLiteral("select style_id, bind_bom_id from bom where id = ?"), {chosen.id}, &found);
+    // What the whole area shows from now on, for the line the panel
+    // prices. Noted before the view takes it: a material clicked again may
+    // come off, and the view says so while it changes.
+    const QVariantMap onArea{{QStringLiteral("id"), id},
+                             {QStringLiteral("name"), chosen.name},
+                             {QStringLiteral("price"), chosen.price},
+                             {QStringLiteral("unit"), chosen.unit}};
     if (found && !row.value(0).toString().isEmpty()) {
+        m_chosenBoms.insert(attribute, onArea);
         applyGridStyle(attribute, row.value(0).toString(), row.value(1).toString(), chosen.id);
     } else if (byList && groupShows(attribute, chosen.id)) {
         // The view has laid the areas' defaults already; the list's own
         // choice of the same material would take it off again.
     } else {
+        m_chosenBoms.insert(attribute, onArea);
         m_orderView->changeGridStyle(attribute, QVariantMap(), QList<int>());
         m_orderView->changeBom(chosen.id, byList, false);
     }
@@ -743,6 +753,7 @@ void CustomerOrder::changeBom(BomInfo *bom, bool byList)
 
     m_waitDlg->hide();
     m_attrBomId.insert(attribute, id);
+    showOrderLine();
     emit sAttrChanged(attribute, chosen.name);
 }
 
@@ -848,10 +859,10 @@ void CustomerOrder::removeBom(ProductItem *item)
     // The item names its own area; the current tab may show another one.
     const QString attribute = item ? item->name() : m_tabWidget->tabText(m_tabWidget->currentIndex());
     m_attrBomId.remove(attribute);
+    m_chosenBoms.insert(attribute, QVariantMap());
     if (m_materialPrices.remove(attribute) > 0)
         showPriceTotal();
-    if (m_detailWgt)
-        m_detailWgt->onAttrRemoved(attribute);
+    showOrderLine();
 }
 
 // ---- colours ---------------------------------------------------------------------
@@ -891,6 +902,7 @@ void CustomerOrder::fillColor(ColorInfo *colour)
     m_orderView->setDownloadProgress(1.0f);
     showColourPicture(chosen.settingThumbUrl, chosen.settingFileUrl);
     m_waitDlg->hide();
+    showOrderLine();
     emit sAttrChanged(tr("色卡"), chosen.name);
 }
 

@@ -81,7 +81,6 @@ public:
     void loadProductLocal(const QString &productId);
     void openMatchDlg();
     void openRoomPicker();
-    void buildAttrMap(QMap<QString, QString> &out) const;
     QString qrAddress() const;
     QByteArray descriptionBody() const;
     void loadDescription();
@@ -106,6 +105,11 @@ public:
     QMap<QString, QString> attrBomId() const { return m_attrBomId; }
     QMap<QString, QString> attrBomName() const { return m_attrBomName; }
     QVariantList areas() const { return m_areas; }
+    // What the add-to-cart panel prices, as the product page and the room
+    // window record a line: the product with its colour and, per area, the
+    // material the picture shows there, priced for the account. Empty
+    // without a product.
+    QVariantMap orderRecord() const;
     int pending() const { return m_pending; }
     bool isLocalMode() const { return m_localMode; }
     // The product's price and the price of each area's chosen material, in
@@ -165,6 +169,8 @@ public slots:
 
     void onOrderClicked();
     void updateCartInfo();
+    // The panel priced again for the choices made; the sizes are the
+    // panel's own.
     void onCalcTotalPrice(int width, int height);
     void onShoppingCartClicked();
     void addToCart();
@@ -195,6 +201,7 @@ private:
     // that is no amount, or one times a coefficient that is no number.
     std::optional<qint64> materialPrice(const BomInfo &bom) const;
     void showPriceTotal();
+    void showOrderLine();
 
     QStringList m_areaNames;
     QStringList m_attrBomIds;
@@ -256,7 +263,9 @@ private:
     int m_cartCount = 0;
     std::optional<qint64> m_basePrice = qint64(0); // none: the product's price is no amount
     QMap<QString, std::optional<qint64>> m_materialPrices; // area -> its material's price
-    int m_unit = 0;
+    // area -> the material put on all of it ({"id", "name", "price", "unit"};
+    // empty when taken off); an area not here shows each part's default
+    QMap<QString, QVariantMap> m_chosenBoms;
     QParallelAnimationGroup *m_animGroup = nullptr;
     QList<QPropertyAnimation *> m_animations; // nineteen widgets, then the form
 };

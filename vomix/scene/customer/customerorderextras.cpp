@@ -5,16 +5,13 @@
 #include "customerorder.h"
 
 #include "bomlistview.h"
-#include "bomlogic.h"
 #include "button.h"
 #include "caselistview.h"
 #include "colorlistview.h"
-#include "detailpricelookup.h"
 #include "detailselection.h"
 #include "mainwindowutil.h"
 #include "matchdlg.h"
 #include "messagebutton.h"
-#include "money.h"
 #include "orderview.h"
 #include "photomanager.h"
 #include "productbaseutil.h"
@@ -22,6 +19,7 @@
 #include "productdetailview.h"
 #include "productdetailwgt.h"
 #include "productinfo.h"
+#include "productlineprices.h"
 #include "productutilholder.h"
 #include "qrcodewidget.h"
 #include "roomadddlg.h"
@@ -35,6 +33,7 @@
 #include "vreply.h"
 #include "vsetting.h"
 #include "vwait.h"
+#include "vxbomitem.h"
 #include "waitcursor.h"
 #include "warndlg.h"
 
@@ -84,32 +83,6 @@ QByteArray fetchDetailPicture(const QString &url)
     return bytes;
 }
 
-// What `cents` come to by the unit, for a piece of w x h millimetres: per
-// square metre, per set, per item or per metre of frame (two sides and the
-// top). Rounded once, to the cent; `*ok` false past what cents hold.
-qint64 detailAmount(int unit, qint64 cents, qint64 w, qint64 h, int items, bool *ok)
-{
-    *ok = true;
-    switch (unit) {
-    case 0: return Money::share(cents, w * h, 1000000, ok);
-    case 1: return cents;
-    case 2: return items > 0 ? Money::times(cents, items, ok) : 0;
-    case 3: return Money::share(cents, 2 * h + w, 1000, ok);
-    default: return 0;
-    }
-}
-
-const char *unitLogName(int unit)
-{
-    switch (unit) {
-    case 0: return "SQUARE";
-    case 1: return "SUITE";
-    case 2: return "SINGLETON";
-    case 3: return "METER";
-    default: return "";
-    }
-}
-
 // An id as the tables compare it: a number where it is one (the glued
 // statements compared numbers), else the text.
 QVariant idValue(const QString &id)
@@ -117,11 +90,6 @@ QVariant idValue(const QString &id)
     bool ok = false;
     const qlonglong number = id.toLongLong(&ok);
     return ok ? QVariant(number) : QVariant(id);
-}
-
-QString priceText(qint64 cents)
-{
-    return Money::toText(cents, Money::Cents, true);
 }
 
 } // namespace
@@ -398,9 +366,6 @@ void CustomerOrder::onOrderClicked()
         m_detailWgt = new ProductDetailWgt(this);
         updateCartInfo();
         connect(m_detailWgt, &ProductDetailWgt::shoppingCartClicked, this, &CustomerOrder::onShoppingCartClicked);
-        connect(m_detailWgt, &ProductDetailWgt::totalPriceChanged, this, &CustomerOrder::onCalcTotalPrice);
-        connect(this, &CustomerOrder::sAttrChanged, m_detailWgt, &ProductDetailWgt::onAttrChanged);
-        connect(this, &CustomerOrder::sAttrAdded, m_detailWgt, &ProductDetailWgt::onAttrAdded);
         const QRect area = detailScreenArea();
         m_detailWgt->move(area.width() - m_detailWgt->width() - 210, area.height() - m_detailWgt->height() - 210);
     }
@@ -410,113 +375,76 @@ void CustomerOrder::onOrderClicked()
 
 void CustomerOrder::updateCartInfo()
 {
-    if (!m_detailWgt)
-        return;
-    m_detailWgt->setMoneyAll(QStringLiteral("0"));
-    // the window prices the product; the form orders it under its id
-    if (m_product)
-        m_detailWgt->setOrderedProduct(m_product->id, m_product->name, m_product->note);
-    else
-        m_detailWgt->setName(QString());
-    QMap<QString, QString> attributes;
-    buildAttrMap(attributes);
-    m_detailWgt->setAttrMap(attributes);
+    showOrderLine();
 }
 
-void CustomerOrder::buildAttrMap(QMap<QString, QString> &out) const
+QVariantMap CustomerOrder::orderRecord() const
 {
-    for (auto it = m_attrBomName.cbegin(); it != m_attrBomName.cend(); ++it)
-        out.insert(it.key(), it.value());
-    if (!m_selection->colourId.isEmpty())
-        out.insert(tr("色卡"), QString());
+    bool number = false;
+    if (!m_product || m_product->id.trimmed().toLongLong(&number) <= 0 || !number)
+        return QVariantMap();
+    QVariantMap record;
+    record.insert(QStringLiteral("product_ID"), m_product->id);
+    record.insert(QStringLiteral("name"), m_product->name);
+    record.insert(QStringLiteral("price"), m_product->price);
+    record.insert(QStringLiteral("unit"), m_product->unit);
+    record.insert(QStringLiteral("note"), m_product->note);
+    // one entry per part, as the product page and the room count them: the
+    // material put on its whole area, else the part's own default
+    QVariantList boms;
+    QStringList listNames;
+    for (const QVariant &value : m_areas) {
+        const QVariantMap area = value.toMap();
+        const QString name = area.value(QStringLiteral("name")).toString();
+        if (name == tr("外景") || name == VXBomItem::occlusionAreaName())
+            continue;
+        QVariantMap entry;
+        const auto chosen = m_chosenBoms.constFind(name);
+        if (chosen != m_chosenBoms.cend())
+            entry = chosen.value();
+        else
+            entry.insert(QStringLiteral("id"), area.value(QStringLiteral("default_bid")).toString());
+        if (entry.value(QStringLiteral("id")).toString().trimmed().toLongLong() <= 0)
+            continue;
+        // the library names a material, whichever way it was put on
+        listNames << entry.take(QStringLiteral("name")).toString();
+        entry.insert(QStringLiteral("area_name"), name);
+        boms << entry;
+    }
+    record.insert(QStringLiteral("bomInfo"), boms);
+    QVariantMap colour{{QStringLiteral("id"), m_selection->colourId},
+                       {QStringLiteral("name"), m_selection->colourName}};
+    // the list's price of the colour clicked, for one the library lacks
+    if (m_product->color.id > 0 && QString::number(m_product->color.id) == m_selection->colourId) {
+        colour.insert(QStringLiteral("price"), m_product->color.price);
+        colour.insert(QStringLiteral("unit"), m_product->color.unit);
+    }
+    record.insert(QStringLiteral("color"), colour);
+    QVariantMap line = ProductLinePrices::signedIn().priced(record);
+    // one the library lacks keeps the name its list gave it
+    QVariantList priced = line.value(QStringLiteral("bomInfo")).toList();
+    for (int i = 0; i < priced.size() && i < listNames.size(); ++i) {
+        QVariantMap entry = priced.at(i).toMap();
+        if (entry.value(QStringLiteral("name")).toString().isEmpty()) {
+            entry.insert(QStringLiteral("name"), listNames.at(i));
+            priced[i] = entry;
+        }
+    }
+    line.insert(QStringLiteral("bomInfo"), priced);
+    return line;
 }
 
-void CustomerOrder::onCalcTotalPrice(int width, int height)
+void CustomerOrder::showOrderLine()
 {
-    if (!m_detailWgt)
-        return;
-    const int productId = m_product ? m_product->id.toInt() : 0;
-    // a stored price that is no amount leaves the total without a value
-    bool priced = true;
-    bool read = true;
-    const qint64 base = DetailPriceLookup::basePrice(productId, &read);
-    priced = priced && read;
-    const qint64 productPrice = DetailPriceLookup::productPrice(productId, &read);
-    priced = priced && read;
-    // nor does a sum past what cents hold
-    const auto add = [&priced](qint64 *sum, qint64 cents) {
-        bool held = true;
-        *sum = Money::plus(*sum, cents, &held);
-        priced = priced && held;
-    };
-    // Clearing the form's price rows takes its attribute rows too; they
-    // come back with the values chosen so far.
-    QMap<QString, QString> attributes = m_detailWgt->attrValues();
-    m_detailWgt->clearRows();
-    m_detailWgt->setAttrMap(attributes);
+    // the panel prices and orders what the window shows, by the product
+    // page's rows, so the line costs what it costs there and in a room
+    if (m_detailWgt)
+        m_detailWgt->updateProductDetail(orderRecord());
+}
 
-    qint64 perSquare = m_unit == 0 ? productPrice : 0;
-    const int colourId = m_selection->colourId.toInt();
-    const int colourUnit = DetailPriceLookup::colorUnit(colourId);
-    const qint64 colourPrice = DetailPriceLookup::colorPrice(colourId, &read);
-    priced = priced && read;
-    if (colourUnit == 0)
-        add(&perSquare, colourPrice);
-
-    qDebug() << "keys =" << m_attrBomId.keys() << "bomIds =" << m_attrBomId.values();
-    QMap<int, QPair<int, qint64>> materials; // id -> unit, price in cents
-    for (const QString &value : m_attrBomId) {
-        const int id = value.toInt();
-        if (id <= 0 || materials.contains(id))
-            continue;
-        materials.insert(id, qMakePair(DetailPriceLookup::bomUnit(id), DetailPriceLookup::bomPrice(id, &read)));
-        priced = priced && read;
-        if (materials.value(id).first == 0)
-            add(&perSquare, materials.value(id).second);
-    }
-    m_detailWgt->setMoneyUnit(priceText(perSquare) + tr("/平方"));
-
-    qint64 total = base;
-    m_detailWgt->addPriceRow(tr("固定价格"), priceText(base), tr("固定价格"));
-
-    const qint64 productAmount = detailAmount(m_unit, productPrice, width, height, 1, &read);
-    priced = priced && read;
-    add(&total, productAmount);
-    if (productAmount != 0)
-        m_detailWgt->addPriceRow(tr("产品价格"), read ? priceText(productAmount) : QString(), tr("产品价格"));
-
-    bool colourHeld = true;
-    const qint64 colourAmount = detailAmount(colourUnit, colourPrice, width, height, 1, &colourHeld);
-    priced = priced && colourHeld;
-    add(&total, colourAmount);
-    if (colourAmount != 0) {
-        QString colourName;
-        for (const QVariant &entry : ColorListView::colorMaps()) {
-            const QVariantMap map = entry.toMap();
-            if (map.value(QStringLiteral("id")).toString() == QString::number(colourId))
-                colourName = map.value(QStringLiteral("name")).toString();
-        }
-        m_detailWgt->addPriceRow(colourName, colourHeld ? priceText(colourAmount) : QString(), tr("色卡"));
-    }
-
-    const QMap<QString, QString> names = BomLogic::bomNames();
-    for (auto it = m_attrBomId.cbegin(); it != m_attrBomId.cend(); ++it) {
-        const int id = it.value().toInt();
-        if (id <= 0)
-            continue;
-        const int unit = materials.value(id).first;
-        const int items = unit == 2 ? m_orderView->countItemsNamed(it.key()) : 1;
-        const qint64 amount = detailAmount(unit, materials.value(id).second, width, height, items, &read);
-        priced = priced && read;
-        add(&total, amount);
-        if (amount != 0) {
-            m_detailWgt->addPriceRow(names.value(it.value()), read ? priceText(amount) : QString(), tr("素材"));
-            qDebug() << "material unit" << unitLogName(unit);
-        }
-    }
-    m_detailWgt->setMoneyAll(priced ? priceText(total) : QString());
-    if (!priced)
-        m_detailWgt->setMoneyUnit(QString());
+void CustomerOrder::onCalcTotalPrice(int, int)
+{
+    showOrderLine();
 }
 
 void CustomerOrder::onShoppingCartClicked()

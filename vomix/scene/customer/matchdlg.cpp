@@ -14,6 +14,8 @@
 #include "filefilter.h"
 #include "gridstyledetail.h"
 #include "httpfile.h"
+#include "listmodel.h"
+#include "listroles.h"
 #include "listview.h"
 #include "mainwindowutil.h"
 #include "matchdlgutil.h"
@@ -70,6 +72,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QVBoxLayout>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
@@ -101,6 +104,30 @@ bool positiveNumber(const QString &text)
 {
     bool ok = false;
     return text.toLongLong(&ok) >= 1 && ok;
+}
+
+// The colour the product page first shows the product in: the one its info
+// row names, else, with an info row, its first colour setting; none without
+// an info row.
+QString pageDefaultColourId(const QString &productId)
+{
+    if (!positiveNumber(productId))
+        return QString();
+    const qlonglong pid = productId.toLongLong();
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    query.prepare(QStringLiteral("SELECT default_cid FROM product_info WHERE pid = ?"));
+    query.addBindValue(pid);
+    if (!query.exec() || !query.next())
+        return QString();
+    const QString named = query.value(0).toString();
+    if (positiveNumber(named))
+        return named;
+    query.prepare(QStringLiteral("SELECT b.color_id FROM product a LEFT JOIN color_setting b ON a.id = b.pid "
+                                 "WHERE a.id = ?"));
+    query.addBindValue(pid);
+    if (query.exec() && query.next() && positiveNumber(query.value(0).toString()))
+        return query.value(0).toString();
+    return QString();
 }
 
 } // namespace
@@ -308,6 +335,8 @@ void MatchDlg::connectSignals()
             },
             Qt::QueuedConnection);
     connect(m_colorView, &ColorListView::sColclicked, this, &MatchDlg::fillColor);
+    // the list comes after the product: it shows the colour the room took
+    connect(m_colorView, &ColorListView::sColorDone, this, &MatchDlg::markChosenColour);
     connect(m_btnBack, &Button::clicked, this, &QWidget::close);
     connect(m_btnExport, &Button::clicked, this, &MatchDlg::initExportWidget);
     connect(m_btnQRCode, &Button::clicked, this, &MatchDlg::createQRcode);
@@ -791,7 +820,7 @@ void MatchDlg::fillProduct(ProductInfo *info, bool sameProduct)
 {
     const int tab = m_tabWidget->currentIndex();
     // the record may not outlive the picture's download below
-    const QString defaultCid = info ? info->defaultCid : QString();
+    QString defaultCid = info ? info->defaultCid : QString();
     if (info != &m_product)
         m_product = info ? *info : ProductInfo();
     m_wait->show();
@@ -821,12 +850,25 @@ void MatchDlg::fillProduct(ProductInfo *info, bool sameProduct)
         setColorPanelHidden(false);
     cachedPicture(m_product.fileUrl, true);
     m_view->setTexture(QString(), QString());
+    // a product that comes without a colour starts in the one its page
+    // starts it in, shown and priced as if clicked
+    if (!positiveNumber(defaultCid))
+        defaultCid = pageDefaultColourId(m_product.id);
     if (m_product.color.id < 1 && defaultCid.toInt() > 0) {
         m_product.color.id = defaultCid.toInt();
         const QString url = ColorSettingCache::instance()->fileUrl(m_product.id, defaultCid);
         if (!url.isEmpty())
             m_product.fileUrl = url;
+        QSqlQuery colour(VDataBase::getInstance()->getDataBase());
+        colour.prepare(QStringLiteral("SELECT name, price, unit FROM color WHERE id = ?"));
+        colour.addBindValue(m_product.color.id);
+        if (colour.exec() && colour.next()) {
+            m_product.color.name = colour.value(0).toString();
+            m_product.color.price = colour.value(1).isNull() ? QString() : Money::decimalText(colour.value(1));
+            m_product.color.unit = QString::number(colour.value(2).toInt());
+        }
     }
+    markChosenColour();
     m_orderView->loadPicture(m_product.thumbUrl, m_product.fileUrl);
     loadBom(m_product.id);
     m_suppressRender = true;
@@ -987,10 +1029,26 @@ void MatchDlg::applyDefaultBoms()
     }
 }
 
+void MatchDlg::markChosenColour()
+{
+    ListModel *model = m_colorView->listModel();
+    const QString id = QString::number(m_product.color.id);
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (m_product.color.id > 0 && index.data(ListRole::Id).toString() == id) {
+            m_colorView->selectionModel()->setCurrentIndex(m_colorView->proxy()->mapFromSource(index),
+                                                           QItemSelectionModel::ClearAndSelect);
+            return;
+        }
+    }
+    m_colorView->selectionModel()->clear();
+}
+
 void MatchDlg::fillColor(ColorInfo *colour)
 {
     WaitCursor wait;
     m_product.color = colour ? *colour : ColorInfo();
+    markChosenColour();
     m_wait->show();
     cachedPicture(m_product.color.settingFileUrl, true);
     m_orderView->loadPicture(m_product.color.settingThumbUrl, m_product.color.settingFileUrl);

@@ -185,6 +185,8 @@ private:
     QString countTabTitle() const;
     bool hasTab(const QString &title) const;
     void fixTabBarWidth();
+    // The colour list shows the product's colour as the current one.
+    void markChosenColour();
     QImage cachedPicture(const QString &url, bool download) const;
 
     ProductInfo m_product;

@@ -28,6 +28,11 @@ QVariantMap ProductDetailRecord::build(VXProductScene *scene, bool factory, cons
         if (!item->isCounted())
             continue;
         const Bom bom = item->getBom();
+        // an area left bare shows the product in its colour: no line of its
+        // own, and nothing that leaves the total without a value
+        bool number = false;
+        if (bom.id.trimmed().toLongLong(&number) <= 0 || !number)
+            continue;
         QVariantMap entry;
         entry.insert(QStringLiteral("name"), bom.name);
         entry.insert(QStringLiteral("id"), bom.id);

@@ -19,6 +19,7 @@
 #include "photomanager.h"
 #include "productdetailview.h"
 #include "productdetailwgt.h"
+#include "productdetailrecord.h"
 #include "productdetailwgtform.h"
 #include "productinfo.h"
 #include "productpagefixture.h"
@@ -31,11 +32,15 @@
 #include "warnanswerer.h"
 #include "vnetwork.h"
 #include "vsetting.h"
+#include "vxbomitem.h"
+#include "vxproductitem.h"
+#include "vxproductscene.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QGraphicsTextItem>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QParallelAnimationGroup>
 #include <QPushButton>
@@ -159,6 +164,8 @@ private slots:
     void priceLabel();
     void dealersMaterialPricedAsOnTheProductPage();
     void orderFromThePanelAddsTheLineShown();
+    void panelPricedAsTheProductPage_data();
+    void panelPricedAsTheProductPage();
 
 private:
     // `prices` gives the materials' prices in the lists (id -> text).
@@ -170,6 +177,19 @@ private:
     QStringList tabTexts() const;
     bool loaded() const;
     QList<QPair<QString, QString>> priceRows() const;
+    // What a panel shows and the cart line its 下单 stores.
+    struct PricedLine
+    {
+        QString unitLabel;
+        QString totalLabel;
+        QString moneyUnit;
+        QString moneyAll;
+        QList<QPair<QString, QString>> rows;
+        QMap<QString, QString> attributes;
+        QVariantMap cart;
+    };
+    static QList<QPair<QString, QString>> rowsOf(ProductDetailWgt *form);
+    static PricedLine order(ProductDetailWgt *form);
 
     FakeMakerService *m_service = nullptr;
     CustomerOrder *m_window = nullptr;
@@ -318,19 +338,49 @@ bool TestCustomerOrder::loaded() const
     return m_window->pending() <= 0;
 }
 
+// The panel's price rows in order: caption and amount, bare.
 QList<QPair<QString, QString>> TestCustomerOrder::priceRows() const
 {
     QList<QPair<QString, QString>> rows;
-    for (QWidget *row : m_window->detailForm()->findChildren<QWidget *>()) {
-        const QList<QLabel *> labels = row->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
-        static const QStringList groups{"固定价格", "产品价格", "色卡", "素材"};
-        if (labels.size() != 2 || !groups.contains(row->objectName()))
-            continue;
-        QString amount = labels.at(1)->text();
-        amount.remove("￥").remove("元");
-        rows << qMakePair(labels.at(0)->text(), amount);
+    for (auto row : rowsOf(m_window->detailForm()))
+        rows << qMakePair(row.first, row.second.remove("￥").remove("元"));
+    return rows;
+}
+
+QList<QPair<QString, QString>> TestCustomerOrder::rowsOf(ProductDetailWgt *form)
+{
+    QList<QPair<QString, QString>> rows;
+    QLayout *panel = form->form()->detail_price_widget->layout();
+    for (int i = 0; i < panel->count(); ++i) {
+        const QList<QLabel *> labels =
+                panel->itemAt(i)->widget()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+        if (labels.size() == 2)
+            rows << qMakePair(labels.at(0)->text(), labels.at(1)->text());
     }
     return rows;
+}
+
+TestCustomerOrder::PricedLine TestCustomerOrder::order(ProductDetailWgt *form)
+{
+    PricedLine line;
+    line.unitLabel = form->form()->labelMoneyUnit->text();
+    line.totalLabel = form->form()->labelMoneyAll->text();
+    line.moneyUnit = form->moneyUnit();
+    line.moneyAll = form->moneyAll();
+    line.rows = rowsOf(form);
+    line.attributes = form->attrValues();
+    QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
+    query.exec("DELETE FROM shopping_cart");
+    DialogAnswerer answerer;
+    answerer.acceptNext(); // a refusal leaves the cart empty, and does not hang the test
+    QTest::mouseClick(form->form()->btnPlace, Qt::LeftButton);
+    query.exec("SELECT name, commodityID, unit, money_unit, money_all, width, height, rules FROM shopping_cart");
+    if (query.next()) {
+        for (int i = 0; i < query.record().count(); ++i)
+            line.cart.insert(query.record().fieldName(i), query.value(i));
+    }
+    query.exec("DELETE FROM shopping_cart");
+    return line;
 }
 
 void TestCustomerOrder::serverProductBuildsTabsByPriority()
@@ -495,20 +545,21 @@ void TestCustomerOrder::prices_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("empty form, per m²") << 0 << "0" << "120" << 1000 << 1000 << "" << "" << "120";
-    QTest::newRow("per metre of frame") << 0 << "3" << "10" << 900 << 2100 << "" << "" << "51";
+    // a product sold by the item costs its price whatever its size
+    QTest::newRow("by the item") << 0 << "2" << "10" << 900 << 2100 << "" << "" << "10";
     QTest::newRow("dealer's own price") << 1 << "1" << "100" << 1000 << 1000 << "80" << "1.5" << "80";
     QTest::newRow("dealer's coefficient") << 1 << "1" << "100" << 1000 << 1000 << "" << "1.5" << "150";
     QTest::newRow("dealer with neither") << 1 << "1" << "100" << 1000 << 1000 << "" << "" << "100";
     // exact cents, rounded once
     QTest::newRow("per m², cents") << 0 << "0" << "19.99" << 1234 << 567 << "" << "" << "13.99";
-    QTest::newRow("per metre, cents") << 0 << "3" << "0.35" << 1000 << 2000 << "" << "" << "1.75";
+    QTest::newRow("per set, cents") << 0 << "1" << "0.35" << 1000 << 2000 << "" << "" << "0.35";
     QTest::newRow("coefficient on cents") << 1 << "1" << "19.99" << 1000 << 1000 << "" << "1.5" << "29.99";
-    // the largest amount over an area and a frame: nothing wraps; past
+    // the largest amount over an area and by the set: nothing wraps; past
     // what cents hold, none
     QTest::newRow("largest amount per m²") << 0 << "0" << "1000000000000" << 3000 << 1000 << "" << ""
                                            << "3000000000000";
-    QTest::newRow("largest amount per metre") << 0 << "3" << "999999999999.99" << 900 << 2100 << "" << ""
-                                              << "5099999999999.95";
+    QTest::newRow("largest amount per set") << 0 << "1" << "999999999999.99" << 900 << 2100 << "" << ""
+                                            << "999999999999.99";
     QTest::newRow("past what cents hold") << 0 << "0" << "1000000000000" << 2000000000 << 2000000000 << "" << ""
                                           << "";
 }
@@ -536,12 +587,13 @@ void TestCustomerOrder::prices()
     VSetting().setValue("user_type", userType);
 
     open("14", 0);
-    QVERIFY(m_window->detailForm());
-    m_window->onCalcTotalPrice(width, height);
-    const QList<QPair<QString, QString>> rows = priceRows();
-    QCOMPARE(rows.value(0), qMakePair(QStringLiteral("固定价格"), QStringLiteral("0")));
-    QCOMPARE(rows.value(1), qMakePair(QStringLiteral("产品价格"), expected));
-    QCOMPARE(m_window->detailForm()->moneyAll(), expected);
+    ProductDetailWgt *form = m_window->detailForm();
+    QVERIFY(form);
+    form->setWidth(width);
+    form->setHeight(height);
+    // no fixed price: no row of one
+    QCOMPARE(priceRows(), (QList<QPair<QString, QString>>{{"产品价格", expected}}));
+    QCOMPARE(form->moneyAll(), expected);
     VSetting().setValue("user_type", 0);
 }
 
@@ -1141,8 +1193,8 @@ void TestCustomerOrder::orderFromThePanelAddsTheLineShown()
     // 120 a square metre over 1.5 x 1 m, and the set of 柜体's material
     QTest::keyClicks(form->form()->editWidth, "1500");
     QTRY_COMPARE(form->moneyAll(), QStringLiteral("215.5"));
-    QCOMPARE(form->form()->labelMoneyAll->text(), QStringLiteral("￥215.5"));
-    QCOMPARE(priceRows(), (QList<QPair<QString, QString>>{{"固定价格", "0"}, {"产品价格", "180"}, {"m9", "35.5"}}));
+    QCOMPARE(form->form()->labelMoneyAll->text(), QStringLiteral("215.5 元"));
+    QCOMPARE(priceRows(), (QList<QPair<QString, QString>>{{"产品价格", "180"}, {"Pine", "35.5"}}));
 
     DialogAnswerer answerer;
     answerer.acceptNext(); // a refusal is seen, and does not hang the test
@@ -1158,9 +1210,116 @@ void TestCustomerOrder::orderFromThePanelAddsTheLineShown()
     QCOMPARE(query.value("width").toInt(), 1500);
     QCOMPARE(query.value("height").toInt(), 1000);
     const QString rules = query.value("rules").toString();
-    QVERIFY2(rules.endsWith("宽:1500;高:1000"), qPrintable(rules));
+    // the product's note goes with it, as from the product page
+    QVERIFY2(rules.endsWith("宽:1500;高:1000;备注:n"), qPrintable(rules));
     QVERIFY(!query.next());
     QCOMPARE(form->cartCount(), 1);
+}
+
+void TestCustomerOrder::panelPricedAsTheProductPage_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("basePrice");
+    QTest::addColumn<QString>("retail"); // of the door's material and of the colour
+
+    QTest::newRow("per m², coefficient") << "0" << "300" << "";
+    QTest::newRow("per m², retail prices") << "0" << "0" << "25";
+    QTest::newRow("per set") << "1" << "300" << "";
+    QTest::newRow("per item, retail prices") << "2" << "0" << "25";
+}
+
+// The same product with the same material, colour and sizes, for the same
+// dealer, shows and stores in the window's panel what it does on the
+// product page: the rows, the unit, 单价 and 总价 and the cart line.
+void TestCustomerOrder::panelPricedAsTheProductPage()
+{
+    QFETCH(QString, unit);
+    QFETCH(QString, basePrice);
+    QFETCH(QString, retail);
+
+    const auto restore = qScopeGuard([] {
+        ProductPageFixture::exec("UPDATE product SET unit = '0', price = '120', base_price = '0' WHERE id = 12");
+        ProductPageFixture::exec("UPDATE bom SET price = 0, unit = NULL, retail_price = NULL WHERE id IN (8, 9)");
+        ProductPageFixture::exec("DELETE FROM color WHERE id = 3");
+        ProductPageFixture::exec("DELETE FROM client_coefficient");
+        ProductPageFixture::exec("DELETE FROM shopping_cart");
+        setCatalogue();
+        VSetting setting;
+        setting.setValue("user_type", 0);
+        setting.setValue("id", "42");
+    });
+    // every material made in every colour
+    const QVariantMap free{{"price", "0"}};
+    CompositionFixture::setMaterials({{7, kRed}, {8, kGreen}, {9, kBlue}}, {{7, free}, {8, free}, {9, free}});
+    ProductPageFixture::exec(QStringLiteral("UPDATE product SET unit = '%1', price = '120', base_price = '%2' WHERE id = 12")
+                                     .arg(unit, basePrice));
+    ProductPageFixture::exec("UPDATE bom SET price = '19.99', unit = 0, retail_price = '" + retail + "' WHERE id = 8");
+    ProductPageFixture::exec("UPDATE bom SET price = '35.5', unit = 1 WHERE id = 9");
+    ProductPageFixture::exec("INSERT INTO color(id, cid, name, file_url, thumb_url, price, retail_price, unit) "
+                             "VALUES(3, 1, '白', 'c3', 'c3', '27', '" + retail + "', 1)");
+    ProductPageFixture::exec("DELETE FROM client_coefficient");
+    ProductPageFixture::exec("INSERT INTO client_coefficient(client_id, coefficient) VALUES(5, '1.5')");
+    VSetting setting;
+    setting.setValue("user_type", 1);
+    setting.setValue("id", "5");
+    setting.setValue("client_id", "5");
+
+    // the window: 门 in material 8, 柜体 at its default 9, colour 白, 1500 x 800
+    answerServer(areas(areaOf("21", "门", kTopHalf, "7,8", "7", 1) + "," + areaOf("23", "柜体", kBottomHalf, "9", "9", 2)),
+                 false, QVariantMap{{"8", "19.99"}, {"9", "35.5"}});
+    open("12", 0);
+    QTRY_VERIFY(loaded());
+    clickMaterial("门", 8);
+    QCOMPARE(m_window->attrBomId().value("门"), QStringLiteral("8"));
+    ColorInfo colour;
+    colour.id = 3;
+    colour.name = "白";
+    colour.price = "27";
+    colour.unit = "1";
+    m_window->fillColor(&colour);
+    ProductDetailWgt *panel = m_window->detailForm();
+    QVERIFY(panel);
+    panel->setWidth(1500);
+    panel->setHeight(800);
+    const PricedLine inWindow = order(panel);
+
+    // the product page: the same product, materials and colour in its scene
+    VXProductScene scene;
+    auto *product = new VXProductItem;
+    product->setProductData("12", "Arco", "n", QString(), "120", basePrice, unit.toInt());
+    product->setColor("3", "白", "27", retail, 1);
+    scene.addItem(product);
+    scene.activeProductItem(product);
+    const QList<QPair<QString, QString>> parts{{"门", "8"}, {"柜体", "9"}};
+    for (const auto &part : parts) {
+        auto *item = new VXBomItem({{"id", part.first}, {"name", part.first},
+                                    {"select_area", "0.1,0.1;0.5,0.1;0.5,0.5;0.1,0.5"}}, product);
+        QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
+        QVERIFY(query.exec("SELECT name, price, retail_price, unit FROM bom WHERE id = " + part.second) && query.next());
+        Bom bom;
+        bom.id = part.second;
+        bom.name = query.value(0).toString();
+        bom.price = query.value(1).toString();
+        bom.retailPrice = query.value(2).toString();
+        bom.unit = query.value(3).toInt();
+        item->setBom(bom);
+    }
+    ProductDetailWgt page;
+    page.updateProductDetail(ProductDetailRecord::build(&scene, false, "5"));
+    page.setWidth(1500);
+    page.setHeight(800);
+    const PricedLine onPage = order(&page);
+
+    QVERIFY(!onPage.totalLabel.isEmpty());
+    QCOMPARE(inWindow.rows, onPage.rows);
+    QCOMPARE(inWindow.unitLabel, onPage.unitLabel);
+    QCOMPARE(inWindow.totalLabel, onPage.totalLabel);
+    QCOMPARE(inWindow.moneyUnit, onPage.moneyUnit);
+    QCOMPARE(inWindow.moneyAll, onPage.moneyAll);
+    QCOMPARE(inWindow.attributes, onPage.attributes);
+    QCOMPARE(inWindow.cart, onPage.cart);
+    QCOMPARE(inWindow.cart.value("unit").toString(), unit);
+    QCOMPARE(inWindow.moneyUnit.section('/', -1), unit);
 }
 
 VOMIX_TEST_MAIN(TestCustomerOrder)

@@ -97,6 +97,8 @@ private slots:
     void orderPanelPricesEveryAreasMaterial();
     void roomPricesAsTheProductPage_data();
     void roomPricesAsTheProductPage();
+    void roomStartsInThePagesDefaultColour_data();
+    void roomStartsInThePagesDefaultColour();
 
 private:
     void openRoom();
@@ -1180,6 +1182,79 @@ void TestMatchDlg::roomPricesAsTheProductPage()
     QCOMPARE(pickedInRoom.attributes, pickedOnPage.attributes);
     QCOMPARE(pickedInRoom.cart, pickedOnPage.cart);
     QCOMPARE(pickedInRoom.rows.value(0), qMakePair(QStringLiteral("固定价格"), QStringLiteral("￥1700元")));
+}
+
+void TestMatchDlg::roomStartsInThePagesDefaultColour_data()
+{
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<QString>("defaultCid"); // of the product's info row
+    QTest::addColumn<QString>("retail");
+
+    QTest::newRow("factory, the colour named") << 0 << "3" << "";
+    QTest::newRow("dealer, the colour named") << 1 << "3" << "35";
+    QTest::newRow("none named: the first colour setting") << 1 << "0" << "";
+}
+
+// A room opened as the room library opens it, its own product put in and
+// nothing clicked: the product is in the colour its page starts it in,
+// shown chosen in the colour list, and the panel prices it as the page does.
+void TestMatchDlg::roomStartsInThePagesDefaultColour()
+{
+    QFETCH(int, userType);
+    QFETCH(QString, defaultCid);
+    QFETCH(QString, retail);
+
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    const auto restore = qScopeGuard([] {
+        QSqlQuery undo(VDataBase::getInstance()->getDataBase());
+        undo.exec("DELETE FROM product_info");
+        undo.exec("UPDATE product SET price = NULL, base_price = NULL, unit = NULL, note = NULL WHERE id = 5");
+        undo.exec("UPDATE bom SET price = NULL, unit = NULL WHERE id IN (11, 13)");
+        undo.exec("UPDATE color SET price = NULL, retail_price = NULL, unit = NULL WHERE id = 3");
+        undo.exec("DELETE FROM client_coefficient");
+        undo.exec("DELETE FROM shopping_cart");
+        VSetting().setValue("user_type", 0);
+    });
+    QVERIFY(query.exec("INSERT INTO product_info(pid, default_cid) VALUES(5, " + defaultCid + ")"));
+    QVERIFY(query.exec("UPDATE product SET price = '1700', base_price = '300', unit = 0, note = '左开' WHERE id = 5"));
+    QVERIFY(query.exec("UPDATE bom SET price = '80', unit = 1 WHERE id = 11"));
+    QVERIFY(query.exec("UPDATE bom SET price = '12.35', unit = 3 WHERE id = 13"));
+    QVERIFY(query.exec("UPDATE color SET price = '20', retail_price = '" + retail + "', unit = 1 WHERE id = 3"));
+    QVERIFY(query.exec("INSERT INTO client_coefficient(client_id, coefficient) VALUES(9, '1.5')"));
+    VSetting setting;
+    setting.setValue("user_type", userType);
+    setting.setValue("id", 9);
+    setting.setValue("client_id", userType == 1 ? "9" : "0");
+
+    connect(m_dlg, &MatchDlg::sOver, this, [this] {
+        ProductInfo nothing;
+        m_dlg->openWithProduct(&nothing, QVariantList(), QString());
+    });
+    m_dlg->reset();
+    m_dlg->setRoom("42", QString(), "files/match41.png");
+    QTRY_VERIFY(m_dlg->product().id == QLatin1String("5") && m_dlg->bomLists().size() == 2
+                && !m_dlg->isLoadingBoms());
+    QTRY_COMPARE(CompositionFixture::named(m_dlg->orderView(), "门").value(0)->appliedBomId(), 11);
+    QCOMPARE(m_dlg->product().color.id, 3);
+    QTRY_COMPARE(m_dlg->colorView()->currentItemId(), QStringLiteral("3"));
+
+    QVERIFY(QMetaObject::invokeMethod(m_dlg, "doOrder"));
+    const PricedLine inRoom = order(m_dlg->detailForm());
+    ColorInfo white;
+    white.id = 3;
+    white.name = "白";
+    white.price = "20";
+    white.unit = "1";
+    const PricedLine onPage = orderFromProductPage("5", "推拉门", "1700", {{"门", "11"}, {"框", "13"}}, white);
+    QCOMPARE(inRoom.attributes.value("色卡"), QStringLiteral("白"));
+    QVERIFY(!inRoom.totalLabel.isEmpty());
+    QCOMPARE(inRoom.rows, onPage.rows);
+    QCOMPARE(inRoom.unitLabel, onPage.unitLabel);
+    QCOMPARE(inRoom.totalLabel, onPage.totalLabel);
+    QCOMPARE(inRoom.moneyUnit, onPage.moneyUnit);
+    QCOMPARE(inRoom.moneyAll, onPage.moneyAll);
+    QCOMPARE(inRoom.attributes, onPage.attributes);
+    QCOMPARE(inRoom.cart, onPage.cart);
 }
 
 #include "tst_matchdlg.moc"

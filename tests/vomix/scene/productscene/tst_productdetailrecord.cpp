@@ -33,6 +33,8 @@ private slots:
     void dealerColourPrice();
     void factorySeesListPrices();
     void uncountedAreasAreLeftOut();
+    void bareAreasAreLeftOut_data();
+    void bareAreasAreLeftOut();
     void offlineAndOnlinePriceAlike_data();
     void offlineAndOnlinePriceAlike();
 
@@ -212,6 +214,33 @@ void TestProductDetailRecord::uncountedAreasAreLeftOut()
     // Scene order, without the uncounted area.
     QCOMPARE(areas, counted);
     QCOMPARE(areas.size(), 2);
+}
+
+void TestProductDetailRecord::bareAreasAreLeftOut_data()
+{
+    QTest::addColumn<bool>("factory");
+    QTest::newRow("factory") << true;
+    QTest::newRow("dealer") << false;
+}
+
+// An area the product starts with no material in shows the product's own
+// colour: it is no line of the record, and the panel still has a total.
+void TestProductDetailRecord::bareAreasAreLeftOut()
+{
+    QFETCH(bool, factory);
+    addArea("上门板", "7", "100", QString(), 1);
+    addArea("下门板", QString(), QString());
+    const QVariantMap record = ProductDetailRecord::build(m_scene, factory, "12");
+
+    QStringList areas;
+    for (const QVariant &value : record.value("bomInfo").toList())
+        areas << value.toMap().value("area_name").toString();
+    QCOMPARE(areas, QStringList{"上门板"});
+    ProductDetailWgt form;
+    form.updateProductDetail(record);
+    QVERIFY(!form.moneyAll().isEmpty());
+    QVERIFY(!form.form()->labelMoneyAll->text().isEmpty());
+    QVERIFY(!form.attrValues().contains("下门板"));
 }
 
 void TestProductDetailRecord::offlineAndOnlinePriceAlike_data()
