@@ -153,11 +153,20 @@ QVariantList gridStyleItems()
     return items;
 }
 
+// A door's frame and lower panel are the leaf's own wood: they start with
+// no material, so the product's picture in the colour chosen shows there and
+// a colour changes most of the door. A material chosen there still covers it.
+bool showsProductColour(SamplePainter::Kind kind, const QString &area)
+{
+    return kind == SamplePainter::Door && (area == QStringLiteral("门框") || area == QStringLiteral("下门板"));
+}
+
+// The names are compared as QString: they are no Latin-1 text.
 QString areaMaterials(const QString &area)
 {
-    if (area == QLatin1String("门框") || area == QLatin1String("吊柜") || area == QLatin1String("地柜"))
+    if (area == QStringLiteral("门框") || area == QStringLiteral("吊柜") || area == QStringLiteral("地柜"))
         return QStringLiteral("304,305,306");
-    if (area == QLatin1String("台面"))
+    if (area == QStringLiteral("台面"))
         return QStringLiteral("303,306");
     return QStringLiteral("301,302,303,304,305,306");
 }
@@ -505,18 +514,18 @@ QVariantList consumerOrders(const QVariantList &products)
     return QVariantList {
         order("604", "周先生", "13800000014", "宁波市鄞州区样品路 66 号", "2026-12-11 09:05:00", "0000-00-00",
               "0", "先报价", 0, nullptr, "", nullptr,
-              { saleLine(products, 125, QStringLiteral("6041"), 1, QStringLiteral("颜色:黑胡桃"),
+              { saleLine(products, 125, QStringLiteral("6041"), 1, QStringLiteral("颜色:白橡木"),
                          QStringLiteral("厨房"), QStringLiteral("0"), QString()) }),
         order("603", "刘女士", "13800000013", "杭州市滨江区样品花园 8 幢 1502", "2026-12-08 16:40:00",
               "2026-12-15 00:00:00", "1000", "", 1, nullptr, "", nullptr,
-              { saleLine(products, 113, QStringLiteral("6031"), 1, QStringLiteral("颜色:象牙白;宽:1800;高:2400"),
+              { saleLine(products, 113, QStringLiteral("6031"), 1, QStringLiteral("颜色:樱桃木;宽:1800;高:2400"),
                          QStringLiteral("主卧"), QStringLiteral("300"), QStringLiteral("镜面门板")) }),
         order("602", "陈先生", "13800000012", "杭州市西湖区样品小区 3 幢 201", "2026-12-02 10:15:00",
               "2026-12-06 00:00:00", "2000", "主卧和次卧", 2, "2026-12-06 14:30:00", "张师傅", nullptr,
               { saleLine(products, 101, QStringLiteral("6021"), 2, QStringLiteral("颜色:胡桃木;开向:左开;门套:单包"),
                          QStringLiteral("主卧"), QStringLiteral("200"), QStringLiteral("静音锁"),
                          { QStringLiteral("820"), QStringLiteral("2080") }),
-                saleLine(products, 107, QStringLiteral("6022"), 1, QStringLiteral("颜色:白橡木;开向:右开"),
+                saleLine(products, 107, QStringLiteral("6022"), 1, QStringLiteral("颜色:原木;开向:右开"),
                          QStringLiteral("次卧"), QStringLiteral("0"), QString(),
                          { QStringLiteral("780"), QStringLiteral("2050") }) }),
         order("601", "吴女士", "13800000011", "杭州市拱墅区样品街 12 号", "2026-11-25 11:20:00",
@@ -582,9 +591,9 @@ QVariantList olderOrderGroups(const QVariantList &products, const QVariantList &
         group(853, "XD20261212003", "2026-12-12 16:20:00", 0, leaves,
               { line(8531, 853, 101, 0, "左开", 820, 2080, 2, "隐形拉手", "安装:上门安装"),
                 line(8532, 853, 102, 1, "右开", 780, 2050, 1, "铝合金拉手", "备注:周末送货"),
-                line(8533, 853, 107, 2, "左开", 800, 2100, 1, "隐形拉手", "") }),
+                line(8533, 853, 107, 0, "左开", 800, 2100, 1, "隐形拉手", "") }),
         group(852, "XD20261206002", "2026-12-06 10:05:00", 1, hardware,
-              { line(8521, 852, 113, 3, "右开", 1800, 2400, 1, "铝合金拉手", "备注:镜面门板") }),
+              { line(8521, 852, 113, 4, "右开", 1800, 2400, 1, "铝合金拉手", "备注:镜面门板") }),
         group(851, "XD20261128001", "2026-11-28 09:40:00", 3, leaves,
               { line(8511, 851, 103, 4, "左开", 820, 2080, 1, "隐形拉手", "安装:客户自装"),
                 line(8512, 851, 104, 5, "右开", 820, 2080, 1, "隐形拉手", "") }),
@@ -734,7 +743,9 @@ QVariantMap SampleLibrary::build()
                                       { "bids", bids.join(QLatin1Char(',')) }, { "type", 0 }, { "ellipse", 0 },
                                       { "horizontal", 0 }, { "vertical", 0 }, { "is_main", a == 0 ? 1 : 0 },
                                       { "is_by_area", 0 }, { "rotate", 0 }, { "priority", a + 1 },
-                                      { "default_bid", bids.at((productIndex + a) % bids.size()) },
+                                      { "default_bid", showsProductColour(catalogue.kind, parts.at(a).name)
+                                                               ? QString()
+                                                               : bids.at((productIndex + a) % bids.size()) },
                                       { "gridWidth", 0 }, { "default_grid_bid", QString() } });
             }
             // three colours each, with the product drawn in every one of them
@@ -1550,7 +1561,8 @@ QVariantMap SampleLibrary::build()
     }
     {
         // user management: an operations managers' group and a sales group,
-        // four users, one of them bound to the manager
+        // four users, one of them bound to the manager; each has a password,
+        // as the user dialog asks for one, and the album of the album list
         content[QStringLiteral("userGroups")] = QVariantList {
             row({ { "id", QStringLiteral("31") }, { "group_name", QStringLiteral("运营经理") }, { "editable", QStringLiteral("0") },
                   { "role", 255 }, { "allowed_module_id", QStringLiteral("1,2,4,6,8") }, { "permission_id", QStringLiteral("1,2,3") } }),
@@ -1561,12 +1573,12 @@ QVariantMap SampleLibrary::build()
                              int role, const char *bound, const char *brand) {
             return row({ { "id", QLatin1String(id) }, { "user_id", QStringLiteral("9%1").arg(QLatin1String(id)) },
                          { "client_id", QString() }, { "username", QString::fromUtf8(name) }, { "telephone", QLatin1String(phone) },
-                         { "password", QString() }, { "city", QStringLiteral("杭州") }, { "remark", QString() },
+                         { "password", QStringLiteral("user123") }, { "city", QStringLiteral("杭州") }, { "remark", QString() },
                          { "address", QString() }, { "contact", QString() }, { "is_start", QStringLiteral("1") },
                          { "brand", QString::fromUtf8(brand) }, { "login_times", QStringLiteral("3") },
                          { "bind_user_id", QLatin1String(bound) }, { "group_id", QLatin1String(group) },
                          { "group_name", QString::fromUtf8(groupName) }, { "role", role },
-                         { "albums", QVariantList { row({ { "id", QStringLiteral("1") }, { "name", QStringLiteral("新品画册") } }) } },
+                         { "albums", QVariantList { row({ { "id", QStringLiteral("501") }, { "name", QStringLiteral("新品画册") } }) } },
                          { "libs", QVariantList() } });
         };
         content[QStringLiteral("users")] = QVariantList {
