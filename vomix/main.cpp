@@ -1,5 +1,6 @@
 #include "crashfilter.h"
 #include "editionconfig.h"
+#include "focusring.h"
 #include "importdatawidget.h"
 #include "login.h"
 #include "singleapplication.h"
@@ -37,6 +38,7 @@ int main(int argc, char *argv[])
     Startup::registerEndpoints();
     Startup::substituteFonts();
     QApplication::setFont(Startup::applicationFont());
+    FocusRing::install();
 
     Login login(nullptr);
     login.setApplication(&app);

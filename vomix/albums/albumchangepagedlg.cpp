@@ -4,6 +4,7 @@
 #include "albumbaseutil.h"
 #include "albumchangepageview.h"
 #include "albumutilholder.h"
+#include "backonescape.h"
 #include "button.h"
 #include "warndlg.h"
 
@@ -81,6 +82,7 @@ AlbumChangePageDlg::AlbumChangePageDlg(QWidget *parent)
     layout->addWidget(m_view);
 
     connect(m_btnBack, &Button::clicked, this, &AlbumChangePageDlg::closeCurrentDlg);
+    BackOnEscape::install(this, [this] { closeCurrentDlg(); });
     for (QPushButton *button : { m_btnEdit, m_btnCancelBatchSign }) {
         connect(button, &QPushButton::clicked, m_view, &AlbumChangePageView::startORcancelEditMode);
         connect(button, &QPushButton::clicked, this, &AlbumChangePageDlg::hide);

@@ -11,6 +11,7 @@
 #include "albumtitle.h"
 #include "albumutilholder.h"
 #include "albumview.h"
+#include "backonescape.h"
 #include "button.h"
 #include "confirmdlg.h"
 #include "editionconfig.h"
@@ -226,6 +227,12 @@ void AlbumDlg::buildForm()
     connect(m_changeWidget, &AlbumChangeWidget::sFinish, this, &AlbumDlg::changeFinish);
     connect(m_view, &AlbumView::sDespItemChanged, this, &AlbumDlg::despItemsChanged);
     connect(this, &AlbumDlg::addHotsPot, m_title, &AlbumTitle::hideTitle);
+    // while hot areas are edited the title and its back are away: Escape
+    // then leaves nothing, so no edit is dropped by a stray key
+    BackOnEscape::install(this, [this] {
+        if (m_title->isVisible() && m_title->backButton()->isVisible())
+            m_title->backButton()->click();
+    });
     connect(m_saveAreasButton, &QPushButton::clicked, this, [this] {
         m_saveAreasButton->hide();
         areaClicked(tr("保存热点"));

@@ -1,5 +1,6 @@
 #include "casecheckwdt.h"
 
+#include "backonescape.h"
 #include "button.h"
 #include "clientcaseview.h"
 #include "factorycaseview.h"
@@ -100,6 +101,7 @@ void CaseCheckWdt::buildForm()
     m_layout->addLayout(horizontalLayout2);
 
     connect(m_btnBack, &Button::clicked, this, &QWidget::close);
+    BackOnEscape::install(this, [this] { close(); });
     connect(m_btnAdd, &Button::clicked, this, &CaseCheckWdt::sAdd);
     connect(m_btnSelect, &Button::clicked, this, &CaseCheckWdt::showSelect);
     connect(m_btnSort, &Button::clicked, this, &CaseCheckWdt::showSort);

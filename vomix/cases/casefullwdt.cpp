@@ -1,5 +1,6 @@
 #include "casefullwdt.h"
 
+#include "backonescape.h"
 #include "button.h"
 #include "casebottomview.h"
 #include "casefullwdtutil.h"
@@ -61,6 +62,7 @@ CaseFullWdt::CaseFullWdt(QWidget *parent)
     connect(m_btnNext, &Button::clicked, this, &CaseFullWdt::showNext);
     connect(m_btnBack, &Button::clicked, this, &QWidget::close);
     connect(m_btnQuit, &Button::clicked, this, &QWidget::close);
+    BackOnEscape::install(this, [this] { close(); });
 
     connect(m_btnProduct, &Button::clicked, this, &CaseFullWdt::showProduct);
     connect(m_strip, &CaseBottomView::sClick, this, &CaseFullWdt::loadImage);

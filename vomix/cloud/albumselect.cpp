@@ -2,6 +2,7 @@
 
 #include "albumgrant.h"
 
+#include "backonescape.h"
 #include "button.h"
 #include "titlebar.h"
 #include "warndlg.h"
@@ -74,6 +75,7 @@ AlbumSelect::AlbumSelect(QWidget *parent)
     main->addLayout(buttons);
 
     connect(m_btnClose, &Button::clicked, this, &QWidget::close);
+    BackOnEscape::install(this, [this] { close(); });
     connect(m_btnSave, &Button::clicked, this, &AlbumSelect::doSave);
     connect(m_cbSelectAll, &QCheckBox::clicked, this, &AlbumSelect::doClickedBox);
 }

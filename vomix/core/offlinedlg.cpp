@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -102,10 +103,7 @@ OffLineDlg::OffLineDlg(QWidget *parent)
         connect(GridDataUpdate::getInstance(), &GridDataUpdate::sImageResourceDownloadProgress, m_gridBar,
                 &QProgressBar::setValue);
 
-    connect(m_btnBack, &Button::clicked, this, [this] {
-        emit sClose();
-        close();
-    });
+    connect(m_btnBack, &Button::clicked, this, &OffLineDlg::leave);
     connect(m_btnClear, &Button::clicked, this, &OffLineDlg::clearData);
     connect(m_btnPsswrdSetting, &Button::clicked, this, &OffLineDlg::setPassword);
     connect(m_btnStart, &Button::clicked, this, &OffLineDlg::doRestart);
@@ -134,6 +132,29 @@ OffLineDlg::~OffLineDlg()
     releaseZip();
     delete m_progressPanel;
     delete m_util;
+}
+
+void OffLineDlg::leave()
+{
+    emit sClose();
+    close();
+}
+
+void OffLineDlg::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // laid over the main window, it takes the keys from the page below
+    setFocus(Qt::OtherFocusReason);
+}
+
+void OffLineDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        leave();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void OffLineDlg::setupForm()

@@ -98,6 +98,11 @@ public slots:
     void doingImport();
     void importFinish();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    // Escape leaves as the back button does
+    void keyPressEvent(QKeyEvent *event) override;
+
 private slots:
     void packageResult(bool ok, QString message);
 
@@ -105,6 +110,8 @@ private:
     enum Kind { Room, Product, Colour, Material, Case, Company, Album, KindCount };
 
     void setupForm();
+    // Back to the main window: the back button's and Escape's way out.
+    void leave();
     // The repair itself, once asked.
     void repair();
     QProgressBar *addBarRow(int row, const QString &caption, const QString &name, QLabel **label = nullptr);

@@ -1,5 +1,6 @@
 #include "customeractivity.h"
 
+#include "backonescape.h"
 #include "button.h"
 #include "commentwidget.h"
 #include "feedbackwidget.h"
@@ -91,6 +92,7 @@ CustomerActivity::CustomerActivity(QWidget *parent)
     connect(m_btnComment, &Button::clicked, this, &CustomerActivity::showComment);
     connect(m_btnFeedback, &Button::clicked, this, &CustomerActivity::showFeedback);
     connect(btnBack, &Button::clicked, this, &CustomerActivity::close);
+    BackOnEscape::install(this, [this] { close(); });
 }
 
 Button *CustomerActivity::addTabButton(const QString &name, const QString &caption)

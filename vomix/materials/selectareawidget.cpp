@@ -1,5 +1,6 @@
 #include "selectareawidget.h"
 
+#include "backonescape.h"
 #include "button.h"
 #include "titlebar.h"
 #include "warndlg.h"
@@ -98,6 +99,7 @@ SelectAreaWidget::SelectAreaWidget(QWidget *parent)
 
     connect(m_btnSave, &Button::clicked, this, &SelectAreaWidget::doSave);
     connect(m_btnClose, &Button::clicked, this, &QWidget::close);
+    BackOnEscape::install(this, [this] { close(); });
 }
 
 SelectAreaWidget::~SelectAreaWidget()

@@ -46,6 +46,7 @@ private slots:
     void batchTags_data();
     void batchTags();
     void viewerOpensItAndReloadsAfter();
+    void escapeLeavesTheBatchPageThenTheViewer();
 
 private:
     static QByteArray album(int pictures);
@@ -378,6 +379,31 @@ void TestAlbumChangePage::viewerOpensItAndReloadsAfter()
     readOnly.setReadOnlyMode();
     readOnly.show();
     QVERIFY(!readOnly.batchButton()->isVisible());
+}
+
+void TestAlbumChangePage::escapeLeavesTheBatchPageThenTheViewer()
+{
+    AlbumDlg viewer;
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowActive(&viewer));
+    viewer.loadData("501");
+    QTRY_VERIFY(viewer.hasFocus());
+    const QPoint onBatch = viewer.batchButton()->mapTo(&viewer, viewer.batchButton()->rect().center());
+    QTest::mouseClick(viewer.windowHandle(), Qt::LeftButton, Qt::NoModifier, onBatch);
+    AlbumChangePageDlg *dlg = viewer.changePageDlg();
+    QVERIFY(dlg);
+    QTRY_VERIFY(dlg->isVisible());
+    // the page takes the keys as it shows; Escape leaves it alone first
+    QTRY_VERIFY(dlg->hasFocus());
+    QTest::keyClick(viewer.windowHandle(), Qt::Key_Escape);
+    QVERIFY(!dlg->isVisible());
+    QVERIFY(viewer.isVisible());
+    QCOMPARE(m_service->requestCount("load_album"), 2);
+
+    // then the viewer, as its title's back does
+    QTRY_VERIFY(viewer.isAncestorOf(QApplication::focusWidget()) || viewer.hasFocus());
+    QTest::keyClick(viewer.windowHandle(), Qt::Key_Escape);
+    QVERIFY(!viewer.isVisible());
 }
 
 VOMIX_TEST_MAIN(TestAlbumChangePage)

@@ -78,6 +78,7 @@ private slots:
     void pageWhosePictureIsNotStoredIsNotAdded();
     void coverFromThePage();
     void qrCodeCarriesTheAlbumPage();
+    void qrCodeViewLeavesOnEscape();
     void shareOpensTheSitePage();
     void shareWithoutBrowserGivesTheAddress();
     void readOnlyKeepsQrAndShare();
@@ -641,6 +642,49 @@ void TestAlbumEditing::qrCodeCarriesTheAlbumPage()
     for (const QPoint &frame : { QPoint(0, 0), QPoint(9, 150), QPoint(295, 295) })
         QCOMPARE(shown.pixelColor(frame), QColor(Qt::white));
     QCOMPARE(shown.copy(10, 10, 280, 280), code.convertToFormat(QImage::Format_RGB32));
+}
+
+void TestAlbumEditing::qrCodeViewLeavesOnEscape()
+{
+    AlbumDlg dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    dlg.loadData("501");
+    QWidget *button = dlg.title()->qrCodeButton();
+    const QPoint onButton = button->mapTo(&dlg, button->rect().center());
+
+    // twice: the view is kept and shown again for the second
+    for (int round = 0; round < 2; ++round) {
+        QTest::mouseClick(dlg.windowHandle(), Qt::LeftButton, Qt::NoModifier, onButton);
+        QVERIFY(dlg.qrWidget());
+        QTRY_VERIFY(dlg.qrWidget()->isVisible());
+        // the keys go to the view as it shows
+        QTRY_VERIFY(dlg.qrWidget()->hasFocus());
+        QTest::keyClick(dlg.windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!dlg.qrWidget()->isVisible());
+        // only the view goes: the album stays
+        QVERIFY(dlg.isVisible());
+    }
+
+    // editing hot areas, the title and its back are away: Escape drops nothing
+    QTest::mousePress(dlg.title()->addAreaButton(), Qt::LeftButton);
+    QVERIFY(!dlg.title()->isVisible());
+    dlg.setFocus();
+    QTRY_VERIFY(dlg.hasFocus());
+    QTest::keyClick(dlg.windowHandle(), Qt::Key_Escape);
+    QVERIFY(dlg.isVisible());
+    QVERIFY(dlg.view()->albumScene()->areaEditMode());
+
+    // with the title back, Escape leaves the album as its back does
+    m_service->onCommand("save_album_area", FakeMakerService::yes());
+    VomixTest::WarnAnswerer warnings;
+    QTest::mouseClick(dlg.saveAreasButton(), Qt::LeftButton);
+    QCOMPARE(warnings.messages, QStringList());
+    QTRY_VERIFY(dlg.title()->isVisible());
+    dlg.setFocus();
+    QTRY_VERIFY(dlg.hasFocus());
+    QTest::keyClick(dlg.windowHandle(), Qt::Key_Escape);
+    QVERIFY(!dlg.isVisible());
 }
 
 void TestAlbumEditing::shareOpensTheSitePage()

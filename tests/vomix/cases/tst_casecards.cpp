@@ -78,6 +78,7 @@ private slots:
     void listShowsNumberTitleAndSearch_data();
     void listShowsNumberTitleAndSearch();
     void replaceWithoutCurrentCellKeepsTheList();
+    void listLeavesOnEscape();
 
 private:
     FakeMakerService *m_service = nullptr;
@@ -218,6 +219,30 @@ void TestCaseCards::replaceWithoutCurrentCellKeepsTheList()
     list.replaceCurrent(edited);
     QCOMPARE(list.list(), cases(3));
     QCOMPARE(list.view()->keptList(), cases(3));
+}
+
+void TestCaseCards::listLeavesOnEscape()
+{
+    // laid over a page whose field holds the keys, as the program lays it
+    QWidget window;
+    window.resize(800, 600);
+    auto *below = new QLineEdit(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    below->setFocus();
+    QTRY_VERIFY(below->hasFocus());
+    auto *list = new CaseCheckWdt(&window);
+    list->setFactory(true);
+    list->setData(cases(3));
+    list->show();
+    list->raise();
+    QTRY_VERIFY(list->hasFocus());
+    // from its search field too: the field leaves Escape to the list
+    list->searchBox()->lineEdit()->setFocus();
+    QTRY_VERIFY(list->searchBox()->lineEdit()->hasFocus());
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    QVERIFY(!list->isVisible());
+    QVERIFY(window.isVisible());
 }
 
 VOMIX_TEST_MAIN(TestCaseCards)

@@ -15,6 +15,7 @@
 #include "warnanswerer.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QPointer>
 #include <QThread>
@@ -57,6 +58,7 @@ private slots:
     void progressOfAnOldPictureIsNotDrawn();
     void failedDownloadIsNotRetried();
     void closingDuringADownloadEndsItsThread();
+    void escapeLeavesAsTheBackButtonDoes();
 
 private:
     static void cache(const QString &url, const QColor &colour);
@@ -337,6 +339,25 @@ void TestCaseFullWdt::closingDuringADownloadEndsItsThread()
     for (const QPointer<QThread> &thread : threads)
         QVERIFY(!thread || thread->isFinished());
     m_service->releaseAll();
+}
+
+void TestCaseFullWdt::escapeLeavesAsTheBackButtonDoes()
+{
+    // laid over a page whose field holds the keys, as the program lays it
+    QWidget window;
+    window.resize(800, 600);
+    auto *below = new QLineEdit(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    below->setFocus();
+    QTRY_VERIFY(below->hasFocus());
+    auto *view = new CaseFullWdt(&window);
+    view->show();
+    view->raise();
+    QTRY_VERIFY(view->hasFocus());
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    QVERIFY(!view->isVisible());
+    QVERIFY(window.isVisible());
 }
 
 VOMIX_TEST_MAIN(TestCaseFullWdt)

@@ -25,6 +25,7 @@ private slots:
     void boxesAndSelection();
     void savesTheChoice();
     void refusedSaveStaysOpen();
+    void escapeLeavesAsCancelDoes();
 
 private:
     FakeMakerService *m_service = nullptr;
@@ -119,6 +120,20 @@ void TestAlbumSelect::refusedSaveStaysOpen()
     QVERIFY(answers.lastSeen().texts.contains("保存出错:refused"));
     QCOMPARE(changed.count(), 0);
     QVERIFY(chooser.isVisible());
+}
+
+void TestAlbumSelect::escapeLeavesAsCancelDoes()
+{
+    AlbumSelect chooser;
+    chooser.setAlbumMap({{"1", "春"}});
+    chooser.show();
+    QVERIFY(QTest::qWaitForWindowActive(&chooser));
+    QSignalSpy changed(&chooser, &AlbumSelect::sAlbumChanged);
+    const int sent = m_service->requests().size();
+    QTest::keyClick(chooser.windowHandle(), Qt::Key_Escape);
+    QVERIFY(!chooser.isVisible());
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(m_service->requests().size(), sent);
 }
 
 VOMIX_TEST_MAIN(TestAlbumSelect)

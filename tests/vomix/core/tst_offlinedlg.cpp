@@ -366,6 +366,31 @@ private slots:
         QVERIFY(!dlg.isVisible());
     }
 
+    // Laid over the main window as the program lays it, with the keys in a
+    // field of the page below before it shows.
+    void escapeLeavesAsTheBackButtonDoes()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        auto *field = new QLineEdit(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+
+        auto *dlg = new OffLineDlg(&window);
+        QSignalSpy closed(dlg, &OffLineDlg::sClose);
+        for (int round = 0; round < 2; ++round) {
+            dlg->show();
+            dlg->raise();
+            QTRY_VERIFY(dlg->hasFocus());
+            QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+            QTRY_VERIFY(!dlg->isVisible());
+            QCOMPARE(closed.count(), round + 1);
+            QVERIFY(window.isVisible());
+        }
+    }
+
     void repairDeletesTheDatabaseAndResets_data()
     {
         QTest::addColumn<bool>("databaseExists");

@@ -17,6 +17,8 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QLineEdit>
+
 #include <functional>
 
 using Fendal::VNetwork;
@@ -45,6 +47,7 @@ private slots:
     void tabsSwitchPagesWithoutRequests();
     void onlyTheNewestDealerFillsAPage_data();
     void onlyTheNewestDealerFillsAPage();
+    void escapeLeavesAsTheBackButtonDoes();
 
 private:
     QStringList pageRequests() const;
@@ -236,6 +239,27 @@ void TestCustomerActivity::onlyTheNewestDealerFillsAPage()
     // the older answer comes last and changes nothing
     QVERIFY(m_service->releaseAndWaitHandled(first, manager));
     QCOMPARE(shown(panel), QStringList({ mark }));
+}
+
+void TestCustomerActivity::escapeLeavesAsTheBackButtonDoes()
+{
+    m_service->onCommand("load_all_recent_clients", FakeMakerService::json(Dealers));
+    // laid over a page whose field holds the keys, as the program lays it
+    QWidget window;
+    window.resize(800, 600);
+    auto *below = new QLineEdit(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    below->setFocus();
+    QTRY_VERIFY(below->hasFocus());
+    auto *view = new CustomerActivity(&window);
+    QVERIFY(m_service->waitForRequests(5));
+    view->show();
+    view->raise();
+    QTRY_VERIFY(view->hasFocus());
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    QVERIFY(!view->isVisible());
+    QVERIFY(window.isVisible());
 }
 
 VOMIX_TEST_MAIN(TestCustomerActivity)

@@ -24,6 +24,7 @@ private slots:
     void secondCallReplacesAreas();
     void typedNameAndTicksComeBack();
     void blankNameIsRefused();
+    void cancelEmitsNothing_data();
     void cancelEmitsNothing();
 
 private:
@@ -178,14 +179,25 @@ void TestSelectAreaWidget::blankNameIsRefused()
     QCOMPARE(answerer.seen().size(), 1);
 }
 
+void TestSelectAreaWidget::cancelEmitsNothing_data()
+{
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("取消") << false;
+    QTest::newRow("Escape") << true;
+}
+
 void TestSelectAreaWidget::cancelEmitsNothing()
 {
+    QFETCH(bool, byEscape);
     SelectAreaWidget panel;
     panel.setAreas({QStringLiteral("框")}, QStringLiteral("名"));
     panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
     QSignalSpy saved(&panel, &SelectAreaWidget::sDoSave);
-    QTest::mouseClick(button(panel, "btnClose"), Qt::LeftButton);
+    if (byEscape)
+        QTest::keyClick(panel.windowHandle(), Qt::Key_Escape);
+    else
+        QTest::mouseClick(button(panel, "btnClose"), Qt::LeftButton);
     QVERIFY(!panel.isVisible());
     QCOMPARE(saved.count(), 0);
     // shown again, it is the same panel with its areas

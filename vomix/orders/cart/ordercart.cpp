@@ -1,5 +1,6 @@
 #include "ordercart.h"
 
+#include "backonescape.h"
 #include "button.h"
 #include "ordercartview.h"
 #include "ordersendwidget.h"
@@ -131,6 +132,7 @@ OrderCart::OrderCart(const QString &appKey, QWidget *parent)
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
 
     connect(m_btnBack, &Button::clicked, this, &OrderCart::backClicked);
+    BackOnEscape::install(this, [this] { backClicked(); });
     connect(m_cbSelectAll, &QCheckBox::clicked, this, &OrderCart::selectAll);
     connect(m_pbDeleteOrder, &Button::clicked, this, &OrderCart::deleteSelectOrder);
     connect(m_pbPayMoney, &Button::clicked, this, &OrderCart::showOrderSendWidget);

@@ -1,5 +1,6 @@
 #include "dlgorderimage.h"
 
+#include "backonescape.h"
 #include "button.h"
 
 #include <QGuiApplication>
@@ -34,6 +35,7 @@ DlgOrderImage::DlgOrderImage(QWidget *parent)
                          QStringLiteral(":images/retreat_press.png"));
     m_btnBack->setFixedSize(40, 40);
     connect(m_btnBack, &Button::clicked, this, &QWidget::close);
+    BackOnEscape::install(this, [this] { close(); });
 }
 
 void DlgOrderImage::setImage(const QString &filePath)

@@ -1,5 +1,6 @@
 #include "logisticsphotodlg.h"
 
+#include "backonescape.h"
 #include "button.h"
 #include "logisticsphotoview.h"
 #include "titlebar.h"
@@ -50,6 +51,7 @@ LogisticsPhotoDlg::LogisticsPhotoDlg(QWidget *parent)
     connect(m_btnLeft, &Button::clicked, m_view, &LogisticsPhotoView::turnLeft);
     connect(m_btnRight, &Button::clicked, m_view, &LogisticsPhotoView::turnRight);
     connect(m_btnClose, &Button::clicked, this, &QWidget::close);
+    BackOnEscape::install(this, [this] { close(); });
     if (QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
 }

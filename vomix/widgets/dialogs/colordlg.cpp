@@ -1,5 +1,6 @@
 #include "colordlg.h"
 
+#include "backonescape.h"
 #include "button.h"
 #include "titlebar.h"
 
@@ -66,6 +67,10 @@ ColorDlg::ColorDlg(QWidget *parent)
     m_cancel->applyDialogStyle(Button::CancelRole);
 
     connect(m_cancel, &Button::clicked, this, &QWidget::close);
+    // Escape cancels as 取消 does; the chooser inside would take it for
+    // itself and hide, leaving an empty frame
+    BackOnEscape::install(this, [this] { close(); });
+    BackOnEscape::install(m_dialog, [this] { close(); });
     connect(m_confirm, &Button::clicked, this, &ColorDlg::doAccept);
 }
 

@@ -1,5 +1,6 @@
 #include "cropwidget.h"
 
+#include "backonescape.h"
 #include "button.h"
 #include "cropscene.h"
 #include "cropview.h"
@@ -112,6 +113,7 @@ CropWidget::CropWidget(QWidget *parent)
     setFrameButtonsVisible(false);
 
     connect(btnBack, &Button::clicked, this, &CropWidget::doClose);
+    BackOnEscape::install(this, [this] { doClose(); });
     connect(btnView, &Button::clicked, this, &CropWidget::doView);
     connect(btnYes, &Button::clicked, this, &CropWidget::doConfirm);
     connect(btnDel, &Button::clicked, this, &CropWidget::doDelete);

@@ -60,6 +60,7 @@ private slots:
     void sendingNeedsACheckedLine();
     void sendingShowsTheCheckedLines();
     void woodLineIsEditedInTheWoodEditor();
+    void escapeGoesBackAsTheBackButtonDoes();
 
 private:
     OrderData *line(const QString &name);
@@ -421,6 +422,24 @@ void TestOrderCart::woodLineIsEditedInTheWoodEditor()
     QCOMPARE(editor->orderData(), cart->view()->orders().at(0));
     QVERIFY(!editor->saveButton()->isHidden());
     QVERIFY(editor->isVisible());
+}
+
+void TestOrderCart::escapeGoesBackAsTheBackButtonDoes()
+{
+    // laid over the page it was opened from, whose field holds the keys
+    auto *below = new QLineEdit(m_top);
+    below->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_top));
+    below->setFocus();
+    QTRY_VERIFY(below->hasFocus());
+    OrderCart *cart = OrderCart::getInstance(QStringLiteral("OrderCart"), m_top);
+    QSignalSpy back(cart, &OrderCart::sClickedBackBtn);
+    cart->show();
+    cart->raise();
+    QTRY_VERIFY(cart->hasFocus());
+    QTest::keyClick(m_top->windowHandle(), Qt::Key_Escape);
+    QCOMPARE(back.count(), 1);
+    QVERIFY(!cart->isVisible());
 }
 
 VOMIX_TEST_MAIN(TestOrderCart)

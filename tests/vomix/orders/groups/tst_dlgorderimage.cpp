@@ -10,6 +10,7 @@
 #include "vnetwork.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -61,6 +62,7 @@ private slots:
     void laterPictureReplacesTheFirst_data();
     void laterPictureReplacesTheFirst();
     void backButtonHidesTheDialog();
+    void escapeLeavesAsTheBackButtonDoes();
 };
 
 void TestDlgOrderImage::coversTheScreenWithABackButton()
@@ -173,6 +175,25 @@ void TestDlgOrderImage::backButtonHidesTheDialog()
     dialog->show();
     QVERIFY(dialog->isVisible());
     QVERIFY(filled(dialog->grab().toImage(), {0, 0, 400, 200}, Qt::red));
+}
+
+void TestDlgOrderImage::escapeLeavesAsTheBackButtonDoes()
+{
+    // laid over a page whose field holds the keys, as the program lays it
+    QWidget window;
+    window.resize(800, 600);
+    auto *below = new QLineEdit(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    below->setFocus();
+    QTRY_VERIFY(below->hasFocus());
+    auto *view = new DlgOrderImage(&window);
+    view->show();
+    view->raise();
+    QTRY_VERIFY(view->hasFocus());
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    QVERIFY(!view->isVisible());
+    QVERIFY(window.isVisible());
 }
 
 VOMIX_TEST_MAIN(TestDlgOrderImage)

@@ -40,6 +40,7 @@ private slots:
     void wheelNeverBelowATenth();
     void twoRightTurnsShowItUpsideDown();
     void dragOnlyWhenZoomedIn();
+    void escapeClosesAsCloseDoes();
 };
 
 void TestLogisticsPhotoDlg::fitsThePictureInTheView()
@@ -119,6 +120,21 @@ void TestLogisticsPhotoDlg::dragOnlyWhenZoomedIn()
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, QPoint(380, 300));
     QVERIFY(!view.isDragging());
     QCOMPARE(view.viewport()->cursor().shape(), Qt::OpenHandCursor);
+}
+
+void TestLogisticsPhotoDlg::escapeClosesAsCloseDoes()
+{
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *dialog = new LogisticsPhotoDlg(&window);
+    dialog->setPhoto(halves(400, 200));
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QTRY_VERIFY(dialog->hasFocus());
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(window.isVisible());
 }
 
 VOMIX_TEST_MAIN(TestLogisticsPhotoDlg)

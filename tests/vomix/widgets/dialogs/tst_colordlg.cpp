@@ -62,6 +62,7 @@ void TestColorDlg::leavingReportsNothing_data()
     QTest::addColumn<QString>("button");
     QTest::newRow("cancel") << "btnCancel";
     QTest::newRow("title bar close") << "btnClose";
+    QTest::newRow("escape") << "";
 }
 
 void TestColorDlg::leavingReportsNothing()
@@ -70,9 +71,18 @@ void TestColorDlg::leavingReportsNothing()
     ColorDlg dlg;
     dlg.show();
     QSignalSpy spy(&dlg, &ColorDlg::colorSelected);
-    QTest::mouseClick(dlg.findChild<Button *>(button), Qt::LeftButton);
+    if (button.isEmpty()) {
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        // the keys are in the chooser as it shows
+        QTRY_VERIFY(dlg.isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(dlg.windowHandle(), Qt::Key_Escape);
+    } else {
+        QTest::mouseClick(dlg.findChild<Button *>(button), Qt::LeftButton);
+    }
     QTRY_VERIFY(!dlg.isVisible());
     QCOMPARE(spy.count(), 0);
+    // the chooser stays in its frame for the next showing
+    QVERIFY(!dlg.colorDialog()->isHidden());
 }
 
 VOMIX_TEST_MAIN(TestColorDlg)

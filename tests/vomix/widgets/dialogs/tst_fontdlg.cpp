@@ -54,6 +54,7 @@ void TestFontDlg::leavingReportsNothing_data()
     QTest::addColumn<QString>("button");
     QTest::newRow("cancel") << "btnCancel";
     QTest::newRow("title bar close") << "btnClose";
+    QTest::newRow("escape") << "";
 }
 
 void TestFontDlg::leavingReportsNothing()
@@ -62,9 +63,18 @@ void TestFontDlg::leavingReportsNothing()
     FontDlg dlg;
     dlg.show();
     QSignalSpy spy(&dlg, &FontDlg::sSelectedFont);
-    QTest::mouseClick(dlg.findChild<Button *>(button), Qt::LeftButton);
+    if (button.isEmpty()) {
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        // the keys are in the chooser as it shows
+        QTRY_VERIFY(dlg.isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(dlg.windowHandle(), Qt::Key_Escape);
+    } else {
+        QTest::mouseClick(dlg.findChild<Button *>(button), Qt::LeftButton);
+    }
     QTRY_VERIFY(!dlg.isVisible());
     QCOMPARE(spy.count(), 0);
+    // the chooser stays in its frame for the next showing
+    QVERIFY(!dlg.fontDialog()->isHidden());
 }
 
 VOMIX_TEST_MAIN(TestFontDlg)

@@ -137,6 +137,7 @@ private slots:
     void deleteDropsFrame();
     void previewShowsCutOut();
     void backCloses();
+    void escapeClosesAsBackDoes();
     void doCropOnlyLogsOutlines_data();
     void doCropOnlyLogsOutlines();
     void doCropWithoutPhoto();
@@ -318,6 +319,19 @@ void TestCropWidget::previewShowsCutOut()
 void TestCropWidget::backCloses()
 {
     QTest::mouseClick(m_widget->findChild<Button *>("btnBack"), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QVERIFY(!m_widget->isVisible());
+}
+
+void TestCropWidget::escapeClosesAsBackDoes()
+{
+    m_widget->loadPicture(m_photo);
+    m_widget->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_widget));
+    // the keys are the window's as it shows, and the picture's view passes Escape on
+    QTRY_VERIFY(m_widget->hasFocus());
+    m_widget->view()->setFocus();
+    QTRY_VERIFY(m_widget->view()->hasFocus());
+    QTest::keyClick(m_widget->windowHandle(), Qt::Key_Escape);
     QVERIFY(!m_widget->isVisible());
 }
 

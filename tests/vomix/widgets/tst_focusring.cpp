@@ -1,0 +1,264 @@
+#include "focusmark.h"
+#include "focusring.h"
+#include "screenchecks.h"
+#include "testmain.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+
+using VomixTest::ScreenChecks::contrast;
+
+namespace {
+
+// A field and two buttons drawn by a style sheet, as the program's pages
+// draw them: without a focus frame of their own. Placed by hand, so a test
+// can move them.
+class Page : public QWidget
+{
+public:
+    explicit Page(const QColor &background)
+    {
+        setObjectName(QStringLiteral("page"));
+        resize(400, 220);
+        setStyleSheet(QStringLiteral("QWidget#page { background: %1; }"
+                                     "QPushButton { border: none; background: rgb(58, 58, 58); color: white; }"
+                                     "QLineEdit { border: 1px solid #DEDEDE; background: white; }")
+                              .arg(background.name()));
+        field = new QLineEdit(this);
+        field->setGeometry(20, 20, 160, 30);
+        first = new QPushButton(QStringLiteral("添加"), this);
+        first->setGeometry(20, 90, 100, 30);
+        second = new QPushButton(QStringLiteral("删除"), this);
+        second->setGeometry(220, 90, 100, 30);
+    }
+
+    QLineEdit *field;
+    QPushButton *first;
+    QPushButton *second;
+};
+
+QRect inWindow(QWidget *widget)
+{
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+// `out` pixels out from the middle of each side of `rect`: two out, the
+// line of a ring around it lies.
+QList<QPoint> besides(const QRect &rect, int out = 2)
+{
+    const QPoint middle = rect.center();
+    return {QPoint(rect.left() - out, middle.y()), QPoint(rect.right() + out, middle.y()),
+            QPoint(middle.x(), rect.top() - out), QPoint(middle.x(), rect.bottom() + out)};
+}
+
+bool isAccent(const QImage &shot, const QPoint &point)
+{
+    return QColor(shot.pixel(point)) == FocusMark::accent();
+}
+
+// All four sides of `rect` marked in the window's picture.
+bool ringed(QWidget *window, const QRect &rect)
+{
+    const QImage shot = window->grab().toImage();
+    for (const QPoint &point : besides(rect)) {
+        if (!isAccent(shot, point))
+            return false;
+    }
+    return true;
+}
+
+// No side of `rect` marked.
+bool bare(QWidget *window, const QRect &rect)
+{
+    const QImage shot = window->grab().toImage();
+    for (const QPoint &point : besides(rect)) {
+        if (isAccent(shot, point))
+            return false;
+    }
+    return true;
+}
+
+void press(QWidget *window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(window->windowHandle(), Qt::Key(key), modifiers);
+}
+
+// A click as the user makes it: at a point of the window, found by what
+// lies there, not sent to a chosen widget.
+void click(QWidget *window, QWidget *at)
+{
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow(at).center());
+}
+
+} // namespace
+
+class TestFocusRing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void tabMarksTheFocusedWidgetOnly_data();
+    void tabMarksTheFocusedWidgetOnly();
+    void mouseTakesTheMarkAwayAndClicksGoThrough();
+    void markFollowsItsWidget();
+    void markStepsAsideForAPanelOver();
+};
+
+void TestFocusRing::initTestCase()
+{
+    FocusRing::install();
+    FocusRing::install(); // a second start-up call changes nothing
+    QVERIFY(FocusRing::instance());
+}
+
+void TestFocusRing::cleanupTestCase()
+{
+    FocusRing::uninstall();
+    QVERIFY(!FocusRing::instance());
+}
+
+void TestFocusRing::tabMarksTheFocusedWidgetOnly_data()
+{
+    QTest::addColumn<QColor>("background");
+    QTest::newRow("light page") << QColor(Qt::white);
+    QTest::newRow("grey page") << QColor(240, 240, 240);
+    QTest::newRow("dark slate page") << QColor(47, 79, 79);
+    QTest::newRow("dark page") << QColor(49, 47, 48);
+}
+
+void TestFocusRing::tabMarksTheFocusedWidgetOnly()
+{
+    QFETCH(QColor, background);
+    Page page(background);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+
+    // a field chosen by the mouse shows no mark
+    click(&page, page.field);
+    QTRY_VERIFY(page.field->hasFocus());
+    for (QWidget *widget : {static_cast<QWidget *>(page.field), static_cast<QWidget *>(page.first),
+                            static_cast<QWidget *>(page.second)})
+        QVERIFY(bare(&page, inWindow(widget)));
+
+    press(&page, Qt::Key_Tab);
+    QTRY_VERIFY(page.first->hasFocus());
+    QTRY_VERIFY(ringed(&page, inWindow(page.first)));
+    QVERIFY(bare(&page, inWindow(page.second)));
+    QVERIFY(bare(&page, inWindow(page.field)));
+    // the mark stands out from the page it lies on: its line, or on a dark
+    // page the edge drawn along it
+    const QImage shot = page.grab().toImage();
+    const QColor line = shot.pixel(besides(inWindow(page.first)).first());
+    const QColor edge = shot.pixel(besides(inWindow(page.first), FocusMark::Margin).first());
+    QVERIFY2(qMax(contrast(line, background), contrast(edge, background)) >= 3.0, qPrintable(background.name()));
+
+    press(&page, Qt::Key_Tab);
+    QTRY_VERIFY(page.second->hasFocus());
+    QTRY_VERIFY(ringed(&page, inWindow(page.second)));
+    QVERIFY(bare(&page, inWindow(page.first)));
+
+    press(&page, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(page.first->hasFocus());
+    QTRY_VERIFY(ringed(&page, inWindow(page.first)));
+    QVERIFY(bare(&page, inWindow(page.second)));
+}
+
+void TestFocusRing::mouseTakesTheMarkAwayAndClicksGoThrough()
+{
+    Page page(Qt::white);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    page.field->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(page.field->hasFocus());
+    press(&page, Qt::Key_Tab);
+    QTRY_VERIFY(ringed(&page, inWindow(page.first)));
+    // the mark holds no focus of its own: the keys stay with the button
+    QCOMPARE(QApplication::focusWidget(), page.first);
+
+    // the mark lies over the button, yet a click there reaches it
+    QSignalSpy clicked(page.first, &QPushButton::clicked);
+    click(&page, page.first);
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(QApplication::focusWidget(), page.first);
+    QTRY_VERIFY(bare(&page, inWindow(page.first)));
+
+    // focus moved by the mouse shows none
+    click(&page, page.second);
+    QTRY_VERIFY(page.second->hasFocus());
+    QVERIFY(bare(&page, inWindow(page.second)));
+    QVERIFY(bare(&page, inWindow(page.first)));
+
+    // and the next Tab shows it again
+    press(&page, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(page.first->hasFocus());
+    QTRY_VERIFY(ringed(&page, inWindow(page.first)));
+}
+
+void TestFocusRing::markFollowsItsWidget()
+{
+    Page page(Qt::white);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    page.field->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(page.field->hasFocus());
+    press(&page, Qt::Key_Tab);
+    QTRY_VERIFY(ringed(&page, inWindow(page.first)));
+
+    const QRect before = inWindow(page.first);
+    page.first->move(40, 150);
+    QTRY_VERIFY(ringed(&page, inWindow(page.first)));
+    QVERIFY(bare(&page, before));
+
+    const QRect small = inWindow(page.first);
+    page.first->resize(150, 44);
+    QTRY_VERIFY(ringed(&page, inWindow(page.first)));
+    QVERIFY(!ringed(&page, small));
+
+    // hidden, its mark goes with it; the keys pass on to the next button
+    const QRect hidden = inWindow(page.first);
+    page.first->hide();
+    QTRY_VERIFY(page.second->hasFocus());
+    QTRY_VERIFY(ringed(&page, inWindow(page.second)));
+    QVERIFY(bare(&page, hidden));
+
+    // and a widget gone leaves no mark behind
+    const QRect gone = inWindow(page.second);
+    delete page.second;
+    page.second = nullptr;
+    QTRY_VERIFY(bare(&page, gone));
+}
+
+void TestFocusRing::markStepsAsideForAPanelOver()
+{
+    Page page(Qt::white);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    page.field->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(page.field->hasFocus());
+    press(&page, Qt::Key_Tab);
+    QTRY_VERIFY(ringed(&page, inWindow(page.first)));
+
+    // a page laid over the window that leaves the focus where it was
+    QWidget panel(&page);
+    panel.setAutoFillBackground(true);
+    panel.setGeometry(page.rect());
+    panel.show();
+    panel.raise();
+    QTRY_VERIFY(bare(&page, inWindow(page.first)));
+    QCOMPARE(QApplication::focusWidget(), page.first);
+    // Tab still walks the widgets below; the ring stays off the panel
+    press(&page, Qt::Key_Tab);
+    QTRY_VERIFY(page.second->hasFocus());
+    QVERIFY(bare(&page, inWindow(page.second)));
+
+    panel.hide();
+    QTRY_VERIFY(ringed(&page, inWindow(page.second)));
+}
+
+VOMIX_TEST_MAIN(TestFocusRing)
+#include "tst_focusring.moc"

@@ -1,0 +1,180 @@
+#include "focusring.h"
+
+#include "focusmark.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGraphicsProxyWidget>
+#include <QWidget>
+
+namespace {
+
+QPointer<FocusRing> theRing;
+
+} // namespace
+
+FocusRing::FocusRing(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void FocusRing::install()
+{
+    if (theRing || !qApp)
+        return;
+    theRing = new FocusRing(qApp);
+    qApp->installEventFilter(theRing);
+    // the focus leaving the program's windows arrives as no widget at all
+    connect(qApp, &QApplication::focusChanged, theRing, [](QWidget *, QWidget *now) {
+        if (!now && theRing)
+            theRing->forget();
+    });
+}
+
+void FocusRing::uninstall()
+{
+    if (!theRing)
+        return;
+    theRing->forget();
+    delete theRing->m_mark.data();
+    delete theRing.data();
+}
+
+FocusRing *FocusRing::instance()
+{
+    return theRing;
+}
+
+QWidget *FocusRing::markedWidget() const
+{
+    return m_mark && m_mark->isVisible() ? m_target.data() : nullptr;
+}
+
+FocusMark *FocusRing::mark() const
+{
+    return m_mark;
+}
+
+bool FocusRing::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+            m_byKeyboard = true;
+        else if (reason == Qt::MouseFocusReason)
+            m_byKeyboard = false;
+        if (watched->isWidgetType() && watched == QApplication::focusWidget())
+            focusMoved(static_cast<QWidget *>(watched));
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // the mouse leads now: a ring left where the keys were would mislead
+        m_byKeyboard = false;
+        forget();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ParentChange:
+        if (leadsTo(watched))
+            follow();
+        break;
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ZOrderChange:
+        // a panel laid over the widget, or taken away from it, in its window
+        if (leadsTo(watched) || coversPart(watched))
+            follow();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool FocusRing::leadsTo(QObject *watched) const
+{
+    if (!m_target || !watched->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    return widget == m_target || widget->isAncestorOf(m_target);
+}
+
+bool FocusRing::coversPart(QObject *watched) const
+{
+    if (!m_target || !watched->isWidgetType() || watched == m_mark)
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    return !widget->isWindow() && widget->window() == m_target->window();
+}
+
+void FocusRing::focusMoved(QWidget *now)
+{
+    forget();
+    if (!m_byKeyboard)
+        return;
+    m_target = now;
+    connect(m_target, &QObject::destroyed, this, &FocusRing::hideMark);
+    follow();
+}
+
+void FocusRing::forget()
+{
+    if (m_target)
+        disconnect(m_target, &QObject::destroyed, this, nullptr);
+    m_target = nullptr;
+    hideMark();
+}
+
+void FocusRing::follow()
+{
+    QWidget *target = m_target;
+    if (!target || target->isWindow() || !target->isVisible()) {
+        hideMark();
+        return;
+    }
+    QWidget *window = target->window();
+    // a window inside a graphics scene has no pixels of its own to draw on
+    if (window->graphicsProxyWidget()) {
+        hideMark();
+        return;
+    }
+
+    // the part of the widget its parents let show
+    const QRect own(target->mapTo(window, QPoint(0, 0)), target->size());
+    QRect shown = own;
+    for (QWidget *parent = target->parentWidget(); parent && parent != window; parent = parent->parentWidget())
+        shown &= QRect(parent->mapTo(window, QPoint(0, 0)), parent->size());
+    shown &= window->rect();
+    // a panel that fills its window is no control to point at
+    if (shown.isEmpty() || shown.contains(window->rect())) {
+        hideMark();
+        return;
+    }
+    // nor is a widget under a panel laid over it: the ring would lie on the panel
+    const QWidget *over = window->childAt(shown.center());
+    if (over && over != target && !target->isAncestorOf(over)) {
+        hideMark();
+        return;
+    }
+
+    if (m_mark && m_mark->parentWidget() != window) {
+        m_mark->hide();
+        m_mark->deleteLater();
+    }
+    if (!m_mark || m_mark->parentWidget() != window)
+        m_mark = new FocusMark(window);
+    const int margin = FocusMark::Margin;
+    m_mark->setGeometry(shown.adjusted(-margin, -margin, margin, margin) & window->rect());
+    m_mark->raise();
+    m_mark->show();
+    m_mark->update();
+}
+
+void FocusRing::hideMark()
+{
+    if (m_mark)
+        m_mark->hide();
+}

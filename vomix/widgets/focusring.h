@@ -1,0 +1,52 @@
+#ifndef FOCUSRING_H
+#define FOCUSRING_H
+
+#include <QObject>
+#include <QPointer>
+
+class FocusMark;
+class QWidget;
+
+// Shows, application-wide, where the keyboard focus is. The program's style
+// sheets draw buttons and fields without a focus frame, so after Tab nothing
+// showed where the keys went. Once the focus moves by Tab, Backtab or a
+// shortcut, a FocusMark lies over the focused widget's window around it and
+// follows the widget as it moves, changes size or hides, and later focus
+// changes while the keyboard leads; it steps aside while a panel covers the
+// widget. A mouse press, or the focus leaving the program, takes it away
+// until the keyboard moves the focus again.
+class FocusRing : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Switches the mark on for the application; a second call does nothing.
+    static void install();
+    // Switches it off again, taking away a mark shown.
+    static void uninstall();
+    static FocusRing *instance();
+
+    // The widget the mark surrounds, null while none is shown.
+    QWidget *markedWidget() const;
+    FocusMark *mark() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit FocusRing(QObject *parent);
+
+    void focusMoved(QWidget *now);
+    void follow();
+    void hideMark();
+    // Stops following the widget marked, taking the mark away.
+    void forget();
+    bool leadsTo(QObject *watched) const;
+    bool coversPart(QObject *watched) const;
+
+    QPointer<QWidget> m_target;
+    QPointer<FocusMark> m_mark;
+    bool m_byKeyboard = false;
+};
+
+#endif // FOCUSRING_H
