@@ -613,15 +613,10 @@ void TestSampleChain::checkButtonsWhole(QWidget *widget, const char *name)
                                                      .arg(screen.width()).arg(screen.height())
                                              + stretched.join(QStringLiteral("; "))));
     // what a user reads there: every text standing out and whole, every
-    // picture in its shape, every dialog met over its window with the focus.
-    // The screens named here still show texts that do not stand out or are
-    // cut; they are mended one by one and leave the list as they are.
-    static const QStringList textsStillToMend{ QStringLiteral("grid-designer"), QStringLiteral("company-container"),
-                                               QStringLiteral("presentation-page") };
+    // picture in its shape, every dialog met over its window with the focus
     using namespace VomixTest::ScreenChecks;
-    QStringList faults = misshapenPictures(widget) + m_windowless->take() + m_dialogFaults;
-    if (!textsStillToMend.contains(QLatin1String(name)))
-        faults += unreadableTexts(widget) + cutTexts(widget);
+    const QStringList faults = misshapenPictures(widget) + m_windowless->take() + m_dialogFaults
+            + unreadableTexts(widget) + cutTexts(widget);
     m_dialogFaults.clear();
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 at %2x%3: ").arg(QLatin1String(name))
                                                   .arg(screen.width()).arg(screen.height())

@@ -217,6 +217,8 @@ ClientManageWidget::ClientManageWidget(QWidget *parent)
         m_table->setColumnWidth(c, 120);
     for (int c : {ColEditPrice, ColLogins})
         m_table->setColumnWidth(c, 90);
+    m_nameColumnWidth = m_table->columnWidth(ColName);
+    m_table->viewport()->installEventFilter(this);
 
     m_btnBack->hide();
     m_label4->hide();
@@ -231,6 +233,22 @@ ClientManageWidget::ClientManageWidget(QWidget *parent)
 }
 
 ClientManageWidget::~ClientManageWidget() = default;
+
+bool ClientManageWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_table && watched == m_table->viewport() && event->type() == QEvent::Resize)
+        fitNameColumn();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void ClientManageWidget::fitNameColumn()
+{
+    int others = 0;
+    for (int c = 0; c < ColumnCount; ++c)
+        if (c != ColName && !m_table->isColumnHidden(c))
+            others += m_table->columnWidth(c);
+    m_table->setColumnWidth(ColName, qMax(m_nameColumnWidth, m_table->viewport()->width() - others));
+}
 
 void ClientManageWidget::setClientListWaitLimit(int msecs)
 {

@@ -96,7 +96,13 @@ public slots:
     void updateClient(int row, const VXClient &client);
     void customization();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // A window wider than the columns gives the rest to 客户, so the
+    // table reaches across it and the names show whole.
+    void fitNameColumn();
     void fillTable(const QVariantMap &allClients);
     void showCounts();
     // Rows of dealers added here take what the service stored for them.
@@ -119,6 +125,7 @@ private:
     void loadCityDone(QNetworkReply *reply);
 
     QTableWidget *m_table = nullptr;
+    int m_nameColumnWidth = 120;
     TitleBar *m_title = nullptr;
     Button *m_btnBack = nullptr;
     QLabel *m_label4 = nullptr;

@@ -8,7 +8,8 @@ namespace {
 // Guarded, so a tile that goes away never leaves a dangling current tile.
 QPointer<QuickLinkCellWgt> s_current;
 
-const char *const NormalStyle = "background-color: rgb(49, 47, 48); color: rgb(100, 94, 94);";
+// dimmer than a lit tile's white, still plain to read on the dark column
+const char *const NormalStyle = "background-color: rgb(49, 47, 48); color: rgb(160, 154, 154);";
 const char *const LitStyle = "background-color: rgb(38, 36, 37); color: white;";
 
 QString stemFor(int type)

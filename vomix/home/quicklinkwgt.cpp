@@ -271,7 +271,7 @@ void QuickLinkWgt::resetIconAndText()
         tile->pictureLabel()->setPixmap(QPixmap(QuickLinkCellWgt::pictureFor(tile->type(), true)));
     for (QuickLinkCellWgt *tile : { m_album, m_pro, m_case, m_client, m_order, m_tv, m_userControl, m_company }) {
         QPalette palette = tile->captionLabel()->palette();
-        palette.setColor(QPalette::All, QPalette::WindowText, QColor(100, 94, 94));
+        palette.setColor(QPalette::All, QPalette::WindowText, QColor(160, 154, 154));
         tile->captionLabel()->setPalette(palette);
     }
     m_back->captionLabel()->setStyleSheet(QStringLiteral("color: white;"));

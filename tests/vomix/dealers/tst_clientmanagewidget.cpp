@@ -64,6 +64,7 @@ private slots:
     void cleanup();
     void listsBrandsInPinyinOrderWithQuota();
     void headerTextsFitAtWindowSize();
+    void tableReachesAcrossAWideWindow();
     void searchFindsProvinceDealers();
     void heldDealerListFillsOnRelease();
     void startingWritesBackIntoSharedList();
@@ -215,6 +216,31 @@ void TestClientManageWidget::listsBrandsInPinyinOrderWithQuota()
     QCOMPARE(m_window->quotaText(), QString("您最多可以分配10个经销商账号，已分配4个，当前品牌2个"));
     QTest::mouseClick(m_window->unassignedButton(), Qt::LeftButton);
     QTRY_COMPARE(column(ClientManageWidget::ColName), QStringList({"阿明"}));
+}
+
+// On a large screen the dealer table reaches across the window, 客户
+// taking the room the other columns leave, rather than keeping to its left.
+void TestClientManageWidget::tableReachesAcrossAWideWindow()
+{
+    QWidget host;
+    auto *row = new QHBoxLayout(&host);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *page = new ClientManageWidget;
+    row->addWidget(page);
+    host.resize(1800, 1000);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QTRY_COMPARE(page->width(), host.width());
+    page->initBrandButtons();
+    QTRY_COMPARE(page->table()->rowCount(), 4);
+    QTableWidget *table = page->table();
+    QTRY_COMPARE(table->horizontalHeader()->length(), table->viewport()->width());
+    const int wide = table->columnWidth(ClientManageWidget::ColName);
+    QVERIFY(wide > 120);
+    // and a narrower window takes the room back
+    host.resize(1280, 720);
+    QTRY_COMPARE(page->width(), 1280);
+    QTRY_VERIFY(table->columnWidth(ClientManageWidget::ColName) < wide);
 }
 
 // The quota line and the brand column's caption keep the room their text

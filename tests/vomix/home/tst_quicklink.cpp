@@ -15,6 +15,7 @@
 #include "orderplacemainwgt.h"
 #include "quicklinkcellwgt.h"
 #include "quicklinkwgt.h"
+#include "screenchecks.h"
 #include "vdatabase.h"
 #include "vnetwork.h"
 #include "vsetting.h"
@@ -26,6 +27,7 @@
 #include <QStackedWidget>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QVBoxLayout>
 
 using Fendal::VDataBase;
 using Fendal::VNetwork;
@@ -57,6 +59,7 @@ private slots:
 
     void clickedTileStaysLit();
     void callFromMainWindowMakesTileCurrent();
+    void captionsStandOutFromTheColumn();
     void backAndTvHideThePage();
     void gridNeedsAProduct_data();
     void gridNeedsAProduct();
@@ -399,7 +402,7 @@ void TestQuickLink::clickedTileStaysLit()
     QuickLinkCellWgt *album = tile(page, "widget_album");
     QuickLinkCellWgt *company = tile(page, "widget_company");
     const QString lit = "background-color: rgb(38, 36, 37); color: white;";
-    const QString normal = "background-color: rgb(49, 47, 48); color: rgb(100, 94, 94);";
+    const QString normal = "background-color: rgb(49, 47, 48); color: rgb(160, 154, 154);";
     QCOMPARE(album->styleSheet(), normal);
 
     QTest::mouseClick(album, Qt::LeftButton);
@@ -425,6 +428,32 @@ void TestQuickLink::clickedTileStaysLit()
     QCOMPARE(company->styleSheet(), lit);
 }
 
+// The caption of a tile not chosen is dimmer than a chosen one's, yet
+// reads on the dark column; a chosen one's reads too.
+void TestQuickLink::captionsStandOutFromTheColumn()
+{
+    for (const bool normal : { true, false }) {
+        QWidget column;
+        column.setStyleSheet("background-color: rgb(49, 47, 48);");
+        auto *layout = new QVBoxLayout(&column);
+        auto *tile = new QuickLinkCellWgt(&column);
+        auto *picture = new QLabel(tile);
+        auto *caption = new QLabel("画册", tile);
+        caption->setAlignment(Qt::AlignCenter);
+        auto *inTile = new QVBoxLayout(tile);
+        inTile->addWidget(picture);
+        inTile->addWidget(caption);
+        layout->addWidget(tile);
+        tile->bind(2, picture, caption);
+        tile->setType(2, normal);
+        column.resize(120, 120);
+        column.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&column));
+        const QStringList faults = VomixTest::ScreenChecks::unreadableTexts(&column);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+}
+
 void TestQuickLink::callFromMainWindowMakesTileCurrent()
 {
     QuickLinkWgt page(nullptr);
@@ -436,7 +465,7 @@ void TestQuickLink::callFromMainWindowMakesTileCurrent()
 
     QVERIFY(page.loadClient());
     QCOMPARE(QuickLinkCellWgt::currentTile(), tile(page, "widget_client"));
-    QCOMPARE(cases->styleSheet(), QString("background-color: rgb(49, 47, 48); color: rgb(100, 94, 94);"));
+    QCOMPARE(cases->styleSheet(), QString("background-color: rgb(49, 47, 48); color: rgb(160, 154, 154);"));
 
     // The designers have no tile: a call from outside leaves no tile current.
     QVERIFY(page.loadDesignWindow());

@@ -10,7 +10,10 @@
 
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyle>
 
 OrderCartOperationTableView::OrderCartOperationTableView(OrderCartOperationWgt *owner, QWidget *parent)
     : OrderCommonTableView(parent)
@@ -78,6 +81,7 @@ void OrderCartOperationTableView::fillRows()
         connect(card, &OrderTableViewItemWidget::QuotedClicked, this, &OrderCartOperationTableView::QuotedClicked);
     }
     m_loadingTip->hide();
+    fitCardsToView();
     makeCardsInView();
     emit totalPriceChanged();
 }
@@ -96,6 +100,25 @@ void OrderCartOperationTableView::makeCardsInView()
     for (int row = first; row <= last; ++row)
         if (OrderTableViewItemWidget *line = card(row))
             line->makeCells();
+}
+
+void OrderCartOperationTableView::fitCardsToView()
+{
+    int needed = 0;
+    if (OrderTableViewItemWidget *first = card(0))
+        needed = first->minimumSizeHint().width();
+    // the room left beside a vertical scroll bar, shown or not: the cards
+    // keep their width when enough rows come to need one
+    int room = maximumViewportSize().width();
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        room -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    setColumnWidth(0, qMax(room, needed));
+}
+
+void OrderCartOperationTableView::resizeEvent(QResizeEvent *event)
+{
+    OrderCommonTableView::resizeEvent(event);
+    fitCardsToView();
 }
 
 void OrderCartOperationTableView::updateEditorGeometries()

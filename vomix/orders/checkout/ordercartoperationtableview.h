@@ -46,6 +46,7 @@ protected:
     void fillRows() override;
     void updateEditorGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
@@ -54,6 +55,10 @@ private:
     // The cards a user can see make their attribute cells; the others wait
     // until they are scrolled in.
     void makeCardsInView();
+    // The cards take the width the view shows, and never less than a card
+    // needs: a wider screen shows a card's buttons and total without a
+    // scroll sideways, a narrower one scrolls to them.
+    void fitCardsToView();
 
     QPointer<OrderCartOperationWgt> m_owner;
     QVariantMap m_detailMap;

@@ -146,7 +146,6 @@ OrderCartOperationWgt::OrderCartOperationWgt(QWidget *parent)
     m_table = new OrderCartOperationTableView(this, centre);
     m_table->setAlternatingRowColors(false);
     m_table->setHeaderItems(QVariantList{QVariantMap()});
-    m_table->setColumnWidth(0, 1800);
     m_table->verticalHeader()->hide();
     m_table->setStyleSheet(m_table->commonStyleSheet());
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);

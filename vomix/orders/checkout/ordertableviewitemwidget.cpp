@@ -41,8 +41,9 @@ namespace {
 
 const char kFont[] = "微软雅黑";
 // The attribute grid: its width, and that of its name columns (a value
-// column is twice as wide).
-constexpr int kGridWidth = 1000;
+// column is twice as wide). Beside the picture it leaves a card narrow
+// enough for a small laptop's screen.
+constexpr int kGridWidth = 880;
 constexpr int kNameColumnWidth = (kGridWidth - 30) / 9;
 
 // The looks of the card's parts, its grid and its format box, in one sheet:
@@ -59,9 +60,13 @@ const char kCardStyle[] =
         " image: url(:/images/plus_small.png);}"
         "QPushButton#pushButtonDelete{border: none; background-color: transparent;"
         " image: url(:/images/delOption.png);}"
-        "QPushButton#pushButtonOK{color: white; background-color: rgb(255, 68, 0);}"
-        "QPushButton#pushButtonProduce{color: white; background-color: rgb(51, 153, 254);}"
-        "QLabel#label_Amount{color: rgb(255, 83, 15);}"
+        // flat: with no border of their own the style draws a paler
+        // gradient under the white text
+        "QPushButton#pushButtonOK{color: white; background-color: rgb(255, 68, 0); border: none;"
+        " border-radius: 3px;}"
+        "QPushButton#pushButtonProduce{color: white; background-color: rgb(31, 127, 224); border: none;"
+        " border-radius: 3px;}"
+        "QLabel#label_Amount{color: rgb(224, 60, 0);}"
         // the attribute grid
         "QTableView#tableView{border: none;font-size: 14px;background-color: rgb(255,255,255);"
         "alternate-background-color: rgb(245, 245, 245);gridline-color: rgb(222, 222, 222);}"
@@ -1082,6 +1087,8 @@ void OrderTableViewItemWidget::setEditMode()
     m_factoryPrice->hide();
     m_delete->show();
     m_formatBox->show();
+    if (m_formatName)
+        m_formatName->hide();
     m_account->setEnabled(true);
     m_formatBox->setEnabled(true);
     m_otherPrice->setEnabled(true);
@@ -1110,9 +1117,18 @@ void OrderTableViewItemWidget::setViewMode()
     if (!m_formatName) {
         m_formatName = new QLabel(this);
         m_formatName->setObjectName(QStringLiteral("labelFormatName"));
-        m_formatName->setGeometry(330, 0, 100, 50);
         m_formatName->setStyleSheet(
                 QStringLiteral("background-color: rgb(255, 255, 255);font-size: 10pt;font-family:微软雅黑;"));
+        // in the box's place in the row: laid over it at a fixed spot, it
+        // covered 数量 once the hidden box let the row close up
+        m_formatName->setFixedSize(m_formatBox->size());
+        for (QBoxLayout *row : findChildren<QBoxLayout *>()) {
+            const int at = row->indexOf(m_formatBox);
+            if (at >= 0) {
+                row->insertWidget(at + 1, m_formatName);
+                break;
+            }
+        }
     }
     PlainText::show(m_formatName, m_formatBox->currentText());
     m_formatName->show();

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -148,6 +149,8 @@ private slots:
     void cardShowsTheLinesSizesAndColour();
     void orderDateShowsEveryDigit();
     void totalsReadWholeOnTheBar();
+    void quotedCardShowsItsButtonsAndTotal_data();
+    void quotedCardShowsItsButtonsAndTotal();
 
 private:
     QVariantList seedCart();
@@ -329,7 +332,8 @@ void TestOrderCartOperationWgt::cardScrolledInLooksAsOneMadeInView()
     QCOMPARE(place(last), place(&whole));
     QCOMPARE(last->grid()->font(), first->grid()->font());
     QCOMPARE(last->element(0)->text(), QString("600"));
-    QCOMPARE(last->grab().toImage(), first->grab().toImage());
+    // once the scrolled-in card has laid itself out
+    QTRY_COMPARE(last->grab().toImage(), first->grab().toImage());
 
     for (OrderTableViewItemWidget *card : {first, last}) {
         QWidget *next = card->findChild<QPushButton *>("pushButtonDelete")->nextInFocusChain();
@@ -1335,6 +1339,46 @@ void TestOrderCartOperationWgt::orderDateShowsEveryDigit()
         const int text = box->fontMetrics().horizontalAdvance(box->text());
         QVERIFY2(box->width() - 40 >= text, qPrintable(QString("%1 < %2").arg(box->width()).arg(text)));
     }
+}
+
+// The form at the width a screen of 1280, 1600 and 1920 gives it beside
+// the program's side bar: a factory's card shows 生产 and its 总价 where the
+// table shows it, without a scroll sideways, and both stand out.
+void TestOrderCartOperationWgt::quotedCardShowsItsButtonsAndTotal_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("1280 screen") << 1160;
+    QTest::newRow("1600 screen") << 1480;
+    QTest::newRow("1920 screen") << 1800;
+}
+
+void TestOrderCartOperationWgt::quotedCardShowsItsButtonsAndTotal()
+{
+    QFETCH(int, width);
+    m_form->resize(width, 935);
+    m_service->onCommand("set_order_status", FakeMakerService::yes());
+    m_service->onPath("/newOrder/getOrderGroupDetail/8",
+                      FakeMakerService::json(R"({"data":[{"id":1,"count":2,"price":7000.55,"attrs":[]}]})"));
+    const QVariantMap group{{"status", 2}, {"name", "李四"}, {"tel", "13900000000"}};
+    m_form->loadOrderGroup(FROM_FACTORY_ORDER_PAGE, QVariantMap{{"groupId", 8}, {"groupMap", group}});
+    QTRY_COMPARE(m_form->table()->model()->rowCount(), 1);
+    QTRY_COMPARE(m_form->width(), width);
+    OrderTableViewItemWidget *card = m_form->table()->card(0);
+    QWidget *shown = m_form->table()->viewport();
+    auto *produce = card->findChild<QPushButton *>("pushButtonProduce");
+    auto *amount = card->findChild<QLabel *>("label_Amount");
+    QVERIFY(produce && amount);
+    QTRY_VERIFY(produce->isVisible());
+    QCOMPARE(produce->text(), QString("生产"));
+    for (QWidget *part : {static_cast<QWidget *>(produce), static_cast<QWidget *>(amount)}) {
+        const QRect at(part->mapTo(shown, QPoint(0, 0)), part->size());
+        QVERIFY2(shown->rect().contains(at), qPrintable(QString("%1 at %2,%3 %4x%5 in a view %6 wide")
+                                                              .arg(part->objectName()).arg(at.x()).arg(at.y())
+                                                              .arg(at.width()).arg(at.height()).arg(shown->width())));
+    }
+    QVERIFY(!m_form->table()->horizontalScrollBar()->isVisible());
+    const QStringList faults = VomixTest::ScreenChecks::unreadableTexts(card);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 VOMIX_TEST_MAIN(TestOrderCartOperationWgt)
