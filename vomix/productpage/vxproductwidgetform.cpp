@@ -1,5 +1,6 @@
 #include "vxproductwidgetform.h"
 
+#include "backonescape.h"
 #include "titlebar.h"
 #include "vxbaseview.h"
 #include "vxproductgraphicsview.h"
@@ -8,6 +9,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QTabWidget>
@@ -70,6 +72,13 @@ void VXProductWidgetForm::setupUi(QWidget *page)
     btn_back->setToolTip(QObject::tr("返回"));
     btn_back->setStyleSheet(QStringLiteral("border-image: url(:/images/product_previous_new.png);"));
     horizontalLayout->addWidget(btn_back);
+    // Escape leaves the page as its back button does; in the full view the
+    // button is hidden and the picture's own Escape brings the page back
+    QPointer<QPushButton> back = btn_back;
+    BackOnEscape::install(page, [back] {
+        if (back && back->isVisibleTo(back->window()) && back->isEnabled())
+            back->click();
+    });
     horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
     btn_quitRoom = topButton(widget_top, "btn_quitRoom", QStringLiteral(":/images/quit_prodcut_scene.png"),

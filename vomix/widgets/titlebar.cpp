@@ -10,7 +10,9 @@
 #include "vsetting.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QNetworkReply>
@@ -75,6 +77,11 @@ TitleBar::TitleBar(QWidget *parent)
     connect(m_btnMin, &Button::clicked, this, &TitleBar::minimized);
     connect(m_btnClose, &Button::clicked, this, &TitleBar::closeWindows);
     connect(m_btnHelp, &Button::clicked, this, &TitleBar::doHelp);
+
+    // Key events reach the parent only when no field inside took them, so
+    // an open completer or an editor keeps its own Escape.
+    if (m_parentWindow)
+        m_parentWindow->installEventFilter(this);
 }
 
 void TitleBar::setTitle(const QString &title)
@@ -97,6 +104,37 @@ void TitleBar::showEvent(QShowEvent *event)
     if (maximumHeight() != 0)
         fitHeight();
     QWidget::showEvent(event);
+}
+
+bool TitleBar::leavesOnEscape() const
+{
+    return m_dialogMode != 0 && maximumHeight() != 0 && m_btnClose->isVisibleTo(m_parentWindow)
+            && m_btnClose->isEnabled();
+}
+
+bool TitleBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_parentWindow || !leavesOnEscape())
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::Show && !m_parentWindow->isWindow()
+        && !qobject_cast<QDialog *>(m_parentWindow)) {
+        // A window gets the keys as it is activated, and a dialog inside a
+        // window gives them to its first field itself; a panel over another
+        // window has to take them, unless a field of its own already has them
+        QWidget *focus = QApplication::focusWidget();
+        if (focus != m_parentWindow && !m_parentWindow->isAncestorOf(focus))
+            m_parentWindow->setFocus(Qt::OtherFocusReason);
+    } else if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            key->accept();
+            // the close button's own path, so a window that asks before
+            // closing asks here too; the parent may be gone afterwards
+            closeWindows();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString TitleBar::title() const

@@ -16,7 +16,10 @@ class QLabel;
 // and so does a window that fills the screen. A double click maximises the
 // parent window or brings it back to its normal size. The close button
 // closes only the parent in dialog mode; in main mode it asks whether to
-// quit the program.
+// quit the program. In dialog mode Escape that nothing inside the parent
+// took does what the close button does, while that button is there to
+// press; a panel laid over another window takes the keys as it shows, so
+// that Escape reaches it.
 class TitleBar : public QWidget
 {
     Q_OBJECT
@@ -49,12 +52,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fitHeight();
     // A window that fills its screen's work area, maximised or given that
     // geometry, has nowhere to go: a drag would only push it off screen.
     bool parentFillsScreen() const;
+    // Escape stands for the close button only where a click on it could
+    // close the parent, and never for the main mode's question to quit.
+    bool leavesOnEscape() const;
 
     std::optional<QPoint> m_dragOrigin;
     QHBoxLayout *m_buttonRow = nullptr;

@@ -66,6 +66,7 @@ private slots:
     void nextAndPreviousHideAtTheEnds_data();
     void nextAndPreviousHideAtTheEnds();
     void nextMovesByOneProduct();
+    void backWaitsForDescriptionsToBeSaved_data();
     void backWaitsForDescriptionsToBeSaved();
     void detailPictureOpensFullScreen();
     void roomAreaOfAnotherProductOpensIt();
@@ -435,8 +436,26 @@ void TestVXProductWidget::nextMovesByOneProduct()
     QCOMPARE(m_page->currentIndex().data(Qt::UserRole).toInt(), 14);
 }
 
+// The back button, or Escape as the back button.
+void TestVXProductWidget::backWaitsForDescriptionsToBeSaved_data()
+{
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("back button") << false;
+    QTest::newRow("Escape") << true;
+}
+
 void TestVXProductWidget::backWaitsForDescriptionsToBeSaved()
 {
+    QFETCH(bool, byEscape);
+    const auto back = [this, byEscape] {
+        if (!byEscape) {
+            QTest::mouseClick(m_page->form()->btn_back, Qt::LeftButton);
+            return;
+        }
+        m_page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_page));
+        QTest::keyClick(m_page->windowHandle(), Qt::Key_Escape);
+    };
     VSetting().setValue("user_type", "");
     m_page->loadProductById("12");
     QPushButton *description = m_page->form()->buttonDescription;
@@ -446,16 +465,16 @@ void TestVXProductWidget::backWaitsForDescriptionsToBeSaved()
 
     DialogAnswerer answerer;
     answerer.acceptNext();
-    QTest::mouseClick(m_page->form()->btn_back, Qt::LeftButton);
-    QCOMPARE(answerer.pending(), 0);
+    back();
+    QTRY_COMPARE(answerer.pending(), 0);
     QVERIFY(answerer.lastSeen().texts.contains("请先保存描述"));
     QVERIFY(m_page->isVisible());
 
     description->click();
     QVERIFY(!m_page->scene()->productDescriptionEditStatus());
     QVERIFY(description->styleSheet().contains("add_product_description.png"));
-    QTest::mouseClick(m_page->form()->btn_back, Qt::LeftButton);
-    QVERIFY(!m_page->isVisible());
+    back();
+    QTRY_VERIFY(!m_page->isVisible());
     QCOMPARE(answerer.seen().size(), 1);
     m_page->show();
 }

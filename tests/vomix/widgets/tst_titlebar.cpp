@@ -4,17 +4,25 @@
 #include "dialoganswerer.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
+#include "modaldialog.h"
 #include "testmain.h"
 #include "titlebar.h"
 #include "uploadthread.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStringListModel>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+
+#include <memory>
 
 using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
@@ -31,6 +39,31 @@ protected:
         tasksAtClose = UploadThread::getInstance()->taskCount();
         QWidget::closeEvent(event);
     }
+};
+
+// A window that asks before it closes and hears no, as an editor with
+// unsaved work does.
+class RefusingWindow : public QWidget
+{
+public:
+    int asked = 0;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        ++asked;
+        event->ignore();
+    }
+};
+
+// A field that takes every key itself, as an editor does.
+class KeyTaker : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { event->accept(); }
 };
 
 class TestTitleBar : public QObject
@@ -60,6 +93,14 @@ private slots:
     void mainModeRefused();
     void mainModeAcceptedQuits();
     void mainModeWithUploadsGoesOffline();
+    void escapeLeavesAsTheCloseButton_data();
+    void escapeLeavesAsTheCloseButton();
+    void escapeAsksWhereTheCloseButtonAsks();
+    void escapeWithoutACloseButtonStays_data();
+    void escapeWithoutACloseButtonStays();
+    void escapeTakenInsideStaysThere();
+    void panelOrDialogKeepsTheFieldItChose_data();
+    void panelOrDialogKeepsTheFieldItChose();
 
 private:
     static void mouse(QWidget *w, QEvent::Type type, const QPoint &global, Qt::MouseButton button,
@@ -420,6 +461,221 @@ void TestTitleBar::mainModeWithUploadsGoesOffline()
     QCOMPARE(request.route(), QString("user/is_offline"));
     QCOMPARE(request.queryValue("uid"), QString("u 7&x"));
     QVERIFY(request.cookie().contains("PHPSESSID=s3ss10n"));
+}
+
+void TestTitleBar::escapeLeavesAsTheCloseButton_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("inField");
+    QTest::newRow("window") << "window" << false;
+    QTest::newRow("window, keys in a field") << "window" << true;
+    QTest::newRow("dialog") << "dialog" << false;
+    QTest::newRow("panel over a window") << "panel" << false;
+    QTest::newRow("panel, keys in a field") << "panel" << true;
+}
+
+// Escape closes the caption's parent the way its close button does, signal
+// included; a panel laid over a window takes the keys from the page below.
+void TestTitleBar::escapeLeavesAsTheCloseButton()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, inField);
+    auto *below = new QLineEdit(m_host);
+    below->move(450, 350);
+    below->show();
+    below->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_host));
+    below->setFocus();
+    QTRY_VERIFY(below->hasFocus());
+
+    std::unique_ptr<QWidget> own;
+    QWidget *parent = nullptr;
+    if (kind == QLatin1String("panel")) {
+        parent = m_parent;
+        parent->hide();
+    } else {
+        own.reset(kind == QLatin1String("dialog") ? new QDialog(m_host) : new QWidget);
+        own->resize(300, 200);
+        parent = own.get();
+    }
+    auto *bar = new TitleBar(parent);
+    bar->setDialogMode(1);
+    auto *field = new QLineEdit(parent);
+    field->move(10, 60);
+    QSignalSpy closing(bar, &TitleBar::sCloseParent);
+    parent->show();
+    if (parent->isWindow()) {
+        parent->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(parent));
+    } else {
+        QTRY_VERIFY(parent->hasFocus());
+    }
+    if (inField) {
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+    }
+    QTest::keyClick(parent->window()->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!parent->isVisible());
+    QCOMPARE(closing.count(), 1);
+    QVERIFY(m_host->isVisible());
+    QCOMPARE(m_service->requestCount(), 0);
+
+    if (kind == QLatin1String("panel")) {
+        // gone, it leaves the next Escape to the page below
+        QTest::keyClick(m_host->windowHandle(), Qt::Key_Escape);
+        QCOMPARE(closing.count(), 1);
+        QVERIFY(m_host->isVisible());
+    }
+}
+
+void TestTitleBar::escapeAsksWhereTheCloseButtonAsks()
+{
+    RefusingWindow window;
+    window.resize(300, 200);
+    auto *bar = new TitleBar(&window);
+    bar->setDialogMode(1);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    QTRY_COMPARE(window.asked, 1);
+    QVERIFY(window.isVisible());
+    QTest::mouseClick(bar->findChild<Button *>("btnClose"), Qt::LeftButton);
+    QCOMPARE(window.asked, 2);
+    QVERIFY(window.isVisible());
+}
+
+void TestTitleBar::escapeWithoutACloseButtonStays_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("buttons hidden") << "hidden";
+    QTest::newRow("close button off") << "disabled";
+    QTest::newRow("caption hidden") << "bar hidden";
+    QTest::newRow("caption folded away") << "folded";
+    QTest::newRow("main mode asks to quit") << "main";
+}
+
+// No close button to press, nothing for Escape to stand for; and the main
+// mode's question to quit the program is no way back.
+void TestTitleBar::escapeWithoutACloseButtonStays()
+{
+    QFETCH(QString, how);
+    QWidget window;
+    window.resize(300, 200);
+    auto *bar = new TitleBar(&window);
+    if (how != QLatin1String("main"))
+        bar->setDialogMode(1);
+    if (how == QLatin1String("hidden"))
+        bar->hideButtons();
+    else if (how == QLatin1String("disabled"))
+        bar->findChild<Button *>("btnClose")->setEnabled(false);
+    else if (how == QLatin1String("bar hidden"))
+        bar->hide();
+    else if (how == QLatin1String("folded"))
+        bar->setFixedHeight(0);
+    QSignalSpy closing(bar, &TitleBar::sCloseParent);
+    VomixTest::ConfirmAnswerer answerer(false, this);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    // queued after anything the key set off
+    bool marker = false;
+    QTimer::singleShot(0, &window, [&marker] { marker = true; });
+    QTRY_VERIFY(marker);
+    QVERIFY(window.isVisible());
+    QCOMPARE(closing.count(), 0);
+    QCOMPARE(answerer.questions, QStringList());
+}
+
+// A field that takes Escape itself, an editor or an open completer, keeps
+// it; the window closes on the next one.
+void TestTitleBar::escapeTakenInsideStaysThere()
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto *bar = new TitleBar(&window);
+    bar->setDialogMode(1);
+    auto *taker = new KeyTaker(&window);
+    taker->move(10, 40);
+    auto *field = new QLineEdit(&window);
+    field->move(10, 80);
+    auto *completer = new QCompleter(new QStringListModel({ "衣柜", "衣帽间" }, field), field);
+    field->setCompleter(completer);
+    QSignalSpy closing(bar, &TitleBar::sCloseParent);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    taker->setFocus();
+    QTRY_VERIFY(taker->hasFocus());
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    QVERIFY(window.isVisible());
+
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    completer->complete();
+    QTRY_VERIFY(completer->popup()->isVisible());
+    // the open popup is a window of its own and holds the keys
+    QTest::keyClick(completer->popup()->window()->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!completer->popup()->isVisible());
+    QVERIFY(window.isVisible());
+    QCOMPARE(closing.count(), 0);
+
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!window.isVisible());
+    QCOMPARE(closing.count(), 1);
+}
+
+void TestTitleBar::panelOrDialogKeepsTheFieldItChose_data()
+{
+    QTest::addColumn<bool>("dialog");
+    QTest::newRow("panel with a chosen field") << false;
+    QTest::newRow("dialog inside the window") << true;
+}
+
+// Taking the keys as it shows, a panel leaves them with the field it gave
+// them to; a dialog laid inside a window gives them to its first field
+// itself.
+void TestTitleBar::panelOrDialogKeepsTheFieldItChose()
+{
+    QFETCH(bool, dialog);
+    auto *below = new QLineEdit(m_host);
+    below->move(450, 350);
+    below->show();
+    m_host->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_host));
+    below->setFocus();
+    QTRY_VERIFY(below->hasFocus());
+
+    QWidget *panel = nullptr;
+    if (dialog) {
+        auto *inside = new ModalDialog(m_host);
+        // as the program's dialogs make themselves: no window type
+        inside->setWindowFlags(Qt::FramelessWindowHint);
+        inside->setModal(true);
+        panel = inside;
+    } else {
+        panel = new QWidget(m_host);
+    }
+    QVERIFY(!panel->isWindow());
+    panel->setGeometry(10, 10, 300, 200);
+    panel->hide();
+    auto *bar = new TitleBar(panel);
+    bar->setDialogMode(1);
+    auto *first = new QLineEdit(panel);
+    first->move(10, 40);
+    auto *second = new QLineEdit(panel);
+    second->move(10, 80);
+    QWidget *expected = first;
+    if (!dialog) {
+        second->setFocus();
+        expected = second;
+    }
+    panel->show();
+    QTRY_VERIFY(expected->hasFocus());
+    panel->hide();
 }
 
 VOMIX_TEST_MAIN(TestTitleBar)

@@ -1,6 +1,7 @@
 #include "addalbumwidget.h"
 
 #include "albumcoverview.h"
+#include "backonescape.h"
 #include "sendguard.h"
 #include "tiplabel.h"
 #include "vcommand.h"
@@ -89,6 +90,14 @@ AddAlbumWidget::AddAlbumWidget(QWidget *parent)
     connect(m_return, &QPushButton::clicked, this, &AddAlbumWidget::returnToAlbumCoverView);
     connect(m_confirm, &QPushButton::clicked, this, &AddAlbumWidget::confirmClick);
     connect(m_cancel, &QPushButton::clicked, this, &AddAlbumWidget::closeWindow);
+    // inside an album Escape goes back to the list, as 返回 does; on the
+    // list it leaves, as 取消 does
+    BackOnEscape::install(this, [this] {
+        if (isAlbumOpen())
+            returnToAlbumCoverView();
+        else
+            closeWindow();
+    });
 }
 
 bool AddAlbumWidget::isAlbumOpen() const

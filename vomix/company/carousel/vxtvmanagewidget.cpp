@@ -1,6 +1,7 @@
 #include "vxtvmanagewidget.h"
 
 #include "accountstatus.h"
+#include "backonescape.h"
 #include "vxtvmanageview.h"
 
 #include <QComboBox>
@@ -71,6 +72,7 @@ VXTVManageWidget::VXTVManageWidget(QWidget *parent)
     connect(m_delete, &QPushButton::clicked, this, &VXTVManageWidget::DeleteClicked);
     connect(add, &QPushButton::clicked, this, &VXTVManageWidget::_AddTVItem);
     connect(back, &QPushButton::clicked, this, &QWidget::close);
+    BackOnEscape::install(this, [this] { close(); });
 }
 
 void VXTVManageWidget::SetViewList(TVViewListPtr list)

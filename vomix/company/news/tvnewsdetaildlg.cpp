@@ -1,5 +1,6 @@
 #include "tvnewsdetaildlg.h"
 
+#include "backonescape.h"
 #include "button.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
@@ -110,6 +111,7 @@ TVNewsDetailDlg::TVNewsDetailDlg(QWidget *parent)
 
     setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     connect(btnBack, &Button::clicked, this, &QWidget::close);
+    BackOnEscape::install(this, [this] { close(); });
 }
 
 QList<QLabel *> TVNewsDetailDlg::pictureLabels() const

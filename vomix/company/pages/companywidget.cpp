@@ -1,5 +1,6 @@
 #include "companywidget.h"
 
+#include "backonescape.h"
 #include "button.h"
 #include "companyintroduction.h"
 #include "sendguard.h"
@@ -29,6 +30,7 @@ CompanyWidget::CompanyWidget(QWidget *parent)
     btnRepair->setTextColor(QStringLiteral("white"));
     connect(btnBack, &Button::clicked, this, &QWidget::close);
     connect(btnRepair, &Button::clicked, this, &CompanyWidget::doRepair);
+    BackOnEscape::install(this, [this] { close(); });
 }
 
 void CompanyWidget::setupForm()

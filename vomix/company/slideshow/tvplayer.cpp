@@ -330,10 +330,14 @@ void TVPlayer::leaveEvent(QEvent *event)
 
 void TVPlayer::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Space)
+    if (event->key() == Qt::Key_Space) {
         playPause();
-    else if (event->key() == Qt::Key_Escape && m_full)
+    } else if (event->key() == Qt::Key_Escape && m_full) {
+        // taken here, or the slideshow around would close on the same key
         fullScreen();
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

@@ -1,5 +1,6 @@
 #include "tvsetdlg.h"
 
+#include "backonescape.h"
 #include "button.h"
 #include "sendguard.h"
 #include "tvsetdlgutil.h"
@@ -63,6 +64,8 @@ TVSetDlg::TVSetDlg(QWidget *parent)
     connect(local, &Button::clicked, m_view, &TVSetView::addItem);
     connect(album, &Button::clicked, m_view, &TVSetView::addPhotoFromAblum);
     connect(close, &Button::clicked, this, &TVSetDlg::closeUpload);
+    // the panel of sources takes the keys as it opens: Escape closes it
+    BackOnEscape::install(m_addPanel, [this] { closeUpload(); });
     connect(m_util, &TVSetDlgUtil::sLoadDataDone, this, &TVSetDlg::loadDataDone);
     connect(m_view, &TVSetView::sDoModify, this, &TVSetDlg::setIsModified);
     // the album picker bound new pictures on the server

@@ -1,5 +1,6 @@
 #include "tvshowdlg.h"
 
+#include "backonescape.h"
 #include "httpfile.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
@@ -96,6 +97,13 @@ TVShowDlg::TVShowDlg(QWidget *parent)
     connect(m_btnSet, &QPushButton::clicked, this, &TVShowDlg::doSet);
     connect(m_btnNews, &QPushButton::clicked, this, &TVShowDlg::onClickShowTvNewsDlg);
     connect(m_btnClose, &QPushButton::clicked, this, &TVShowDlg::doClose);
+    // the full view hides 关闭 and keeps only its own way back
+    BackOnEscape::install(this, [this] {
+        if (m_full)
+            showFull(false);
+        else
+            doClose();
+    });
     switchToPicture();
 }
 

@@ -1,11 +1,13 @@
 #include "titlewidget.h"
 
+#include "backonescape.h"
 #include "button.h"
 #include "confirmdlg.h"
 #include "vsetting.h"
 #include "warndlg.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QVBoxLayout>
 
 TitleWidget::TitleWidget(QWidget *parent)
@@ -129,6 +131,18 @@ TitleWidget::TitleWidget(QWidget *parent)
     connect(this, &QObject::destroyed, m_moreWidget, &QObject::deleteLater);
 
     connect(m_editButton, &Button::clicked, this, &TitleWidget::UIchange);
+
+    // Escape in the editor the bar heads first folds the options away, then
+    // does what 关闭 does
+    QPointer<TitleWidget> bar(this);
+    BackOnEscape::install(parent ? parent : this, [bar] {
+        if (!bar)
+            return;
+        if (bar->m_moreWidget->isVisible())
+            bar->hideMoreWidget();
+        else
+            emit bar->sClose();
+    });
 }
 
 Button *TitleWidget::toolButton(const QString &name, const QString &text, QWidget *parent, QHBoxLayout *layout)

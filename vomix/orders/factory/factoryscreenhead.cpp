@@ -1,9 +1,11 @@
 #include "factoryscreenhead.h"
 
+#include "backonescape.h"
 #include "button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
 
 FactoryScreenHead makeFactoryScreenHead(QWidget *parent, const QString &caption)
@@ -25,5 +27,12 @@ FactoryScreenHead makeFactoryScreenHead(QWidget *parent, const QString &caption)
     head.caption->setObjectName(QStringLiteral("label"));
     head.caption->setStyleSheet(QStringLiteral("color: rgb(255, 255, 255);"));
     head.row->addWidget(head.caption);
+    // Escape in the screen presses its back button, whatever the screen
+    // connected to it
+    QPointer<Button> back = head.back;
+    BackOnEscape::install(parent, [back] {
+        if (back && back->isVisibleTo(back->window()) && back->isEnabled())
+            emit back->clicked();
+    });
     return head;
 }

@@ -10,7 +10,8 @@ class QWidget;
 
 // The strip under the title bar of the factory's full-screen order screens:
 // the head picture, the back button and the white caption. The caller ends
-// the row (a stretch, or more labels first).
+// the row (a stretch, or more labels first). Escape in the screen presses
+// the back button.
 struct FactoryScreenHead
 {
     QWidget *strip = nullptr;

@@ -1,5 +1,6 @@
 #include "ordernewformat.h"
 
+#include "backonescape.h"
 #include "button.h"
 #include "confirmdlg.h"
 #include "moneywidget.h"
@@ -140,6 +141,7 @@ OrderNewFormat::OrderNewFormat(const Flavour &flavour, VariableWidget *variables
     m_testArea->hide();
     connect(m_testForm, &OrderTestForm::sRun, this, &OrderNewFormat::doRunTest);
     connect(m_testForm, &OrderTestForm::sReturn, this, &OrderNewFormat::doEditForm);
+    BackOnEscape::install(m_testArea, [this] { doEditForm(); });
 
     // the finished-size names and what a test run made of them
     auto *door = new QGridLayout;

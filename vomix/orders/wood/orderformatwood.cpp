@@ -1,5 +1,6 @@
 #include "orderformatwood.h"
 
+#include "backonescape.h"
 #include "button.h"
 #include "dataupdate.h"
 #include "moneywoodwidget.h"
@@ -47,6 +48,7 @@ OrderFormatWood::OrderFormatWood(QWidget *parent)
     formatButtonRow()->addWidget(close);
     connect(shareVariables, &Button::clicked, this, &OrderNewFormat::doShareVariable);
     connect(close, &Button::clicked, this, &OrderFormatWood::doClose);
+    BackOnEscape::install(this, [this] { doClose(); });
 }
 
 OrderFormatWood::~OrderFormatWood() = default;

@@ -36,6 +36,7 @@ private slots:
     void bindingSendsAlbumsOrPages();
     void secondPressDuringAHeldBindingSendsNothing();
     void pagesAnsweredAfterTheListCameBackAreDropped();
+    void escapeGoesBackToTheListThenLeaves();
 
 private:
     static QByteArray entries(const QStringList &ids);
@@ -170,6 +171,28 @@ void TestAddAlbumWidget::albumPagesLoadAndReturnToTheList()
     QCOMPARE(shownIds(widget), QStringList({ "11", "12", "13" }));
     QVERIFY(!widget.isAlbumOpen());
     QVERIFY(!button(widget, "btn_return")->isVisible());
+}
+
+// Inside an album Escape does what 返回 does; on the list what 取消 does.
+void TestAddAlbumWidget::escapeGoesBackToTheListThenLeaves()
+{
+    AddAlbumWidget widget;
+    show(widget);
+    widget.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&widget));
+    openAlbum(widget, 1);
+    QVERIFY(widget.isAlbumOpen());
+
+    QTest::keyClick(widget.windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!widget.isAlbumOpen());
+    QCOMPARE(m_service->requestCount("load_album_cover"), 2);
+    QCOMPARE(shownIds(widget), QStringList({ "11", "12", "13" }));
+    QVERIFY(widget.isVisible());
+
+    QTest::keyClick(widget.windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!widget.isVisible());
+    QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("album")));
+    QCOMPARE(m_service->requestCount("bind_to_tv"), 0);
 }
 
 void TestAddAlbumWidget::bindingSendsAlbumsOrPages_data()

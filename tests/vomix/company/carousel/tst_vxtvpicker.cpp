@@ -15,6 +15,8 @@
 #include "vxtvselectwidget.h"
 #include "vxtvviewlist.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -46,6 +48,7 @@ private slots:
     void refillDuringPoolLoadsKeepsNoneOfTheOld();
     void picturesKeepTheirShapeAndLongNamesTheirTip();
     void thumbnailArrivingLaterIsPaintedAtOnce();
+    void managementListLeavesOnEscapeAsByItsBackButton();
 
 private:
     QString url(const QString &name) const { return m_service->url("/pics/" + name); }
@@ -168,6 +171,30 @@ void TestVXTVPicker::pickerShowsOneTypeManagementListShowsBoth()
     QTRY_VERIFY(downloadsIdle());
     for (const FakeMakerService::Request &request : m_service->requests())
         QVERIFY2(!request.path.contains("tv1") && !request.path.contains("tv2"), qPrintable(request.path));
+}
+
+// Escape leaves the management list as 返回 does; an open brand list takes
+// the first one itself.
+void TestVXTVPicker::managementListLeavesOnEscapeAsByItsBackButton()
+{
+    VXTVManageWidget manage;
+    manage.resize(900, 600);
+    auto *brands = manage.findChild<QComboBox *>(QStringLiteral("comboBox"));
+    QVERIFY(brands);
+    brands->addItems({ QStringLiteral("品牌甲"), QStringLiteral("品牌乙") });
+    manage.show();
+    manage.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&manage));
+
+    brands->showPopup();
+    QTRY_VERIFY(brands->view()->isVisible());
+    // the open list is a window of its own and holds the keys
+    QTest::keyClick(brands->view()->window()->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!brands->view()->isVisible());
+    QVERIFY(manage.isVisible());
+
+    QTest::keyClick(manage.windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!manage.isVisible());
 }
 
 void TestVXTVPicker::pickerClicksShowAndFetchAVideoOnce()

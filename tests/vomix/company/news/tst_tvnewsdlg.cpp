@@ -55,6 +55,7 @@ private slots:
     void readOnlyHidesAddAndDelete();
     void thumbnailsFetchedOnlyWhenMissing();
     void clickOpensDetailWithOwnPictures();
+    void detailLeavesOnEscapeAsByItsBackButton();
     void detailIsAWindowOverTheListsWindow_data();
     void detailIsAWindowOverTheListsWindow();
     void typedTextShownAsTyped_data();
@@ -394,6 +395,22 @@ void TestTVNewsDlg::clickOpensDetailWithOwnPictures()
     QTest::mouseClick(first->deleteButton(), Qt::LeftButton);
     QTRY_COMPARE(confirm.questions.size(), 1);
     QVERIFY(!detail->isVisible());
+}
+
+void TestTVNewsDlg::detailLeavesOnEscapeAsByItsBackButton()
+{
+    TVNewsDlg list;
+    list.show();
+    list.loadAllNews({{"news", QVariantList{record("1", "2026-01-01 00:00:00", 0, "", "")}}, {"photos", QVariantList{}}});
+    QTest::mouseClick(list.entries().first(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    TVNewsDetailDlg *detail = list.detailView();
+    QVERIFY(detail);
+    QVERIFY(detail->isVisible());
+    detail->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(detail));
+    QTest::keyClick(detail->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!detail->isVisible());
+    QVERIFY(list.isVisible());
 }
 
 // The detail view is a window of its own kept above the window that shows

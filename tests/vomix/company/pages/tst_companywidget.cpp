@@ -46,6 +46,7 @@ private slots:
     void failedReloadKeepsPages();
     void reloadWaitsForThePageDialog_data();
     void reloadWaitsForThePageDialog();
+    void closeIsReported_data();
     void closeIsReported();
 
 private:
@@ -299,12 +300,27 @@ void TestCompanyWidget::reloadWaitsForThePageDialog()
         QCOMPARE(m_service->requestCount(command), 0);
 }
 
+// Left by the back button, or by Escape as by the back button.
+void TestCompanyWidget::closeIsReported_data()
+{
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("back button") << false;
+    QTest::newRow("Escape") << true;
+}
+
 void TestCompanyWidget::closeIsReported()
 {
+    QFETCH(bool, byEscape);
     CompanyWidget window;
     window.show();
     QSignalSpy closed(&window, &CompanyWidget::sClose);
-    QTest::mouseClick(window.backButton(), Qt::LeftButton);
+    if (byEscape) {
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    } else {
+        QTest::mouseClick(window.backButton(), Qt::LeftButton);
+    }
     QCOMPARE(closed.count(), 1);
     QVERIFY(!window.isVisible());
 }

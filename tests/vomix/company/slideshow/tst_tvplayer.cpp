@@ -5,6 +5,7 @@
 #include "tvplayer.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScreen>
@@ -210,9 +211,28 @@ void TestTVPlayer::stopRewindsTheSlider()
     QVERIFY(player.playPauseButton()->styleSheet().contains(":/images/TVpause.png"));
 }
 
+namespace {
+
+// The slideshow around the player, which leaves on an Escape it is given.
+class EscapeCounter : public QWidget
+{
+public:
+    int escapes = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape)
+            ++escapes;
+        QWidget::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
 void TestTVPlayer::fullScreenByDoubleClickAndEscape()
 {
-    QWidget parent;
+    EscapeCounter parent;
     parent.resize(900, 700);
     auto *sibling = new QWidget(&parent);
     sibling->setGeometry(0, 0, 900, 700);
@@ -234,6 +254,8 @@ void TestTVPlayer::fullScreenByDoubleClickAndEscape()
     player.setFocus();
     QTest::keyClick(&player, Qt::Key_Escape);
     QVERIFY(!player.isFull());
+    // the key that left the full view goes no further
+    QCOMPARE(parent.escapes, 0);
     QCOMPARE(player.size(), QSize(400, 300));
     QCOMPARE(player.pos(), QPoint(100, 22));
     QVERIFY(player.fullScreenButton()->styleSheet().contains(":/images/tv_fullscreen.png"));

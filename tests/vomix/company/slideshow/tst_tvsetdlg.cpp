@@ -67,6 +67,7 @@ private slots:
     void scrollingToTheEndLoadsTheLastIcons();
     void offlineLoadFetchesNoMissingThumbnails_data();
     void offlineLoadFetchesNoMissingThumbnails();
+    void escapeClosesThePanelOfSourcesAsItsCloseButton();
 
 private:
     QString writeFile(const QString &name, const QByteArray &content) const;
@@ -663,6 +664,24 @@ void TestTVSetDlg::offlineLoadFetchesNoMissingThumbnails()
     view.loadItems(records);
     QCOMPARE(view.itemModel()->rowCount(), 22);
     QCOMPARE(m_service->requestCount(), fetched);
+}
+
+// The panel of sources opened by 添加 takes the keys; Escape closes it as
+// its 关闭 does and leaves the set-up window open.
+void TestTVSetDlg::escapeClosesThePanelOfSourcesAsItsCloseButton()
+{
+    TVSetDlg dialog;
+    dialog.resize(800, 600);
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QWidget *panel = dialog.findChild<QWidget *>(QStringLiteral("addPanel"));
+    QVERIFY(panel);
+    QTest::mouseClick(dialog.findChild<Button *>("btnAdd"), Qt::LeftButton);
+    QTRY_VERIFY(panel->isVisible());
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!panel->isVisible());
+    QVERIFY(dialog.isVisible());
 }
 
 VOMIX_TEST_MAIN(TestTVSetDlg)

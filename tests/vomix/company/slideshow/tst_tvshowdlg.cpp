@@ -75,6 +75,7 @@ private slots:
     void timerSlotsAndTheSetUpDialog();
     void productIsHandedOn();
     void laterNewsPressWinsOverALateAnswer();
+    void escapeLeavesTheFullViewThenTheSlideshow();
 
 private:
     // A picture of `colour` in the cache of `url`.
@@ -632,6 +633,29 @@ void TestTVShowDlg::fullScreenTogglesTheLayout()
     QCOMPARE(dlg.setButton()->isVisible(), factoryButtons);
     QCOMPARE(dlg.newsButton()->isVisible(), factoryButtons);
     QVERIFY(dlg.fullScreenButton()->styleSheet().contains(":/images/tv_fullscreen.png"));
+}
+
+// In the full view 关闭 is hidden: Escape leaves the full view as its own
+// button does, then the slideshow as 关闭 does.
+void TestTVShowDlg::escapeLeavesTheFullViewThenTheSlideshow()
+{
+    TVShowDlg dlg;
+    dlg.resize(1000, 700);
+    dlg.show();
+    dlg.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QTest::mouseClick(dlg.fullScreenButton(), Qt::LeftButton);
+    QVERIFY(dlg.isFull());
+    dlg.doReset();
+
+    QTest::keyClick(dlg.windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!dlg.isFull());
+    QVERIFY(dlg.isVisible());
+    QVERIFY(dlg.closeButton()->isVisible());
+
+    QTest::keyClick(dlg.windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!dlg.isVisible());
+    QVERIFY(!dlg.pictureTimer()->isActive());
 }
 
 void TestTVShowDlg::timerSlotsAndTheSetUpDialog()

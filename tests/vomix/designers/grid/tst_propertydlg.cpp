@@ -25,7 +25,7 @@ private slots:
     void knownNamesAreNotAddedAgain();
     void turnButtonCountsQuarterTurns();
     void changesAreSignalledAtOnce();
-    void escapeKeepsItOpenReturnAccepts();
+    void escapeCancelsReturnAccepts();
 
 private:
     static void click(QWidget *dialog, const char *button);
@@ -144,14 +144,18 @@ void TestPropertyDlg::changesAreSignalledAtOnce()
     QCOMPARE(dialog.type(), 3);
 }
 
-void TestPropertyDlg::escapeKeepsItOpenReturnAccepts()
+void TestPropertyDlg::escapeCancelsReturnAccepts()
 {
     PropertyDlg dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     nameBox(&dialog)->setCurrentText("窗花");
+    // Escape cancels as the caption's close button does
     QTest::keyClick(&dialog, Qt::Key_Escape);
-    QVERIFY(dialog.isVisible());
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QTest::keyClick(&dialog, Qt::Key_Return);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));

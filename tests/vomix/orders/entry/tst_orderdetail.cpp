@@ -4,6 +4,9 @@
 #include "orderdetail.h"
 #include "ordertable.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTableWidget>
 
@@ -21,6 +24,7 @@ private slots:
     void confirmWritesTheTableBack();
     void addAndDeleteRows();
     void cancelEmitsNoUpdate();
+    void escapeLeavesLikeItsCloseButton();
     void templateRowsAndBasicRows();
 
 private:
@@ -151,6 +155,46 @@ void TestOrderDetail::cancelEmitsNoUpdate()
     QCOMPARE(updated.size(), 0);
     QCOMPARE(closed.size(), 1);
     QVERIFY(!panel.isVisible());
+}
+
+// Laid over the format screen as it is used: Escape first ends a cell's
+// edit, then leaves as the caption's close button does, updating nothing.
+void TestOrderDetail::escapeLeavesLikeItsCloseButton()
+{
+    QWidget host;
+    host.resize(600, 500);
+    auto *below = new QLineEdit(&host);
+    below->move(400, 450);
+    host.show();
+    host.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    below->setFocus();
+    QTRY_VERIFY(below->hasFocus());
+
+    auto *panel = new OrderDetail(&host);
+    panel->setData({ { "combox_list", "A;B" }, { "price_list", "1;2" } });
+    QSignalSpy updated(panel, &OrderDetail::sMapUpdate);
+    QSignalSpy closed(panel, &OrderDetail::sClose);
+    panel->show();
+    QTRY_VERIFY(panel->isAncestorOf(QApplication::focusWidget()) || panel->hasFocus());
+
+    panel->table()->setCurrentCell(0, 0);
+    panel->table()->editItem(panel->table()->item(0, 0));
+    QPointer<QLineEdit> editor = panel->table()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->hasFocus());
+    editor->setText(QStringLiteral("X"));
+    QTest::keyClick(host.windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!editor || !editor->isVisible());
+    QVERIFY(panel->isVisible());
+    QCOMPARE(closed.size(), 0);
+
+    QTest::keyClick(host.windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!panel->isVisible());
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(updated.size(), 0);
+    QCOMPARE(column(panel->table(), 0), QStringList({ "A", "B" }));
+    QVERIFY(host.isVisible());
 }
 
 void TestOrderDetail::templateRowsAndBasicRows()

@@ -6,6 +6,7 @@
 #include "titlewidget.h"
 #include "vsetting.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
 
 using Fendal::VSetting;
@@ -33,6 +34,7 @@ private slots:
     void commentCount();
     void moreOptions();
     void priceWarning();
+    void escapeFoldsTheOptionsThenCloses();
 
 private:
     static QList<bool> checks(const TitleWidget &bar);
@@ -285,6 +287,36 @@ void TestTitleWidget::priceWarning()
     const QString text = QStringLiteral("素材单位不匹配！如果素材单位是平方，计算价格自动按照一平方米。") + QString(31, QLatin1Char(' '))
             + QStringLiteral("如果需要详细报价请点击购买按钮输入门的详细参数");
     QVERIFY2(answerer.lastSeen().texts.contains(text), qPrintable(answerer.lastSeen().texts.join('|')));
+}
+
+// Escape in the editor the bar heads: an open pop-up of options goes
+// first, then the editor is left as by 关闭.
+void TestTitleWidget::escapeFoldsTheOptionsThenCloses()
+{
+    QWidget owner;
+    owner.resize(900, 400);
+    auto *bar = new TitleWidget(&owner);
+    bar->resize(900, 50);
+    auto *field = new QLineEdit(&owner);
+    field->move(10, 200);
+    QSignalSpy closing(bar, &TitleWidget::sClose);
+    owner.show();
+    owner.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&owner));
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+
+    bar->showMoreOptions();
+    QVERIFY(bar->moreWidget()->isVisible());
+    QTest::keyClick(owner.windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!bar->moreWidget()->isVisible());
+    QCOMPARE(closing.size(), 0);
+
+    QTest::keyClick(owner.windowHandle(), Qt::Key_Escape);
+    QTRY_COMPARE(closing.size(), 1);
+    // 关闭 does the same
+    QTest::mouseClick(bar->findChild<Button *>(QStringLiteral("closeButton")), Qt::LeftButton);
+    QCOMPARE(closing.size(), 2);
 }
 
 VOMIX_TEST_MAIN(TestTitleWidget)

@@ -20,6 +20,7 @@
 #include "vreply.h"
 #include "vsetting.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkReply>
@@ -55,6 +56,7 @@ private slots:
     void saveFinishedSizeNames_data();
     void saveFinishedSizeNames();
     void sharingReusesOneDialog();
+    void testRunOfTheWorkedExample_data();
     void testRunOfTheWorkedExample();
 
 private:
@@ -494,8 +496,17 @@ void TestOrderNewFormat::sharingReusesOneDialog()
     QCOMPARE(m_service.requests().first().command(), QStringLiteral("load_all_product_catelog"));
 }
 
+// The test area is left by its 返回, or by Escape as by 返回.
+void TestOrderNewFormat::testRunOfTheWorkedExample_data()
+{
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("返回") << false;
+    QTest::newRow("Escape") << true;
+}
+
 void TestOrderNewFormat::testRunOfTheWorkedExample()
 {
+    QFETCH(bool, byEscape);
     OrderNewFormat editor;
     showFormat(editor);
     if (QTest::currentTestFailed())
@@ -549,7 +560,16 @@ void TestOrderNewFormat::testRunOfTheWorkedExample()
     QCOMPARE(editor.countResult()->text(), QStringLiteral("2"));
     QCOMPARE(column(money->table(), 4).first(), QStringLiteral("300*2.4=720"));
 
-    QTest::mouseClick(editor.findChild<QWidget *>(QStringLiteral("btnReturn")), Qt::LeftButton);
+    if (byEscape) {
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.window()));
+        QWidget *area = editor.testArea();
+        QTRY_VERIFY(area->hasFocus() || area->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(editor.window()->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(editor.editingArea()->isVisible());
+    } else {
+        QTest::mouseClick(editor.findChild<QWidget *>(QStringLiteral("btnReturn")), Qt::LeftButton);
+    }
     QVERIFY(editor.editingArea()->isVisible());
     QVERIFY(!editor.testArea()->isVisible());
     QVERIFY(money->table()->isColumnHidden(4));

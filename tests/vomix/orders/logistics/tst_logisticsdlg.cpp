@@ -9,6 +9,7 @@
 #include "logisticsmodel.h"
 #include "logisticsphotodlg.h"
 #include "logisticsview.h"
+#include "mobilephoto.h"
 #include "photomanager.h"
 #include "publicfunc.h"
 #include "testenvironment.h"
@@ -22,6 +23,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
 #include <atomic>
 #include <memory>
 
@@ -60,6 +63,7 @@ private slots:
     void deleteRefreshesOnlyOnYes();
     void dealerButtonsAndPhonePictures_data();
     void dealerButtonsAndPhonePictures();
+    void escapeLeavesThePhonePanelThenTheScreen();
 
 private:
     QString writePicture(const QString &name, const QColor &colour, int width) const;
@@ -290,6 +294,31 @@ void TestLogisticsDlg::dealerButtonsAndPhonePictures()
     QCOMPARE(request.queryValue("thumbs"), QStringLiteral("t/1.jpg,t/2.jpg"));
     QCOMPARE(request.queryValue("files"), QStringLiteral("f/1.jpg,f/2.jpg"));
     QCOMPARE(request.queryValue("url"), VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath());
+}
+
+// Escape closes the phone picture panel as its caption's close button does,
+// then leaves the screen as its back button does.
+void TestLogisticsDlg::escapeLeavesThePhonePanelThenTheScreen()
+{
+    LogisticsDlg dialog;
+    dialog.setClient(QStringLiteral("22"));
+    QSignalSpy closing(&dialog, &LogisticsDlg::sClose);
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+
+    QTest::mouseClick(dialog.findChild<QWidget *>(QStringLiteral("btnWei")), Qt::LeftButton);
+    QPointer<MobilePhoto> panel = dialog.findChild<MobilePhoto *>();
+    QVERIFY(panel);
+    QTRY_VERIFY(panel->isVisible());
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!panel || !panel->isVisible());
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(closing.size(), 0);
+
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(closing.size(), 1);
 }
 
 VOMIX_TEST_MAIN(TestLogisticsDlg)

@@ -45,6 +45,7 @@ private slots:
     void saveSendsPrioritiesFromOne();
     void testRunShowsVariablesAndPriceLines();
     void sharesFormatVariablesAndPriceLines();
+    void closingRefillsTheWoodTablesForTheNextQuotation_data();
     void closingRefillsTheWoodTablesForTheNextQuotation();
     void refreshReplyThatIsNoTableSetChangesNothing_data();
     void refreshReplyThatIsNoTableSetChangesNothing();
@@ -279,8 +280,17 @@ void TestOrderFormatWood::sharesFormatVariablesAndPriceLines()
     QCOMPARE(m_service.requestCount(QStringLiteral("load_all_product_catelog")), 1);
 }
 
+// Closed by 关闭, or by Escape as by 关闭.
+void TestOrderFormatWood::closingRefillsTheWoodTablesForTheNextQuotation_data()
+{
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("关闭") << false;
+    QTest::newRow("Escape") << true;
+}
+
 void TestOrderFormatWood::closingRefillsTheWoodTablesForTheNextQuotation()
 {
+    QFETCH(bool, byEscape);
     FakeMakerService::Reply tables = FakeMakerService::json(refreshedTables());
     tables.held = true;
     m_service.onCommand(QStringLiteral("load_order_sql"), tables);
@@ -300,7 +310,13 @@ void TestOrderFormatWood::closingRefillsTheWoodTablesForTheNextQuotation()
 
     OrderFormatWood editor;
     showEditor(editor);
-    QTest::mouseClick(editor.findChild<QWidget *>(QStringLiteral("btnCloseForm")), Qt::LeftButton);
+    if (byEscape) {
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QTest::keyClick(editor.windowHandle(), Qt::Key_Escape);
+    } else {
+        QTest::mouseClick(editor.findChild<QWidget *>(QStringLiteral("btnCloseForm")), Qt::LeftButton);
+    }
     QVERIFY(!editor.isVisible());
     QVERIFY(m_service.waitForHeld(1));
     QCOMPARE(m_service.heldRequests().first().rawTarget, QByteArray("/order_wood?&cmd=load_order_sql"));
