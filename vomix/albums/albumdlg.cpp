@@ -912,13 +912,21 @@ void AlbumDlg::createQRCode()
     }
     if (!m_qrWidget) {
         m_qrWidget = new QRCodeWidget(this);
-        m_qrWidget->resize(size());
-        m_qrWidget->move(0, 0);
         m_qrWidget->setStyleSheet(QStringLiteral("background:transparent;border:0px;"));
     }
     m_qrWidget->showImage(picture, { code }, { m_albumId }, m_albumId);
-    m_qrWidget->move(m_qrWidget->x(), m_qrWidget->y() - 20);
+    // the veil covers the album exactly as it is now, above its tool bar and
+    // back button, and its own back arrow is the only one left to press
+    m_qrWidget->setGeometry(rect());
+    m_qrWidget->raise();
     m_qrWidget->show();
+}
+
+void AlbumDlg::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_qrWidget)
+        m_qrWidget->setGeometry(rect());
 }
 
 void AlbumDlg::QQShare()

@@ -72,7 +72,8 @@ void FactoryDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
 
     const QString kind = index.data(CaseLoadView::KindRole).toString();
     const QColor dark(83, 83, 83);
-    const QColor light(178, 178, 178);
+    // the city and date stay quieter than the name yet readable on the white card
+    const QColor light(128, 128, 128);
     const QRect picture = pictureRect().translated(o);
     auto drawPicture = [&](const QPixmap &pixmap) {
         if (pixmap.isNull())

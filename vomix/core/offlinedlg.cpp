@@ -162,6 +162,10 @@ void OffLineDlg::setupForm()
     setObjectName(QStringLiteral("OffLineDlg"));
     setWindowTitle(QStringLiteral("vomix"));
     setWindowFlags(Qt::FramelessWindowHint);
+    // Laid over the main window, the page holds the keys itself (nothing on it
+    // takes them): a click on it takes them back from wherever they went,
+    // so Escape reaches it again
+    setFocusPolicy(Qt::ClickFocus);
 
     auto *outer = new QVBoxLayout(this);
     outer->setSpacing(0);

@@ -3,6 +3,7 @@
 #include "focusmark.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGraphicsProxyWidget>
@@ -11,6 +12,20 @@
 namespace {
 
 QPointer<FocusRing> theRing;
+
+// Where the mark lies: a dialog laid inside its window keeps itself above
+// the rest of that window, so a mark beside it in the window would end up
+// beneath it; inside the outermost such dialog it lies above its buttons.
+QWidget *markHost(QWidget *target)
+{
+    QWidget *window = target->window();
+    QWidget *host = window;
+    for (QWidget *w = target->parentWidget(); w && w != window; w = w->parentWidget()) {
+        if (qobject_cast<QDialog *>(w))
+            host = w;
+    }
+    return host;
+}
 
 } // namespace
 
@@ -143,31 +158,32 @@ void FocusRing::follow()
     }
 
     // the part of the widget its parents let show
-    const QRect own(target->mapTo(window, QPoint(0, 0)), target->size());
+    QWidget *host = markHost(target);
+    const QRect own(target->mapTo(host, QPoint(0, 0)), target->size());
     QRect shown = own;
-    for (QWidget *parent = target->parentWidget(); parent && parent != window; parent = parent->parentWidget())
-        shown &= QRect(parent->mapTo(window, QPoint(0, 0)), parent->size());
-    shown &= window->rect();
+    for (QWidget *parent = target->parentWidget(); parent && parent != host; parent = parent->parentWidget())
+        shown &= QRect(parent->mapTo(host, QPoint(0, 0)), parent->size());
+    shown &= host->rect();
     // a panel that fills its window is no control to point at
-    if (shown.isEmpty() || shown.contains(window->rect())) {
+    if (shown.isEmpty() || shown.contains(host->rect())) {
         hideMark();
         return;
     }
     // nor is a widget under a panel laid over it: the ring would lie on the panel
-    const QWidget *over = window->childAt(shown.center());
+    const QWidget *over = host->childAt(shown.center());
     if (over && over != target && !target->isAncestorOf(over)) {
         hideMark();
         return;
     }
 
-    if (m_mark && m_mark->parentWidget() != window) {
+    if (m_mark && m_mark->parentWidget() != host) {
         m_mark->hide();
         m_mark->deleteLater();
     }
-    if (!m_mark || m_mark->parentWidget() != window)
-        m_mark = new FocusMark(window);
+    if (!m_mark || m_mark->parentWidget() != host)
+        m_mark = new FocusMark(host);
     const int margin = FocusMark::Margin;
-    m_mark->setGeometry(shown.adjusted(-margin, -margin, margin, margin) & window->rect());
+    m_mark->setGeometry(shown.adjusted(-margin, -margin, margin, margin) & host->rect());
     m_mark->raise();
     m_mark->show();
     m_mark->update();

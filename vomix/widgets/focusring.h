@@ -10,7 +10,8 @@ class QWidget;
 // Shows, application-wide, where the keyboard focus is. The program's style
 // sheets draw buttons and fields without a focus frame, so after Tab nothing
 // showed where the keys went. Once the focus moves by Tab, Backtab or a
-// shortcut, a FocusMark lies over the focused widget's window around it and
+// shortcut, a FocusMark lies over the focused widget's window (or over the
+// dialog laid inside that window which holds the widget) around it and
 // follows the widget as it moves, changes size or hides, and later focus
 // changes while the keyboard leads; it steps aside while a panel covers the
 // widget. A mouse press, or the focus leaving the program, takes it away

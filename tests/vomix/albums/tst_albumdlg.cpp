@@ -10,6 +10,7 @@
 #include "albumlistview.h"
 #include "albumtitle.h"
 #include "imagetextbutton.h"
+#include "qrcodewidget.h"
 #include "albumitem.h"
 #include "albumutilholder.h"
 #include "albummouse.h"
@@ -59,6 +60,7 @@ private slots:
     void coverDoubleClickOpensTheViewer();
     void stripAndChaptersMoveThePage();
     void pageLiesBelowTheToolBar();
+    void qrViewCoversTheAlbumExactly();
 
 private:
     static QColor centreColour(AlbumView *view);
@@ -532,6 +534,55 @@ void TestAlbumDlg::pageLiesBelowTheToolBar()
     };
     QCOMPARE(redRows(0, barBottom), 0);
     QVERIFY(redRows(barBottom + 1, barBottom + 20) > 0);
+}
+
+// The 二维码 view lies over its own album, exactly: no strip of the album
+// left beside or below it, nothing of the album's tool bar above it, and it
+// follows the album when that grows with its window.
+void TestAlbumDlg::qrViewCoversTheAlbumExactly()
+{
+    QWidget window;
+    window.resize(1280, 720);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *dlg = new AlbumDlg(&window);
+    dlg->setGeometry(window.rect());
+    dlg->show();
+    dlg->loadData("501");
+
+    ImageTextButton *qrButton = nullptr;
+    for (ImageTextButton *button : dlg->title()->findChildren<ImageTextButton *>()) {
+        if (button->text() == QStringLiteral("二维码"))
+            qrButton = button;
+    }
+    QVERIFY(qrButton);
+    QTest::mouseClick(qrButton, Qt::LeftButton);
+    QTRY_VERIFY(dlg->qrWidget() && dlg->qrWidget()->isVisible());
+    QRCodeWidget *view = dlg->qrWidget();
+
+    const auto coveredEverywhere = [dlg, view] {
+        const QRect all = dlg->rect();
+        for (const QPoint &point : {all.topLeft(), all.topRight(), all.bottomLeft(), all.bottomRight(),
+                                    all.center(), QPoint(20, 20), QPoint(all.width() / 2, 10)}) {
+            const QWidget *there = dlg->childAt(point);
+            if (there != view && !view->isAncestorOf(there))
+                return false;
+        }
+        return true;
+    };
+    QCOMPARE(view->geometry(), dlg->rect());
+    QVERIFY(coveredEverywhere());
+
+    // the album grows with its window; shown again, the view still fits it
+    window.resize(1600, 900);
+    dlg->setGeometry(window.rect());
+    QTRY_COMPARE(view->geometry(), dlg->rect());
+    QVERIFY(coveredEverywhere());
+    view->close();
+    QTest::mouseClick(qrButton, Qt::LeftButton);
+    QTRY_VERIFY(view->isVisible());
+    QCOMPARE(view->geometry(), dlg->rect());
+    QVERIFY(coveredEverywhere());
 }
 
 VOMIX_TEST_MAIN(TestAlbumDlg)

@@ -7,6 +7,7 @@
 #include "fakeobjectstore.h"
 #include "localschema.h"
 #include "photomanager.h"
+#include "screenchecks.h"
 #include "popupanswerer.h"
 #include "testpictures.h"
 #include "vdatabase.h"
@@ -81,6 +82,8 @@ private slots:
     void init();
 
     void cellsArePainted();
+    void cityAndDateAreReadable_data();
+    void cityAndDateAreReadable();
     void editCellsCarryTheRenameButton();
     void caseListCellsArePaintedAndOpen();
     void coverComesFromServiceOrPlaceholder();
@@ -162,6 +165,53 @@ void TestFactoryCaseView::cellsArePainted()
     QCOMPARE(pixel(view, 8, QPoint(282, 302)), QColor(51, 153, 254));
     // no overlay or button outside edit mode
     QCOMPARE(pixel(view, 8, QPoint(40, 320 - 30)), QColor(Qt::white));
+}
+
+void TestFactoryCaseView::cityAndDateAreReadable_data()
+{
+    QTest::addColumn<QVariant>("data");
+    QTest::addColumn<int>("id");
+    QTest::newRow("folder") << QVariant(QVariantMap{ { "fold", QVariantList{ folder(5, 12) } } }) << 5;
+    QTest::newRow("photo") << QVariant(QVariantMap{ { "image", QVariantList{ photo(7, 1, "") } } }) << 7;
+    QTest::newRow("shared case")
+            << QVariant(QVariantList{ QVariantMap{ { "id", "21" }, { "city", "杭州" }, { "address", "小区" },
+                                                   { "create_time", "2026-02-03 10:00:00" }, { "pid", "0" },
+                                                   { "hide", "0" }, { "view_times", "1" } } })
+            << 21;
+}
+
+// The card's bottom line (city and date) stands out from the white card.
+void TestFactoryCaseView::cityAndDateAreReadable()
+{
+    QFETCH(QVariant, data);
+    QFETCH(int, id);
+    FactoryCaseView view;
+    view.resize(1100, 800);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    if (data.type() == QVariant::List)
+        view.setData(data.toList());
+    else
+        view.setData(data.toMap());
+    QVERIFY(cellOf(view, id).isValid());
+
+    // the grid lays its cells out on a later turn of the event loop
+    QTRY_COMPARE(pixel(view, id, QPoint(45, 347)), QColor(Qt::white));
+    const QImage image = view.viewport()->grab().toImage();
+    const QPoint corner = view.visualRect(cellOf(view, id)).topLeft();
+    const QColor card(Qt::white);
+    for (const QRect &text : { QRect(40, 327, 170, 19), QRect(220, 327, 125, 19) }) {
+        QColor ink = card;
+        for (int y = text.top(); y <= text.bottom(); ++y) {
+            for (int x = text.left(); x <= text.right(); ++x) {
+                const QColor at = image.pixelColor(corner + QPoint(x, y));
+                if (at.lightness() < ink.lightness())
+                    ink = at;
+            }
+        }
+        const double ratio = VomixTest::ScreenChecks::contrast(ink, card);
+        QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1 on white: %2").arg(ink.name()).arg(ratio)));
+    }
 }
 
 void TestFactoryCaseView::caseListCellsArePaintedAndOpen()

@@ -391,6 +391,37 @@ private slots:
         }
     }
 
+    // Shown inside a main window whose keys went elsewhere after it showed
+    // (a page below taking them): a click on an empty part of the page hands
+    // them back, and Escape leaves.
+    void clickOnThePageTakesTheKeysBack()
+    {
+        QWidget window;
+        window.resize(1280, 720);
+        auto *field = new QLineEdit(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        auto *dlg = new OffLineDlg(&window);
+        dlg->setGeometry(window.rect());
+        QSignalSpy closed(dlg, &OffLineDlg::sClose);
+        dlg->show();
+        dlg->raise();
+        QTRY_VERIFY(dlg->hasFocus());
+        field->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(field->hasFocus());
+
+        const QPoint empty(dlg->width() / 2, dlg->height() - 20);
+        QWidget *there = window.childAt(dlg->mapTo(&window, empty));
+        QVERIFY(there);
+        QCOMPARE(there->objectName(), QStringLiteral("widget_3"));
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, dlg->mapTo(&window, empty));
+        QTRY_VERIFY(dlg->hasFocus());
+        QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!dlg->isVisible());
+        QCOMPARE(closed.count(), 1);
+    }
+
     void repairDeletesTheDatabaseAndResets_data()
     {
         QTest::addColumn<bool>("databaseExists");

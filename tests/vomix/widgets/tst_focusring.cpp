@@ -1,3 +1,5 @@
+#include "button.h"
+#include "confirmdlg.h"
 #include "focusmark.h"
 #include "focusring.h"
 #include "screenchecks.h"
@@ -107,6 +109,7 @@ private slots:
     void mouseTakesTheMarkAwayAndClicksGoThrough();
     void markFollowsItsWidget();
     void markStepsAsideForAPanelOver();
+    void markShowsInAQuestionOverTheWindow();
 };
 
 void TestFocusRing::initTestCase()
@@ -258,6 +261,43 @@ void TestFocusRing::markStepsAsideForAPanelOver()
 
     panel.hide();
     QTRY_VERIFY(ringed(&page, inWindow(page.second)));
+}
+
+// The delete question laid over its window, as the program shows it: Tab
+// walks its answers and the ring shows around the one holding the keys,
+// above the question rather than beneath it.
+void TestFocusRing::markShowsInAQuestionOverTheWindow()
+{
+    Page page(Qt::white);
+    page.resize(1280, 720);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    page.field->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(page.field->hasFocus());
+
+    auto *question = new ConfirmDlg(&page);
+    question->setText(QStringLiteral("确认删除吗？"));
+    auto *yes = question->findChild<Button *>(QStringLiteral("btnYes"));
+    auto *no = question->findChild<Button *>(QStringLiteral("btnNo"));
+    QSignalSpy rejected(question, &QDialog::rejected);
+    question->show();
+    QTRY_VERIFY(yes->hasFocus());
+
+    press(&page, Qt::Key_Tab);
+    QTRY_VERIFY(no->hasFocus());
+    QTRY_VERIFY(ringed(&page, inWindow(no)));
+    QVERIFY(bare(&page, inWindow(yes)));
+    press(&page, Qt::Key_Tab);
+    QTRY_VERIFY(yes->hasFocus());
+    QTRY_VERIFY(ringed(&page, inWindow(yes)));
+    QVERIFY(bare(&page, inWindow(no)));
+    press(&page, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(ringed(&page, inWindow(no)));
+
+    // Return takes the answer the ring shows
+    press(&page, Qt::Key_Return);
+    QTRY_COMPARE(rejected.count(), 1);
+    QVERIFY(!question->isVisible());
 }
 
 VOMIX_TEST_MAIN(TestFocusRing)

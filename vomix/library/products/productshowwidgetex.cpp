@@ -1,5 +1,6 @@
 #include "productshowwidgetex.h"
 
+#include "backonescape.h"
 #include "button.h"
 #include "catelogex.h"
 #include "dataprocesserex.h"
@@ -8,7 +9,6 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -31,6 +31,10 @@ ProductShowWidgetEx::ProductShowWidgetEx(QWidget *parent)
     }();
     Q_UNUSED(loaded)
     setWindowFlags(Qt::FramelessWindowHint);
+    // Escape leaves the picker as its close button does; shown over a page
+    // it takes the keys from that page, and a click on it takes them back
+    BackOnEscape::install(this, [this] { close(); });
+    setFocusPolicy(Qt::ClickFocus);
     if (parent) {
         setGeometry(parent->rect());
         parent->installEventFilter(this);
@@ -228,12 +232,3 @@ void ProductShowWidgetEx::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), QColor(40, 40, 40));
 }
 
-void ProductShowWidgetEx::keyPressEvent(QKeyEvent *event)
-{
-    // Escape leaves the picker as its close button does
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}

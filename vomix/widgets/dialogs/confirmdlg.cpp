@@ -4,7 +4,6 @@
 
 #include <QCloseEvent>
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -129,11 +128,11 @@ ConfirmDlg::ConfirmDlg(QWidget *parent)
     connect(m_btnClose, &Button::clicked, this, &ConfirmDlg::disagree);
     setModal(true);
 
-    auto *shadow = new QGraphicsDropShadowEffect(m_mainFrame);
-    shadow->setOffset(-10, 10);
-    shadow->setColor(Qt::black);
-    shadow->setBlurRadius(12);
-    m_mainFrame->setGraphicsEffect(shadow);
+    // Tab walks the answers and the focus ring shows which one Return takes;
+    // the card casts no shadow: the dimmed window around it sets it off, and
+    // a shadow of the title half alone showed as a dark strip at its side
+    for (Button *answer : {m_btnYes, m_btnNo})
+        answer->setFocusPolicy(Qt::StrongFocus);
 }
 
 void ConfirmDlg::setTitle(const QString &title)
@@ -182,8 +181,16 @@ void ConfirmDlg::disagree()
 
 void ConfirmDlg::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        accept();
+    const int key = event->key();
+    const bool onNo = m_btnNo->hasFocus();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || (key == Qt::Key_Space && (onNo || m_btnYes->hasFocus()))) {
+        // the answer holding the keys is the one taken; elsewhere Return agrees
+        if (onNo)
+            disagree();
+        else
+            agree();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 

@@ -17,6 +17,7 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,6 +71,7 @@ private slots:
     void plainPickerLoadsAndFilters();
     void pickedProductCarriesItsUnit();
     void windowsButtonsDoNotShowThrough();
+    void opensWithTheKeysSoEscapeLeaves();
 
 private:
     FakeMakerService *m_service = nullptr;
@@ -235,6 +237,28 @@ void TestProductShowWidgetEx::windowsButtonsDoNotShowThrough()
     QTRY_COMPARE(picker->geometry(), window.rect());
     QVERIFY(hiddenUnder(&window, grown));
     QVERIFY(hiddenUnder(&window, corner));
+}
+
+// Opened over a page whose field holds the keys, the picker takes them as it
+// shows: Escape leaves it at once, and again when it is opened a second time.
+void TestProductShowWidgetEx::opensWithTheKeysSoEscapeLeaves()
+{
+    QWidget window;
+    window.resize(1280, 720);
+    auto *field = new QLineEdit(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *picker = new ProductShowWidgetEx(&window);
+    picker->hide();
+    for (int round = 0; round < 2; ++round) {
+        field->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(field->hasFocus());
+        picker->show();
+        picker->raise();
+        QTRY_VERIFY(picker->hasFocus() || picker->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!picker->isVisible());
+    }
 }
 
 VOMIX_TEST_MAIN(TestProductShowWidgetEx)

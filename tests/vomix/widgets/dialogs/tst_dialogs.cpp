@@ -10,6 +10,7 @@
 #include "warndlg.h"
 
 #include <QCloseEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -38,6 +39,7 @@ private slots:
     void confirmTexts();
     void confirmStaysOnTopKeepsGeometry();
     void confirmInsideParent();
+    void confirmCardLiesFlatOnTheDimmedWindow();
 
     void renameRefusesExistingName();
     void renameCheck_data();
@@ -276,6 +278,29 @@ void TestDialogs::confirmInsideParent()
         question->hide();
     }
     qDeleteAll(questions);
+}
+
+// Around the card the window is dimmed evenly: no shadow strip darkens one
+// side of it.
+void TestDialogs::confirmCardLiesFlatOnTheDimmedWindow()
+{
+    QWidget screen;
+    screen.setStyleSheet(QStringLiteral("background: white;"));
+    screen.resize(1280, 720);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    ConfirmDlg dialog(&screen);
+    dialog.show();
+    auto *card = dialog.findChild<QFrame *>("mainFrame");
+    QTRY_VERIFY(card->isVisible() && card->width() == 460);
+
+    const QImage shot = screen.grab().toImage();
+    const QRect box(card->mapTo(&screen, QPoint(0, 0)), card->size());
+    const QColor dimmed = shot.pixelColor(5, box.center().y());
+    QVERIFY(dimmed != QColor(Qt::white));
+    for (const QPoint &beside : {QPoint(box.left() - 3, box.center().y()), QPoint(box.left() - 8, box.bottom() - 2),
+                                 QPoint(box.center().x(), box.top() - 3), QPoint(box.right() + 3, box.center().y())})
+        QCOMPARE(shot.pixelColor(beside), dimmed);
 }
 
 void TestDialogs::renameRefusesExistingName()
