@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -235,6 +236,15 @@ void VXCloudDataWidget::showAllFile()
     m_filter->dirIds.clear();
     m_filter->setFilterRegExp(QRegExp(m_search->text(), Qt::CaseSensitive, QRegExp::FixedString));
     m_filter->invalidate();
+}
+
+void VXCloudDataWidget::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // the album page lies over the drive as its sibling: when another page
+    // takes the work area, it must not stay on top of it
+    if (!event->spontaneous() && m_albumPage)
+        m_albumPage->hide();
 }
 
 void VXCloudDataWidget::showAlbum()

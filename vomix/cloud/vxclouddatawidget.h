@@ -48,6 +48,9 @@ public slots:
     void showAllFile();
     void showAlbum();
 
+protected:
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void buildForm();
     void uploadFile(const QString &path, const QString &key);

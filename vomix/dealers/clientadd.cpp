@@ -805,9 +805,9 @@ VXClient ClientAdd::clientFromForm() const
     return client;
 }
 
-void ClientAdd::sendShows(const QString &clientId, const QString &showIds)
+QString ClientAdd::sendShows(const QString &clientId, const QString &showIds)
 {
-    Fendal::VNetwork::getInstance(QStringLiteral("app-dolmu"))
+    return Fendal::VNetwork::getInstance(QStringLiteral("app-dolmu"))
             ->runCmd(Fendal::VCommand(QStringLiteral("set_client3d_show"))
                              .add(QStringLiteral("id"), clientId)
                              .add(QStringLiteral("3dShows"), showIds),
@@ -914,8 +914,12 @@ void ClientAdd::saveDone(QNetworkReply *reply, const SentSave &sent)
         return;
     }
     // the showrooms go with a dealer the service has taken, never beside a
-    // save that failed
-    sendShows(id, sent.showIds);
+    // save that failed; refused, they are told like the other parts
+    const QString showsAnswer = sendShows(id, sent.showIds);
+    if (showsAnswer != QLatin1String("yes")) {
+        refused(tr("保存3D展厅出错："), ReplyFailure::reason(showsAnswer));
+        return;
+    }
     if (sent.isNew) {
         if (!sent.doorPicture.isEmpty()) {
             const QString uploaded = uploadDoorPicture(id, sent.doorPicture);

@@ -90,7 +90,8 @@ private:
     // `what` was not saved: `answer` is the server's word on it.
     void refused(const QString &what, const QString &answer);
     void load3dShows();
-    void sendShows(const QString &clientId, const QString &showIds);
+    // The showroom command's answer ("yes" when kept).
+    QString sendShows(const QString &clientId, const QString &showIds);
     // Queues the picture for the dealer; returns the (scaled) file it sends.
     QString uploadDoorPicture(const QString &clientId, const QString &picture);
     void showPricePassword();

@@ -7,6 +7,7 @@
 #include "confirmdlg.h"
 #include "loginpasswordstore.h"
 #include "publicfunc.h"
+#include "replyfailure.h"
 #include "sendguard.h"
 #include "vcommand.h"
 #include "vjson.h"
@@ -21,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QNetworkReply>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -339,7 +339,8 @@ void ClientEditDlg::doReset()
 
 void ClientEditDlg::showError(const QString &text, bool withCancel)
 {
-    ConfirmDlg dialog(parentWidget());
+    // over the window the form lies in: the form itself may be a page of another window
+    ConfirmDlg dialog(window());
     dialog.setTitle(tr("提示"));
     dialog.setText(text);
     if (!withCancel)
@@ -350,8 +351,7 @@ void ClientEditDlg::showError(const QString &text, bool withCancel)
 void ClientEditDlg::doSave()
 {
     if (m_letPassword->text().isEmpty()) {
-        QMessageBox box(QMessageBox::Information, QString(), tr("密码不能为空"), QMessageBox::Ok, this);
-        box.exec();
+        showError(tr("密码不能为空"), false);
         return;
     }
     const QString city = !m_cityChoose->addressText().isEmpty() ? m_cityChoose->addressText() : m_cityChoose->city();
@@ -411,28 +411,24 @@ void ClientEditDlg::doSave()
                                                  m_cbxClientGrade->currentData(Qt::UserRole).toString()));
         if (reply != QLatin1String("yes")) {
             SendGuard::end(m_btnOk);
-            showError(tr("保存出错：") + reply, false);
+            showError(tr("保存出错：") + ReplyFailure::reason(reply), false);
             return;
         }
     }
 
-    VNetwork *network = VNetwork::getInstance(QStringLiteral("friend-dolmu"));
-    QNetworkReply *reply = network ? network->getData(command, false, false) : nullptr;
-    m_wait.startFor(reply);
-    // a server that never answers gives the button back after the command time-out
-    VNetwork::limitWait(reply);
-    Fendal::VReply::onFinished(reply, this, [this, sent](QNetworkReply *ended) { saveDone(ended, sent); });
-    SendGuard::endWith(m_btnOk, reply);
-
-    // the factory's QQ number goes out whatever the account's answer will
-    // be; the account's success is told once that answer is here
-    spreadQq();
+    // The account goes first, the factory's QQ number after it; the save
+    // tells one outcome: the first refusal, or success once all are kept.
+    QList<SaveStep> steps{SaveStep{QStringLiteral("friend-dolmu"), command}};
+    if (m_mode == OwnAccount)
+        steps += qqSteps();
+    sendSaveStep(0, steps, sent);
 }
 
-void ClientEditDlg::spreadQq()
+QList<ClientEditDlg::SaveStep> ClientEditDlg::qqSteps() const
 {
+    // the QQ number is the factory's: a dealer's own save sends none of it
     if (!VSetting().isFactory())
-        return;
+        return {};
     QStringList ids;
     const QVariantList clients = PublicFunc::allClients().value(QStringLiteral("clients")).toList();
     for (const QVariant &client : clients) {
@@ -441,28 +437,58 @@ void ClientEditDlg::spreadQq()
             ids << id;
     }
     const QString qq = m_letQQ->text();
-    if (!ids.isEmpty()) {
-        const QString reply = accountRunCmd(QStringLiteral("friend-dolmu"),
-                                    VCommand(QStringLiteral("set_factory_qq_to_all_client"))
-                                            .add(QStringLiteral("ids"), ids.join(QLatin1Char(',')))
-                                            .add(QStringLiteral("qq"), qq));
-        // the account itself is reported by its own answer
-        if (reply != QLatin1String("yes"))
-            showError(tr("保存出错：") + reply);
-    }
-    const QString reply = accountRunCmd(QStringLiteral("setting"),
-                                VCommand(QStringLiteral("set_factory_q_q")).add(QStringLiteral("qq"), qq));
-    if (reply != QLatin1String("yes"))
-        showError(tr("保存出错：") + reply);
+    QList<SaveStep> steps;
+    if (!ids.isEmpty())
+        steps << SaveStep{QStringLiteral("friend-dolmu"),
+                          VCommand(QStringLiteral("set_factory_qq_to_all_client"))
+                                  .add(QStringLiteral("ids"), ids.join(QLatin1Char(',')))
+                                  .add(QStringLiteral("qq"), qq)};
+    steps << SaveStep{QStringLiteral("setting"), VCommand(QStringLiteral("set_factory_q_q")).add(QStringLiteral("qq"), qq)};
+    return steps;
 }
 
-void ClientEditDlg::saveDone(QNetworkReply *reply, const SentAccount &sent)
+void ClientEditDlg::sendSaveStep(int step, const QList<SaveStep> &steps, const SentAccount &sent)
+{
+    const SaveStep &current = steps.at(step);
+    VNetwork *network = VNetwork::getInstance(current.endpoint);
+    QNetworkReply *reply = network ? network->getData(current.command, false, false) : nullptr;
+    if (!reply) {
+        SendGuard::end(m_btnOk);
+        showError(tr("保存出错：") + ReplyFailure::reason(QString()), false);
+        return;
+    }
+    m_wait.startFor(reply);
+    // a server that never answers gives the button back after the command time-out
+    VNetwork::limitWait(reply);
+    Fendal::VReply::onFinished(reply, this, [this, step, steps, sent](QNetworkReply *ended) {
+        saveStepDone(ended, step, steps, sent);
+    });
+    SendGuard::endWith(m_btnOk, reply);
+}
+
+void ClientEditDlg::saveStepDone(QNetworkReply *reply, int step, const QList<SaveStep> &steps,
+                                 const SentAccount &sent)
 {
     const QString text = QString::fromUtf8(reply->readAll());
     if (text != QLatin1String("yes")) {
-        showError(tr("保存出错：") + text);
+        showError(tr("保存出错：") + ReplyFailure::reason(text), false);
         return;
     }
+    if (step == 0)
+        accountSaved(sent);
+    if (step + 1 < steps.size()) {
+        // the button stays off through the next step: the ended reply's own
+        // end belongs to the send replaced here and is ignored
+        SendGuard::end(m_btnOk);
+        SendGuard::begin(m_btnOk);
+        sendSaveStep(step + 1, steps, sent);
+        return;
+    }
+    showError(tr("资料保存成功"), false);
+}
+
+void ClientEditDlg::accountSaved(const SentAccount &sent)
+{
     // other screens listen to the shared lists too: only this form's own
     // connection is replaced
     PublicFunc *lists = PublicFunc::getInstance();
@@ -472,8 +498,6 @@ void ClientEditDlg::saveDone(QNetworkReply *reply, const SentAccount &sent)
     emit sChangeName(sent.name);
     if (sent.mode == OwnAccount)
         storeOwnAccount(sent);
-    QMessageBox box(QMessageBox::Information, tr("提示"), tr("资料保存成功"), QMessageBox::Ok, this);
-    box.exec();
 }
 
 void ClientEditDlg::storeOwnAccount(const SentAccount &sent)

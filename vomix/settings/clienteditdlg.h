@@ -1,6 +1,7 @@
 #ifndef CLIENTEDITDLG_H
 #define CLIENTEDITDLG_H
 
+#include "vcommand.h"
 #include "waitcursor.h"
 
 #include <QStringList>
@@ -76,8 +77,17 @@ private:
     void initForm();
     void loadAllUser();
     void loadAllUserDone(QNetworkReply *reply);
-    void saveDone(QNetworkReply *reply, const SentAccount &sent);
-    void spreadQq();
+    // One request of a save; a save is its steps in order, the account first.
+    struct SaveStep
+    {
+        QString endpoint;
+        Fendal::VCommand command;
+    };
+
+    void sendSaveStep(int step, const QList<SaveStep> &steps, const SentAccount &sent);
+    void saveStepDone(QNetworkReply *reply, int step, const QList<SaveStep> &steps, const SentAccount &sent);
+    void accountSaved(const SentAccount &sent);
+    QList<SaveStep> qqSteps() const;
     void storeOwnAccount(const SentAccount &sent);
     void showError(const QString &text, bool withCancel = true);
 

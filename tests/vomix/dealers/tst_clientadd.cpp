@@ -380,9 +380,11 @@ void TestClientAdd::refusedCoefficientOrGradeKeepsForm_data()
     QTest::newRow("coefficient refused") << "do_client_coefficient" << QByteArray("no") << "保存报价系数出错：no";
     QTest::newRow("grade refused") << "update_client_grade" << QByteArray("no") << "保存等级出错：no";
     QTest::newRow("grade unanswered") << "update_client_grade" << QByteArray() << "保存等级出错：网络错误或请求超时";
+    QTest::newRow("showrooms refused") << "set_client3d_show" << QByteArray("no") << "保存3D展厅出错：no";
+    QTest::newRow("showrooms unanswered") << "set_client3d_show" << QByteArray() << "保存3D展厅出错：网络错误或请求超时";
 }
 
-// The dealer is saved, but its coefficient or grade is not: the form says
+// The dealer is saved, but its coefficient, showrooms or grade are not: the form says
 // so and stays open; pressed again it saves the same dealer under its id.
 void TestClientAdd::refusedCoefficientOrGradeKeepsForm()
 {
@@ -405,7 +407,7 @@ void TestClientAdd::refusedCoefficientOrGradeKeepsForm()
     QCOMPARE(added.count(), 0);
     QCOMPARE(form->clientId(), QString("57"));
     // nothing after the refusal went out or was stored
-    if (refused == "do_client_coefficient")
+    if (refused != "update_client_grade")
         QVERIFY(requestsFor("update_client_grade").isEmpty());
     QVERIFY(count.exec("select count(*) from client_grade_info") && count.next());
     QCOMPARE(count.value(0).toInt(), gradeRows);

@@ -1,4 +1,8 @@
 #include "accountstatus.h"
+#include "albumcoverwidget.h"
+#include "photoshowdlg.h"
+#include "quicklinkcellwgt.h"
+#include "vxclouddatawidget.h"
 #include "button.h"
 #include "clickedwidget.h"
 #include "clienteditdlg.h"
@@ -124,6 +128,8 @@ private slots:
     void webPages();
     void moduleButtonsOpenTheHomePage_data();
     void moduleButtonsOpenTheHomePage();
+    void productAfterTheDriveAlbums_data();
+    void productAfterTheDriveAlbums();
     void dealerWindowAsksForSettings();
     void homePageTilesFollowTheRules();
     void messagesLoadIntoTheBadge();
@@ -987,6 +993,53 @@ void TestMainWindow::moduleButtonsOpenTheHomePage()
     // one visit, one count: a marker sent after the click has come back
     QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("app-dolmu")));
     QCOMPARE(counts(), 1);
+}
+
+void TestMainWindow::productAfterTheDriveAlbums_data()
+{
+    QTest::addColumn<bool>("tile");
+    QTest::newRow("side bar") << false;
+    QTest::newRow("home tile") << true;
+}
+
+// 资料库 → 画册集锦 lays the albums over the drive; 产品 then shows the
+// product library, not the albums left on top of it.
+void TestMainWindow::productAfterTheDriveAlbums()
+{
+    QFETCH(bool, tile);
+    EditionConfig::instance()->setFlag(EditionConfig::Quenmara, true);
+    m_service->onCommand("moduleStatistics", FakeMakerService::yes());
+    MainWindow window(SignInReply);
+    window.resize(1600, 900);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.findChild<QPushButton *>("btn_cloud"), Qt::LeftButton);
+    QuickLinkWgt *home = window.homePageWidget();
+    VXCloudDataWidget *drive = home->cloudPage();
+    QVERIFY(drive && drive->isVisible());
+    QTest::mouseClick(drive->findChild<QPushButton *>("btn_showAlbum"), Qt::LeftButton);
+    QPointer<QWidget> albums = drive->albumPage();
+    QVERIFY(albums && albums->isVisible());
+    QVERIFY(qobject_cast<AlbumCoverWidget *>(albums.data()));
+
+    if (tile)
+        QTest::mouseClick(home->findChild<QuickLinkCellWgt *>("widget_pro"), Qt::LeftButton);
+    else
+        QTest::mouseClick(window.findChild<QPushButton *>("btn_product"), Qt::LeftButton);
+    PhotoShowDlg *products = home->productPage();
+    QVERIFY(products && products->isVisible());
+    QVERIFY(!albums || !albums->isVisible());
+    // what is seen in the middle of the work area is the product library
+    const QPoint middle = products->mapTo(&window, products->rect().center());
+    QWidget *seen = window.childAt(middle);
+    QVERIFY(seen);
+    QVERIFY2(seen == products || products->isAncestorOf(seen), seen->metaObject()->className());
+
+    // the albums come back with the drive's own button
+    QTest::mouseClick(window.findChild<QPushButton *>("btn_cloud"), Qt::LeftButton);
+    QVERIFY(drive->isVisible());
+    QTest::mouseClick(drive->findChild<QPushButton *>("btn_showAlbum"), Qt::LeftButton);
+    QVERIFY(albums && albums->isVisible());
 }
 
 // The dealer window's "+添加" of the brands asks the main window for its

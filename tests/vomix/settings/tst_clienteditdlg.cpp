@@ -45,6 +45,9 @@ private slots:
     void secondSaveWhileHeldSendsNothing();
     void refusedSaveKeepsTheAccount_data();
     void refusedSaveKeepsTheAccount();
+    void saveTellsOneOutcome_data();
+    void saveTellsOneOutcome();
+    void pressDuringTheQqStepSendsNothing();
     void incompleteFormSendsNothing_data();
     void incompleteFormSendsNothing();
     void replacesOnlyItsOwnListConnection();
@@ -206,9 +209,11 @@ void TestClientEditDlg::saveSendsSpreadsAndStores()
     DialogAnswerer answers;
     answers.acceptNext();
     QTest::mouseClick(okButton(*form), Qt::LeftButton);
-    // the QQ number has gone out; the account's answer is still to come
+    // the QQ number waits for the account's answer
     QVERIFY(m_service->waitForHeld(1));
-    QCOMPARE(requestsFor("set_factory_q_q").size(), 1);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("setting")));
+    QVERIFY(requestsFor("set_factory_q_q").isEmpty());
+    QVERIFY(requestsFor("set_factory_qq_to_all_client").isEmpty());
     QCOMPARE(answers.seen().size(), 0);
     QCOMPARE(changed.count(), 0);
     QVERIFY(m_service->release("update_factory_info"));
@@ -325,11 +330,12 @@ void TestClientEditDlg::secondSaveWhileHeldSendsNothing()
     form->doSave();
     QVERIFY(m_service->roundTrip(VNetwork::getInstance("friend-dolmu")));
     QCOMPARE(requestsFor("update_factory_info").size(), 1);
-    QCOMPARE(requestsFor("set_factory_q_q").size(), 1);
+    QVERIFY(requestsFor("set_factory_q_q").isEmpty());
 
     QVERIFY(m_service->release("update_factory_info"));
     QTRY_COMPARE(changed.count(), 1);
     QTRY_VERIFY(okButton(*form)->isEnabled());
+    QCOMPARE(requestsFor("set_factory_q_q").size(), 1);
     QTRY_COMPARE(answers.pending(), 1);
     // the dealer list read again lands in this case
     QTRY_COMPARE(reloaded.count(), 1);
@@ -373,16 +379,102 @@ void TestClientEditDlg::refusedSaveKeepsTheAccount()
     QCOMPARE(answers.seen().size(), 1);
     QVERIFY(answers.seen().value(0).texts.contains("保存出错：账号已停用"));
     QCOMPARE(changed.count(), 0);
-    // the spread to the dealers was accepted; the factory's own number
-    // goes out either way
-    QCOMPARE(requestsFor("set_factory_qq_to_all_client").size(), dealers ? 1 : 0);
-    QCOMPARE(requestsFor("set_factory_q_q").size(), 1);
+    // a refused account ends the save: the QQ number waits for the next one
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("setting")));
+    QVERIFY(requestsFor("set_factory_qq_to_all_client").isEmpty());
+    QVERIFY(requestsFor("set_factory_q_q").isEmpty());
     QCOMPARE(VSetting().text("nickname"), QString("北岸家居"));
     QCOMPARE(AccountStatus::instance()->userPassword(), QString("Pw123456"));
     QCOMPARE(m_store.read("13800000005"), QString("Pw123456"));
     QCOMPARE(form->findChild<QLineEdit *>("letName")->text(), QString("南山"));
     // the refusal gives the button back
     QTRY_VERIFY(okButton(*form)->isEnabled());
+}
+
+void TestClientEditDlg::saveTellsOneOutcome_data()
+{
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<bool>("dropped");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("sent");
+    const QStringList all{"update_factory_info", "set_factory_qq_to_all_client", "set_factory_q_q"};
+    QTest::newRow("all kept") << "" << false << "资料保存成功" << all;
+    QTest::newRow("account refused") << "update_factory_info" << false << "保存出错：no"
+                                     << QStringList{"update_factory_info"};
+    QTest::newRow("spread refused") << "set_factory_qq_to_all_client" << false << "保存出错：no"
+                                    << QStringList(all.mid(0, 2));
+    QTest::newRow("own qq refused") << "set_factory_q_q" << false << "保存出错：no" << all;
+    QTest::newRow("account unreachable") << "update_factory_info" << true << "保存出错：网络错误或请求超时"
+                                         << QStringList{"update_factory_info"};
+    QTest::newRow("spread unreachable") << "set_factory_qq_to_all_client" << true
+                                        << "保存出错：网络错误或请求超时" << QStringList(all.mid(0, 2));
+}
+
+// However many requests a save takes, one message tells how it went, over
+// the form's window, in the program's own dialog.
+void TestClientEditDlg::saveTellsOneOutcome()
+{
+    QFETCH(QString, failing);
+    QFETCH(bool, dropped);
+    QFETCH(QString, message);
+    QFETCH(QStringList, sent);
+    PublicFunc::setAllClients(QVariantMap{{"clients", QVariantList{QVariantMap{{"id", "4"}}}}});
+    if (!failing.isEmpty()) {
+        FakeMakerService::Reply refusal = FakeMakerService::text("no");
+        if (dropped)
+            refusal.action = FakeMakerService::Reply::Drop;
+        m_service->onCommand(failing, refusal);
+    }
+    QScopedPointer<ClientEditDlg> form(makeForm());
+    form->loadData();
+    form->show();
+    form->findChild<QLineEdit *>("letQQ")->setText("5566");
+
+    DialogAnswerer answers;
+    answers.acceptNext();
+    answers.acceptNext(); // room for a second message, which must not come
+    QTest::mouseClick(okButton(*form), Qt::LeftButton);
+    QTRY_COMPARE(answers.pending(), 1);
+    QTRY_VERIFY(okButton(*form)->isEnabled());
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("setting")));
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("friend-dolmu")));
+    QCOMPARE(answers.pending(), 1);
+    QCOMPARE(answers.seen().size(), 1);
+    const DialogAnswerer::Seen shown = answers.seen().first();
+    QCOMPARE(shown.className, QString("ConfirmDlg"));
+    QVERIFY2(shown.texts.contains(message), qPrintable(shown.texts.join('|')));
+    // a dropped connection may be tried again by the network layer: what counts is what was sent at all
+    for (const char *command : {"update_factory_info", "set_factory_qq_to_all_client", "set_factory_q_q"})
+        QVERIFY2(requestsFor(command).isEmpty() != sent.contains(QLatin1String(command)), command);
+}
+
+// The account is kept and the QQ number is on its way: the save is not over,
+// so a second press sends nothing and no message comes before its answer.
+void TestClientEditDlg::pressDuringTheQqStepSendsNothing()
+{
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("set_factory_q_q", held);
+    QScopedPointer<ClientEditDlg> form(makeForm());
+    form->loadData();
+    form->show();
+    DialogAnswerer answers;
+    answers.acceptNext();
+    answers.acceptNext(); // room for a second message, which must not come
+    QTest::mouseClick(okButton(*form), Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+    QVERIFY(!okButton(*form)->isEnabled());
+    QTest::mouseClick(okButton(*form), Qt::LeftButton);
+    form->doSave();
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("friend-dolmu")));
+    QCOMPARE(requestsFor("update_factory_info").size(), 1);
+    QCOMPARE(answers.seen().size(), 0);
+
+    QVERIFY(m_service->release("set_factory_q_q"));
+    QTRY_COMPARE(answers.pending(), 1);
+    QVERIFY(answers.seen().value(0).texts.contains("资料保存成功"));
+    QTRY_VERIFY(okButton(*form)->isEnabled());
+    QCOMPARE(requestsFor("set_factory_q_q").size(), 1);
 }
 
 void TestClientEditDlg::incompleteFormSendsNothing_data()
