@@ -1562,7 +1562,8 @@ QVariantMap SampleLibrary::build()
     {
         // user management: an operations managers' group and a sales group,
         // four users, one of them bound to the manager; each has a password,
-        // as the user dialog asks for one, and the album of the album list
+        // as the user dialog asks for one, the album of the album list and
+        // the sample's brand, which the dialog offers
         content[QStringLiteral("userGroups")] = QVariantList {
             row({ { "id", QStringLiteral("31") }, { "group_name", QStringLiteral("运营经理") }, { "editable", QStringLiteral("0") },
                   { "role", 255 }, { "allowed_module_id", QStringLiteral("1,2,4,6,8") }, { "permission_id", QStringLiteral("1,2,3") } }),
@@ -1570,22 +1571,22 @@ QVariantMap SampleLibrary::build()
                   { "role", 1 }, { "allowed_module_id", QStringLiteral("1,2") }, { "permission_id", QStringLiteral("1") } }),
         };
         const auto user = [](const char *id, const char *name, const char *phone, const char *group, const char *groupName,
-                             int role, const char *bound, const char *brand) {
+                             int role, const char *bound) {
             return row({ { "id", QLatin1String(id) }, { "user_id", QStringLiteral("9%1").arg(QLatin1String(id)) },
                          { "client_id", QString() }, { "username", QString::fromUtf8(name) }, { "telephone", QLatin1String(phone) },
                          { "password", QStringLiteral("user123") }, { "city", QStringLiteral("杭州") }, { "remark", QString() },
                          { "address", QString() }, { "contact", QString() }, { "is_start", QStringLiteral("1") },
-                         { "brand", QString::fromUtf8(brand) }, { "login_times", QStringLiteral("3") },
+                         { "brand", kBrand }, { "login_times", QStringLiteral("3") },
                          { "bind_user_id", QLatin1String(bound) }, { "group_id", QLatin1String(group) },
                          { "group_name", QString::fromUtf8(groupName) }, { "role", role },
                          { "albums", QVariantList { row({ { "id", QStringLiteral("501") }, { "name", QStringLiteral("新品画册") } }) } },
                          { "libs", QVariantList() } });
         };
         content[QStringLiteral("users")] = QVariantList {
-            user("401", "周经理", "13900000401", "31", "运营经理", 255, "", "样品"),
-            user("402", "吴导购", "13900000402", "32", "导购", 1, "401", "样品"),
-            user("403", "郑导购", "13900000403", "32", "导购", 1, "", "样品"),
-            user("404", "冯经理", "13900000404", "31", "运营经理", 255, "", "样品"),
+            user("401", "周经理", "13900000401", "31", "运营经理", 255, ""),
+            user("402", "吴导购", "13900000402", "32", "导购", 1, "401"),
+            user("403", "郑导购", "13900000403", "32", "导购", 1, ""),
+            user("404", "冯经理", "13900000404", "31", "运营经理", 255, ""),
         };
         content[QStringLiteral("userModules")] = QVariantMap {
             { QStringLiteral("module"),

@@ -612,6 +612,15 @@ Reply SampleService::userService(const Request &request)
         // the group's role comes with the group
         const QVariantMap group = m_records.find(QStringLiteral("userGroups"), user.value(QStringLiteral("group_id")).toString());
         user.insert(QStringLiteral("role"), group.value(QStringLiteral("role"), 1).toInt());
+        // an account signs in one user only
+        const QString telephone = user.value(QStringLiteral("telephone")).toString();
+        const QString ownId = route == QLatin1String("modifyUser") ? user.value(QStringLiteral("id")).toString() : QString();
+        const auto takenBy = [&](const QVariantMap &other) {
+            return other.value(QStringLiteral("telephone")).toString() == telephone
+                    && other.value(QStringLiteral("id")).toString() != ownId;
+        };
+        if (!telephone.isEmpty() && !m_records.rowsWhere(QStringLiteral("users"), takenBy).isEmpty())
+            return envelope(QStringLiteral("0"), QStringLiteral("该账号已存在！"), QVariantList());
         if (route == QLatin1String("modifyUser")) {
             const QString id = user.value(QStringLiteral("id")).toString();
             user.remove(QStringLiteral("id"));
@@ -1053,7 +1062,7 @@ void SampleService::addCommands()
     // --- company introduction window
     m_commands.insert(QStringLiteral("repair_company_setting"), notKept(QStringLiteral("repair_company_setting")));
     m_commands.insert(QStringLiteral("get_client_virtual_display"), fixedText(QStringLiteral("1")));
-    m_commands.insert(QStringLiteral("get_factory_qq_with_client"), fixedText(QStringLiteral("10001")));
+    // get_factory_qq_with_client: addKeptDealerCommands
     m_commands.insert(QStringLiteral("load_recent_clients"), fixedJson(part("recent")));
     m_commands.insert(QStringLiteral("load_all_recent_clients"), fixedJson(part("activityDealers")));
     // load_login_record: addKeptStoreCommands
@@ -1481,7 +1490,7 @@ void SampleService::addCommands()
 
     // --- the dealer window and its form
     static const char *const dealerWrites[] = {
-        "set_client3d_show", "del_client_grade",
+        "del_client_grade",
         "save_door_top_url",
     };
     for (const char *name : dealerWrites)
@@ -1491,13 +1500,13 @@ void SampleService::addCommands()
         return textReply(request.queryValue(QStringLiteral("id")).isEmpty() ? QStringLiteral("2")
                                                                             : QStringLiteral("yes"));
     });
-    m_commands.insert(QStringLiteral("get_client3d_show"), fixedText(QString()));
+    // get_client3d_show, set_client3d_show: addKeptDealerCommands
     m_commands.insert(QStringLiteral("load_price_password"), fixedText(QString()));
     m_commands.insert(QStringLiteral("getContactQQ"), fixedJson(QVariantList()));
 
     // the settings window's account form: the QQ number spread to the
-    // dealers (the account and the factory's own QQ: addKeptSettingCommands)
-    m_commands.insert(QStringLiteral("set_factory_qq_to_all_client"), notKept(QStringLiteral("set_factory_qq_to_all_client")));
+    // dealers (addKeptDealerCommands; the account and the factory's own QQ:
+    // addKeptSettingCommands)
 
     // the other settings (their save: addKeptSettingCommands); the dealers'
     // prices are reset
@@ -3146,6 +3155,38 @@ void SampleService::addKeptDealerCommands()
             dealer.insert(QStringLiteral("albums"), albums.join(QLatin1Char(',')));
         });
         return yesReply();
+    });
+    // the factory's QQ number spread by the account form sits on each dealer's
+    // record, where a dealer's main window reads it; a dealer it never reached
+    // reads the factory's own
+    m_commands.insert(QStringLiteral("set_factory_qq_to_all_client"), [this, dealers](const Request &request) {
+        const QStringList ids = queryOf(request, "ids").split(QLatin1Char(','));
+        for (const QString &id : ids) {
+            if (id.toInt() <= 0 || m_records.find(dealers, id).isEmpty())
+                return textReply(QStringLiteral("no"));
+        }
+        for (const QString &id : ids)
+            m_records.set(dealers, id, { { QStringLiteral("factory_qq"), queryOf(request, "qq") } });
+        return yesReply();
+    });
+    m_commands.insert(QStringLiteral("get_factory_qq_with_client"), [this, dealers](const Request &request) {
+        const QVariantMap dealer = m_records.find(dealers, queryOf(request, "id"));
+        if (dealer.contains(QStringLiteral("factory_qq")))
+            return textReply(dealer.value(QStringLiteral("factory_qq")).toString());
+        return textReply(m_records.rows(QStringLiteral("setting")).value(0).toMap().value(QStringLiteral("factory_qq")).toString());
+    });
+    // the showrooms a dealer is shown, their ids joined by commas on the
+    // dealer's record, as the dealer form reads them back
+    m_commands.insert(QStringLiteral("set_client3d_show"), [this, dealers](const Request &request) {
+        const QString id = queryOf(request, "id");
+        if (id.toInt() <= 0)
+            return textReply(QStringLiteral("no"));
+        return m_records.set(dealers, id, { { QStringLiteral("3dShows"), queryOf(request, "3dShows") } })
+                ? yesReply()
+                : textReply(QStringLiteral("no"));
+    });
+    m_commands.insert(QStringLiteral("get_client3d_show"), [this, dealers](const Request &request) {
+        return textReply(m_records.find(dealers, queryOf(request, "id")).value(QStringLiteral("3dShows")).toString());
     });
     m_commands.insert(QStringLiteral("load_all_user"), [this, dealers](const Request &) {
         QVariantList users;

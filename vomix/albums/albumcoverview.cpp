@@ -16,6 +16,7 @@
 #include "picturefetcher.h"
 #include "publicfunc.h"
 #include "renamedlg.h"
+#include "replyfailure.h"
 #include "tiplabel.h"
 #include "vcommand.h"
 #include "vnetwork.h"
@@ -304,27 +305,37 @@ void AlbumCoverView::addAlbum()
     dialog.setTitle(tr("添加画册"));
     dialog.setLabelText(tr("画册名称:"));
     QString name;
-    if (!askAlbumName(dialog, QString(), &name))
-        return;
     QString reply;
-    {
-        WaitCursor wait;
-        reply = VNetwork::getInstance(QStringLiteral("album"))
-                        ->runCmd(VCommand(QStringLiteral("add_album_cover"))
-                                         .add(QStringLiteral("name"), name)
-                                         .add(QStringLiteral("uname"), setting("nickname"))
-                                         .add(QStringLiteral("uid"), setting("uid")));
-    }
-    m_tip->setText(QStringLiteral("加载中..."));
-    m_tip->showCentered();
-    // the reply is the new album's id; "no", "yes" or nothing is no album
-    if (!AlbumCoverModel::isAlbumId(reply.trimmed())) {
+    // a failed add asks again with the name as typed, until it is made or
+    // the dialog is cancelled
+    for (;;) {
+        if (!askAlbumName(dialog, QString(), &name))
+            return;
+        {
+            WaitCursor wait;
+            reply = VNetwork::getInstance(QStringLiteral("album"))
+                            ->runCmd(VCommand(QStringLiteral("add_album_cover"))
+                                             .add(QStringLiteral("name"), name)
+                                             .add(QStringLiteral("uname"), setting("nickname"))
+                                             .add(QStringLiteral("uid"), setting("uid")));
+        }
+        m_tip->setText(QStringLiteral("加载中..."));
+        m_tip->showCentered();
+        // the reply is the new album's id; "no", "yes" or nothing is no album
+        if (AlbumCoverModel::isAlbumId(reply.trimmed()))
+            break;
+        const QString answer = reply.trimmed();
+        QString text = tr("画册添加错误");
+        // "no" and "yes" say nothing more; no answer, an error page or the
+        // service's words tell why
+        if (answer != QLatin1String("no") && answer != QLatin1String("yes"))
+            text += tr("：") + ReplyFailure::reason(reply);
         WarnDlg warning(window());
         warning.setTitle(tr("错误"));
-        warning.setText(tr("画册添加错误"));
+        warning.setText(text);
         warning.exec();
         m_tip->hide();
-        return;
+        dialog.setText(name);
     }
     PublicFunc::insertAlbumCover(reply.trimmed(), name);
     PublicFunc::addAlbumToClients(name);

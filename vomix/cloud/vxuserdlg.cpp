@@ -196,6 +196,10 @@ void VXUserDlg::addBrands(const QStringList &brands) {
   m_brands->addItems(brands);
 }
 
+void VXUserDlg::setTakenAccounts(const QStringList &accounts) {
+  m_takenAccounts = accounts;
+}
+
 void VXUserDlg::fillForm() {
   // the city list may come in after the user has typed: what was typed stays
   const auto fill = [](QLineEdit *edit, const QString &text) {
@@ -251,7 +255,13 @@ void VXUserDlg::fillForm() {
       break;
     }
   }
-  const int brand = m_brands->findText(m_user.m_brand, Qt::MatchExactly);
+  int brand = m_brands->findText(m_user.m_brand, Qt::MatchExactly);
+  // a brand no longer among the account's stays the user's own until another
+  // is chosen: the first of the list would replace it unseen at the save
+  if (brand < 0 && !m_user.m_brand.isEmpty()) {
+    m_brands->addItem(m_user.m_brand);
+    brand = m_brands->count() - 1;
+  }
   if (brand >= 0)
     m_brands->setCurrentIndex(brand);
 }
@@ -282,6 +292,12 @@ void VXUserDlg::confirm() {
   }
   if (m_name->text().isEmpty()) {
     QMessageBox::warning(this, tr("错误"), tr("名称不能为空！"));
+    return;
+  }
+  // an existing user keeps the account they have
+  const bool ownAccount = m_existing && m_account->text() == m_user.m_phone;
+  if (!ownAccount && m_takenAccounts.contains(m_account->text())) {
+    QMessageBox::warning(this, tr("错误"), tr("该账号已存在！"));
     return;
   }
   const VXClient user = editedUser();

@@ -30,6 +30,9 @@ public:
   void setUserGroups(const QList<VXUserGroup> &groups);
   void setBindUsers(const QList<VXClient> &users);
   void addBrands(const QStringList &brands);
+  // The accounts the listed users sign in with: confirming one of them is
+  // refused before anything is sent, unless it is the edited user's own.
+  void setTakenAccounts(const QStringList &accounts);
 
   // Off from a confirm until the save it asked for has ended.
   QPushButton *confirmButton() const { return m_btnYes; }
@@ -50,6 +53,7 @@ private:
 
   VXClient m_user;
   bool m_existing = false;
+  QStringList m_takenAccounts;
   QLineEdit *m_account = nullptr;
   QLineEdit *m_password = nullptr;
   QCheckBox *m_showPassword = nullptr;

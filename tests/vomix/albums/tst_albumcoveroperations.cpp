@@ -12,10 +12,12 @@
 #include "warnanswerer.h"
 
 #include <QDropEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QSqlQuery>
 
@@ -301,29 +303,65 @@ void TestAlbumCoverOperations::newAlbumIsMadeReloadedAndGivenToDealers()
 void TestAlbumCoverOperations::newAlbumWithoutAnIdIsAnError_data()
 {
     QTest::addColumn<QByteArray>("reply");
-    QTest::newRow("no") << QByteArray("no");
-    QTest::newRow("yes") << QByteArray("yes");
-    QTest::newRow("nothing") << QByteArray();
+    QTest::addColumn<int>("status"); // 0: the service refuses the connection
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no") << QByteArray("no") << 200 << "画册添加错误";
+    QTest::newRow("yes") << QByteArray("yes") << 200 << "画册添加错误";
+    QTest::newRow("nothing") << QByteArray() << 200 << "画册添加错误：网络错误或请求超时";
+    QTest::newRow("the service's words") << QByteArray("画册数量已达上限") << 200 << "画册添加错误：画册数量已达上限";
+    QTest::newRow("error page") << QByteArray("<html>oops</html>") << 500 << "画册添加错误：服务器出错";
+    QTest::newRow("refused connection") << QByteArray() << 0 << "画册添加错误：网络错误或请求超时";
 }
 
+// No album made: the warning says why, and the name dialog comes back with
+// the name as typed; cancelled then, nothing more is sent or kept.
 void TestAlbumCoverOperations::newAlbumWithoutAnIdIsAnError()
 {
     QFETCH(QByteArray, reply);
+    QFETCH(int, status);
+    QFETCH(QString, message);
     PublicFunc::setAllClients(dealerWithAlbums("A"));
     AlbumCoverView view;
     openView(view, kSeven);
-    m_service->onCommand("add_album_cover", FakeMakerService::text(reply));
+    Fendal::VNetwork *albums = Fendal::VNetwork::getInstance("album");
+    const QString served = albums->getServerUrl();
+    const auto reconnect = qScopeGuard([albums, served] { albums->setServerUrl(served); });
+    if (status)
+        m_service->onCommand("add_album_cover", FakeMakerService::text(reply, status));
+    else
+        albums->setServerUrl(QStringLiteral("http://127.0.0.1:%1/album/index.php?").arg(FakeMakerService::closedPort()));
     DialogAnswerer answers;
-    answers.answerNext([](QWidget *dialog) {
+    QPointer<RenameDlg> first;
+    QStringList offered;
+    QStringList warned;
+    // the name dialogs and the warning, in whatever order the answerers meet them
+    std::function<void(QWidget *)> answer = [&](QWidget *dialog) {
+        if (auto *warning = qobject_cast<WarnDlg *>(dialog)) {
+            warned << warning->findChild<QLabel *>("lbContent")->text();
+            warning->agree();
+            answers.answerNext(answer);
+            return;
+        }
         auto *input = qobject_cast<RenameDlg *>(dialog);
         QVERIFY(input);
-        input->setText("失败");
-        input->agree();
-    });
+        offered << input->findChild<QLineEdit *>("lnInput")->text();
+        if (!first) {
+            first = input;
+            input->setText("失败");
+            input->agree();
+            answers.answerNext(answer);
+        } else {
+            QVERIFY(input == first.data());
+            input->disagree();
+        }
+    };
+    answers.answerNext(answer);
     WarnAnswerer warnings;
     view.addAlbum();
-    QCOMPARE(warnings.messages, QStringList { "画册添加错误" });
-    QCOMPARE(m_service->requestCount(), 1);
+    QCOMPARE(answers.pending(), 0);
+    QCOMPARE(warnings.messages + warned, QStringList { message });
+    QCOMPARE(offered, QStringList({ "", "失败" }));
+    QCOMPARE(m_service->requestCount(), status ? 1 : 0);
     QCOMPARE(dealerAlbums(), QString("A"));
     QVERIFY(!PublicFunc::albumCovers().values().contains("失败"));
     QVERIFY(view.tipLabel()->isHidden());

@@ -203,6 +203,85 @@ private slots:
         QCOMPARE(edited.m_grade, QString());
     }
 
+    // A brand the account no longer lists is the user's own: shown and kept
+    // by a save, not swapped for the first of the list.
+    void brandOfTheUserIsShownAndKept_data()
+    {
+        QTest::addColumn<QString>("brand");
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("listed") << "中式" << QStringList{ "北欧", "中式" };
+        QTest::newRow("not listed") << "样品" << QStringList{ "北欧", "中式", "样品" };
+    }
+
+    void brandOfTheUserIsShownAndKept()
+    {
+        QFETCH(QString, brand);
+        QFETCH(QStringList, offered);
+        VXClient user;
+        user.m_accountId = QStringLiteral("503");
+        user.m_phone = QStringLiteral("13800000003");
+        user.m_password = QStringLiteral("pw3");
+        user.m_name = QStringLiteral("赵导购");
+        user.m_brand = brand;
+        std::unique_ptr<VXUserDlg> dialog(filled(1, user));
+        QVERIFY(dialog);
+        auto *brands = dialog->findChild<QComboBox *>(QStringLiteral("comboBox_brands"));
+        QStringList items;
+        for (int i = 0; i < brands->count(); ++i)
+            items << brands->itemText(i);
+        QCOMPARE(items, offered);
+        QCOMPARE(brands->currentText(), brand);
+        QSignalSpy saved(dialog.get(), &VXUserDlg::save);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btn_yes")), Qt::LeftButton);
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(saved.first().first().value<VXClient>().m_brand, brand);
+    }
+
+    // An account another user of the list signs in with is refused before
+    // anything is sent; an existing user keeps their own.
+    void anAccountAnotherUserHasIsRefused_data()
+    {
+        QTest::addColumn<int>("editing");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("new, another's account") << 0 << "13800000002" << true;
+        QTest::newRow("new, a free account") << 0 << "13800000009" << false;
+        QTest::newRow("existing, own account") << 1 << "13800000002" << false;
+    }
+
+    void anAccountAnotherUserHasIsRefused()
+    {
+        QFETCH(int, editing);
+        QFETCH(QString, account);
+        QFETCH(bool, refused);
+        VXClient user;
+        if (editing) {
+            user.m_accountId = QStringLiteral("502");
+            user.m_phone = account;
+        }
+        std::unique_ptr<VXUserDlg> dialog(filled(editing, user));
+        QVERIFY(dialog);
+        dialog->setTakenAccounts({ "13800000001", "13800000002" });
+        dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_account"))->setText(account);
+        dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_password"))->setText(QStringLiteral("pw"));
+        dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_username"))->setText(QStringLiteral("新"));
+        QSignalSpy saved(dialog.get(), &VXUserDlg::save);
+        DialogAnswerer box;
+        box.acceptNext();
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btn_yes")), Qt::LeftButton);
+        if (refused) {
+            QTRY_COMPARE(box.pending(), 0);
+            QCOMPARE(box.lastSeen().title, QStringLiteral("错误"));
+            QVERIFY(box.lastSeen().texts.contains(QStringLiteral("该账号已存在！")));
+            QCOMPARE(saved.count(), 0);
+            QVERIFY(dialog->findChild<QPushButton *>(QStringLiteral("btn_yes"))->isEnabled());
+        } else {
+            QCOMPARE(box.pending(), 1);
+            QCOMPARE(saved.count(), 1);
+            QCOMPARE(saved.first().first().value<VXClient>().m_phone, account);
+        }
+    }
+
     void emptyFieldsAreRefused_data()
     {
         QTest::addColumn<QString>("account");
