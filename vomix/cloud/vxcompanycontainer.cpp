@@ -44,6 +44,11 @@ const char kChosenTab[] = "background-color: rgb(232,232,232);color: "
 const char kOtherTab[] =
     "background-color: rgb(255,255,255);color: rgb(79,79,79);border: none;";
 const char kCardKey[] = "card";
+// the page picture's strip: its height before a picture comes, and the
+// bounds its picture's shape may take it to
+const int kPageStripHeight = 240;
+const int kPageStripLeast = 120;
+const int kPageStripMost = 480;
 // shown while the reply has no section for the brand
 const char kDefaultBrand[] = "Tavrin";
 
@@ -184,7 +189,10 @@ void VXCompanyContainer::buildForm() {
   sectionLayout->addLayout(pictureRow);
   m_pagePic = new QLabel(section);
   m_pagePic->setObjectName(QStringLiteral("page_pic"));
-  m_pagePic->setFixedHeight(240);
+  m_pagePic->setFixedHeight(kPageStripHeight);
+  // its width is the section's, whatever picture it holds
+  m_pagePic->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  m_pagePic->installEventFilter(this);
   sectionLayout->addWidget(m_pagePic);
 
   auto *introRow = new QHBoxLayout;
@@ -409,6 +417,8 @@ void VXCompanyContainer::fillSection(const QVariantMap &section) {
                           .scaled(m_qrCode->size(), Qt::IgnoreAspectRatio,
                                   Qt::FastTransformation));
   m_pagePic->clear();
+  m_pagePicture = QPixmap();
+  m_pagePic->setFixedHeight(kPageStripHeight);
   for (const QVariant &value : photos) {
     const QVariantMap photo = value.toMap();
     const int type = photo.value(QStringLiteral("type")).toInt();
@@ -433,25 +443,59 @@ void VXCompanyContainer::fillSection(const QVariantMap &section) {
       update();
       break;
     }
-    case 2: {
-      const QPixmap picture(path);
-      if (!picture.isNull() && !m_pagePic->size().isEmpty()) {
-        // the page picture covers its strip in its own shape, its middle
-        // shown, rather than squeezed to the strip's
-        QPixmap shown(m_pagePic->size());
-        shown.fill(Qt::transparent);
-        QPainter painter(&shown);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        PictureBox::drawFilled(&painter, shown.rect(), picture);
-        painter.end();
-        m_pagePic->setPixmap(shown);
-      }
+    case 2:
+      m_pagePicture = QPixmap(path);
+      placePagePicture();
       break;
-    }
     default:
       break;
     }
   }
+  // the rows under the strip move with its new height now, not at some
+  // later turn of the event loop: until then they would lie over it
+  if (QLayout *rows = m_pagePic->parentWidget()->layout()) {
+    rows->invalidate();
+    QWidget *section = m_pagePic->parentWidget();
+    const int needed = rows->totalMinimumSize().height();
+    if (section->height() < needed)
+      section->resize(section->width(), needed);
+    rows->activate();
+  }
+}
+
+// The page picture's strip takes the picture's own shape at the section's
+// width, so the picture shows whole (the caption at its foot included) and
+// the row below starts under it; a picture too tall or too flat for that is
+// fitted whole into the bounded strip.
+void VXCompanyContainer::placePagePicture() {
+  if (m_pagePicture.isNull())
+    return;
+  const int width = m_pagePic->width();
+  if (width <= 0)
+    return;
+  const int height =
+      qBound(kPageStripLeast,
+             qRound(double(width) * m_pagePicture.height() /
+                    qMax(1, m_pagePicture.width())),
+             kPageStripMost);
+  if (m_pagePic->height() != height) {
+    // drawn when the strip has its new height
+    m_pagePic->setFixedHeight(height);
+    return;
+  }
+  QPixmap shown(m_pagePic->size());
+  shown.fill(Qt::transparent);
+  QPainter painter(&shown);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  PictureBox::drawFitted(&painter, shown.rect(), m_pagePicture);
+  painter.end();
+  m_pagePic->setPixmap(shown);
+}
+
+bool VXCompanyContainer::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == m_pagePic && event->type() == QEvent::Resize)
+    placePagePicture();
+  return QWidget::eventFilter(watched, event);
 }
 
 QString VXCompanyContainer::fetchPicture(const QString &fileUrl) {

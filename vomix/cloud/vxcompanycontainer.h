@@ -53,8 +53,12 @@ public slots:
   void doDltGlory();
   void changePagePic();
 
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
   void buildForm();
+  void placePagePicture();
   void fillModels();
   void chooseTab(QPushButton *chosen);
   void loadDataDone(QNetworkReply *reply, const QString &brand);
@@ -72,6 +76,8 @@ private:
   QListView *m_newsList = nullptr;
   QListView *m_videoList = nullptr;
   QLabel *m_pagePic = nullptr;
+  // the brand's page picture as served, drawn again at each width
+  QPixmap m_pagePicture;
   QLabel *m_qrCode = nullptr;
   QTextEdit *m_intro = nullptr;
   QLineEdit *m_company = nullptr;

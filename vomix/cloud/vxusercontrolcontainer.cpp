@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -113,16 +114,12 @@ VXUserControlContainer::VXUserControlContainer(QWidget *parent)
   m_filter->setSourceModel(m_userModel);
   m_groupList->setModel(m_groupModel);
   m_userTable->setModel(m_filter);
-  // an account number is read whole; the other columns keep their width.
   // Queued: the rows are filled by then.
-  const auto fitAccounts = [this] {
-    if (m_filter->columnCount() > VXUserModel::AccountColumn)
-      m_userTable->resizeColumnToContents(VXUserModel::AccountColumn);
-  };
-  connect(m_filter, &QAbstractItemModel::rowsInserted, this, fitAccounts,
-          Qt::QueuedConnection);
-  connect(m_filter, &QAbstractItemModel::dataChanged, this, fitAccounts,
-          Qt::QueuedConnection);
+  connect(m_filter, &QAbstractItemModel::rowsInserted, this,
+          &VXUserControlContainer::fitColumns, Qt::QueuedConnection);
+  connect(m_filter, &QAbstractItemModel::dataChanged, this,
+          &VXUserControlContainer::fitColumns, Qt::QueuedConnection);
+  m_userTable->viewport()->installEventFilter(this);
 
   connect(m_groupList, &QListView::clicked, this,
           &VXUserControlContainer::switchGroup);
@@ -156,6 +153,42 @@ VXUserControlContainer::VXUserControlContainer(QWidget *parent)
   // made last, so that it lies over the table
   m_notice = new TipLabel(this);
   m_notice->setObjectName(QStringLiteral("userNotice"));
+}
+
+bool VXUserControlContainer::eventFilter(QObject *watched, QEvent *event) {
+  if (m_userTable && watched == m_userTable->viewport() &&
+      event->type() == QEvent::Resize)
+    fitColumns();
+  return QWidget::eventFilter(watched, event);
+}
+
+void VXUserControlContainer::fitColumns() {
+  const int count = m_filter->columnCount();
+  if (count <= VXUserModel::AccountColumn)
+    return;
+  QHeaderView *header = m_userTable->horizontalHeader();
+  // an account number is read whole; the others start at the header's width
+  QVector<int> widths(count, header->defaultSectionSize());
+  m_userTable->resizeColumnToContents(VXUserModel::AccountColumn);
+  widths[VXUserModel::AccountColumn] =
+      m_userTable->columnWidth(VXUserModel::AccountColumn);
+  int used = 0;
+  for (int c = 0; c < count; ++c)
+    used += m_userTable->isColumnHidden(c) ? 0 : widths.at(c);
+  QVector<int> growing;
+  for (int c : {VXUserModel::NameColumn, VXUserModel::CityColumn,
+                VXUserModel::BrandColumn, VXUserModel::LibraryColumn,
+                VXUserModel::AlbumColumn, VXUserModel::GroupColumn})
+    if (c < count && !m_userTable->isColumnHidden(c))
+      growing << c;
+  const int room = m_userTable->viewport()->width() - used;
+  if (room > 0 && !growing.isEmpty()) {
+    for (int i = 0; i < growing.size(); ++i)
+      widths[growing.at(i)] += room / growing.size() +
+                               (i < room % growing.size() ? 1 : 0);
+  }
+  for (int c = 0; c < count; ++c)
+    m_userTable->setColumnWidth(c, widths.at(c));
 }
 
 void VXUserControlContainer::reload() {
@@ -286,13 +319,16 @@ VXUserDlg *VXUserControlContainer::createUserDialog(const VXClient &user,
   dialog->setLibraryMap(PublicFunc::libraries());
   dialog->setUserGroups(m_groupModel->groups());
   QList<VXClient> managers;
-  m_userModel->forEachRow([&managers](const QModelIndex &row) {
+  QStringList accounts;
+  m_userModel->forEachRow([&managers, &accounts](const QModelIndex &row) {
     const VXClient candidate =
         row.data(VXUserModel::UserRole).value<VXClient>();
     if (candidate.m_group.m_role == 255)
       managers << candidate;
+    accounts << candidate.m_phone;
   });
   dialog->setBindUsers(managers);
+  dialog->setTakenAccounts(accounts);
   dialog->addBrands(brandSetting());
   return dialog;
 }
@@ -320,6 +356,11 @@ void VXUserControlContainer::runUserDialog(VXUserDlg *dialog,
                       self->showNotice(tr("保存成功!"));
                   } else if (open) {
                     guarded->occurError(ReplyFailure::reason(refusal));
+                  } else if (self) {
+                    // closed while the save was on its way: the page tells,
+                    // or the user would take the change for made
+                    self->showUserError(tr("保存失败：") +
+                                        ReplyFailure::reason(refusal));
                   }
                 };
             QNetworkReply *reply =

@@ -40,7 +40,14 @@ public slots:
   void switchGroup(const QModelIndex &index);
   void loadBrand();
 
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+  // Each column at its own width (账号 fitted to the numbers); a table
+  // wider than that gives the rest to the text columns, so it reaches
+  // across the page.
+  void fitColumns();
   void groupMenu(const QPoint &pos);
   void editGroup(const QModelIndex &index);
   void newUser();

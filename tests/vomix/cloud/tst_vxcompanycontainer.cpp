@@ -519,6 +519,74 @@ private slots:
     }
   }
 
+  // A wide page picture with its caption band at the foot shows whole at
+  // any window size: the band keeps its full height in the strip, and the
+  // row below starts under the strip.
+  void pagePictureShowsWholeAboveTheNextRow_data() {
+    QTest::addColumn<QSize>("windowSize");
+    QTest::newRow("1280x720") << QSize(1160, 650);
+    QTest::newRow("1600x900") << QSize(1480, 830);
+    QTest::newRow("1920x1080") << QSize(1800, 1010);
+  }
+
+  void pagePictureShowsWholeAboveTheNextRow() {
+    QFETCH(QSize, windowSize);
+    // 3:1 like a showroom banner: blue sky at the top, the caption band
+    // (a seventh of the height) at the foot
+    QImage banner(1200, 400, QImage::Format_RGB32);
+    banner.fill(Qt::white);
+    {
+      QPainter painter(&banner);
+      painter.fillRect(QRect(0, 0, 1200, 40), Qt::blue);
+      painter.fillRect(QRect(0, 400 - 57, 1200, 57), Qt::red);
+    }
+    m_service.onPath(QStringLiteral("/card/pics/banner"),
+                     FakeMakerService::text(encoded(banner)));
+    m_service.onCommand(
+        kCommand,
+        FakeMakerService::json("{\"A\":" +
+                               section("甲公司", "1,2,3", "12",
+                                       "[" + photo(2, "pics/banner.png") + "]") +
+                               "}"));
+    QWidget window;
+    window.resize(windowSize);
+    auto &page = *new VXCompanyContainer(&window);
+    page.setGeometry(window.rect());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *pagePic = page.findChild<QLabel *>(QStringLiteral("page_pic"));
+    page.loadData();
+    QTRY_VERIFY(!pagePic->pixmap(Qt::ReturnByValue).isNull() &&
+                pagePic->pixmap(Qt::ReturnByValue).size() == pagePic->size());
+    const QImage shown = pagePic->pixmap(Qt::ReturnByValue).toImage();
+    const QRect sky = extentOf(shown, QColor(Qt::blue));
+    const QRect band = extentOf(shown, QColor(Qt::red));
+    QVERIFY(!sky.isEmpty() && !band.isEmpty());
+    // drawn whole at the scale of its width, top to foot (a strip that
+    // reaches its greatest height shows it narrower, never cut)
+    const double scale = double(band.width()) / banner.width();
+    const QString drawn = QStringLiteral("band %1x%2 at %3, sky %4 high, in %5x%6")
+                              .arg(band.width()).arg(band.height()).arg(band.top())
+                              .arg(sky.height()).arg(shown.width()).arg(shown.height());
+    QVERIFY2(sky.top() <= 1, qPrintable(drawn));
+    QVERIFY2(qAbs(band.height() - 57 * scale) <= 2, qPrintable(drawn));
+    QVERIFY2(qAbs(sky.height() - 40 * scale) <= 2, qPrintable(drawn));
+    QVERIFY2(band.bottom() >= shown.height() - 2, qPrintable(drawn));
+    // the next row, 公司介绍, lies under the strip
+    QLabel *next = nullptr;
+    for (QLabel *label : page.findChildren<QLabel *>())
+      if (label->text() == QStringLiteral("公司介绍"))
+        next = label;
+    QVERIFY(next);
+    // once the section is laid out again for the strip's new height
+    QTRY_VERIFY2(pagePic->mapTo(&page, QPoint(0, pagePic->height())).y() <=
+                 next->mapTo(&page, QPoint(0, 0)).y(),
+             qPrintable(QStringLiteral("strip %1 high ends at %2, 公司介绍 at %3")
+                            .arg(pagePic->height())
+                            .arg(pagePic->mapTo(&page, QPoint(0, pagePic->height())).y())
+                            .arg(next->mapTo(&page, QPoint(0, 0)).y())));
+  }
+
   void chosenBrandRowIsOrange() {
     m_service.onCommand(kCommand, FakeMakerService::json("{}"));
     VXCompanyContainer page;

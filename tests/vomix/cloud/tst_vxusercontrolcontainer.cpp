@@ -19,6 +19,8 @@
 #include "vxusermodel.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -144,6 +146,48 @@ private slots:
         // the account numbers are read whole
         QTRY_VERIFY(table->columnWidth(VXUserModel::AccountColumn)
                     > table->fontMetrics().horizontalAdvance(QStringLiteral("13800000001")));
+    }
+
+    // On a wide window the user table reaches across the page, the text
+    // columns taking the room; no column is narrower than on a small one,
+    // and a narrower window takes the room back.
+    void tableTakesTheRoomItHas()
+    {
+        QWidget host;
+        auto *row = new QHBoxLayout(&host);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *page = new VXUserControlContainer;
+        row->addWidget(page);
+        host.resize(1160, 650);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        page->reload();
+        auto *table = page->findChild<QTableView *>(QStringLiteral("tableView_user"));
+        QTRY_COMPARE(shownNames(table->model()), (QStringList{ "王经理", "李导购", "赵导购" }));
+        const int columns = table->model()->columnCount();
+        const auto widths = [table, columns] {
+            QVector<int> out;
+            for (int c = 0; c < columns; ++c)
+                out << table->columnWidth(c);
+            return out;
+        };
+        QTRY_VERIFY(table->columnWidth(VXUserModel::AccountColumn)
+                    > table->fontMetrics().horizontalAdvance(QStringLiteral("13800000001")));
+        const QVector<int> small = widths();
+        for (int c = 0; c < columns; ++c)
+            QVERIFY2(small.at(c) >= table->horizontalHeader()->defaultSectionSize(), qPrintable(QString::number(c)));
+
+        host.resize(1800, 1000);
+        QTRY_COMPARE(table->horizontalHeader()->length(), table->viewport()->width());
+        const QVector<int> wide = widths();
+        for (int c = 0; c < columns; ++c)
+            QVERIFY2(wide.at(c) >= small.at(c), qPrintable(QStringLiteral("column %1: %2 wide, %3 before")
+                                                               .arg(c).arg(wide.at(c)).arg(small.at(c))));
+        QVERIFY(wide.at(VXUserModel::NameColumn) > small.at(VXUserModel::NameColumn));
+        QVERIFY(wide.at(VXUserModel::GroupColumn) > small.at(VXUserModel::GroupColumn));
+
+        host.resize(1160, 650);
+        QTRY_COMPARE(widths(), small);
     }
 
     // The user and group dialogs lie over the window the page is in.
@@ -285,13 +329,48 @@ private slots:
         QVERIFY(!VomixTest::logText().contains(QStringLiteral("pw-one")));
     }
 
+    // 添加 with the account of a user already listed is refused in the
+    // dialog, which stays open; nothing is sent.
+    void addingAListedAccountIsRefusedInTheDialog()
+    {
+        VXUserControlContainer page;
+        page.show();
+        page.reload();
+        auto *groups = page.findChild<QListView *>(QStringLiteral("listView_group"));
+        QTRY_COMPARE(groups->model()->rowCount(), 3);
+        QTRY_COMPARE(page.userModel()->rowCount(), 3);
+        QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualRect(groups->model()->index(2, 0)).center());
+        QStringList boxes;
+        bool open = false;
+        DialogAnswerer answers;
+        answers.answerNext([&](QWidget *w) {
+            auto *dialog = qobject_cast<VXUserDlg *>(w);
+            QVERIFY(dialog);
+            DialogAnswerer box;
+            acceptBoxes(box, &boxes);
+            // the refusal is answered within the confirm
+            fillAndConfirm(dialog, QStringLiteral("13800000003"));
+            open = dialog->isVisible();
+            dialog->reject();
+        });
+        QTest::mouseClick(page.findChild<QPushButton *>(QStringLiteral("btn_addUser")), Qt::LeftButton);
+        QCOMPARE(answers.pending(), 0);
+        QCOMPARE(boxes, QStringList{ "错误|该账号已存在！" });
+        QVERIFY(open);
+        QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("user"))));
+        QCOMPARE(m_service.requestCount([](const FakeMakerService::Request &request) { return request.path == kBase + "addUser"; }),
+                 0);
+        QCOMPARE(page.userModel()->rowCount(), 3);
+    }
+
     // The model answers loads, deletes and the saves of every dialog; an
     // answer reaches only the dialog that asked: one the user closed before
     // the next opened, or a delete, neither closes the open one nor shows
-    // it an error.
+    // it an error. How the closed one's save ended the page tells.
     void anAnswerReachesOnlyTheDialogThatAsked_data()
     {
         QTest::addColumn<QString>("route");
+        // no body: the connection closes before the answer's body
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("rows");
         // boxes of the page itself, never of the open dialog
@@ -302,7 +381,9 @@ private slots:
                                                     << envelope("yes", "{\"user_id\":\"9600\",\"client_id\":\"600\"}")
                                                     << 4 << QStringList() << "保存成功!";
         QTest::newRow("closed dialog's save refused") << "addUser" << envelope("账号已存在", "null") << 3
-                                                      << QStringList() << QString();
+                                                      << QStringList{ "用户管理|保存失败：账号已存在" } << QString();
+        QTest::newRow("closed dialog's save cut off") << "addUser" << QByteArray() << 3
+                                                      << QStringList{ "用户管理|保存失败：网络错误或请求超时" } << QString();
         QTest::newRow("delete refused") << "deleteUser" << envelope("不能删除", "null") << 3
                                         << QStringList{ "用户管理|删除失败：不能删除" } << QString();
     }
@@ -315,6 +396,12 @@ private slots:
         QFETCH(QStringList, pageBoxes);
         QFETCH(QString, notice);
         FakeMakerService::Reply held = FakeMakerService::json(body);
+        if (body.isEmpty()) {
+            // the head, then the connection closes: a response begun, so
+            // the request is not sent again
+            held = FakeMakerService::json(envelope("yes", "{\"user_id\":\"9600\",\"client_id\":\"600\"}"));
+            held.action = FakeMakerService::Reply::Cut;
+        }
         held.held = true;
         answer(route, held);
         VXUserControlContainer page;
@@ -772,12 +859,12 @@ private slots:
 private:
     // Fills a new user's form once its lists are in and confirms it; false
     // when the form never became ready.
-    static bool fillAndConfirm(VXUserDlg *dialog)
+    static bool fillAndConfirm(VXUserDlg *dialog, const QString &account = QStringLiteral("13900000009"))
     {
         if (!QTest::qWaitFor([&] { return !dialog->findChild<QComboBox *>("comboBox_userGroup")->currentText().isEmpty(); },
                              30000))
             return false;
-        dialog->findChild<QLineEdit *>("lineEdit_account")->setText(QStringLiteral("13900000009"));
+        dialog->findChild<QLineEdit *>("lineEdit_account")->setText(account);
         dialog->findChild<QLineEdit *>("lineEdit_password")->setText(QStringLiteral("very-secret-77"));
         dialog->findChild<QLineEdit *>("lineEdit_username")->setText(QStringLiteral("孙导购"));
         QTest::mouseClick(dialog->findChild<QPushButton *>("btn_yes"), Qt::LeftButton);

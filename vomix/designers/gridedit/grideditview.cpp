@@ -46,6 +46,7 @@
 namespace {
 
 const int kGridSpacings[] = {0, 3, 5, 10, 15, 30};
+const int kCanvasMargin = 12;
 const char kManage[] = "管理类别";
 const char kAll[] = "全部";
 
@@ -330,7 +331,17 @@ void GridEditView::buildForm()
     sceneEditor = new GridEditScene;
     sceneEditor->setObjectName(QStringLiteral("sceneEditor"));
     scrollArea->setWidget(sceneEditor);
-    bottomRow->addWidget(scrollArea, 1);
+    // a margin all round: a tall picture fills the surface's height, and its
+    // name band at the foot would otherwise run into the window's edge and
+    // read as cut off
+    auto *canvasHolder = new QWidget;
+    canvasHolder->setObjectName(QStringLiteral("canvasHolder"));
+    canvasHolder->setAttribute(Qt::WA_StyledBackground);
+    canvasHolder->setStyleSheet(QStringLiteral("#canvasHolder { background: white; }"));
+    auto *canvasLayout = new QVBoxLayout(canvasHolder);
+    canvasLayout->setContentsMargins(kCanvasMargin, kCanvasMargin, kCanvasMargin, kCanvasMargin);
+    canvasLayout->addWidget(scrollArea);
+    bottomRow->addWidget(canvasHolder, 1);
 
     // library column
     auto *widget_3 = new QWidget;

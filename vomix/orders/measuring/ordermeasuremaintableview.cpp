@@ -14,10 +14,9 @@ QString timeOrDash(const QString &time)
     return time == QLatin1String("0000-00-00 00:00:00") ? QStringLiteral("--") : time;
 }
 
-// Name, address, fitter and note: the columns of free text.
 bool isTypedText(int column)
 {
-    return column == 0 || column == 1 || column == 5 || column == 8;
+    return OrderMeasureMainTableView::textColumns().contains(column);
 }
 
 } // namespace

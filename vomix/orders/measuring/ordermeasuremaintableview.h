@@ -3,6 +3,7 @@
 
 #include "ordercommontableview.h"
 
+#include <QList>
 #include <QPoint>
 
 class QMenu;
@@ -17,6 +18,9 @@ public:
     static constexpr int StateColumn = 6;
 
     explicit OrderMeasureMainTableView(QWidget *parent = nullptr);
+
+    // Name, address, fitter and note: the columns of free text.
+    static QList<int> textColumns() { return {0, 1, 5, 8}; }
 
     QMenu *filterMenu() const { return m_menu; }
 

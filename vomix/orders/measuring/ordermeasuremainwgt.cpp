@@ -1,5 +1,6 @@
 #include "ordermeasuremainwgt.h"
 
+#include "ordercolumnfit.h"
 #include "orderhttprequestutil.h"
 #include "ordermeasuremaintableview.h"
 #include "ordertablesetup.h"
@@ -7,6 +8,7 @@
 
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 OrderMeasureMainWgt::OrderMeasureMainWgt(QWidget *parent)
@@ -33,6 +35,13 @@ OrderMeasureMainWgt::OrderMeasureMainWgt(QWidget *parent)
     PaginationTool *pager =
             setUpList(m_table, headers, QVector<int>(8, 190).toList(), centreLayout, bottom,
                       QStringLiteral("QLabel{color: grey; font-size: 12px;}QLineEdit{max-width: 40px;}"));
+    // the fixed widths of the list above would need a sideways scroll on a
+    // small laptop, the state filter and the note out of sight: the columns
+    // take their contents' widths, the free text what is left
+    auto *fit = new OrderColumnFit(m_table, OrderMeasureMainTableView::textColumns());
+    // the header draws the filter's mark 30 px right of its middle
+    const int mark = QPixmap(state.value(QStringLiteral("customIcon")).toString()).width();
+    fit->setLeast(OrderMeasureMainTableView::StateColumn, 2 * (30 + mark + 6));
     bottomLayout->insertWidget(0, pager, 0, Qt::AlignCenter);
 
     connect(m_table, &OrderMeasureMainTableView::stateChanged, this, &OrderMeasureMainWgt::onStateChanged);

@@ -1,6 +1,7 @@
 #include "ordersalemaintableview.h"
 
 #include "money.h"
+#include "tooltiptext.h"
 
 #include <QStandardItemModel>
 
@@ -62,11 +63,14 @@ void OrderSaleMainTableView::fillRows()
                                 dateOnly(order.value(QStringLiteral("pre_measure_time")).toString()),
                                 order.value(QStringLiteral("ps")).toString()};
         QList<QStandardItem *> row;
-        for (const QString &text : texts) {
-            auto *item = new QStandardItem(text);
+        for (int column = 0; column < texts.size(); ++column) {
+            auto *item = new QStandardItem(texts.at(column));
             item->setTextAlignment(Qt::AlignCenter);
             item->setFont(font);
             item->setForeground(QColor(83, 83, 83));
+            // what a customer typed can outgrow its cell
+            if (textColumns().contains(column) && !texts.at(column).isEmpty())
+                item->setToolTip(ToolTipText::of(texts.at(column)));
             row << item;
         }
         m_model->appendRow(row);

@@ -21,6 +21,8 @@ public:
     static QString money(const OrderAmount::Units &units);
     // The date of a "date time" text; the empty date shows as "--".
     static QString dateOnly(const QString &dateTime);
+    // Name, address and note: the columns of free text.
+    static QList<int> textColumns() { return {0, 1, 7}; }
 
 protected:
     void fillRows() override;

@@ -1,5 +1,6 @@
 #include "ordersalemainwgt.h"
 
+#include "ordercolumnfit.h"
 #include "orderhttprequestutil.h"
 #include "ordersalemaintableview.h"
 #include "ordertablesetup.h"
@@ -13,7 +14,8 @@ OrderSaleMainWgt::OrderSaleMainWgt(QWidget *parent)
                            OrderHttpRequestUtil::ACTION_GET_CONSUMER_ORDER, parent)
 {
     QVBoxLayout *sheetLayout = buildSheet(QStringLiteral("OrderSaleMainWgt"));
-    // the pager stands beside the list, in the same strip
+    // the list across the strip, the pager centred under it: beside the
+    // list it would take half a small laptop's width from it
     auto *bottomLayout = new QHBoxLayout;
     bottomLayout->setSpacing(0);
     QWidget *bottom = area(bottomLayout, "bottomWidget", "horizontalLayout", sheetLayout->parentWidget());
@@ -24,7 +26,7 @@ OrderSaleMainWgt::OrderSaleMainWgt(QWidget *parent)
     QSizePolicy centrePolicy = centre->sizePolicy();
     centrePolicy.setVerticalStretch(8);
     centre->setSizePolicy(centrePolicy);
-    bottomLayout->addWidget(centre);
+    bottomLayout->addWidget(centre, 1);
     centreLayout->addSpacerItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Fixed));
 
     m_table = new OrderSaleMainTableView(centre);
@@ -33,7 +35,10 @@ OrderSaleMainWgt::OrderSaleMainWgt(QWidget *parent)
     PaginationTool *pager = setUpList(m_table, headers, QVector<int>(7, 210).toList(), centreLayout, bottom,
                                       QStringLiteral("QLabel{background: transparent;}QLineEdit{min-width: 30px;"
                                                      " min-height: 30px; color: rgb(127, 127, 127);}"));
-    bottomLayout->addWidget(pager);
+    // fixed widths would need a sideways scroll on a small laptop: the
+    // columns take their contents' widths, the free text what is left
+    new OrderColumnFit(m_table, OrderSaleMainTableView::textColumns());
+    centreLayout->addWidget(pager, 0, Qt::AlignCenter);
 }
 
 void OrderSaleMainWgt::loadData()

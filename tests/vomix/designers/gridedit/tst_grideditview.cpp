@@ -32,6 +32,7 @@ private slots:
     void alignButtonReachesTheSurface();
     void selectStyleTakesAProduct();
     void drawsAHorizontalBarWithTheTools();
+    void aTallPictureStaysClearOfTheWindowsFoot();
     void textsStandOutAndAreWhole_data();
     void textsStandOutAndAreWhole();
 };
@@ -55,6 +56,17 @@ void TestGridEditView::initTestCase()
     QImage image(300, 300, QImage::Format_RGB32);
     image.fill(QColor(30, 160, 90));
     QVERIFY(image.save(file, "PNG"));
+
+    // a door: taller than the surface is wide for it, so it fills the height
+    QVERIFY(query.prepare(QStringLiteral("insert into product (id, name, file_url) values (?, ?, ?)")));
+    query.addBindValue(5);
+    query.addBindValue(QStringLiteral("实木门 A01"));
+    query.addBindValue(QStringLiteral("product/door.png"));
+    QVERIFY(query.exec());
+    const QString doorFile = PhotoManager::cachePathForUrlLatin1(QStringLiteral("product/door.png"));
+    QImage door(300, 600, QImage::Format_RGB32);
+    door.fill(QColor(140, 90, 40));
+    QVERIFY(door.save(doorFile, "PNG"));
 }
 
 void TestGridEditView::startsWithSelectToolAndNoGrid()
@@ -182,6 +194,30 @@ void TestGridEditView::drawsAHorizontalBarWithTheTools()
     QVERIFY(after.pixelColor(onBar) != QColor(30, 160, 90));
     const QPoint offBar(onBar.x(), canvas.top() + 10);
     QCOMPARE(after.pixelColor(offBar), QColor(30, 160, 90));
+}
+
+// A picture that fills the surface's height keeps its foot, where the
+// product's name band sits, off the window's bottom edge, outline included.
+void TestGridEditView::aTallPictureStaysClearOfTheWindowsFoot()
+{
+    GridEditView view;
+    view.resize(1280, 720);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(view.selectStyle(QStringLiteral("5")));
+    GridEditScene *scene = view.scene();
+    const QRect canvas = scene->pictureRect();
+    // the door is the tall case: it takes the surface's whole height
+    QVERIFY2(canvas.height() > canvas.width(), "the door is not drawn upright");
+    const QPoint top = scene->mapTo(&view, canvas.topLeft());
+    const QPoint foot = scene->mapTo(&view, canvas.bottomLeft());
+    QVERIFY2(foot.y() + 1 + 8 <= view.height(),
+             qPrintable(QStringLiteral("the picture's foot at %1 in a window %2 high").arg(foot.y()).arg(view.height())));
+    QVERIFY(top.y() >= view.lblTitle->parentWidget()->geometry().bottom() + 8);
+    // and it is drawn there, its last row in the window's picture
+    const QImage window = view.grab().toImage();
+    QCOMPARE(window.pixelColor(scene->mapTo(&view, QPoint(canvas.center().x(), canvas.bottom() - 1))),
+             QColor(140, 90, 40));
 }
 
 void TestGridEditView::textsStandOutAndAreWhole_data()

@@ -7,7 +7,9 @@
 #include "popupanswerer.h"
 #include "screenchecks.h"
 
+#include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -103,6 +105,45 @@ private slots:
         QTextDocument shown;
         shown.setHtml(noteTip);
         QCOMPARE(shown.toPlainText(), longer.value("ps").toString());
+    }
+
+    // At every window size the list fits its table without a sideways
+    // scroll: the times whole, the state column wide enough for its caption
+    // and filter mark, the free text taking what is left; a wider window
+    // widens the text columns.
+    void columnsFitTheTable_data()
+    {
+        QTest::addColumn<QSize>("pageSize");
+        QTest::newRow("1280x720") << QSize(1160, 600);
+        QTest::newRow("1600x900") << QSize(1480, 780);
+        QTest::newRow("1920x1080") << QSize(1800, 960);
+    }
+
+    void columnsFitTheTable()
+    {
+        QFETCH(QSize, pageSize);
+        m_page->resize(pageSize);
+        QVariantMap measured = order(2, 2, "2016-06-02 08:00:00");
+        measured.insert("grouporder_time", "2016-06-03 09:00:00");
+        measured.insert("address", QStringLiteral("杭州市滨江区样品花园 8 幢 1502 室，电梯到 15 楼右转"));
+        cases().showOrders({order(1), measured});
+        OrderMeasureMainTableView *table = m_page->table();
+        QTRY_COMPARE(table->horizontalHeader()->length(), table->viewport()->width());
+        QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+        QTRY_VERIFY(table->viewport()->width() > pageSize.width() - 200);
+        QStandardItemModel *model = table->itemModel();
+        const QFontMetrics cell(model->index(1, 2).data(Qt::FontRole).value<QFont>());
+        for (int column : {2, 4, 7})
+            QVERIFY2(table->columnWidth(column) > cell.horizontalAdvance(model->index(1, column).data().toString()),
+                     qPrintable(QStringLiteral("column %1 is %2 wide").arg(column).arg(table->columnWidth(column))));
+        const int mark = QPixmap(QStringLiteral(":/images/arrow_down.png")).width();
+        QVERIFY(table->columnWidth(OrderMeasureMainTableView::StateColumn) >= 2 * (30 + mark));
+        for (int column : OrderMeasureMainTableView::textColumns())
+            QVERIFY(table->columnWidth(column) >= 100);
+        const QStringList cut = VomixTest::ScreenChecks::cutTexts(m_page);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        if (pageSize.width() > 1400)
+            QVERIFY(table->columnWidth(1) > 160);
     }
 
     void headerMenuFiltersFromPageOne()

@@ -3,6 +3,10 @@
 #include "consumerorderfixture.h"
 #include "ordersalemaintableview.h"
 #include "ordersalemainwgt.h"
+#include "screenchecks.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
 
 using namespace ConsumerOrderFixture;
 
@@ -107,6 +111,41 @@ private slots:
             shown << model->index(0, column).data().toString();
         QCOMPARE(shown, cells);
         QCOMPARE(model->index(0, 3).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+    }
+
+    // At every window size the list fits its table without a sideways
+    // scroll, the time whole and the free text taking what is left; a cut
+    // name, address or note carries its whole text in its tooltip.
+    void columnsFitTheTable_data()
+    {
+        QTest::addColumn<QSize>("pageSize");
+        QTest::newRow("1280x720") << QSize(1160, 600);
+        QTest::newRow("1600x900") << QSize(1480, 780);
+        QTest::newRow("1920x1080") << QSize(1800, 960);
+    }
+
+    void columnsFitTheTable()
+    {
+        QFETCH(QSize, pageSize);
+        m_page->resize(pageSize);
+        QVariantMap longer = order(1, twoLines, 100);
+        longer.insert("address", QStringLiteral("杭州市滨江区样品花园 8 幢 1502 室，电梯到 15 楼右转再左转第二户"));
+        longer.insert("ps", QStringLiteral("周六上午上门，先电话联系业主确认时间，带上样板和色卡"));
+        cases().showOrders({longer, order(2)});
+        OrderSaleMainTableView *table = m_page->table();
+        QTRY_COMPARE(table->horizontalHeader()->length(), table->viewport()->width());
+        QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+        QStandardItemModel *model = table->itemModel();
+        const QFontMetrics cell(model->index(0, 2).data(Qt::FontRole).value<QFont>());
+        QVERIFY(table->columnWidth(2) > cell.horizontalAdvance(model->index(0, 2).data().toString()));
+        for (int column : OrderSaleMainTableView::textColumns())
+            QVERIFY(table->columnWidth(column) >= 100);
+        const QStringList cut = VomixTest::ScreenChecks::cutTexts(m_page);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        QCOMPARE(model->index(0, 1).data(Qt::ToolTipRole).toString(), longer.value("address").toString());
+        QCOMPARE(model->index(0, 7).data(Qt::ToolTipRole).toString(), longer.value("ps").toString());
+        if (pageSize.width() > 1400)
+            QVERIFY(table->columnWidth(1) > 210);
     }
 
     void doubleClickEmitsTheWholeRecord()
