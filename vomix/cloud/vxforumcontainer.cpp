@@ -6,6 +6,7 @@
 #include "vxpostmodel.h"
 #include "vxpostview.h"
 #include "vxratedialog.h"
+#include "warndlg.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -86,7 +87,16 @@ VXForumContainer::VXForumContainer(QWidget *parent)
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setMouseTracking(true);
     m_list->setItemDelegate(new VXForumListViewDelegate(m_list));
+    m_loadFailure = new QLabel(listPage);
+    m_loadFailure->setObjectName(QStringLiteral("label_loadFailure"));
+    m_loadFailure->setTextFormat(Qt::PlainText);
+    m_loadFailure->setAlignment(Qt::AlignCenter);
+    m_loadFailure->setMinimumHeight(40);
+    m_loadFailure->setFont(QFont(QStringLiteral("微软雅黑"), 11));
+    m_loadFailure->setStyleSheet(QStringLiteral("QLabel{color: #d9534f; background-color: #f0f0f0;}"));
+    m_loadFailure->hide();
     listLayout->addWidget(top);
+    listLayout->addWidget(m_loadFailure);
     listLayout->addWidget(m_list, 1);
 
     auto *postPage = new QWidget(m_stack);
@@ -128,6 +138,22 @@ VXForumContainer::VXForumContainer(QWidget *parent)
             QOverload<const QString &>::of(&QSortFilterProxyModel::setFilterRegExp));
     connect(m_model, &VXPostModel::editFinished, this, &VXForumContainer::postEdited);
     connect(m_model, &VXPostModel::commentFinished, this, &VXForumContainer::commentPosted);
+    connect(m_model, &VXPostModel::addFailed, this, &VXForumContainer::postRefused);
+    connect(m_model, &VXPostModel::loadFailed, this, &VXForumContainer::loadRefused);
+}
+
+void VXForumContainer::postRefused(const VXPost &post, const QString &reason)
+{
+    // what was typed stays for the next 发布 rather than being lost
+    m_unsent = post;
+    m_hasUnsent = true;
+    WarnDlg::inform(tr("发布失败：") + reason, window());
+}
+
+void VXForumContainer::loadRefused(const QString &reason)
+{
+    m_loadFailure->setText(tr("读取帖子失败：") + reason);
+    m_loadFailure->show();
 }
 
 // An answer may come after the user opened another post: the page follows
@@ -151,6 +177,7 @@ void VXForumContainer::commentPosted(const VXComment &comment, const QModelIndex
 
 void VXForumContainer::loadPosts()
 {
+    m_loadFailure->hide();
     m_model->loadPost();
 }
 
@@ -167,8 +194,11 @@ void VXForumContainer::newPost()
 {
     AddPostDialog dialog(window());
     dialog.setWindowTitle(tr("添加"));
+    if (m_hasUnsent)
+        dialog.setPost(m_unsent, QModelIndex());
     if (dialog.exec() != QDialog::Accepted)
         return;
+    m_hasUnsent = false;
     VXPost post = dialog.post();
     post.priority = m_model->rowCount();
     // no guard: each post is written in its own modal dialog

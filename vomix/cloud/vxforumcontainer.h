@@ -2,15 +2,16 @@
 #define VXFORUMCONTAINER_H
 
 #include "vxcomment.h"
+#include "vxpost.h"
 
 #include <QModelIndex>
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QSortFilterProxyModel;
 class QStackedWidget;
 class VXForumListView;
-class VXPost;
 class VXPostModel;
 class VXPostView;
 
@@ -37,13 +38,19 @@ public slots:
 private:
     void postEdited(const VXPost &post, const QModelIndex &index);
     void commentPosted(const VXComment &comment, const QModelIndex &index);
+    void postRefused(const VXPost &post, const QString &reason);
+    void loadRefused(const QString &reason);
 
     QStackedWidget *m_stack = nullptr;
     QLineEdit *m_search = nullptr;
+    QLabel *m_loadFailure = nullptr;
     VXForumListView *m_list = nullptr;
     VXPostView *m_postView = nullptr;
     VXPostModel *m_model = nullptr;
     QSortFilterProxyModel *m_proxy = nullptr;
+    // a post the service did not take, offered again by the next 发布
+    VXPost m_unsent;
+    bool m_hasUnsent = false;
 };
 
 #endif // VXFORUMCONTAINER_H

@@ -40,7 +40,9 @@ void VXForumListViewDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     painter->save();
     const QPixmap cover = index.data(VXPostItem::CoverRole).value<QPixmap>();
     const QRect coverBox(left + 10, top + 10, r.width() - 20, 200);
-    PictureBox::drawFilled(painter, coverBox, cover);
+    // fitted, not filled: a cover often carries its caption along an edge,
+    // and cutting the overhang would cut it
+    PictureBox::drawFitted(painter, coverBox, cover);
     painter->restore();
 
     painter->save();

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSignalSpy>
@@ -220,6 +221,113 @@ private slots:
         const QJsonObject data = QJsonDocument::fromJson(m_service.lastRequest().body).object().value("data").toObject();
         QCOMPARE(data.value("title").toString(), QStringLiteral("新帖"));
         QCOMPARE(data.value("priority"), QJsonValue(12));
+    }
+
+    // A post the service did not take is said with its reason, and the next
+    // 发布 offers what was typed so it can be sent again.
+    void aRefusedPostIsSaidAndKept_data()
+    {
+        QTest::addColumn<bool>("serviceGone");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("connection refused") << true << QByteArray() << QStringLiteral("发布失败：网络错误或请求超时");
+        QTest::newRow("refusal text") << false << envelope("标题重复") << QStringLiteral("发布失败：标题重复");
+        QTest::newRow("not an answer") << false << QByteArray("<html>502</html>")
+                                       << QStringLiteral("发布失败：服务器出错");
+    }
+
+    void aRefusedPostIsSaidAndKept()
+    {
+        QFETCH(bool, serviceGone);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, said);
+        VXForumContainer page;
+        loaded(page);
+        if (serviceGone)
+            forum()->setServerUrl(QStringLiteral("http://127.0.0.1:%1").arg(FakeMakerService::closedPort()) + kForum);
+        else
+            m_service.onPath(kForum + "addTheme", FakeMakerService::json(answer));
+        DialogAnswerer answers;
+        answers.answerNext([](QWidget *w) {
+            auto *dialog = qobject_cast<AddPostDialog *>(w);
+            dialog->findChild<QLineEdit *>("intput_title")->setText("新帖");
+            dialog->findChild<QPlainTextEdit *>("input_content")->setPlainText("正文");
+            QTest::mouseClick(dialog->findChild<QPushButton *>("btn_post"), Qt::LeftButton);
+        });
+        answers.acceptNext();
+        QTest::mouseClick(page.findChild<QPushButton *>("btn_post"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, 20000);
+        forum()->setServerUrl(m_service.url(kForum));
+        QCOMPARE(answers.seen().size(), 2);
+        QVERIFY2(answers.lastSeen().texts.contains(said), qPrintable(answers.lastSeen().texts.join('|')));
+        QCOMPARE(page.postModel()->rowCount(), 4);
+
+        QString title;
+        QString content;
+        answers.answerNext([&](QWidget *w) {
+            auto *dialog = qobject_cast<AddPostDialog *>(w);
+            title = dialog->findChild<QLineEdit *>("intput_title")->text();
+            content = dialog->findChild<QPlainTextEdit *>("input_content")->toPlainText();
+            dialog->reject();
+        });
+        QTest::mouseClick(page.findChild<QPushButton *>("btn_post"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, 20000);
+        QCOMPARE(title, QStringLiteral("新帖"));
+        QCOMPARE(content, QStringLiteral("正文"));
+    }
+
+    // A list that could not be read says so on the page; the next load that
+    // succeeds takes the word away.
+    void aFailedLoadIsSaidOnThePage_data()
+    {
+        QTest::addColumn<bool>("serviceGone");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("connection refused") << true << QByteArray() << QStringLiteral("读取帖子失败：网络错误或请求超时");
+        QTest::newRow("refusal text") << false << QByteArray(R"({"status":"500","msg":"无权查看"})")
+                                      << QStringLiteral("读取帖子失败：无权查看");
+        QTest::newRow("not an answer") << false << QByteArray("oops") << QStringLiteral("读取帖子失败：oops");
+    }
+
+    void aFailedLoadIsSaidOnThePage()
+    {
+        QFETCH(bool, serviceGone);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, said);
+        VXForumContainer page;
+        auto *failure = page.findChild<QLabel *>("label_loadFailure");
+        QVERIFY(failure);
+        if (serviceGone)
+            forum()->setServerUrl(QStringLiteral("http://127.0.0.1:%1").arg(FakeMakerService::closedPort()) + kForum);
+        else
+            m_service.onPath(kForum + "getAllTheme", FakeMakerService::json(answer));
+        page.loadPosts();
+        QTRY_VERIFY_WITH_TIMEOUT(!failure->isHidden(), 20000);
+        forum()->setServerUrl(m_service.url(kForum));
+        QCOMPARE(failure->text(), said);
+        QCOMPARE(page.postModel()->rowCount(), 0);
+
+        init();
+        loaded(page);
+        QVERIFY(failure->isHidden());
+    }
+
+    // A load that failed after a later one began says nothing over the list
+    // the later one filled.
+    void aLateLoadFailureSaysNothing()
+    {
+        VXForumContainer page;
+        auto *failure = page.findChild<QLabel *>("label_loadFailure");
+        FakeMakerService::Reply refused = FakeMakerService::json(R"({"status":"500","msg":"无权查看"})");
+        refused.held = true;
+        m_service.onPath(kForum + "getAllTheme", refused);
+        page.loadPosts();
+        QVERIFY(m_service.waitForHeld(1));
+        init();
+        loaded(page);
+        QVERIFY(m_service.releaseAndWaitHandled("getAllTheme", forum()));
+        QVERIFY(failure->isHidden());
+        QCOMPARE(page.postModel()->rowCount(), 4);
     }
 
     // The tile shows the post the service stored, with the author, place and
@@ -532,17 +640,53 @@ private slots:
         }
     }
 
-    void tileKeepsTheCoversShape()
+    // The cover shows whole at its own shape: a caption band along its
+    // bottom (as the sample's covers carry) is neither cut nor squeezed.
+    void tileShowsTheWholeCover_data()
     {
-        // a portrait whose top quarter is red: filling the wide box at its own
-        // shape shows its middle, stretched it would show red at the top
-        QImage portrait(100, 200, QImage::Format_ARGB32);
-        portrait.fill(Qt::blue);
-        QPainter(&portrait).fillRect(0, 0, 100, 50, Qt::red);
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("sample cover 4:3") << QSize(800, 600);
+        QTest::newRow("portrait") << QSize(100, 200);
+        QTest::newRow("wide") << QSize(1000, 300);
+    }
+
+    void tileShowsTheWholeCover()
+    {
+        QFETCH(QSize, size);
+        // blue, with a red band at the top and a green one at the bottom,
+        // each a seventh of the height
+        QImage picture(size, QImage::Format_ARGB32);
+        picture.fill(Qt::blue);
+        const int band = size.height() / 7;
+        QPainter painter(&picture);
+        painter.fillRect(0, 0, size.width(), band, Qt::red);
+        painter.fillRect(0, size.height() - band, size.width(), band, Qt::green);
+        painter.end();
         VXPost post;
-        const QImage tile = paintTile(post, QPixmap::fromImage(portrait));
-        QCOMPARE(tile.pixelColor(170, 30), QColor(Qt::blue));
-        QCOMPARE(tile.pixelColor(20, 110), QColor(Qt::blue));
+        const QImage tile = paintTile(post, QPixmap::fromImage(picture));
+
+        // the cover's box is 320 x 200 at (10, 10)
+        const double scale = qMin(320.0 / size.width(), 200.0 / size.height());
+        const int shownBand = qRound(band * scale);
+        const int shownWidth = qRound(size.width() * scale);
+        auto isColour = [](const QColor &c, const QColor &meant) {
+            return qAbs(c.red() - meant.red()) < 60 && qAbs(c.green() - meant.green()) < 60
+                   && qAbs(c.blue() - meant.blue()) < 60;
+        };
+        auto rowsOf = [&](const QColor &meant) {
+            int rows = 0;
+            for (int y = 0; y < tile.height(); ++y)
+                rows += isColour(tile.pixelColor(170, y), meant) ? 1 : 0;
+            return rows;
+        };
+        QVERIFY2(qAbs(rowsOf(Qt::red) - shownBand) <= 2, qPrintable(QString::number(rowsOf(Qt::red))));
+        QVERIFY2(qAbs(rowsOf(Qt::green) - shownBand) <= 2, qPrintable(QString::number(rowsOf(Qt::green))));
+        // not stretched: the blue middle is as wide as the picture's shape allows
+        int blueWidth = 0;
+        const int middle = 10 + 100;
+        for (int x = 0; x < tile.width(); ++x)
+            blueWidth += isColour(tile.pixelColor(x, middle), Qt::blue) ? 1 : 0;
+        QVERIFY2(qAbs(blueWidth - shownWidth) <= 2, qPrintable(QString::number(blueWidth)));
         // nothing is drawn outside the cover's box
         QCOMPARE(tile.pixelColor(170, 5), paintTile(post).pixelColor(170, 5));
     }

@@ -3,6 +3,7 @@
 #include "downloadmanager.h"
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
+#include "replyfailure.h"
 #include "vcommand.h"
 #include "vjson.h"
 #include "vnetwork.h"
@@ -35,6 +36,17 @@ QVariantMap readForumReply(QNetworkReply *reply)
 QString forumMsg(const QVariantMap &answer)
 {
     return answer.value(QStringLiteral("msg")).toString();
+}
+
+// The service's own words where it gave some, else what came instead (none
+// for a refused or timed-out request).
+QString failureReason(const QByteArray &body)
+{
+    bool ok = false;
+    const QString text = QString::fromUtf8(body);
+    const QVariant parsed = parse(text, ok);
+    const QString words = ok ? forumMsg(parsed.toMap()) : QString();
+    return ReplyFailure::reason(words.isEmpty() ? text : words);
 }
 
 } // namespace
@@ -140,8 +152,10 @@ void VXPostModel::loadPost()
     clear();
     const quint64 serial = m_loads.begin();
     QNetworkReply *reply = sendGet(QStringLiteral("getAllTheme"));
-    if (!reply)
+    if (!reply) {
+        emit loadFailed(ReplyFailure::reason(QString()));
         return;
+    }
     VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
         if (m_loads.isLatest(serial))
             loadPostFinished(ended);
@@ -150,9 +164,14 @@ void VXPostModel::loadPost()
 
 void VXPostModel::loadPostFinished(QNetworkReply *reply)
 {
-    const QVariantMap answer = readForumReply(reply);
-    if (answer.isEmpty())
+    const QByteArray body = reply->readAll();
+    bool ok = false;
+    const QVariantMap answer = parse(QString::fromUtf8(body), ok).toMap();
+    // the list is taken whatever the msg says, as long as there is one
+    if (!ok || answer.value(QStringLiteral("data")).type() != QVariant::List) {
+        emit loadFailed(failureReason(body));
         return;
+    }
     clear();
     const QVariantList posts = answer.value(QStringLiteral("data")).toList();
     for (const QVariant &post : posts)
@@ -161,14 +180,24 @@ void VXPostModel::loadPostFinished(QNetworkReply *reply)
 
 void VXPostModel::addPost(VXPost post)
 {
-    track(sendJson(QStringLiteral("addTheme"), post.toJson()), Pending(), &VXPostModel::addPostFinished);
+    Pending pending;
+    pending.post = post;
+    QNetworkReply *reply = sendJson(QStringLiteral("addTheme"), post.toJson());
+    if (!reply) {
+        emit addFailed(post, ReplyFailure::reason(QString()));
+        return;
+    }
+    track(reply, pending, &VXPostModel::addPostFinished);
 }
 
 void VXPostModel::addPostFinished(QNetworkReply *reply)
 {
-    const QVariantMap answer = readForumReply(reply);
-    if (forumMsg(answer) != QLatin1String("yes")) {
-        qDebug() << "[VXPostModel::addPostFinished] " << forumMsg(answer);
+    const Pending pending = m_pending.value(reply);
+    const QByteArray body = reply->readAll();
+    bool ok = false;
+    const QVariantMap answer = parse(QString::fromUtf8(body), ok).toMap();
+    if (!ok || forumMsg(answer) != QLatin1String("yes")) {
+        emit addFailed(pending.post, failureReason(body));
         return;
     }
     appendPostItem(VXPost::fromMap(answer.value(QStringLiteral("data")).toMap()));

@@ -35,6 +35,11 @@ signals:
     // page may show another post.
     void editFinished(VXPost post, const QModelIndex &index);
     void commentFinished(VXComment comment, const QModelIndex &index);
+    // A post the service did not take, with the reason in the user's words:
+    // the post comes back so it can be sent again.
+    void addFailed(VXPost post, QString reason);
+    // The list could not be read; it stays empty.
+    void loadFailed(QString reason);
 
 public slots:
     void loadPost();
@@ -58,6 +63,7 @@ private:
         QList<QPersistentModelIndex> posts;
         QByteArray body;
         VXComment comment;
+        VXPost post;
     };
 
     QNetworkReply *sendGet(const QString &route);

@@ -74,21 +74,30 @@ private slots:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("rows");
-        QTest::newRow("yes") << envelope("yes", postRows(3)) << 3;
-        QTest::newRow("other msg") << envelope("later", postRows(2)) << 2;
-        QTest::newRow("empty") << envelope("yes", "[]") << 0;
-        QTest::newRow("not json") << QByteArray("oops") << 0;
+        // what the page is told when there is no list to fill it from
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("yes") << envelope("yes", postRows(3)) << 3 << QString();
+        QTest::newRow("other msg") << envelope("later", postRows(2)) << 2 << QString();
+        QTest::newRow("empty") << envelope("yes", "[]") << 0 << QString();
+        QTest::newRow("not json") << QByteArray("oops") << 0 << QStringLiteral("oops");
+        QTest::newRow("no list") << QByteArray(R"({"status":"500","msg":"无权查看"})") << 0
+                                 << QStringLiteral("无权查看");
     }
 
     void loadFillsEvenWithoutYes()
     {
         QFETCH(QByteArray, body);
         QFETCH(int, rows);
+        QFETCH(QString, failure);
         m_service.onPath(kForum + "getAllTheme", FakeMakerService::json(body));
         VXPostModel model;
+        QSignalSpy failed(&model, &VXPostModel::loadFailed);
         model.loadPost();
         QVERIFY(FakeMakerService::waitForHandledReply(forum(), "getAllTheme"));
         QCOMPARE(model.rowCount(), rows);
+        QCOMPARE(failed.size(), failure.isEmpty() ? 0 : 1);
+        if (!failure.isEmpty())
+            QCOMPARE(failed.at(0).at(0).toString(), failure);
     }
 
     void aLoadedPostHasItsRolesAndCover()
@@ -175,6 +184,46 @@ private slots:
         QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("p2"));
         QCOMPARE(model.index(1, 0).data(VXPostItem::CommentRole).toString(), QStringLiteral("晚"));
         QCOMPARE(model.index(0, 0).data(VXPostItem::CommentRole).toString(), QString());
+    }
+
+    // A post the service did not take comes back whole with the reason,
+    // even when the list was reloaded while the answer was on its way.
+    void aRefusedAddGivesThePostBack_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("refusal") << envelope("标题重复", "[]") << QStringLiteral("标题重复");
+        QTest::newRow("no words") << QByteArray() << QStringLiteral("网络错误或请求超时");
+    }
+
+    void aRefusedAddGivesThePostBack()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, reason);
+        VXPostModel model;
+        loaded(model, 2);
+        FakeMakerService::Reply reply = FakeMakerService::json(answer);
+        reply.held = true;
+        m_service.onPath(kForum + "addTheme", reply);
+        qRegisterMetaType<VXPost>();
+        QSignalSpy failed(&model, &VXPostModel::addFailed);
+        VXPost post;
+        post.title = QStringLiteral("新帖");
+        post.content = QStringLiteral("正文");
+        post.fileUrls = QStringList{QStringLiteral("http://pictures/a.jpg")};
+        post.priority = 2;
+        model.addPost(post);
+        QVERIFY(m_service.waitForHeld(1));
+        loaded(model, 3);
+        QVERIFY(m_service.releaseAndWaitHandled("addTheme", forum()));
+        QCOMPARE(failed.size(), 1);
+        const VXPost back = failed.at(0).at(0).value<VXPost>();
+        QCOMPARE(back.title, post.title);
+        QCOMPARE(back.content, post.content);
+        QCOMPARE(back.fileUrls, post.fileUrls);
+        QCOMPARE(back.priority, 2);
+        QCOMPARE(failed.at(0).at(1).toString(), reason);
+        QCOMPARE(model.rowCount(), 3);
     }
 
     void anAddedPostCarriesItsPriorityAsANumber()
