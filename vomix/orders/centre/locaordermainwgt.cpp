@@ -8,6 +8,8 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 LocaOrderMainWgt::LocaOrderMainWgt(QWidget *parent)
@@ -46,13 +48,24 @@ LocaOrderMainWgt::LocaOrderMainWgt(QWidget *parent)
         headers << QVariantMap{{QStringLiteral("display"), caption}, {QStringLiteral("textalignment"), QStringLiteral("center")}};
     m_table->setHeaderItems(headers);
     m_table->setHeaderCheckBoxIndex(0);
+    // the columns share the page's width, so 操作 is in sight on a 1280
+    // wide screen without a sideways scroll
+    m_table->horizontalHeader()->setMinimumSectionSize(50);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     m_table->setColumnWidth(0, 50);
-    for (int column = 1; column <= 8; ++column)
-        m_table->setColumnWidth(column, 210);
     m_table->verticalHeader()->setDefaultSectionSize(100);
     m_table->setStyleSheet(m_table->commonStyleSheet());
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_notice = new QLabel(centre);
+    m_notice->setObjectName(QStringLiteral("labelNotice"));
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_notice->setMinimumHeight(36);
+    m_notice->setStyleSheet(QStringLiteral("color: rgb(255, 68, 0);font-size: 14px;"));
+    m_notice->hide();
+    centreLayout->addWidget(m_notice);
     centreLayout->addWidget(m_table);
 
     m_pagerStyle = QStringLiteral(
@@ -93,13 +106,18 @@ void LocaOrderMainWgt::loadData(QString)
 {
     m_resetPager = true;
     m_searching = false;
+    m_listAsked = true;
     requestPage(1);
 }
 
-void LocaOrderMainWgt::refreshCurrentPage(QString)
+void LocaOrderMainWgt::refreshCurrentPage(QString keyword)
 {
-    if (m_currentPage == 0)
+    if (m_currentPage == 0) {
+        // the first list never came: 刷新 asks for it again
+        if (m_listAsked && m_resetPager)
+            loadData(keyword);
         return;
+    }
     requestPage(m_currentPage);
 }
 
@@ -127,24 +145,70 @@ void LocaOrderMainWgt::setPagerOptions(int total)
 
 void LocaOrderMainWgt::onDoRequestDone(QString action, QString content)
 {
-    bool ok = true;
-    const QVariantMap reply = parse(content, ok).toMap();
+    bool ok = false;
+    const QVariant parsed = parse(content, ok);
+    const QVariantMap reply = parsed.toMap();
+    const QVariant data = reply.value(QStringLiteral("data"));
+    const QVariant orders = data.toMap().value(QStringLiteral("order"));
+    // no list (the service is down, or answered something else) is no
+    // orders: the rows shown stay, said to be those read before
+    const bool listed = ok && parsed.type() == QVariant::Map && data.type() == QVariant::Map
+            && orders.type() == QVariant::List;
     if (action == QLatin1String(OrderHttpRequestUtil::ACTION_GET_NEW_LOCAL_ORDER_LIST)) {
-        m_searching = false;
         if (m_resetPager) {
+            bool counted = false;
+            const int total = data.toMap().value(QStringLiteral("total_count")).toString().toInt(&counted);
+            if (!listed || !counted || total < 0) {
+                showStale();
+                return;
+            }
+            m_searching = false;
             m_resetPager = false;
-            setPagerOptions(reply.value(QStringLiteral("data")).toMap().value(QStringLiteral("total_count")).toInt());
-        } else {
-            m_table->loadData(reply);
-        }
-    } else if (action == QLatin1String(OrderHttpRequestUtil::ACTION_SEARCH_NEW_ORDER)) {
-        if (!ok)
+            m_shownPage = 0;
+            setPagerOptions(total);
             return;
+        }
+        if (!listed) {
+            showStale();
+            return;
+        }
+        m_searching = false;
+        fill(reply, m_currentPage);
+    } else if (action == QLatin1String(OrderHttpRequestUtil::ACTION_SEARCH_NEW_ORDER)) {
+        if (!listed) {
+            showStale();
+            return;
+        }
         m_searching = true;
-        setPagerOptions(
-                reply.value(QStringLiteral("data")).toMap().value(QStringLiteral("order")).toList().size());
-        m_table->loadData(reply);
+        setPagerOptions(orders.toList().size());
+        fill(reply, 0);
     }
+}
+
+void LocaOrderMainWgt::fill(const QVariantMap &reply, int page)
+{
+    // the same page read again keeps where the user had scrolled to
+    const bool samePage = page > 0 && page == m_shownPage;
+    const int across = m_table->horizontalScrollBar()->value();
+    const int down = m_table->verticalScrollBar()->value();
+    m_table->loadData(reply);
+    m_shownPage = page;
+    if (samePage) {
+        m_table->horizontalScrollBar()->setValue(across);
+        m_table->verticalScrollBar()->setValue(down);
+    }
+    showNotice(QString());
+}
+
+void LocaOrderMainWgt::showNotice(const QString &text)
+{
+    m_notice->setText(text);
+    m_notice->setVisible(!text.isEmpty());
+}
+
+void LocaOrderMainWgt::showStale()
+{
+    showNotice(m_table->model()->rowCount() > 0 ? tr("刷新失败，以下是上次读取的订单") : tr("读取订单失败"));
 }
 
 void LocaOrderMainWgt::onDoubleClicked(QModelIndex index)

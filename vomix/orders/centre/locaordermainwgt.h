@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class LocalOrderMainTableView;
+class QLabel;
 class OrderHttpRequestUtil;
 class PaginationTool;
 
@@ -28,6 +29,8 @@ public:
     PaginationTool *pager() const { return m_pager; }
     int currentPage() const { return m_currentPage; }
     bool isSearching() const { return m_searching; }
+    // What the page says over its rows: a failed read, or nothing (hidden).
+    QLabel *notice() const { return m_notice; }
 
 public slots:
     void loadData(QString keyword);
@@ -45,15 +48,23 @@ private:
     OrderHttpRequestUtil *freshRequest();
     void requestPage(int page);
     void setPagerOptions(int total);
+    // Shows the groups of `page` (0 for a search's matches).
+    void fill(const QVariantMap &reply, int page);
+    void showNotice(const QString &text);
+    // The list did not come: the rows shown are those read before, if any.
+    void showStale();
 
     LocalOrderMainTableView *m_table = nullptr;
     PaginationTool *m_pager = nullptr;
+    QLabel *m_notice = nullptr;
     LoadSerial m_loads;
     QString m_pagerStyle;
     QString m_currentPageStyle;
     int m_currentPage = 0;
     bool m_resetPager = true;
     bool m_searching = false;
+    bool m_listAsked = false;
+    int m_shownPage = 0;
 };
 
 #endif // LOCAORDERMAINWGT_H

@@ -24,6 +24,8 @@
 #include "orderplaceprogresswgt.h"
 #include "ordersalemainwgt.h"
 #include "ordersaleoperationwgt.h"
+#include "ordertableviewitemwidget.h"
+#include "replyfailure.h"
 #include "sendguard.h"
 #include "tiplabel.h"
 #include "vcommand.h"
@@ -48,6 +50,7 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -894,16 +897,55 @@ void OrderMainWindow::confirmQuote()
 
 void OrderMainWindow::onQuotedClicked(int gid, QStringList orderIDS, QStringList orderPrices)
 {
-    // the checkout's cards show the prices once the server has taken them;
-    // unguarded: the card's OK goes with its press, and another price typed
-    // after it is a quote of its own
+    // a quote of 0 is taken as it is and the line cannot be quoted again
+    const bool zero = std::any_of(orderPrices.cbegin(), orderPrices.cend(), [](const QString &price) {
+        qint64 cents = 0;
+        return Money::parse(price, &cents) && cents == 0;
+    });
+    if (zero && !ask(tr("报价为0元,是否确定报价?"))) {
+        offerQuotesAgain(orderIDS, orderPrices);
+        return;
+    }
+    if (!signedIn()) {
+        offerQuotesAgain(orderIDS, orderPrices);
+        tellQuoteFailed(tr("未登录"));
+        return;
+    }
+    // the checkout's cards show the prices once the server has taken them,
+    // and offer them again when it has not; unguarded: a card's OK goes with
+    // its press and waits for its answer, and another card's is a quote of
+    // its own
     oneShotRequest(OrderHttpRequestUtil::ACTION_PROVIDE_PRICE,
                    [this, gid, orderIDS, orderPrices](const QString &content) {
-                       onDoRequestDone(QLatin1String(OrderHttpRequestUtil::ACTION_PROVIDE_PRICE), content);
                        if (isYesAnswer(content))
                            m_checkoutPage->onLinesPriced(gid, orderIDS, orderPrices);
+                       else
+                           offerQuotesAgain(orderIDS, orderPrices);
+                       onDoRequestDone(QLatin1String(OrderHttpRequestUtil::ACTION_PROVIDE_PRICE), content);
                    })
         ->doRequestProvidePrice(gid, orderIDS.join(QLatin1Char(',')), orderPrices.join(QLatin1Char(',')));
+}
+
+void OrderMainWindow::offerQuotesAgain(const QStringList &orderIds, const QStringList &prices)
+{
+    // looked up by line: the checkout may show another group by now
+    const QList<OrderTableViewItemWidget *> cards = m_checkoutPage->findChildren<OrderTableViewItemWidget *>();
+    for (int i = 0; i < orderIds.size() && i < prices.size(); ++i) {
+        const int id = orderIds.at(i).toInt();
+        for (OrderTableViewItemWidget *card : cards)
+            if (id > 0 && card->lineMap().value(QStringLiteral("id")).toInt() == id)
+                card->offerQuoteAgain(prices.at(i));
+    }
+}
+
+void OrderMainWindow::tellQuoteFailed(const QString &reason)
+{
+    // over the whole window: it stays until read
+    auto *box = new OrderMessageBox(window());
+    box->setObjectName(QStringLiteral("quoteFailure"));
+    box->setTitle(tr("警告"));
+    box->setText(tr("报价失败：") + reason);
+    box->show();
 }
 
 OrderHttpRequestUtil *OrderMainWindow::oneShotRequest(const char *action,
@@ -1098,8 +1140,13 @@ void OrderMainWindow::onDoRequestDone(QString action, QString content)
         }
     } else if (action == QLatin1String(OrderHttpRequestUtil::ACTION_PROVIDE_PRICE)) {
         qDebug() << "ACTION_PROVIDE_PRICE = " << content;
-        if (isYesAnswer(content))
+        if (isYesAnswer(content)) {
+            replyTip(m_quoteTip, tr("报价成功!"));
             m_placePage->loadData(searchText());
+        } else {
+            // a refusal in the server's words, a failure with its reason
+            tellQuoteFailed(ReplyFailure::reason(content));
+        }
     } else if (action == QLatin1String(OrderHttpRequestUtil::ACTION_DELETE_ORDER_GROUP)) {
         qDebug() << "ACTION_DELETE_ORDER_GROUP = " << content;
         if (isYesAnswer(content)) {

@@ -92,6 +92,7 @@ public:
     TipLabel *productionTip() const { return m_productionTip; }
     TipLabel *deliveryTip() const { return m_deliveryTip; }
     TipLabel *deletionTip() const { return m_deletionTip; }
+    TipLabel *quoteTip() const { return m_quoteTip; }
     QString materialText() const { return m_materialText; }
     int deliveringOrderId() const { return m_deliveringOrderId; }
     // The file of the last spreadsheet export, empty while there was none.
@@ -192,6 +193,9 @@ private:
     // Writes the sheet and says where it went (or that it failed).
     void finishExport(ExcelExporter &exporter);
     void tellExport(const QString &text);
+    // The cards of these lines take back the prices that were not quoted.
+    void offerQuotesAgain(const QStringList &orderIds, const QStringList &prices);
+    void tellQuoteFailed(const QString &reason);
 
     bool m_isFactory = false;
     QWidget *m_returnPage = nullptr;
@@ -242,6 +246,7 @@ private:
     TipLabel *m_productionTip = nullptr;
     TipLabel *m_deliveryTip = nullptr;
     TipLabel *m_deletionTip = nullptr;
+    TipLabel *m_quoteTip = nullptr;
 };
 
 #endif // ORDERMAINWINDOW_H

@@ -990,6 +990,8 @@ void OrderTableViewItemWidget::onQuoteClicked(bool)
     m_factoryPrice->setPlaceholderText(tr("点击报价"));
     m_ok->show();
     m_cancel->show();
+    // typing goes to the price, not to the button that is about to hide
+    m_factoryPrice->setFocus(Qt::OtherFocusReason);
     m_quote->hide();
 }
 
@@ -997,14 +999,44 @@ void OrderTableViewItemWidget::onOkClicked(bool)
 {
     const int gid = m_line.value(QStringLiteral("gid")).toInt();
     const QString id = m_line.value(QStringLiteral("id")).toString();
-    const QString price = m_factoryPrice->text();
-    // the price shows once the server has taken it (showQuoted)
-    onCancelClicked(false);
+    const QString price = m_factoryPrice->text().trimmed();
+    qint64 cents = 0;
+    if (!Money::parse(price, &cents)) {
+        // an empty field or a lone "." is no price: nothing goes out in its place
+        m_factoryPrice->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_sentQuote = price;
+    // the focus stays on this line: the OK button that had it is about to hide
+    setFocus(Qt::OtherFocusReason);
+    m_ok->hide();
+    m_cancel->hide();
+    // the typed price stays in sight; the "￥" comes once the server has taken it
+    m_factoryPrice->setText(price);
+    m_factoryPrice->setStyleSheet(m_readOnlyStyle);
+    m_factoryPrice->setEnabled(false);
     emit QuotedClicked(gid, QStringList{id}, QStringList{price});
+}
+
+void OrderTableViewItemWidget::offerQuoteAgain(const QString &price)
+{
+    if (m_sentQuote.isNull() || m_sentQuote != price)
+        return;
+    m_sentQuote.clear();
+    m_factoryPrice->setEnabled(true);
+    m_factoryPrice->setStyleSheet(m_editableStyle);
+    m_factoryPrice->setPlaceholderText(tr("点击报价"));
+    m_factoryPrice->setText(price);
+    m_ok->show();
+    m_cancel->show();
+    m_quote->hide();
+    m_factoryPrice->setFocus(Qt::OtherFocusReason);
 }
 
 void OrderTableViewItemWidget::showQuoted(const QString &price)
 {
+    m_sentQuote.clear();
+    m_quoteTaken = true;
     m_ok->hide();
     m_cancel->hide();
     m_quote->hide();
@@ -1135,7 +1167,9 @@ void OrderTableViewItemWidget::setViewMode()
     m_otherPrice->setEnabled(false);
     m_factoryPrice->show();
     const int status = m_group.value(QStringLiteral("status")).toInt();
-    m_quote->setVisible(status == 0 || status == 1);
+    // shown again in view: a quote being typed, sent or taken keeps its state
+    const bool idle = m_ok->isHidden() && m_sentQuote.isNull() && !m_quoteTaken;
+    m_quote->setVisible((status == 0 || status == 1) && idle);
     setCellsEditable(false);
 }
 

@@ -103,6 +103,11 @@ public:
     void showProduced();
     void showDelivered();
     void showQuoted(const QString &price);
+    // The quote sent with `price` was not taken: the price is offered again
+    // to be sent or changed. Nothing happens unless that quote is waiting.
+    void offerQuoteAgain(const QString &price);
+    // A quote has been sent and its answer is not in yet.
+    bool quoteWaiting() const { return !m_sentQuote.isNull(); }
 
 signals:
     void FormatChanged(int height, int row);
@@ -226,6 +231,9 @@ private:
     QString m_uploadedUrl;
     bool m_pictureStored = false;
     bool m_factory = false;
+    // The price of the quote waiting for its answer; null while none is.
+    QString m_sentQuote;
+    bool m_quoteTaken = false;
     QString m_editableStyle;
     QString m_readOnlyStyle;
 

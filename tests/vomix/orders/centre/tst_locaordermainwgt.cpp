@@ -16,7 +16,9 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -84,6 +86,11 @@ private slots:
     void blankSearchListsAgain();
     void searchShowsAllMatchesAndThePagerRests();
     void refreshBeforeAnyPageSendsNothing();
+    void aFailedRefreshKeepsTheRowsAndSaysSo_data();
+    void aFailedRefreshKeepsTheRowsAndSaysSo();
+    void aFailedFirstReadSaysSoAndRefreshAsksAgain();
+    void theColumnsFitAndAReloadKeepsTheScroll_data();
+    void theColumnsFitAndAReloadKeepsTheScroll();
     void aListAnsweredAfterASearchFillsNothing();
     void amountsAndTimes_data();
     void amountsAndTimes();
@@ -106,6 +113,7 @@ private:
     QList<FakeMakerService::Request> requestsTo(const QString &route) const;
     QPoint cellCentre(int row, int column) const;
     QPushButton *placeButton(int row) const;
+    QString pagerText() const;
 
     FakeMakerService *m_service = nullptr;
     LocaOrderMainWgt *m_page = nullptr;
@@ -256,6 +264,109 @@ void TestLocaOrderMainWgt::refreshBeforeAnyPageSendsNothing()
     m_page->refreshCurrentPage(QString());
     QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
     QCOMPARE(m_service->requestCount(), 0);
+}
+
+QString TestLocaOrderMainWgt::pagerText() const
+{
+    QStringList texts;
+    for (QLabel *label : m_page->pager()->findChildren<QLabel *>())
+        if (label->isVisibleTo(m_page->pager()))
+            texts << label->text();
+    return texts.join('|');
+}
+
+// With the service down or answering something else, 刷新 keeps the rows
+// last read and says they are that, never an empty list of no orders.
+void TestLocaOrderMainWgt::aFailedRefreshKeepsTheRowsAndSaysSo_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("connection closed") << int(FakeMakerService::Reply::Drop) << QByteArray();
+    QTest::newRow("error page") << int(FakeMakerService::Reply::Answer) << QByteArray("<html>502</html>");
+    QTest::newRow("no list") << int(FakeMakerService::Reply::Answer) << QByteArray(R"({"msg":"no"})");
+}
+
+void TestLocaOrderMainWgt::aFailedRefreshKeepsTheRowsAndSaysSo()
+{
+    QFETCH(int, action);
+    QFETCH(QByteArray, body);
+    showGroups({group(1), group(2)});
+    QVERIFY(!m_page->notice()->isVisible());
+    const QString pager = pagerText();
+    QVERIFY(pager.contains("共1页"));
+
+    m_service->clearReplies();
+    FakeMakerService::Reply failed = FakeMakerService::json(body);
+    failed.action = FakeMakerService::Reply::Action(action);
+    m_service->onPath("/newOrder/getLocalOrderList/", failed);
+    m_page->refreshCurrentPage(QString());
+    QTRY_VERIFY(m_page->notice()->isVisible());
+    QCOMPARE(m_page->notice()->text(), QString("刷新失败，以下是上次读取的订单"));
+    QCOMPARE(m_page->table()->model()->rowCount(), 2);
+    QCOMPARE(m_page->table()->groups().value(1).toMap().value("name"), QVariant("客户2"));
+    QCOMPARE(pagerText(), pager);
+
+    // read again, the notice goes
+    m_service->clearReplies();
+    m_service->onPath("/newOrder/getLocalOrderList/", FakeMakerService::json(listReply(3, {group(1), group(2), group(3)})));
+    m_page->refreshCurrentPage(QString());
+    QTRY_COMPARE(m_page->table()->model()->rowCount(), 3);
+    QVERIFY(!m_page->notice()->isVisible());
+}
+
+void TestLocaOrderMainWgt::aFailedFirstReadSaysSoAndRefreshAsksAgain()
+{
+    FakeMakerService::Reply closed;
+    closed.action = FakeMakerService::Reply::Drop;
+    m_service->onPath("/newOrder/getLocalOrderList/", closed);
+    m_page->loadData(QString());
+    QTRY_VERIFY(m_page->notice()->isVisible());
+    QCOMPARE(m_page->notice()->text(), QString("读取订单失败"));
+    QCOMPARE(m_page->table()->model()->rowCount(), 0);
+    QVERIFY(!pagerText().contains("共0页"));
+
+    m_service->clearReplies();
+    m_service->onPath("/newOrder/getLocalOrderList/", FakeMakerService::json(listReply(2, {group(1), group(2)})));
+    m_page->refreshCurrentPage(QString());
+    QTRY_COMPARE(m_page->table()->model()->rowCount(), 2);
+    QVERIFY(!m_page->notice()->isVisible());
+    QVERIFY(pagerText().contains("共1页"));
+}
+
+// At 1600 and 1280 wide the 操作 column is in sight without a sideways
+// scroll, and 刷新 leaves the rows where they were scrolled to.
+void TestLocaOrderMainWgt::theColumnsFitAndAReloadKeepsTheScroll_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("1600") << 1600;
+    QTest::newRow("1280") << 1280;
+}
+
+void TestLocaOrderMainWgt::theColumnsFitAndAReloadKeepsTheScroll()
+{
+    QFETCH(int, width);
+    m_page->resize(width - 40, 500);
+    showGroups({group(1), group(2), group(3), group(4), group(5), group(6), group(7)});
+    LocalOrderMainTableView *table = m_page->table();
+    QTRY_VERIFY(table->horizontalScrollBar()->maximum() == 0);
+    QPushButton *place = placeButton(0);
+    QVERIFY(place && place->isVisible());
+    const QRect shown(place->mapTo(table->viewport(), QPoint(0, 0)), place->size());
+    QVERIFY2(table->viewport()->rect().contains(shown), qPrintable(QString("%1 past %2").arg(shown.right()).arg(table->viewport()->width())));
+    for (int column = 1; column <= 8; ++column)
+        QVERIFY2(table->columnWidth(column) >= 100, qPrintable(QString::number(column)));
+
+    QVERIFY(table->verticalScrollBar()->maximum() > 0);
+    table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+    const int down = table->verticalScrollBar()->value();
+    QVERIFY(down > 0);
+    const int asked = requestsTo("getLocalOrderList").size();
+    m_page->refreshCurrentPage(QString());
+    QTRY_COMPARE(requestsTo("getLocalOrderList").size(), asked + 1);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+    QTRY_COMPARE(table->model()->rowCount(), 7);
+    QCoreApplication::processEvents();
+    QCOMPARE(table->verticalScrollBar()->value(), down);
 }
 
 void TestLocaOrderMainWgt::amountsAndTimes_data()

@@ -38,6 +38,7 @@
 #include "vpaths.h"
 #include "vsetting.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -231,6 +232,11 @@ private slots:
     void produceShowsTipAndRefreshes();
     void checkoutCardsShowWhatTheServerTook_data();
     void checkoutCardsShowWhatTheServerTook();
+    void cardQuoteSaysWhatCameOfIt_data();
+    void cardQuoteSaysWhatCameOfIt();
+    void zeroQuoteIsAskedFirst_data();
+    void zeroQuoteIsAskedFirst();
+    void heldQuoteTakesNoSecondPressAndItsLateAnswerKeepsToItsLine();
     void deliveryCarriesTheLogisticsWhole();
     void cancelledDeliveryLeavesTheSelection();
     void deletingLocalGroups_data();
@@ -256,6 +262,12 @@ private:
     QList<FakeMakerService::Request> requestsTo(const QString &route) const;
     QPoint cellCentre(QAbstractItemView *view, int row, int column) const;
     bool tipShown(TipLabel *tip, const QString &text) const { return tip && tip->isVisible() && tip->text() == text; }
+    // Opens factory group `gid` of two unquoted lines (ids `first`, first + 1)
+    // in the checkout.
+    OrderCartOperationWgt *openFactoryGroup(int gid, int first);
+    // 报价 on the card, the price typed, 确定.
+    void quoteOnCard(OrderTableViewItemWidget *card, const QString &price);
+    OrderMessageBox *quoteFailure() const;
 
     FakeMakerService *m_service = nullptr;
     OrderMainWindow *m_window = nullptr;
@@ -835,6 +847,181 @@ void TestOrderMainWindow::checkoutCardsShowWhatTheServerTook()
         QCOMPARE(second->findChild<QLineEdit *>("lineEditFactorPrice")->text(), QString("未报价"));
     }
     QCOMPARE(second->findChild<QLabel *>("labelProduceStatus")->text(), QString());
+}
+
+OrderCartOperationWgt *TestOrderMainWindow::openFactoryGroup(int gid, int first)
+{
+    m_service->onPath(QString("/newOrder/getOrderGroupDetail/%1").arg(gid),
+                      FakeMakerService::json(QString(R"({"data":[{"id":%1,"gid":%2,"count":1,"price":10,"status":0,"attrs":[]},)"
+                                                     R"({"id":%3,"gid":%2,"count":1,"price":20,"status":0,"attrs":[]}]})")
+                                                     .arg(first).arg(gid).arg(first + 1).toUtf8()));
+    OrderCartOperationWgt *checkout = m_window->checkoutPage();
+    checkout->loadOrderGroup(FROM_FACTORY_ORDER_PAGE,
+                             QVariantMap{{"groupId", gid}, {"groupMap", QVariantMap{{"status", 1}, {"name", "李四"}}}});
+    m_window->stackedWidget()->setCurrentWidget(checkout);
+    if (!QTest::qWaitFor([checkout, first] {
+            return checkout->table()->model()->rowCount() == 2
+                    && checkout->table()->card(0)->lineMap().value("id").toInt() == first;
+        }, 20000))
+        qWarning("the group's lines did not show");
+    return checkout;
+}
+
+void TestOrderMainWindow::quoteOnCard(OrderTableViewItemWidget *card, const QString &price)
+{
+    QTest::mouseClick(card->findChild<QPushButton *>("pushButton_factorePrice"), Qt::LeftButton);
+    QTest::keyClicks(card->findChild<QLineEdit *>("lineEditFactorPrice"), price);
+    QTest::mouseClick(card->findChild<QPushButton *>("pushButtonOK"), Qt::LeftButton);
+}
+
+OrderMessageBox *TestOrderMainWindow::quoteFailure() const
+{
+    for (QWidget *widget : QApplication::allWidgets())
+        if (auto *box = qobject_cast<OrderMessageBox *>(widget))
+            if (box->objectName() == "quoteFailure" && box->isVisible())
+                return box;
+    return nullptr;
+}
+
+// A line's 报价 says what came of it: taken, refused in the server's words,
+// or failed with its reason; a price not taken is offered again on its card.
+void TestOrderMainWindow::cardQuoteSaysWhatCameOfIt_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("taken") << int(FakeMakerService::Reply::Answer) << QByteArray("yes") << QString();
+    QTest::newRow("refused") << int(FakeMakerService::Reply::Answer) << QByteArray("价格有误")
+                             << QString("报价失败：价格有误");
+    QTest::newRow("error page") << int(FakeMakerService::Reply::Answer) << QByteArray("<html>500</html>")
+                                << QString("报价失败：服务器出错");
+    QTest::newRow("connection closed") << int(FakeMakerService::Reply::Drop) << QByteArray()
+                                       << QString("报价失败：网络错误或请求超时");
+}
+
+void TestOrderMainWindow::cardQuoteSaysWhatCameOfIt()
+{
+    QFETCH(int, action);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, said);
+    VSetting().setValue("user_type", 0);
+    makeWindow();
+    FakeMakerService::Reply reply = FakeMakerService::text(answer);
+    reply.action = FakeMakerService::Reply::Action(action);
+    m_service->onCommand("provide_price", reply);
+    OrderCartOperationWgt *checkout = openFactoryGroup(8, 1);
+    QCOMPARE(checkout->table()->model()->rowCount(), 2);
+    OrderTableViewItemWidget *second = checkout->table()->card(1);
+    auto *price = second->findChild<QLineEdit *>("lineEditFactorPrice");
+    auto *ok = second->findChild<QPushButton *>("pushButtonOK");
+    quoteOnCard(second, "66.5");
+    // (a closed connection may be tried again by the network layer itself)
+    QTRY_VERIFY(!requestsOf("provide_price").isEmpty());
+    const FakeMakerService::Request quote = requestsOf("provide_price").first();
+    QCOMPARE(quote.queryValue("gid"), QString("8"));
+    QCOMPARE(quote.formValue("ids"), QString("2"));
+    QCOMPARE(quote.formValue("price"), QString("66.5"));
+    QCOMPARE(quote.cookie(), QByteArray("PHPSESSID=s53w"));
+
+    if (said.isEmpty()) {
+        QTRY_VERIFY(tipShown(m_window->quoteTip(), "报价成功!"));
+        QCOMPARE(price->text(), QString("￥66.5"));
+        QVERIFY(!price->isEnabled());
+        QVERIFY(!second->findChild<QPushButton *>("pushButton_factorePrice")->isVisible());
+        QVERIFY(!quoteFailure());
+        return;
+    }
+    QTRY_VERIFY(quoteFailure());
+    QCOMPARE(quoteFailure()->textLabel()->text(), said);
+    QVERIFY(!m_window->quoteTip());
+    // the typed price is offered again, to send or to change
+    QVERIFY(price->isEnabled());
+    QCOMPARE(price->text(), QString("66.5"));
+    QVERIFY(ok->isVisible());
+    QCOMPARE(checkout->table()->card(0)->findChild<QLineEdit *>("lineEditFactorPrice")->text(), QString("未报价"));
+    const int sent = requestsOf("provide_price").size();
+    m_service->onCommand("provide_price", FakeMakerService::yes());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QTRY_COMPARE(requestsOf("provide_price").size(), sent + 1);
+    QCOMPARE(requestsOf("provide_price").last().formValue("price"), QString("66.5"));
+    QTRY_COMPARE(price->text(), QString("￥66.5"));
+    QVERIFY(tipShown(m_window->quoteTip(), "报价成功!"));
+}
+
+// A quote of 0 is taken as it is and cannot be changed: it is asked first.
+void TestOrderMainWindow::zeroQuoteIsAskedFirst_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("0, yes") << "0" << true << true;
+    QTest::newRow("0.00, no") << "0.00" << false << true;
+    QTest::newRow("0.01 is not asked") << "0.01" << false << false;
+}
+
+void TestOrderMainWindow::zeroQuoteIsAskedFirst()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, yes);
+    QFETCH(bool, asked);
+    VSetting().setValue("user_type", 0);
+    makeWindow();
+    m_service->onCommand("provide_price", FakeMakerService::yes());
+    OrderCartOperationWgt *checkout = openFactoryGroup(8, 1);
+    QCOMPARE(checkout->table()->model()->rowCount(), 2);
+    OrderTableViewItemWidget *card = checkout->table()->card(0);
+    auto *price = card->findChild<QLineEdit *>("lineEditFactorPrice");
+    ConfirmAnswerer answerer(yes);
+    quoteOnCard(card, typed);
+    QCOMPARE(answerer.questions, asked ? QStringList{"提示|报价为0元,是否确定报价?"} : QStringList());
+    if (yes || !asked) {
+        QTRY_COMPARE(requestsOf("provide_price").size(), 1);
+        QCOMPARE(requestsOf("provide_price").first().formValue("price"), typed);
+        QTRY_COMPARE(price->text(), "￥" + typed);
+        return;
+    }
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("order")));
+    QCOMPARE(requestsOf("provide_price").size(), 0);
+    // declined: the price is there to be changed
+    QVERIFY(price->isEnabled());
+    QCOMPARE(price->text(), typed);
+    QVERIFY(card->findChild<QPushButton *>("pushButtonOK")->isVisible());
+}
+
+// While a line's quote is out its card offers nothing to press again; an
+// answer that comes after another group was opened leaves that group alone.
+void TestOrderMainWindow::heldQuoteTakesNoSecondPressAndItsLateAnswerKeepsToItsLine()
+{
+    VSetting().setValue("user_type", 0);
+    makeWindow();
+    FakeMakerService::Reply held = FakeMakerService::text("价格有误");
+    held.held = true;
+    m_service->onCommand("provide_price", held);
+    OrderCartOperationWgt *checkout = openFactoryGroup(8, 1);
+    QCOMPARE(checkout->table()->model()->rowCount(), 2);
+    QPointer<OrderTableViewItemWidget> card = checkout->table()->card(1);
+    quoteOnCard(card, "66.5");
+    QVERIFY(m_service->waitForHeld(1));
+    QVERIFY(card->quoteWaiting());
+    for (const char *name : {"pushButton_factorePrice", "pushButtonOK", "pushButtonCancel"})
+        QVERIFY2(!card->findChild<QPushButton *>(name)->isVisible(), name);
+    QVERIFY(!card->findChild<QLineEdit *>("lineEditFactorPrice")->isEnabled());
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("order")));
+    QCOMPARE(requestsOf("provide_price").size(), 1);
+
+    // another group now, with lines 3 and 4
+    openFactoryGroup(9, 3);
+    QCOMPARE(checkout->table()->card(0)->lineMap().value("id").toInt(), 3);
+    QVERIFY(m_service->releaseAt(0));
+    QTRY_VERIFY(quoteFailure());
+    QCOMPARE(quoteFailure()->textLabel()->text(), QString("报价失败：价格有误"));
+    for (int row = 0; row < 2; ++row) {
+        OrderTableViewItemWidget *shown = checkout->table()->card(row);
+        QCOMPARE(shown->findChild<QLineEdit *>("lineEditFactorPrice")->text(), QString("未报价"));
+        QVERIFY(!shown->findChild<QLineEdit *>("lineEditFactorPrice")->isEnabled());
+        QVERIFY(!shown->findChild<QPushButton *>("pushButtonOK")->isVisible());
+    }
+    QCOMPARE(requestsOf("provide_price").size(), 1);
 }
 
 void TestOrderMainWindow::produceShowsTipAndRefreshes_data()

@@ -90,6 +90,7 @@ private slots:
     void priceThatIsNoAmountIsNone();
     void largestAmountNeverWraps();
     void quoteConfirmsWithThePrice();
+    void quoteNotTakenIsOfferedAgain();
     void produceThenDeliver();
     void dealerSeesNeitherQuoteNorProduce();
     void factoryTextsShowWholeOnANarrowCard();
@@ -378,22 +379,69 @@ void TestOrderTableViewItemWidget::quoteConfirmsWithThePrice()
     QTest::mouseClick(quote, Qt::LeftButton);
     QVERIFY(price->isEnabled());
     QVERIFY(child<QPushButton>(card, "pushButtonOK")->isVisible());
-    QTest::keyClicks(price, "88.5");
+    // what is typed next goes into the price
+    QCOMPARE(card->window()->focusWidget(), price);
     QSignalSpy quoted(card, &OrderTableViewItemWidget::QuotedClicked);
+    // an empty field is no price: nothing goes out, the field stays open
+    QTest::mouseClick(child<QPushButton>(card, "pushButtonOK"), Qt::LeftButton);
+    QCOMPARE(quoted.size(), 0);
+    QVERIFY(price->isEnabled());
+    QVERIFY(child<QPushButton>(card, "pushButtonOK")->isVisible());
+    QTest::keyClicks(price, "88.5");
     QTest::mouseClick(child<QPushButton>(card, "pushButtonOK"), Qt::LeftButton);
     QCOMPARE(quoted.size(), 1);
     QCOMPARE(quoted.at(0).at(0).toInt(), 9);
     QCOMPARE(quoted.at(0).at(1).toStringList(), QStringList{"71"});
     QCOMPARE(quoted.at(0).at(2).toStringList(), QStringList{"88.5"});
-    // the price shows once the server has taken it
-    QCOMPARE(price->text(), QString("未报价"));
+    // while the answer is out the typed price stays, and nothing offers a second quote
+    QVERIFY(card->quoteWaiting());
+    QCOMPARE(price->text(), QString("88.5"));
     QVERIFY(!price->isEnabled());
     QVERIFY(!child<QPushButton>(card, "pushButtonOK")->isVisible());
-    QVERIFY(quote->isVisible());
+    QVERIFY(!quote->isVisible());
+    card->hide();
+    card->show();
+    QVERIFY(!quote->isVisible());
+    // a price other than the one sent is no answer to it
+    card->offerQuoteAgain("1");
+    QVERIFY(!price->isEnabled());
     card->showQuoted("88.5");
+    QVERIFY(!card->quoteWaiting());
     QCOMPARE(price->text(), QString("￥88.5"));
     QVERIFY(!price->isEnabled());
     QVERIFY(!quote->isVisible());
+    // taken, it stays taken
+    card->offerQuoteAgain("88.5");
+    QCOMPARE(price->text(), QString("￥88.5"));
+    QVERIFY(!price->isEnabled());
+}
+
+// A quote the server did not take comes back to be sent again or changed.
+void TestOrderTableViewItemWidget::quoteNotTakenIsOfferedAgain()
+{
+    OrderTableViewItemWidget *card = makeCard(2, orderLine(0), QVariantMap{{"status", 1}});
+    QVERIFY(QTest::qWaitForWindowExposed(card));
+    auto *quote = child<QPushButton>(card, "pushButton_factorePrice");
+    auto *price = child<QLineEdit>(card, "lineEditFactorPrice");
+    auto *ok = child<QPushButton>(card, "pushButtonOK");
+    QTest::mouseClick(quote, Qt::LeftButton);
+    QTest::keyClicks(price, "7000.55");
+    QSignalSpy quoted(card, &OrderTableViewItemWidget::QuotedClicked);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(quoted.size(), 1);
+    card->offerQuoteAgain("7000.55");
+    QVERIFY(!card->quoteWaiting());
+    QVERIFY(price->isEnabled());
+    QCOMPARE(price->text(), QString("7000.55"));
+    QVERIFY(ok->isVisible());
+    QVERIFY(child<QPushButton>(card, "pushButtonCancel")->isVisible());
+    QVERIFY(!quote->isVisible());
+    QCOMPARE(card->window()->focusWidget(), price);
+    // changed and sent again
+    price->setText("7000.5");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(quoted.size(), 2);
+    QCOMPARE(quoted.at(1).at(2).toStringList(), QStringList{"7000.5"});
 }
 
 void TestOrderTableViewItemWidget::produceThenDeliver()
