@@ -201,6 +201,7 @@ private slots:
     void settingsSavedComeBack();
     void productBackgroundsAreKept();
     void ownAccountComesBackAtTheNextSignIn();
+    void quoteOfOneLineLeavesItsGroupUnquoted();
     void changesAreReadBack_data();
     void changesAreReadBack();
     void noChangeIsAnsweredByAFixedText();
@@ -687,8 +688,9 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("factory qq") << "defalut" << "&cmd=get_factory_q_q" << "text";
     QTest::newRow("brand pictures") << "defalut" << "&cmd=load_login_photo" << "list:0";
     QTest::newRow("factory qq saved") << "defalut" << "&cmd=set_factory_q_q&qq=10002" << "yes";
-    QTest::newRow("qq to the dealers") << "friend-dolmu" << "&cmd=set_factory_qq_to_all_client&ids=21,22&qq=1"
-                                       << "number:no";
+    QTest::newRow("qq to the dealers") << "friend-dolmu" << "&cmd=set_factory_qq_to_all_client&ids=21&qq=1" << "yes";
+    QTest::newRow("qq to a dealer not there") << "friend-dolmu" << "&cmd=set_factory_qq_to_all_client&ids=21,22&qq=1"
+                                              << "number:no";
     QTest::newRow("category add") << "defalut" << "&cmd=add_room_catelog&name=%E5%AE%A2%E5%8E%85&id=-1&lid=1&f_id=61"
                                   << "category";
     QTest::newRow("category swap") << "defalut" << "&cmd=swap_color_catelog&dstId=1&srcId=2&dstSort=3&srcSort=1"
@@ -3379,6 +3381,79 @@ void TestSampleMaker::settingsSavedComeBack()
 
 // A change the sample answers is read back the way its screen reads it:
 // the list, the detail or the next load shows it (and what went is gone).
+// The factory quotes one line of a group of two: the dealer sees the group
+// 未报价 with no amount and the other line with no quote; once the second
+// line is quoted the group is 厂家已报价 with the sum.
+void TestSampleMaker::quoteOfOneLineLeavesItsGroupUnquoted()
+{
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    const auto value = [](const QString &text) { return Fendal::VCommand::encodeValue(text); };
+    const QString parameters = QStringLiteral("cid=1&customer=%1&name=%2&tel=13800000013&address=&ps=&ios=0&consumer_gid=602")
+            .arg(value(QStringLiteral("样品家居工厂")), value(QStringLiteral("周先生")));
+    const auto line = [](const char *id, const char *name, int money) {
+        return QVariantMap { { QStringLiteral("id"), QLatin1String(id) }, { QStringLiteral("name"), QString::fromUtf8(name) },
+                             { QStringLiteral("count"), QStringLiteral("1") }, { QStringLiteral("isSelected"), 1 },
+                             { QStringLiteral("money_unit"), money }, { QStringLiteral("money_all"), money },
+                             { QStringLiteral("rules"), QString() }, { QStringLiteral("attr"), QVariantList() },
+                             { QStringLiteral("order"), QVariantMap() } };
+    };
+    QCOMPARE(orderReply([&](OrderHttpRequestUtil &request) {
+                 request.doRequestAddOrder(parameters, QVariantList { line("7001", "实木门 A01", 3956),
+                                                                      line("7002", "衣柜 B02", 1980) });
+             }),
+             QStringLiteral("yes"));
+    VNetwork *consumer = VNetwork::getInstance(QStringLiteral("consumerorder"));
+    const QVariantMap placed = parsed(consumer->runCmd(QStringLiteral("&cmd=load_new_order_group"))).toList().first().toMap();
+    const QString gid = placed.value(QStringLiteral("group")).toMap().value(QStringLiteral("id")).toString();
+    const QString code = placed.value(QStringLiteral("group")).toMap().value(QStringLiteral("order_code")).toString();
+    const QVariantList orders = placed.value(QStringLiteral("orders")).toList();
+    QCOMPARE(orders.size(), 2);
+    const QString first = orders.at(0).toMap().value(QStringLiteral("id")).toString();
+    const QString second = orders.at(1).toMap().value(QStringLiteral("id")).toString();
+
+    const auto quote = [&](const QString &id, const QString &price) {
+        takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+        QCOMPARE(send(QStringLiteral("order"), QStringLiteral("post"), QStringLiteral("&cmd=provide_price&gid=") + gid,
+                      (QStringLiteral("ids=") + id + QStringLiteral("&price=") + price).toUtf8())
+                         .trimmed(),
+                 QStringLiteral("yes"));
+        takeSession(signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword));
+    };
+    const auto dealersGroup = [&] {
+        const QVariantList found = parsed(send(QStringLiteral("consumerorder"), QStringLiteral("form"),
+                                               QStringLiteral("&cmd=load_new_order_group"),
+                                               QStringLiteral(R"({"keyword":"%1"})").arg(code).toUtf8()))
+                                           .toList();
+        return found.value(0).toMap().value(QStringLiteral("group")).toMap();
+    };
+    const auto detailPrices = [&] {
+        const QVariantMap detail = parsed(send(QStringLiteral("newOrder"), QStringLiteral("route"),
+                                               QStringLiteral("getOrderGroupDetail/") + gid)).toMap();
+        QMap<QString, QString> prices;
+        for (const QVariant &item : detail.value(QStringLiteral("data")).toList())
+            prices.insert(item.toMap().value(QStringLiteral("id")).toString(),
+                          item.toMap().value(QStringLiteral("price")).toString());
+        return prices;
+    };
+
+    quote(first, QStringLiteral("7000.55"));
+    QVariantMap group = dealersGroup();
+    QCOMPARE(group.value(QStringLiteral("status")).toInt(), 1); // 未报价, seen by the factory
+    QCOMPARE(group.value(QStringLiteral("price")).toString(), QString());
+    QMap<QString, QString> prices = detailPrices();
+    QCOMPARE(prices.value(first), QStringLiteral("7000.55"));
+    QVERIFY2(prices.contains(second), "the unquoted line is in the detail");
+    QCOMPARE(prices.value(second), QString()); // never its own price as a quote
+
+    quote(second, QStringLiteral("4000.1"));
+    group = dealersGroup();
+    QCOMPARE(group.value(QStringLiteral("status")).toInt(), 2); // 厂家已报价
+    QCOMPARE(group.value(QStringLiteral("price")).toString(), QStringLiteral("11000.65"));
+    prices = detailPrices();
+    QCOMPARE(prices.value(first), QStringLiteral("7000.55"));
+    QCOMPARE(prices.value(second), QStringLiteral("4000.1"));
+}
+
 void TestSampleMaker::changesAreReadBack_data()
 {
     QTest::addColumn<QString>("endpoint");
@@ -3487,6 +3562,22 @@ void TestSampleMaker::changesAreReadBack_data()
             << none << yes << "dealer" << "app-dolmu" << "cmd" << "&cmd=client_load_feedback&cid=21" << none
             << QStringList { QStringLiteral("下周补色") } << QStringList();
 
+    // the users: an account signs in one user only; the users carry the sample's brand
+    const QString takenAccount = QStringLiteral(R"({"data":[],"msg":"该账号已存在！","status":"0"})");
+    QTest::newRow("addUser: an account another user has") << "user" << "json" << "addUser"
+            << QByteArray(R"({"username":"重号导购","telephone":"13900000403","group_id":"32"})") << takenAccount
+            << "factory" << "user" << "route" << "getUser" << none
+            << QStringList { QStringLiteral("郑导购"), QStringLiteral(R"("brand":"样品家居")") }
+            << QStringList { QStringLiteral("重号导购"), QStringLiteral(R"("brand":"样品")") };
+    QTest::newRow("modifyUser: another user's account") << "user" << "json" << "modifyUser"
+            << QByteArray(R"({"id":"402","username":"吴导购二","telephone":"13900000403","group_id":"32"})") << takenAccount
+            << "factory" << "user" << "route" << "getUser" << none << QStringList { QStringLiteral("吴导购") }
+            << QStringList { QStringLiteral("吴导购二") };
+    QTest::newRow("modifyUser: the user's own account") << "user" << "json" << "modifyUser"
+            << QByteArray(R"({"id":"403","username":"郑导购二","telephone":"13900000403","group_id":"32"})")
+            << R"({"data":[],"msg":"yes","status":"1"})" << "factory" << "user" << "route" << "getUser" << none
+            << QStringList { QStringLiteral("郑导购二") } << QStringList();
+
     // the welcome music on the server
     QTest::newRow("add_music") << "music" << "post" << "&cmd=add_music"
             << QByteArray("data=%5B%7B%22name%22%3A%22%E5%A4%9C%E6%9B%B2%22%2C%22file_url%22%3A%22files%2Fmusic%2Fnight.mp3%22%7D%5D")
@@ -3572,6 +3663,25 @@ void TestSampleMaker::changesAreReadBack_data()
             << R"({"data":[],"msg":"yes","status":"1"})" << "factory" << "cloudPermission" << "route"
             << "getUserCatelog/2001" << none << QStringList { R"({"id":"62"})", R"({"id":"63"})" }
             << QStringList { R"({"id":61})", R"({"id":"61"})" };
+
+    // the account form's QQ number: the factory's own, and each dealer's copy
+    QTest::newRow("set_factory_q_q") << "defalut" << "cmd" << "&cmd=set_factory_q_q&qq=20001" << none << yes << "factory"
+            << "defalut" << "cmd" << "&cmd=get_factory_q_q" << none << QStringList { QStringLiteral("20001") }
+            << QStringList { QStringLiteral("10001") };
+    QTest::newRow("set_factory_qq_to_all_client: the dealer's window") << "friend-dolmu" << "cmd"
+            << "&cmd=set_factory_qq_to_all_client&ids=21&qq=20002" << none << yes << "dealer" << "friend-dolmu" << "cmd"
+            << "&cmd=get_factory_qq_with_client&id=21" << none << QStringList { QStringLiteral("20002") }
+            << QStringList { QStringLiteral("10001") };
+    QTest::newRow("set_factory_qq_to_all_client: the dealer list") << "friend-dolmu" << "cmd"
+            << "&cmd=set_factory_qq_to_all_client&ids=21&qq=20003" << none << yes << "factory" << "friend-dolmu" << "cmd"
+            << "&cmd=load_all_client" << none << QStringList { R"("factory_qq":"20003")" } << QStringList();
+    // the showrooms the dealer form ticks
+    QTest::newRow("set_client3d_show: the dealer form") << "app-dolmu" << "cmd"
+            << "&cmd=set_client3d_show&id=21&3dShows=851,852" << none << yes << "factory" << "app-dolmu" << "cmd"
+            << "&cmd=get_client3d_show&id=21" << none << QStringList { QStringLiteral("851,852") } << QStringList();
+    QTest::newRow("set_client3d_show: the dealer list") << "app-dolmu" << "cmd"
+            << "&cmd=set_client3d_show&id=21&3dShows=852" << none << yes << "factory" << "friend-dolmu" << "cmd"
+            << "&cmd=load_all_client" << none << QStringList { R"("3dShows":"852")" } << QStringList { QStringLiteral("851,852") };
 
     // a renamed brand: its dealer follows it, and it stays the account's
     QTest::newRow("rename_brand") << "card" << "cmd" << "&cmd=rename_brand&new_name=样品家居二&old_name=样品家居" << none

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 // The path-style order service ("/order/<route>"): a dealer's local orders,
@@ -57,6 +58,14 @@ QString orderNow()
 bool holdsText(const QVariantMap &map, const char *key, const QString &text)
 {
     return map.value(QLatin1String(key)).toString().contains(text, Qt::CaseInsensitive);
+}
+
+// A factory group's line carries the factory's quote once the factory
+// quoted it, or when its group was quoted as a whole before any line was
+// quoted on its own (the sample's own groups).
+bool lineQuoted(const QVariantMap &line, int groupStatus)
+{
+    return line.value(QStringLiteral("quoted")).toBool() || groupStatus >= 2;
 }
 
 } // namespace
@@ -196,6 +205,7 @@ bool SampleService::orderGroupLines(const QString &id, QVariantList &lines) cons
         const QVariantMap entry = item.toMap();
         if (entry.value(QStringLiteral("group")).toMap().value(QStringLiteral("id")).toString() != id)
             continue;
+        const int groupStatus = entry.value(QStringLiteral("group")).toMap().value(QStringLiteral("status")).toInt();
         for (const QVariant &value : entry.value(QStringLiteral("orders")).toList()) {
             QVariantMap line = value.toMap();
             for (const QVariant &record : records)
@@ -203,6 +213,13 @@ bool SampleService::orderGroupLines(const QString &id, QVariantList &lines) cons
                     line.insert(record.toMap()); // the record fills in count, price and attributes
             if (!line.contains(QStringLiteral("count")))
                 line.insert(QStringLiteral("count"), 1);
+            // a line the factory has not quoted has no quote: its "price" as
+            // placed is the dealer's own, which stays as "offer_price"
+            if (!lineQuoted(line, groupStatus)) {
+                if (!line.contains(QStringLiteral("offer_price")))
+                    line.insert(QStringLiteral("offer_price"), line.value(QStringLiteral("price")));
+                line.insert(QStringLiteral("price"), QString());
+            }
             lines << detailLine(line);
         }
         return true;
@@ -461,19 +478,31 @@ void SampleService::addKeptOrderCommands()
             if (!own.contains(id))
                 return orderText(QStringLiteral("no"));
         for (auto it = quotes.cbegin(); it != quotes.cend(); ++it)
-            changeOrderLinesLocked({ it.key() }, { { QStringLiteral("price"), Money::shortText(it.value()) } });
-        // the group's quote is the sum of its lines' prices, as the detail
-        // reads them (the record's over the group's own line)
+            changeOrderLinesLocked({ it.key() }, { { QStringLiteral("price"), Money::shortText(it.value()) },
+                                                   { QStringLiteral("quoted"), true } });
+        QVariantMap group = entry.value(QStringLiteral("group")).toMap();
+        const int status = group.value(QStringLiteral("status")).toInt();
+        // the group is quoted once every line is: until then it stays
+        // 未报价 with no amount, rather than a sum of quotes and the
+        // dealer's own prices
         qint64 total = 0;
+        bool whole = true;
         for (const QVariant &item : m_records.find(groups, gid).value(QStringLiteral("orders")).toList()) {
             const QVariantMap line = item.toMap();
+            if (!lineQuoted(line, status)) {
+                whole = false;
+                continue;
+            }
             const QVariantMap record = m_records.find(QStringLiteral("orderLines"), line.value(QStringLiteral("id")).toString());
             total = Money::plus(total, Money::fromVariant(record.contains(QStringLiteral("price")) ? record.value(QStringLiteral("price"))
                                                                                                   : line.value(QStringLiteral("price"))));
         }
-        QVariantMap group = entry.value(QStringLiteral("group")).toMap();
-        group.insert(QStringLiteral("price"), Money::shortText(total));
-        group.insert(QStringLiteral("status"), 2); // 厂家已报价
+        if (whole) {
+            group.insert(QStringLiteral("price"), Money::shortText(total));
+            group.insert(QStringLiteral("status"), std::max(status, 2)); // 厂家已报价
+        } else {
+            group.insert(QStringLiteral("status"), std::max(status, 1)); // 厂家已查阅
+        }
         m_records.set(groups, gid, { { QStringLiteral("group"), group } });
         return orderText(QStringLiteral("yes"));
     });

@@ -10,8 +10,11 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRegExpValidator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardItemModel>
@@ -84,8 +87,45 @@ void OrderCartMainTableView::fillRows()
         auto *amount = new OrderCellAmountWgt(150, this);
         amount->setRowColumn(r, 4);
         amount->setAmount(map.value(QStringLiteral("count")).toString());
+        // a line holds at least one piece: 0 is refused as it is typed, as
+        // the checkout's card does
+        QLineEdit *line = amount->amountLine();
+        delete line->validator();
+        line->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[1-9][0-9]{0,3}")), line));
+        line->installEventFilter(this);
         setIndexWidget(m_model->index(r, 4), amount);
         connect(amount, &OrderCellAmountWgt::amountChanged, this, &OrderCartMainTableView::OnAmountChanged);
+    }
+}
+
+bool OrderCartMainTableView::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *line = qobject_cast<QLineEdit *>(watched);
+    if (line && event->type() == QEvent::FocusOut) {
+        showStoredAmount(line);
+    } else if (line && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            showStoredAmount(line);
+    }
+    return OrderCommonTableView::eventFilter(watched, event);
+}
+
+// A field left empty (0 never gets in) shows again the pieces the line
+// holds, so what it shows is what is stored and totalled.
+void OrderCartMainTableView::showStoredAmount(QLineEdit *line)
+{
+    bool valid = false;
+    if (line->text().trimmed().toInt(&valid) >= 1 && valid)
+        return;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        auto *editor = qobject_cast<OrderCellAmountWgt *>(indexWidget(m_model->index(row, 4)));
+        if (!editor || editor->amountLine() != line)
+            continue;
+        const bool blocked = line->blockSignals(true);
+        line->setText(m_dataList.value(row).toMap().value(QStringLiteral("count")).toString());
+        line->blockSignals(blocked);
+        return;
     }
 }
 

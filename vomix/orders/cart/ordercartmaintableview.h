@@ -4,6 +4,7 @@
 #include "ordercommontableview.h"
 
 class OrderCartMainWgt;
+class QLineEdit;
 
 // The cart's lines: check, product, rules, prices, an amount editor and the
 // delete picture per line.
@@ -37,6 +38,7 @@ signals:
 
 protected:
     void fillRows() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
@@ -48,6 +50,7 @@ private slots:
 
 private:
     void showRowCheck(int row, bool checked);
+    void showStoredAmount(QLineEdit *line);
 
     OrderCartMainWgt *m_page = nullptr;
 };

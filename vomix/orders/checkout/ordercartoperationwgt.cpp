@@ -20,6 +20,7 @@
 #include "vnetwork.h"
 #include "vreply.h"
 #include "vsetting.h"
+#include "warningfocus.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -579,6 +580,7 @@ void OrderCartOperationWgt::warn(const QString &text)
     box->setTitle(tr("警告"));
     box->setText(text);
     box->show();
+    WarningFocus::hold(box, box->okButton());
 }
 
 bool OrderCartOperationWgt::customerMissing()
@@ -816,10 +818,11 @@ void OrderCartOperationWgt::onOrderClicked(bool)
         return;
     if (lineWithoutPieces())
         return;
+    // nothing to ask about an order that could not go
+    if (customerMissing())
+        return;
     ConfirmDialog dialog(tr("是否下单到厂家？"), window());
     if (!dialog.exec())
-        return;
-    if (customerMissing())
         return;
     send(0);
 }

@@ -40,6 +40,24 @@ qint64 cents(const QVariant &value, bool *ok)
     return Money::fromVariant(value, Money::Cents, ok);
 }
 
+// What one unit of the product is, as the cards and the cart name it: by
+// the square metre unless the product says otherwise.
+QString unitPriceWord(const QString &unit)
+{
+    switch (unit.trimmed().isEmpty() ? 0 : unit.toInt()) {
+    case 0:
+        return ProductDetailWgt::tr("元/平方");
+    case 1:
+        return ProductDetailWgt::tr("元/套");
+    case 2:
+        return ProductDetailWgt::tr("元/个");
+    case 3:
+        return ProductDetailWgt::tr("元/米");
+    default:
+        return ProductDetailWgt::tr("元");
+    }
+}
+
 // No text at all is no such price, which adds nothing; other text must be an amount.
 qint64 optionalCents(const QVariant &value, bool *ok)
 {
@@ -446,7 +464,7 @@ void ProductDetailWgt::updateProductDetail(QVariant product)
     // no amount in it has no value
     priced = priced && sized;
     m_priced = priced;
-    m_moneyUnitLabel->setText(priced ? priceText(unitPrice) + tr(" 元") : QString());
+    m_moneyUnitLabel->setText(priced ? priceText(unitPrice) + QLatin1Char(' ') + unitPriceWord(unit) : QString());
     m_moneyAllButton->setText(priced ? priceText(totalCents) + tr(" 元") : QString());
     PlainText::show(m_nameLabel, name);
     PlainText::show(m_remarkLabel, note);

@@ -72,6 +72,8 @@ private slots:
     void lineWithoutPiecesIsOnePiece();
     void pageShownAgainIsFilledAgain();
     void emptiedAmountKeepsTheLastOne();
+    void fieldShowsWhatTheLineHolds_data();
+    void fieldShowsWhatTheLineHolds();
     void moneyStaysExact_data();
     void moneyStaysExact();
     void totalThatIsNoAmountStaysNone_data();
@@ -267,6 +269,7 @@ void TestOrderCartMainWgt::lineWithoutPiecesIsOnePiece()
     QLineEdit *line = amountEditor(0)->amountLine();
     QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(line, "0");
+    QCOMPARE(line->text(), QString("2"));
     QCOMPARE(dbLine(1), QVariantList({2, 500.5}));
 }
 
@@ -305,6 +308,51 @@ void TestOrderCartMainWgt::emptiedAmountKeepsTheLastOne()
     QTest::keyClicks(line, "12");
     QCOMPARE(dbLine(2), QVariantList({12, 1200.0}));
     QCOMPARE(m_page->table()->allDataList().at(1).toMap().value("count").toInt(), 12);
+}
+
+void TestOrderCartMainWgt::fieldShowsWhatTheLineHolds_data()
+{
+    QTest::addColumn<bool>("selectAll");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("leaveKey"); // 0: the focus goes to another field
+    QTest::newRow("0 over it, another field") << true << "0" << 0;
+    QTest::newRow("0 over it, Return") << true << "0" << int(Qt::Key_Return);
+    QTest::newRow("0 before it, Return") << false << "0" << int(Qt::Key_Return);
+    QTest::newRow("emptied, another field") << true << "" << 0;
+    QTest::newRow("emptied, Return") << true << "" << int(Qt::Key_Return);
+}
+
+// A line holds at least one piece: 0 is refused where it is typed, and a
+// field left empty shows again the pieces stored and totalled.
+void TestOrderCartMainWgt::fieldShowsWhatTheLineHolds()
+{
+    QFETCH(bool, selectAll);
+    QFETCH(QString, typed);
+    QFETCH(int, leaveKey);
+    seedEight();
+    showPage();
+    m_page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_page));
+    QLineEdit *line = amountEditor(1)->amountLine();
+    line->setFocus();
+    QTRY_VERIFY(line->hasFocus());
+    if (selectAll) {
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(line, Qt::Key_Backspace);
+    } else {
+        QTest::keyClick(line, Qt::Key_Home);
+    }
+    QTest::keyClicks(line, typed);
+    if (leaveKey) {
+        QTest::keyClick(line, Qt::Key(leaveKey));
+    } else {
+        amountEditor(0)->amountLine()->setFocus();
+        QTRY_VERIFY(!line->hasFocus());
+    }
+    QCOMPARE(line->text(), QString("2"));
+    QCOMPARE(dbLine(2), QVariantList({2, 200.0}));
+    QCOMPARE(OrderCartMainDelegate::totalText(m_page->table()->model()->index(1, 3)), QString("200"));
+    QCOMPARE(m_page->table()->allDataList().at(1).toMap().value("count").toInt(), 2);
 }
 
 // A line's total for a new count is its share of the total it was loaded

@@ -117,6 +117,8 @@ private slots:
     void lineWithoutAPriceSendsNothing_data();
     void lineWithoutAPriceSendsNothing();
     void saveWithoutPhoneWarnsAndSendsNothing();
+    void warningHoldsTheKeys_data();
+    void warningHoldsTheKeys();
     void lineOfNoPiecesSendsNothing_data();
     void lineOfNoPiecesSendsNothing();
     void secondPressSendsNothing_data();
@@ -506,6 +508,54 @@ void TestOrderCartOperationWgt::saveWithoutPhoneWarnsAndSendsNothing()
     QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
     QCOMPARE(newOrderRequests(QString()).size(), 0);
     QCOMPARE(cartRows(), 2);
+}
+
+void TestOrderCartOperationWgt::warningHoldsTheKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+    QTest::newRow("Space on 确定") << int(Qt::Key_Space);
+}
+
+// 下单 without a phone says so before it asks anything; the warning then
+// has the keys: a key meant for the form under it does nothing, and Return,
+// Escape or Space on its button close it.
+void TestOrderCartOperationWgt::warningHoldsTheKeys()
+{
+    QFETCH(int, key);
+    m_form->loadCartLines(FROM_CART_PAGE, seedCart());
+    m_form->customerEdit()->setText("张三");
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    m_form->orderButton()->setFocus();
+    QTRY_VERIFY(m_form->orderButton()->hasFocus());
+
+    int asked = 0;
+    DialogAnswerer answerer;
+    const auto cancel = [&asked](QWidget *dialog) {
+        ++asked;
+        QTest::mouseClick(dialog->findChild<QWidget *>("pushButtonCancle"), Qt::LeftButton);
+    };
+    answerer.answerNext(cancel);
+    answerer.answerNext(cancel);
+    QTest::keyClick(m_form->orderButton(), Qt::Key_Space);
+    QCOMPARE(asked, 0);
+    QTRY_VERIFY(messageBox());
+    OrderMessageBox *box = messageBox();
+    QCOMPARE(box->textLabel()->text(), QString("客户,电话不为空"));
+    QTRY_VERIFY(box->okButton()->hasFocus());
+
+    // a key sent to 下单 under the warning presses nothing
+    QTest::keyClick(m_form->orderButton(), Qt::Key_Space);
+    QVERIFY(messageBox());
+    QVERIFY(box->okButton()->hasFocus());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QTRY_VERIFY(!messageBox());
+    QCOMPARE(asked, 0);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+    QCOMPARE(newOrderRequests(QString()).size(), 0);
 }
 
 void TestOrderCartOperationWgt::lineOfNoPiecesSendsNothing_data()

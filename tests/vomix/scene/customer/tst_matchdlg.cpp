@@ -918,7 +918,7 @@ void TestMatchDlg::orderPanelOrdersTheProductShown()
     QTRY_VERIFY(!m_dlg->isLoadingBoms());
     QVERIFY(QMetaObject::invokeMethod(m_dlg, "doOrder"));
     QCOMPARE(panel->form()->labelName->text(), QString("推拉门"));
-    QCOMPARE(panel->form()->labelMoneyUnit->text(), QString("2100 元"));
+    QCOMPARE(panel->form()->labelMoneyUnit->text(), QString("2100 元/套"));
     QCOMPARE(panel->form()->labelMoneyAll->text(), QString("2100 元"));
     QTest::mouseClick(panel->form()->btnPlace, Qt::LeftButton);
     QVERIFY(query.exec("SELECT name, commodityID, unit, money_all FROM shopping_cart"));
@@ -945,16 +945,16 @@ void TestMatchDlg::orderPanelPricesEveryAreasMaterial_data()
     // metre, m16 20.05 the piece, m17 35.10 the metre. The unit price sums
     // what is priced by area or length, the total what each comes to.
     // defaults m14, m16: 1000.50 + 88.80; 1000.50 + 88.80 + 20.05
-    QTest::newRow("each area's default") << QList<int>{} << 14 << 16 << "1089.3 元" << "1109.35 元" << 1089.30
+    QTest::newRow("each area's default") << QList<int>{} << 14 << 16 << "1089.3 元/平方" << "1109.35 元" << 1089.30
                                          << 1109.35 << "框:m16;门:m14;宽:1000;高:1000";
     // m15, m17: 1000.50 + 120.35 + 35.10; 1000.50 + 120.35 + 4 x 35.10
-    QTest::newRow("both areas chosen") << QList<int>{15, 17} << 15 << 17 << "1155.95 元" << "1261.25 元" << 1155.95
+    QTest::newRow("both areas chosen") << QList<int>{15, 17} << 15 << 17 << "1155.95 元/平方" << "1261.25 元" << 1155.95
                                        << 1261.25 << "框:m17;门:m15;宽:1000;高:1000";
     // the frame's m17 first, then the door's m15: the frame keeps m17
-    QTest::newRow("frame chosen first") << QList<int>{17, 15} << 15 << 17 << "1155.95 元" << "1261.25 元" << 1155.95
+    QTest::newRow("frame chosen first") << QList<int>{17, 15} << 15 << 17 << "1155.95 元/平方" << "1261.25 元" << 1155.95
                                        << 1261.25 << "框:m17;门:m15;宽:1000;高:1000";
     // m14 kept, m17: 1000.50 + 88.80 + 35.10; 1000.50 + 88.80 + 140.40
-    QTest::newRow("frame only") << QList<int>{17} << 14 << 17 << "1124.4 元" << "1229.7 元" << 1124.40 << 1229.70
+    QTest::newRow("frame only") << QList<int>{17} << 14 << 17 << "1124.4 元/平方" << "1229.7 元" << 1124.40 << 1229.70
                                 << "框:m17;门:m14;宽:1000;高:1000";
 }
 

@@ -147,22 +147,25 @@ void TestProductDetailWgt::pricesFromTheProductMap_data()
     QTest::addColumn<Rows>("rows");
     QTest::addColumn<QString>("moneyUnit");
 
-    QTest::newRow("per square metre") << "2000" << "1500" << product(100, 0) << "100 元" << "300 元"
+    QTest::newRow("per square metre") << "2000" << "1500" << product(100, 0) << "100 元/平方" << "300 元"
                                       << Rows{{"产品价格", "￥300元"}} << "100/0";
     // by the piece, the unit price is one piece's price, never 0
-    QTest::newRow("per piece") << "2000" << "1500" << product(100, 1) << "100 元" << "100 元"
+    QTest::newRow("per piece") << "2000" << "1500" << product(100, 1) << "100 元/套" << "100 元"
                                << Rows{{"产品价格", "￥100元"}} << "100/1";
+    // the unit price says what one unit is, as the card and the cart do
+    QTest::newRow("per item") << "2000" << "1500" << product(100, 2) << "100 元/个" << "100 元"
+                              << Rows{{"产品价格", "￥100元"}} << "100/2";
     QTest::newRow("one material id counts once")
             << "" << "" << product(0, 0, {bom("7", "Oak", "门板", 10, 0), bom("7", "Oak", "侧板", 10, 0)})
-            << "10 元" << "10 元" << Rows{{"产品价格", "￥0元"}, {"Oak", "￥10元"}} << "10/0";
+            << "10 元/平方" << "10 元" << Rows{{"产品价格", "￥0元"}, {"Oak", "￥10元"}} << "10/0";
     QTest::newRow("materials of one name share a row")
-            << "" << "" << product(0, 1, {bom("7", "Oak", "门板", 10, 1), bom("8", "Oak", "侧板", 5, 1)}) << "15 元"
+            << "" << "" << product(0, 1, {bom("7", "Oak", "门板", 10, 1), bom("8", "Oak", "侧板", 5, 1)}) << "15 元/套"
             << "15 元" << Rows{{"产品价格", "￥0元"}, {"Oak", "￥15元"}} << "15/1";
     QTest::newRow("pieces of one name add up")
-            << "" << "" << product(0, 1, {bom("3", "拉手", "上", 5, 2), bom("4", "拉手", "下", 6, 2)}) << "11 元"
+            << "" << "" << product(0, 1, {bom("3", "拉手", "上", 5, 2), bom("4", "拉手", "下", 6, 2)}) << "11 元/套"
             << "11 元" << Rows{{"产品价格", "￥0元"}, {"拉手", "￥11元"}} << "11/1";
     QTest::newRow("metre material on an empty form takes 4 m")
-            << "" << "" << product(0, 1, {bom("9", "封边", "边", 10, 3)}) << "40 元" << "40 元"
+            << "" << "" << product(0, 1, {bom("9", "封边", "边", 10, 3)}) << "40 元/套" << "40 元"
             << Rows{{"产品价格", "￥0元"}, {"封边", "￥40元"}} << "40/1";
     QTest::newRow("base price, colour and an unpriced unit")
             << "2000" << "1000"
@@ -172,7 +175,7 @@ void TestProductDetailWgt::pricesFromTheProductMap_data()
                    m.insert("base_price", "80");
                    return m;
                }()
-            << "70 元" << "220 元"
+            << "70 元/平方" << "220 元"
             << Rows{{"固定价格", "￥80元"}, {"产品价格", "￥100元"}, {"红橡木", "￥40元"}} << "70/0";
 }
 
