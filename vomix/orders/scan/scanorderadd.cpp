@@ -232,7 +232,7 @@ void ScanOrderAdd::doSave()
     if (m_script->hasFailed()) {
         WarnDlg dialog(this);
         dialog.setTitle(tr("提示"));
-        dialog.setText(Qt::convertFromPlainText(tr("无法保存：") + QLatin1Char('\n') + m_script->failureText(), Qt::WhiteSpaceNormal));
+        dialog.setText(tr("无法保存：") + QLatin1Char('\n') + m_script->failureText());
         dialog.exec();
         return;
     }

@@ -247,8 +247,7 @@ void ScanOrderWidget::showPrintWidget()
             continue;
         WarnDlg dialog(this);
         dialog.setTitle(tr("提示"));
-        dialog.setText(Qt::convertFromPlainText(tr("无法打印：") + order.toMap().value(QStringLiteral("pName")).toString()
-                                                + QLatin1Char('\n') + failure, Qt::WhiteSpaceNormal));
+        dialog.setText(tr("无法打印：") + order.toMap().value(QStringLiteral("pName")).toString() + QLatin1Char('\n') + failure);
         dialog.exec();
         return;
     }

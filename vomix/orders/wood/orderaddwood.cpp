@@ -437,7 +437,7 @@ void OrderAddWood::doCalculate()
     m_formulaFailed = m_script->hasFailed();
     if (m_formulaFailed) {
         refreshTotals();
-        woodWarn(QStringLiteral("提示"), Qt::convertFromPlainText(QStringLiteral("无法报价：\n") + m_script->failureText(), Qt::WhiteSpaceNormal));
+        woodWarn(QStringLiteral("提示"), QStringLiteral("无法报价：\n") + m_script->failureText());
         return;
     }
     const QList<ScriptLine> lines = m_script->moneyLines();

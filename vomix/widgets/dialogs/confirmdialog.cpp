@@ -2,7 +2,9 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPainterPath>
 #include <QPushButton>
+#include <QRegion>
 
 namespace {
 
@@ -17,7 +19,6 @@ ConfirmDialog::ConfirmDialog(QString text, QWidget *parent)
     setObjectName(QStringLiteral("ConfirmDialog"));
     setWindowTitle(QStringLiteral("Dialog"));
     resize(212, 161);
-    setStyleSheet(QStringLiteral("QDialog#ConfirmDialog{background-color: white;}"));
 
     auto *frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("widget_3"));
@@ -45,8 +46,27 @@ ConfirmDialog::ConfirmDialog(QString text, QWidget *parent)
     connect(m_ok, &QPushButton::clicked, this, &ConfirmDialog::OnOK);
 
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // No translucent background: where no compositor runs, the see-through
+    // corners of a window of its own were drawn black. Inside its window the
+    // corners show the window; as a window of its own its shape is the card.
+    m_ok->setDefault(true);
     m_labelTitle->setText(text);
+}
+
+void ConfirmDialog::showEvent(QShowEvent *event)
+{
+    ModalDialog::showEvent(event);
+    // the keys start on 是, never on the page behind
+    m_ok->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void ConfirmDialog::resizeEvent(QResizeEvent *event)
+{
+    ModalDialog::resizeEvent(event);
+    QPainterPath card;
+    // the card's frame lies one pixel up and left of the dialog
+    card.addRoundedRect(QRectF(-1, -1, width() - 1, height()), 20, 20);
+    setMask(QRegion(card.toFillPolygon().toPolygon()));
 }
 
 void ConfirmDialog::OnOK(bool)

@@ -23,6 +23,10 @@ public slots:
     void OnOK(bool checked);
     void OnCancle(bool checked);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QLabel *m_labelTitle = nullptr;
     QPushButton *m_ok = nullptr;

@@ -51,6 +51,7 @@ WarnDlg::WarnDlg(QWidget *parent)
     m_lbContent = new QLabel(this);
     m_lbContent->setObjectName(QStringLiteral("lbContent"));
     m_lbContent->setMinimumHeight(80);
+    m_lbContent->setTextFormat(Qt::RichText);
     m_lbContent->setText(tr("<html><head/><body>"
                             "<p align=\"center\"><span style=\" font-size:11pt; color:#9c9c9c;\">这将清除所有本地数据且</span>"
                             "<span style=\" font-size:11pt; color:#ff0000;\">不可恢复</span></p>"
@@ -95,12 +96,21 @@ WarnDlg::WarnDlg(QWidget *parent)
     m_title->setDialogMode(1);
     m_title->hideHelpButton();
     m_title->hideMinButton();
-    setFocus();
+    // Tab walks the answers and the focus ring shows which one Return takes
+    for (Button *answer : {m_btnYes, m_btnNo})
+        answer->setFocusPolicy(Qt::StrongFocus);
 }
 
 void WarnDlg::setText(const QString &text)
 {
+    m_lbContent->setTextFormat(Qt::PlainText);
     m_lbContent->setText(text);
+}
+
+void WarnDlg::setRichText(const QString &html)
+{
+    m_lbContent->setTextFormat(Qt::RichText);
+    m_lbContent->setText(html);
 }
 
 void WarnDlg::setTitle(const QString &title)
@@ -130,9 +140,24 @@ void WarnDlg::disagree()
 
 void WarnDlg::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        accept();
+    const int key = event->key();
+    const bool onNo = m_btnNo->isVisible() && m_btnNo->hasFocus();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || (key == Qt::Key_Space && (onNo || m_btnYes->hasFocus()))) {
+        // the answer holding the keys is the one taken; elsewhere Return agrees
+        if (onNo)
+            disagree();
+        else
+            agree();
+        return;
+    }
     QDialog::keyPressEvent(event);
+}
+
+void WarnDlg::showEvent(QShowEvent *event)
+{
+    ModalDialog::showEvent(event);
+    // the keys start on 确定, never on the page behind
+    m_btnYes->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void WarnDlg::inform(const QString &text, QWidget *parent)

@@ -17,7 +17,10 @@ class WarnDlg : public ModalDialog
 public:
     explicit WarnDlg(QWidget *parent = nullptr);
 
+    // Shown as typed: the words may come from data or a server.
     void setText(const QString &text);
+    // For the program's own formatted messages only.
+    void setRichText(const QString &html);
     void setTitle(const QString &title);
     void hideCancelButton();
     // For news rather than a warning: the message without the warning sign.
@@ -32,6 +35,7 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     TitleBar *m_title = nullptr;

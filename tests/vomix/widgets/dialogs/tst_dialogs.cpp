@@ -30,6 +30,9 @@ private slots:
     void warnResults_data();
     void warnResults();
     void warnTextsAndTitle();
+    void warnShowsWordsAsTyped();
+    void warnTakesTheKeysInsideItsWindow_data();
+    void warnTakesTheKeysInsideItsWindow();
     void warnWindowTitleFromAccount_data();
     void warnWindowTitleFromAccount();
 
@@ -145,6 +148,73 @@ void TestDialogs::warnTextsAndTitle()
     QCOMPARE(dialog.findChild<Button *>("btnNo")->text(), QString("取消"));
     QCOMPARE(dialog.minimumSize(), QSize(350, 150));
     QVERIFY(dialog.isModal());
+}
+
+// Words from data or a server are drawn as typed; the program's own
+// formatted message keeps its format.
+void TestDialogs::warnShowsWordsAsTyped()
+{
+    WarnDlg dialog;
+    auto *content = dialog.findChild<QLabel *>("lbContent");
+    dialog.setText("<b>x</b> & 100%");
+    QCOMPARE(content->text(), QString("<b>x</b> & 100%"));
+    QCOMPARE(content->textFormat(), Qt::PlainText);
+
+    dialog.setRichText("<font color=red>不可恢复</font>");
+    QCOMPARE(content->textFormat(), Qt::RichText);
+    dialog.setText("a < b");
+    QCOMPARE(content->textFormat(), Qt::PlainText);
+}
+
+// A message laid over a window holds the keys from the moment it shows, on
+// its 确定: Return answers it and never reaches the page behind.
+void TestDialogs::warnTakesTheKeysInsideItsWindow_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<bool>("cancelHidden");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Return") << QList<int>{Qt::Key_Return} << false << 1;
+    QTest::newRow("Return, only 确定") << QList<int>{Qt::Key_Return} << true << 1;
+    QTest::newRow("Space") << QList<int>{Qt::Key_Space} << false << 1;
+    QTest::newRow("Tab to 取消, Return") << QList<int>{Qt::Key_Tab, Qt::Key_Return} << false << 0;
+    QTest::newRow("Escape") << QList<int>{Qt::Key_Escape} << false << 0;
+    QTest::newRow("Escape, only 确定") << QList<int>{Qt::Key_Escape} << true << 0;
+}
+
+void TestDialogs::warnTakesTheKeysInsideItsWindow()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(bool, cancelHidden);
+    QFETCH(int, result);
+
+    QWidget window;
+    window.resize(800, 600);
+    auto *behind = new QPushButton("图库更新", &window);
+    QSignalSpy pressedBehind(behind, &QPushButton::clicked);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    behind->setFocus();
+    QTRY_VERIFY(behind->hasFocus());
+
+    WarnDlg dialog(&window);
+    dialog.setTitle("提示");
+    dialog.setText("图库已更新完毕，可以使用");
+    dialog.hideIcon();
+    if (cancelHidden)
+        dialog.hideCancelButton();
+    QWidget *focusOnShow = nullptr;
+    DialogAnswerer answerer;
+    answerer.answerNext([&](QWidget *shown) {
+        focusOnShow = QApplication::focusWidget();
+        for (int key : keys) {
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : shown;
+            QTest::keyClick(target, Qt::Key(key));
+        }
+    });
+    QCOMPARE(dialog.exec(), result);
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(focusOnShow, dialog.findChild<Button *>("btnYes"));
+    QCOMPARE(pressedBehind.count(), 0);
 }
 
 void TestDialogs::warnWindowTitleFromAccount_data()

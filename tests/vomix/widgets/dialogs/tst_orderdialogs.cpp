@@ -12,10 +12,12 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 
@@ -56,6 +58,9 @@ private slots:
 
     void confirmDialogAnswers_data();
     void confirmDialogAnswers();
+    void confirmDialogTakesTheKeysInsideItsWindow_data();
+    void confirmDialogTakesTheKeysInsideItsWindow();
+    void confirmDialogDrawsNoBlackCorners();
 
     void optionDoubleClickReportsAndHides();
     void optionWithoutPictureSaysSo();
@@ -114,6 +119,77 @@ void TestOrderDialogs::confirmDialogAnswers()
     QCOMPARE(answerer.seen().size(), 1);
     QVERIFY(answerer.lastSeen().texts.contains("是否下单到厂家？"));
     QVERIFY(dialog.windowFlags() & Qt::FramelessWindowHint);
+}
+
+// Over its window the question holds the keys from the start, on 是.
+void TestOrderDialogs::confirmDialogTakesTheKeysInsideItsWindow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Return") << int(Qt::Key_Return) << 1;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << 0;
+}
+
+void TestOrderDialogs::confirmDialogTakesTheKeysInsideItsWindow()
+{
+    QFETCH(int, key);
+    QFETCH(int, result);
+    QWidget window;
+    window.resize(800, 600);
+    auto *behind = new QPushButton("behind", &window);
+    QSignalSpy pressedBehind(behind, &QPushButton::clicked);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    behind->setFocus();
+    QTRY_VERIFY(behind->hasFocus());
+
+    ConfirmDialog dialog("是否下单到厂家？", &window);
+    QWidget *focusOnShow = nullptr;
+    DialogAnswerer answerer;
+    answerer.answerNext([&](QWidget *shown) {
+        focusOnShow = QApplication::focusWidget();
+        QTest::keyClick(focusOnShow ? focusOnShow : shown, Qt::Key(key));
+    });
+    QCOMPARE(dialog.exec(), result);
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(focusOnShow, static_cast<QWidget *>(dialog.okButton()));
+    QCOMPARE(pressedBehind.count(), 0);
+}
+
+// A window without an alpha channel (no compositor) draws see-through pixels
+// black: every pixel of the question is either drawn opaque and not dark or
+// cut away by the window's shape, and over a white window its corners show
+// the window.
+void TestOrderDialogs::confirmDialogDrawsNoBlackCorners()
+{
+    const auto clean = [](const QImage &shot, const QRegion &shape, const QPoint &at) {
+        if (!shape.isEmpty() && !shape.contains(at))
+            return true;
+        const QColor c = shot.pixelColor(at);
+        return c.alpha() == 255 && qGray(c.rgb()) > 100;
+    };
+    const QList<QPoint> corners{{1, 1}, {208, 1}, {1, 158}, {208, 158}, {0, 80}};
+
+    ConfirmDialog own("是否下单到厂家？");
+    own.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&own));
+    const QImage ownShot = own.grab().toImage();
+    for (const QPoint &at : corners)
+        QVERIFY2(clean(ownShot, own.mask(), at), qPrintable(QString("%1,%2").arg(at.x()).arg(at.y())));
+    own.hide();
+
+    QWidget window;
+    window.setStyleSheet(QStringLiteral("background: white;"));
+    window.resize(800, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ConfirmDialog inside("是否下单到厂家？", &window);
+    inside.show();
+    QTRY_VERIFY(inside.isVisible());
+    const QImage shot = window.grab().toImage();
+    const QPoint origin = inside.mapTo(&window, QPoint(0, 0));
+    for (const QPoint &at : corners)
+        QVERIFY2(qGray(shot.pixel(origin + at)) > 100, qPrintable(QString("%1,%2").arg(at.x()).arg(at.y())));
 }
 
 void TestOrderDialogs::optionDoubleClickReportsAndHides()
