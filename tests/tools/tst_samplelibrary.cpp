@@ -1,7 +1,9 @@
 #include "testmain.h"
 
+#include "bomlistview.h"
 #include "bomlogic.h"
 #include "colorlistview.h"
+#include "griddataupdate.h"
 #include "listmodel.h"
 #include "listroles.h"
 #include "loadstep.h"
@@ -21,10 +23,12 @@
 #include "vsetting.h"
 
 #include <algorithm>
+#include <functional>
 #include <QDir>
 #include <QPointer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -69,8 +73,15 @@ private slots:
     void ordersNameTheProductsOwnColours();
     void colourChosenInTheRoomShowsOnTheDoor_data();
     void colourChosenInTheRoomShowsOnTheDoor();
+    void materialsStayInTheirAreasAfterAColour();
+    void gridGlassIsLaidWholeAfterAColourAndAReopening();
 
 private:
+    void openDoor(const QString &roomId, const QString &productId);
+    void waitForChange(const std::function<void()> &click);
+    void chooseColour(const QString &name);
+    void chooseMaterial(const QString &group, const QString &name);
+    QRect areaRect(const QString &productId, const QString &group, const QSize &picture) const;
     QVariantMap m_first;
     QPointer<MatchDlg> m_dlg;
 };
@@ -91,7 +102,8 @@ void TestSampleLibrary::initTestCase()
     QSqlDatabase db = VDataBase::getInstance()->getDataBase();
     LocalSchema::run(db);
     const QStringList lists { "product", "product_catelog", "product_area", "product_info", "bom", "bom_catelog",
-                              "color", "color_catelog", "color_setting", "room", "room_area", "room_catelog" };
+                              "color", "color_catelog", "color_setting", "room", "room_area", "room_catelog",
+                              "bom_relationship" };
     for (const LoadStep &step : LoadStep::all()) {
         if (step.special != LoadStep::Rows || !lists.contains(step.listKey))
             continue;
@@ -100,6 +112,13 @@ void TestSampleLibrary::initTestCase()
         for (const QVariant &item : m_first.value(step.listKey).toList())
             QCOMPARE(step.write(query, item.toMap()), LoadStep::Stored);
     }
+
+    // the grid-bar styles, as the off-line load keeps them
+    QVERIFY(GridDataUpdate::createTables());
+    GridDataUpdate::getInstance()->UpdateDataToTable(
+            QJsonDocument::fromVariant(QVariantMap { { QStringLiteral("grid_style"), library.part(QStringLiteral("gridStyleRows")) },
+                                                     { QStringLiteral("grid_bom"), library.part(QStringLiteral("gridParts")) } })
+                    .toJson());
 
     for (const QVariant &item : library.part(QStringLiteral("pictures")).toList()) {
         for (const char *key : { "file", "thumb" }) {
@@ -133,6 +152,7 @@ void TestSampleLibrary::initTestCase()
 
 void TestSampleLibrary::cleanup()
 {
+    VSetting().setValue(QStringLiteral("no_network"), QStringLiteral("0"));
     delete m_dlg;
     UploadThread::getInstance()->cancelAll();
     UploadThread::getInstance()->wait();
@@ -296,6 +316,8 @@ void TestSampleLibrary::colourChosenInTheRoomShowsOnTheDoor()
     m_dlg->reset();
     m_dlg->setRoom(roomId, room.value(QStringLiteral("thumb_url")).toString(), room.value(QStringLiteral("file_url")).toString());
     QTRY_COMPARE(m_dlg->view()->matchScene()->areas().size(), 1);
+    // a room opened again puts the product it had back in first
+    QTRY_VERIFY_WITH_TIMEOUT(!m_dlg->isLoadingBoms(), 20000);
     ProductInfo info;
     info.id = productId;
     info.name = product.value(QStringLiteral("name")).toString();
@@ -367,6 +389,208 @@ void TestSampleLibrary::colourChosenInTheRoomShowsOnTheDoor()
                               qPrintable(QStringLiteral("%1 → %2 changes %3% of the door")
                                                  .arg(firstName, secondName).arg(qRound(share * 100))),
                               20000);
+}
+
+
+namespace {
+
+// The share of the pixels of `r` that differ between two pictures.
+double changedShare(const QImage &a, const QImage &b, const QRect &r)
+{
+    if (a.size() != b.size() || r.isEmpty())
+        return 1.0;
+    int changed = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            changed += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q)) > 48;
+        }
+    }
+    return double(changed) / (r.width() * r.height());
+}
+
+} // namespace
+
+void TestSampleLibrary::openDoor(const QString &roomId, const QString &productId)
+{
+    const QVariantMap room = rowOf(m_first.value(QStringLiteral("room")).toList(), QStringLiteral("id"), roomId);
+    const QVariantMap product = rowOf(m_first.value(QStringLiteral("product")).toList(), QStringLiteral("id"), productId);
+    QVERIFY(!room.isEmpty() && !product.isEmpty());
+    VSetting().setValue(QStringLiteral("room_id"), roomId);
+    if (!m_dlg) {
+        m_dlg = new MatchDlg(1);
+        m_dlg->setOffline(true);
+        m_dlg->resize(1600, 900);
+        m_dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_dlg));
+    }
+    m_dlg->reset();
+    m_dlg->setRoom(roomId, room.value(QStringLiteral("thumb_url")).toString(), room.value(QStringLiteral("file_url")).toString());
+    QTRY_COMPARE(m_dlg->view()->matchScene()->areas().size(), 1);
+    ProductInfo info;
+    info.id = productId;
+    info.name = product.value(QStringLiteral("name")).toString();
+    info.fileUrl = product.value(QStringLiteral("file_url")).toString();
+    info.thumbUrl = product.value(QStringLiteral("thumb_url")).toString();
+    m_dlg->fillProduct(&info);
+    QTRY_VERIFY(!m_dlg->isLoadingBoms());
+    QTRY_VERIFY(m_dlg->colorView()->isVisible() && m_dlg->colorView()->proxy()->rowCount() > 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_dlg->view()->productImage().isNull(), 20000);
+}
+
+// Clicks and waits until the composition reports the change and no area renders.
+void TestSampleLibrary::waitForChange(const std::function<void()> &click)
+{
+    QSignalSpy over(m_dlg->orderView(), &OrderView::sChangeOver);
+    click();
+    const auto settled = [this] {
+        for (ProductItem *item : m_dlg->orderView()->orderScene()->materialItems()) {
+            if (item->isRendering())
+                return false;
+        }
+        return !m_dlg->view()->productImage().isNull();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(over.count() > 0 && settled(), 30000);
+}
+
+void TestSampleLibrary::chooseColour(const QString &name)
+{
+    ColorListView *colours = m_dlg->colorView();
+    QModelIndex swatch;
+    for (int row = 0; row < colours->proxy()->rowCount(); ++row) {
+        if (colours->proxy()->index(row, 0).data(ListRole::Name).toString() == name)
+            swatch = colours->proxy()->index(row, 0);
+    }
+    QVERIFY2(swatch.isValid(), qPrintable(name));
+    waitForChange([&] {
+        colours->scrollTo(swatch);
+        QTest::mouseClick(colours->viewport(), Qt::LeftButton, {}, colours->visualRect(swatch).center());
+    });
+    QCOMPARE(m_dlg->product().color.name, name);
+}
+
+void TestSampleLibrary::chooseMaterial(const QString &group, const QString &name)
+{
+    BomListView *list = nullptr;
+    for (BomListView *candidate : m_dlg->bomLists()) {
+        if (candidate->whatsThis() == group)
+            list = candidate;
+    }
+    QVERIFY2(list, qPrintable(group));
+    m_dlg->tabWidget()->setCurrentWidget(list);
+    QModelIndex item;
+    QTRY_VERIFY([&] {
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            if (list->model()->index(row, 0).data(ListRole::Name).toString() == name)
+                item = list->model()->index(row, 0);
+        }
+        return item.isValid() && list->isVisible();
+    }());
+    waitForChange([&] {
+        list->scrollTo(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+    });
+    QCOMPARE(list->currentName(), name);
+}
+
+// The pixels of an area of the product in a picture of `picture`'s size.
+QRect TestSampleLibrary::areaRect(const QString &productId, const QString &group, const QSize &picture) const
+{
+    QRectF box;
+    for (const QVariant &area : rowsOf(m_first.value(QStringLiteral("product_area")).toList(), QStringLiteral("pid"), productId)) {
+        if (group.isEmpty() || area.toMap().value(QStringLiteral("name")).toString() == group) {
+            for (const OutlineText::Polygon &outline :
+                 OutlineText::readPolygons(area.toMap().value(QStringLiteral("select_area")).toString()))
+                box = box.united(QPolygonF(outline.toVector()).boundingRect());
+        }
+    }
+    // a few pixels in from the edges, where the outline's line is drawn
+    return QRect(qRound(box.left() * picture.width()), qRound(box.top() * picture.height()),
+                 qRound(box.width() * picture.width()), qRound(box.height() * picture.height()))
+            .adjusted(4, 4, -4, -4);
+}
+
+// The door's own picture, of the colour it starts in, comes after the door
+// was opened (its thumbnail shown meanwhile): a colour chosen then shows the
+// upper panel's glass in the panel, and nothing outside the leaf.
+void TestSampleLibrary::materialsStayInTheirAreasAfterAColour()
+{
+    const QString productId = QStringLiteral("101");
+    // the pictures it may start in: its own, and the one of its first colour
+    QStringList cached;
+    cached << PhotoManager::cachePathForUrl(
+            rowOf(m_first.value(QStringLiteral("product")).toList(), QStringLiteral("id"), productId)
+                    .value(QStringLiteral("file_url")).toString());
+    for (const QVariant &setting : rowsOf(m_first.value(QStringLiteral("color_setting")).toList(), QStringLiteral("pid"), productId)) {
+        if (setting.toMap().value(QStringLiteral("color_id")).toString() == QLatin1String("201"))
+            cached << PhotoManager::cachePathForUrl(setting.toMap().value(QStringLiteral("file_url")).toString());
+    }
+    QCOMPARE(cached.size(), 2);
+    for (const QString &path : qAsConst(cached)) {
+        QFile::remove(path + QStringLiteral(".aside"));
+        QVERIFY(QFile::rename(path, path + QStringLiteral(".aside")));
+    }
+    openDoor(QStringLiteral("401"), productId);
+    for (const QString &path : qAsConst(cached))
+        QVERIFY(QFile::rename(path + QStringLiteral(".aside"), path));
+    // shown over its thumbnail meanwhile
+    QVERIFY(m_dlg->orderView()->scene()->sceneRect().width() < 300);
+
+    chooseColour(QStringLiteral("白橡木"));
+    const QImage shown = m_dlg->view()->productImage();
+    const QImage plain = QImage(PhotoManager::cachePathForUrl(m_dlg->product().color.settingFileUrl))
+                                 .convertToFormat(shown.format());
+    QCOMPARE(shown.size(), plain.size());
+    const QRect panel = areaRect(productId, QStringLiteral("上门板"), shown.size());
+    const double onPanel = changedShare(shown, plain, panel);
+    QVERIFY2(onPanel > 0.5, qPrintable(QStringLiteral("the glass covers %1% of the upper panel").arg(qRound(onPanel * 100))));
+    // above the leaf, from the picture's corner: nothing but the picture itself
+    const QRect leaf = areaRect(productId, QString(), shown.size()).adjusted(-4, -4, 4, 4);
+    const QRect aboveLeaf(0, 0, shown.width(), leaf.top());
+    const QRect leftOfLeaf(0, 0, leaf.left(), shown.height());
+    QCOMPARE(changedShare(shown, plain, aboveLeaf), 0.0);
+    QCOMPARE(changedShare(shown, plain, leftOfLeaf), 0.0);
+}
+
+// 格条玻璃 is a glass under bars. A colour chosen with it shown keeps the glass
+// under them; and the window opened again for the door, the first choice of
+// it draws it, as later ones do.
+void TestSampleLibrary::gridGlassIsLaidWholeAfterAColourAndAReopening()
+{
+    // off line, as the rooms were walked: the styles come from the tables
+    VSetting().setValue(QStringLiteral("no_network"), QStringLiteral("1"));
+    const QString productId = QStringLiteral("101");
+    openDoor(QStringLiteral("401"), productId);
+    const QImage frosted = m_dlg->view()->productImage();
+    const QRect panel = areaRect(productId, QStringLiteral("上门板"), frosted.size());
+    chooseMaterial(QStringLiteral("上门板"), QStringLiteral("格条玻璃"));
+    const QImage grid = m_dlg->view()->productImage();
+    QVERIFY(changedShare(frosted, grid, panel) > 0.1);
+
+    chooseColour(QStringLiteral("白橡木"));
+    const QImage shown = m_dlg->view()->productImage();
+    const QImage plain = QImage(PhotoManager::cachePathForUrl(m_dlg->product().color.settingFileUrl))
+                                 .convertToFormat(shown.format());
+    const double onPanel = changedShare(shown, plain, panel);
+    QVERIFY2(onPanel > 0.5, qPrintable(QStringLiteral("glass and bars cover %1% of the upper panel").arg(qRound(onPanel * 100))));
+
+    // the door put in again starts in its defaults, its areas laid anew
+    QTRY_VERIFY_WITH_TIMEOUT(!m_dlg->isLoadingBoms(), 20000);
+    ProductInfo again;
+    again.id = productId;
+    const QVariantMap product = rowOf(m_first.value(QStringLiteral("product")).toList(), QStringLiteral("id"), productId);
+    again.name = product.value(QStringLiteral("name")).toString();
+    again.fileUrl = product.value(QStringLiteral("file_url")).toString();
+    again.thumbUrl = product.value(QStringLiteral("thumb_url")).toString();
+    m_dlg->fillProduct(&again);
+    QTRY_VERIFY(!m_dlg->isLoadingBoms());
+    QTRY_VERIFY_WITH_TIMEOUT(m_dlg->orderView()->orderScene()->materialItems().size() == 3
+                             && !m_dlg->orderView()->orderScene()->materialItems().first()->isRendering(), 20000);
+    const QImage reopened = m_dlg->view()->productImage();
+    chooseMaterial(QStringLiteral("上门板"), QStringLiteral("格条玻璃"));
+    const double changed = changedShare(reopened, m_dlg->view()->productImage(), panel);
+    QVERIFY2(changed > 0.1, qPrintable(QStringLiteral("格条玻璃 changes %1% of the upper panel").arg(qRound(changed * 100))));
 }
 
 VOMIX_TEST_MAIN(TestSampleLibrary)

@@ -220,6 +220,25 @@ void OrderScene::resetForPicture()
     m_bomNames.clear();
     m_appliedBoms.clear();
     m_multiGroups.clear();
+    forgetGridStyle();
+}
+
+// The glass under a grid style's bars went with the materials: the style laid
+// next is laid whole, glass and bars, even when it is the one shown before.
+void OrderScene::forgetGridStyle()
+{
+    m_gridStyleId.clear();
+    m_gridGlassId = 0;
+    m_gridEntries.clear();
+}
+
+void OrderScene::scaleAreas(double sx, double sy)
+{
+    if (sx <= 0 || sy <= 0 || (qFuzzyCompare(sx, 1.0) && qFuzzyCompare(sy, 1.0)))
+        return;
+    for (ProductItem *item : qAsConst(m_materialItems))
+        item->rescale(sceneRect(), sx, sy);
+    update();
 }
 
 void OrderScene::forgetItem(ProductItem *item)
@@ -246,6 +265,7 @@ void OrderScene::clearAll()
     }
     m_targetItems.clear();
     m_clearQueue.clear();
+    forgetGridStyle();
     m_pressedLine = nullptr;
     m_linePressed = false;
     qDeleteAll(m_guideLines);

@@ -62,6 +62,9 @@ public:
     void setScaleFactor(float scale);
     float scaleFactor() const { return m_scaleFactor; }
     void resetForPicture();
+    // Areas are kept in the picture's pixels: a picture of another size takes them along.
+    void scaleAreas(double sx, double sy);
+    void forgetGridStyle();
     void clearAll();
     void setEditMode(bool on);
     bool editMode() const { return m_editMode; }

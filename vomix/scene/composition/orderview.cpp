@@ -149,10 +149,15 @@ void OrderView::loadPicture(const QString &fallbackUrl, const QString &pictureUr
         emit sDownloading(100, m_downloadUrl);
         m_downloadUrl.clear();
     }
+    const QSize before(m_pictureWidth, m_pictureHeight);
     m_fullPicture = QImage(shown);
     m_pictureWidth = m_fullPicture.width();
     m_pictureHeight = m_fullPicture.height();
     fitPicture();
+    // the areas were laid over the picture shown before (often the thumbnail
+    // while this one came): they keep their place on the new one
+    if (!before.isEmpty() && !m_fullPicture.isNull() && m_fullPicture.size() != before)
+        m_scene->scaleAreas(double(m_pictureWidth) / before.width(), double(m_pictureHeight) / before.height());
 
     Fendal::VSetting setting;
     if (setting.value(QStringLiteral("picture_handle_refresh")).toBool()) {

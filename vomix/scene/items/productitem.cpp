@@ -295,6 +295,24 @@ void ProductItem::updateBox(const QList<QPointF> &list)
     m_box[1] += QPointF(m_margin, m_margin);
 }
 
+void ProductItem::rescale(const QRectF &sceneRect, double sx, double sy)
+{
+    if (sx <= 0 || sy <= 0)
+        return;
+    m_bounds = QPainterPath();
+    m_bounds.addRect(QRectF(0, 0, sceneRect.width(), sceneRect.height()));
+    const auto scaled = [sx, sy](const QPointF &p) { return QPointF(p.x() * sx, p.y() * sy); };
+    m_corner0 = scaled(m_corner0);
+    m_corner2 = scaled(m_corner2);
+    m_labelPos = scaled(m_labelPos).toPoint();
+    QList<QPointF> points;
+    for (const QPointF &p : qAsConst(m_points))
+        points << scaled(p);
+    setPoints(points);
+    if (m_closed)
+        closeOutline();
+}
+
 void ProductItem::setDragPoint(const QPointF &p)
 {
     m_corner2 = p;

@@ -95,6 +95,9 @@ public:
     void dragHandle(const QPointF &scenePoint);
     void moveByOffset(double dx, double dy);
     void updateBox(const QList<QPointF> &points);
+    // The outline follows its picture shown at another size (the thumbnail
+    // while the full picture comes): same place, new pixels.
+    void rescale(const QRectF &sceneRect, double sx, double sy);
     int pointIndexAt(const QPointF &scenePoint);
     bool outlineContains(const QPointF &p);
 
