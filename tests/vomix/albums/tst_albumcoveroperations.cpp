@@ -334,7 +334,9 @@ void TestAlbumCoverOperations::newAlbumWithoutAnIdIsAnError()
     QPointer<RenameDlg> first;
     QStringList offered;
     QStringList warned;
-    // the name dialogs and the warning, in whatever order the answerers meet them
+    // the name dialog, the warning, then the same name dialog again: one
+    // answerer takes them in turn, so the dialog shown again is never
+    // mistaken for the one it answered before
     std::function<void(QWidget *)> answer = [&](QWidget *dialog) {
         if (auto *warning = qobject_cast<WarnDlg *>(dialog)) {
             warned << warning->findChild<QLabel *>("lbContent")->text();
@@ -356,10 +358,9 @@ void TestAlbumCoverOperations::newAlbumWithoutAnIdIsAnError()
         }
     };
     answers.answerNext(answer);
-    WarnAnswerer warnings;
     view.addAlbum();
     QCOMPARE(answers.pending(), 0);
-    QCOMPARE(warnings.messages + warned, QStringList { message });
+    QCOMPARE(warned, QStringList { message });
     QCOMPARE(offered, QStringList({ "", "失败" }));
     QCOMPARE(m_service->requestCount(), status ? 1 : 0);
     QCOMPARE(dealerAlbums(), QString("A"));
