@@ -1,5 +1,6 @@
 #include "roomlistview.h"
 
+#include "fittedthumbdelegate.h"
 #include "listmodel.h"
 #include "listroles.h"
 #include "listsql.h"
@@ -38,6 +39,8 @@ RoomListView::RoomListView(QWidget *parent)
     setWrapping(false);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setStyleSheet(QStringLiteral("QListView{background-color:transparent;color:white;outline:none}"));
+    // room pictures are 3:2; the icons are letterboxed squares
+    setItemDelegate(new FittedThumbDelegate(FittedThumbDelegate::KeptThumbnail, this));
 }
 
 RoomListView::~RoomListView()

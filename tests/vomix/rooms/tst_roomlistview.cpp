@@ -55,6 +55,7 @@ private slots:
     void handedOverRoomsReplaceTheShownOnes();
     void roomsFromThePicker();
     void roomsFromThePickerFetchTheirThumbnails();
+    void roomThumbnailsKeepTheirShape();
     void productCatalogueShowsEverythingAtOnce();
     void offLineProductsPage();
     void aClickedProductKeepsItsPriceWhole_data();
@@ -83,10 +84,15 @@ void TestRoomListView::initTestCase()
     VNetwork::setCommandTimeout(10000);
     VDataBase::getInstance()->setName("rooms");
     LocalSchema::run(VDataBase::getInstance()->getDataBase());
-    // the room with id 40 has a blue thumbnail, every other a red one
+    // the room with id 40 has a blue thumbnail, 41 a green one of a room's
+    // 3:2 shape, every other a red one
     m_service->onRequest([](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
         if (!request.path.startsWith(QLatin1String("/thumbs/")))
             return false;
+        if (request.path == QLatin1String("/thumbs/r41.png")) {
+            reply.body = VomixTest::encodedPicture(90, 60, Qt::green);
+            return true;
+        }
         const bool blue = request.path == QLatin1String("/thumbs/r40.png");
         reply.body = VomixTest::encodedPicture(40, 20, blue ? Qt::blue : Qt::red);
         return true;
@@ -503,6 +509,34 @@ void TestRoomListView::roomsFromThePickerFetchTheirThumbnails()
     for (const FakeMakerService::Request &request : m_service->requests())
         fetched += request.path == QLatin1String("/thumbs/r5.png") || request.path == QLatin1String("/thumbs/r40.png");
     QCOMPARE(fetched, 2);
+}
+
+// A room's thumbnail is drawn at the room's own shape, not as a square
+// with white bands above and below it.
+void TestRoomListView::roomThumbnailsKeepTheirShape()
+{
+    RoomListView list;
+    list.resize(800, 200);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QVariantMap rooms{{"41", QVariantMap{{"id", 41}, {"thumb_url", thumbUrl(41)}, {"file_url", "f41"}}}};
+    list.setRoomWithId("41", "forty-one", rooms);
+    QTRY_VERIFY_WITH_TIMEOUT(!list.listModel()->item(0)->icon().isNull(), 20000);
+
+    const QRect cell = list.visualRect(list.proxy()->index(0, 0));
+    const QImage shown = list.viewport()->grab().toImage();
+    QRect picture;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (shown.pixelColor(x, y) == QColor(Qt::green))
+                picture |= QRect(x, y, 1, 1);
+    QVERIFY(!picture.isEmpty());
+    QVERIFY2(qAbs(double(picture.width()) / picture.height() - 1.5) < 0.1,
+             qPrintable(QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height())));
+    // nothing white pads the picture into a square
+    const int x = picture.center().x();
+    QVERIFY(shown.pixelColor(x, picture.top() - 2) != QColor(Qt::white));
+    QVERIFY(shown.pixelColor(x, picture.bottom() + 2) != QColor(Qt::white));
 }
 
 void TestRoomListView::productCatalogueShowsEverythingAtOnce()

@@ -19,6 +19,7 @@
 #include "listview.h"
 #include "mainwindowutil.h"
 #include "matchdlgutil.h"
+#include "fittedthumbdelegate.h"
 #include "matchview.h"
 #include "money.h"
 #include "orderview.h"
@@ -224,6 +225,7 @@ void MatchDlg::buildWidgets()
                                               "QListView { background: transparent; border: 0px; }"));
     m_colorView = new ColorListView(this);
     m_colorView->setObjectName(QStringLiteral("colorView"));
+    m_colorView->setItemDelegate(new FittedThumbDelegate(FittedThumbDelegate::ItemIcon, m_colorView));
     m_roomList = new RoomListView(this);
     m_roomList->hide();
 

@@ -69,6 +69,7 @@ private slots:
     void productFillsTheRoom();
     void colourFiltersAndRenders();
     void colourClickedAfterAMaterialShowsInTheRoom();
+    void chosenSwatchKeepsItsColours();
     void colourPictureArrivingLaterShowsInTheRoom();
     void pickedMaterialIsRenderedOnceItsAreasAreIn();
     void defaultMatchingPostsAndQueuesThumbnail();
@@ -349,6 +350,40 @@ void TestMatchDlg::colourClickedAfterAMaterialShowsInTheRoom()
     clickMaterial("门", 11);
     QTRY_VERIFY_WITH_TIMEOUT(isRed(shown(5, 2)), 20000);
     QCOMPARE(shown(5, 5), QColor(240, 240, 200));
+}
+
+// The chosen colour's swatch is drawn in its own colours, not tinted by
+// the selection.
+void TestMatchDlg::chosenSwatchKeepsItsColours()
+{
+    const QColor walnut(120, 80, 50);
+    const QString swatchFile = PhotoManager::cachePathForUrl("c3");
+    ProductPageFixture::cachePicture("c3", walnut, 60, 40);
+    const auto removeSwatch = qScopeGuard([swatchFile] { QFile::remove(swatchFile); });
+    m_dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dlg));
+    openProduct();
+    ColorListView *colours = m_dlg->colorView();
+    QTRY_VERIFY(colours->isVisible() && colours->proxy()->rowCount() == 1);
+    const QModelIndex swatch = colours->proxy()->index(0, 0);
+    QTRY_VERIFY(!swatch.data(Qt::DecorationRole).value<QIcon>().isNull());
+    colours->scrollTo(swatch);
+    QTest::mouseClick(colours->viewport(), Qt::LeftButton, {}, colours->visualRect(swatch).center());
+    QTRY_VERIFY(colours->selectionModel()->isSelected(swatch));
+
+    // down the middle of the chosen item: the swatch's own colour, and the
+    // frame that marks the choice round it
+    const QRect cell = colours->visualRect(swatch);
+    const QImage shown = colours->viewport()->grab().toImage();
+    int own = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        own += shown.pixelColor(cell.center().x(), y) == walnut;
+    QVERIFY2(own > 10, qPrintable(shown.pixelColor(cell.center()).name()));
+    const QColor frame = colours->palette().color(QPalette::Highlight);
+    int framed = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        framed += shown.pixelColor(cell.center().x(), y) == frame;
+    QVERIFY(framed >= 2);
 }
 
 // Off line the product's picture in a colour may not be here yet: it is
