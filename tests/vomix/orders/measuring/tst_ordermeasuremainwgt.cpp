@@ -128,11 +128,13 @@ private slots:
         measured.insert("address", QStringLiteral("杭州市滨江区样品花园 8 幢 1502 室，电梯到 15 楼右转"));
         cases().showOrders({order(1), measured});
         OrderMeasureMainTableView *table = m_page->table();
+        QStandardItemModel *model = table->itemModel();
+        const QFontMetrics cell(model->index(1, 2).data(Qt::FontRole).value<QFont>());
+        // the columns are fitted again once the rows are laid out
+        QTRY_VERIFY(table->columnWidth(2) > cell.horizontalAdvance(model->index(1, 2).data().toString()));
         QTRY_COMPARE(table->horizontalHeader()->length(), table->viewport()->width());
         QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
         QTRY_VERIFY(table->viewport()->width() > pageSize.width() - 200);
-        QStandardItemModel *model = table->itemModel();
-        const QFontMetrics cell(model->index(1, 2).data(Qt::FontRole).value<QFont>());
         for (int column : {2, 4, 7})
             QVERIFY2(table->columnWidth(column) > cell.horizontalAdvance(model->index(1, column).data().toString()),
                      qPrintable(QStringLiteral("column %1 is %2 wide").arg(column).arg(table->columnWidth(column))));

@@ -133,11 +133,12 @@ private slots:
         longer.insert("ps", QStringLiteral("周六上午上门，先电话联系业主确认时间，带上样板和色卡"));
         cases().showOrders({longer, order(2)});
         OrderSaleMainTableView *table = m_page->table();
-        QTRY_COMPARE(table->horizontalHeader()->length(), table->viewport()->width());
-        QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
         QStandardItemModel *model = table->itemModel();
         const QFontMetrics cell(model->index(0, 2).data(Qt::FontRole).value<QFont>());
-        QVERIFY(table->columnWidth(2) > cell.horizontalAdvance(model->index(0, 2).data().toString()));
+        // the columns are fitted again once the rows are laid out
+        QTRY_VERIFY(table->columnWidth(2) > cell.horizontalAdvance(model->index(0, 2).data().toString()));
+        QTRY_COMPARE(table->horizontalHeader()->length(), table->viewport()->width());
+        QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
         for (int column : OrderSaleMainTableView::textColumns())
             QVERIFY(table->columnWidth(column) >= 100);
         const QStringList cut = VomixTest::ScreenChecks::cutTexts(m_page);
