@@ -110,6 +110,15 @@ QStringList DialogAnswerer::labelTexts(QWidget *dialog)
     return texts;
 }
 
+QWidget *DialogAnswerer::focusOnceActive(QWidget *dialog)
+{
+    QTest::qWaitFor([dialog] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && (focus == dialog || dialog->isAncestorOf(focus));
+    }, 2000);
+    return QApplication::focusWidget();
+}
+
 DialogAnswerer::Answer &DialogAnswerer::inspector()
 {
     static Answer inspect;

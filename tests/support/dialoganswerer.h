@@ -53,6 +53,11 @@ public:
     Seen lastSeen() const { return m_seen.isEmpty() ? Seen() : m_seen.last(); }
 
     static QStringList labelTexts(QWidget *dialog);
+    // A dialog that is a window of its own gets the keys once the window
+    // system makes it active, a moment after it shows: waits for the focus
+    // to come inside it (two seconds at most) and gives the widget holding
+    // the focus then.
+    static QWidget *focusOnceActive(QWidget *dialog);
     // Runs `inspect` on every dialog any answerer takes, before its answer:
     // the walks check each dialog they meet. An empty one stops it.
     static void setInspector(const Answer &inspect);

@@ -205,11 +205,15 @@ void TestDialogs::warnTakesTheKeysInsideItsWindow()
     QWidget *focusOnShow = nullptr;
     DialogAnswerer answerer;
     answerer.answerNext([&](QWidget *shown) {
-        focusOnShow = QApplication::focusWidget();
+        focusOnShow = VomixTest::DialogAnswerer::focusOnceActive(shown);
         for (int key : keys) {
             QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : shown;
             QTest::keyClick(target, Qt::Key(key));
         }
+        // keys that went elsewhere fail the checks below instead of leaving
+        // the message open
+        if (shown->isVisible())
+            dialog.done(-1);
     });
     QCOMPARE(dialog.exec(), result);
     QCOMPARE(answerer.pending(), 0);

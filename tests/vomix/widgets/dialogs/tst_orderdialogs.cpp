@@ -147,8 +147,12 @@ void TestOrderDialogs::confirmDialogTakesTheKeysInsideItsWindow()
     QWidget *focusOnShow = nullptr;
     DialogAnswerer answerer;
     answerer.answerNext([&](QWidget *shown) {
-        focusOnShow = QApplication::focusWidget();
+        focusOnShow = DialogAnswerer::focusOnceActive(shown);
         QTest::keyClick(focusOnShow ? focusOnShow : shown, Qt::Key(key));
+        // a key that went elsewhere fails the checks below instead of
+        // leaving the question open
+        if (shown->isVisible())
+            dialog.done(-1);
     });
     QCOMPARE(dialog.exec(), result);
     QCOMPARE(answerer.pending(), 0);
