@@ -2,6 +2,7 @@
 
 #include "casebottomviewutil.h"
 #include "casereplies.h"
+#include "fittedthumbdelegate.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
 #include "vcommand.h"
@@ -33,6 +34,8 @@ CaseBottomView::CaseBottomView(QWidget *parent)
     setIconSize(QSize(70, 120));
     setGridSize(QSize(110, 140));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // each photo whole at its own shape, a chosen one framed, not tinted
+    setItemDelegate(new FittedThumbDelegate(FittedThumbDelegate::ItemIcon, FittedThumbDelegate::StyleCell, this));
 }
 
 CaseBottomView::~CaseBottomView() = default;

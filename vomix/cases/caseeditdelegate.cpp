@@ -1,8 +1,8 @@
 #include "caseeditdelegate.h"
 
 #include "button.h"
+#include "fittedthumbdelegate.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 
@@ -39,9 +39,8 @@ void CaseEditDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->translate(0, 5);
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    const QWidget *widget = option.widget;
-    QStyle *style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    // the photo whole and in its own colours, a chosen one framed
+    FittedThumbDelegate::drawItem(painter, opt);
     painter->resetTransform();
     painter->translate(x + 10, y + 5);
     if (!isAddTile(index)) {

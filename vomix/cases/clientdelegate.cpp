@@ -1,9 +1,9 @@
 #include "clientdelegate.h"
 
 #include "caseloadview.h"
+#include "fittedthumbdelegate.h"
 #include "photomanager.h"
 
-#include <QApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
@@ -39,9 +39,8 @@ void ClientDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
 
     painter->resetTransform();
     painter->translate(0, 5);
-    const QWidget *widget = option.widget;
-    QStyle *style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    // the case's picture whole and in its own colours, a chosen one framed
+    FittedThumbDelegate::drawItem(painter, opt);
     painter->resetTransform();
     painter->translate(x + 20, y + 5);
 

@@ -5,6 +5,7 @@
 #include "casereplies.h"
 #include "factorydelegate.h"
 #include "filefilter.h"
+#include "fittedthumbdelegate.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
 #include "vcommand.h"
@@ -301,11 +302,13 @@ void FactoryCaseView::setCaseCoverWithCaseImage(const QVariantMap &map, const QM
     list->setObjectName(QStringLiteral("coverList"));
     list->setViewMode(QListView::IconMode);
     list->setIconSize(QSize(100, 100));
+    // each photo whole at its own shape, the one clicked framed, not tinted
+    list->setItemDelegate(new FittedThumbDelegate(FittedThumbDelegate::ItemIcon, FittedThumbDelegate::StyleCell, list));
     auto *model = new QStandardItemModel(list);
     for (const QVariant &entry : map.value(QStringLiteral("image")).toList()) {
         const QString thumb = entry.toMap().value(QStringLiteral("thumb_url")).toString();
         const QPixmap picture(PhotoManager::cachePathForUrl(thumb));
-        auto *item = new QStandardItem(QIcon(PictureBox::filledPixmap(picture, QSize(100, 100))), QString());
+        auto *item = new QStandardItem(QIcon(picture), QString());
         item->setData(thumb, UrlRole);
         model->appendRow(item);
     }

@@ -2,6 +2,7 @@
 
 #include "colorinfo.h"
 #include "filefilter.h"
+#include "fittedthumbdelegate.h"
 #include "listmodel.h"
 #include "listroles.h"
 #include "listsql.h"
@@ -55,6 +56,12 @@ ColorListView::ColorListView(QWidget *parent)
     connect(m_replaceAction, &QAction::triggered, this, &ColorListView::bindColor);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setStyleSheet(QStringLiteral("padding-top:20px;padding-left:25px;"));
+    // a picture just picked shows in place of the swatch's thumbnail: the
+    // item's icon is what is drawn
+    ListViewDelegate *listDelegate = m_delegate;
+    m_delegate = new FittedThumbDelegate(FittedThumbDelegate::ItemIcon, this);
+    setItemDelegate(m_delegate);
+    delete listDelegate;
 }
 
 ColorListView::~ColorListView()

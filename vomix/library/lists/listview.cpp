@@ -2,10 +2,10 @@
 
 #include "button.h"
 #include "editionconfig.h"
+#include "fittedthumbdelegate.h"
 #include "imageload.h"
 #include "listmodel.h"
 #include "listroles.h"
-#include "listviewdelegate.h"
 #include "photomanager.h"
 #include "sendguard.h"
 #include "threadpooldownfileitem.h"
@@ -60,7 +60,9 @@ ListView::ListView(QWidget *parent)
     m_proxy->setFilterRole(ListRole::Name);
     setModel(m_proxy);
 
-    m_delegate = new ListViewDelegate(this);
+    // the kept thumbnail at its own shape: the icon made from it is padded
+    // with white to the icon's box
+    m_delegate = new FittedThumbDelegate(FittedThumbDelegate::KeptThumbnail, this);
     setItemDelegate(m_delegate);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFrameShape(QFrame::NoFrame);

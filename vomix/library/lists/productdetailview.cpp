@@ -7,7 +7,6 @@
 #include <QAtomicInt>
 #include <QDebug>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QStandardItemModel>
 #include <QTimer>
 
@@ -74,14 +73,17 @@ void ProductDetailView::setDetailList(const QVariantList &records)
         }
         if (picture.width() > 130 || picture.height() > 100)
             picture = picture.scaled(130, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        QPixmap canvas(130, 100);
-        canvas.fill(QColor(255, 255, 255, 255));
-        if (!picture.isNull()) {
-            QPainter painter(&canvas);
-            painter.drawImage((130 - picture.width()) / 2, (100 - picture.height()) / 2, picture);
+        // the picture itself, not padded with white to the box: the list
+        // draws it whole at its own shape; a missing one shows the white box
+        QPixmap shown;
+        if (picture.isNull()) {
+            shown = QPixmap(130, 100);
+            shown.fill(QColor(255, 255, 255, 255));
+        } else {
+            shown = QPixmap::fromImage(picture);
         }
         auto *item = new QStandardItem(name);
-        item->setData(canvas, Qt::DecorationRole);
+        item->setData(shown, Qt::DecorationRole);
         item->setSizeHint(QSize(130, 100));
         item->setData(name, Qt::UserRole + 2);
         item->setData(address, Qt::UserRole + 13);

@@ -32,8 +32,8 @@ private slots:
     void init();
 
     void emptyListLeavesAnEmptyView();
-    void picturesAreDrawnCentred_data();
-    void picturesAreDrawnCentred();
+    void picturesKeepTheirShape_data();
+    void picturesKeepTheirShape();
     void missingAddressesAreNotFetched_data();
     void missingAddressesAreNotFetched();
     void silentServerEndsTheDownload();
@@ -99,19 +99,20 @@ void TestProductPictures::emptyListLeavesAnEmptyView()
     QCOMPARE(view.model()->rowCount(), 0);
 }
 
-void TestProductPictures::picturesAreDrawnCentred_data()
+void TestProductPictures::picturesKeepTheirShape_data()
 {
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<QRect>("drawn");
-    QTest::newRow("260 x 100") << QSize(260, 100) << QRect(0, 25, 130, 50);
-    QTest::newRow("130 x 100") << QSize(130, 100) << QRect(0, 0, 130, 100);
-    QTest::newRow("40 x 20") << QSize(40, 20) << QRect(45, 40, 40, 20);
+    QTest::addColumn<QSize>("shown");
+    QTest::newRow("260 x 100") << QSize(260, 100) << QSize(130, 50);
+    QTest::newRow("130 x 100") << QSize(130, 100) << QSize(130, 100);
+    QTest::newRow("40 x 20") << QSize(40, 20) << QSize(40, 20);
+    QTest::newRow("100 x 150") << QSize(100, 150) << QSize(66, 100);
 }
 
-void TestProductPictures::picturesAreDrawnCentred()
+void TestProductPictures::picturesKeepTheirShape()
 {
     QFETCH(QSize, size);
-    QFETCH(QRect, drawn);
+    QFETCH(QSize, shown);
     m_service->onPath("/card/details/", FakeMakerService::text(
             VomixTest::encodedPicture(size.width(), size.height(), Qt::blue)));
     ProductDetailView view;
@@ -119,18 +120,17 @@ void TestProductPictures::picturesAreDrawnCentred()
     QCOMPARE(view.model()->rowCount(), 1);
     QCOMPARE(m_service->requestCount(), 1);
     const QModelIndex index = view.model()->index(0, 0);
-    QCOMPARE(index.data(Qt::UserRole + 20).toInt(), drawn.width());
+    QCOMPARE(index.data(Qt::UserRole + 20).toInt(), shown.width());
     QCOMPARE(index.data(Qt::UserRole + 13).toString(), QString("details/d1.png"));
     QCOMPARE(index.data(Qt::SizeHintRole).toSize(), QSize(130, 100));
-    const QImage canvas = index.data(Qt::DecorationRole).value<QPixmap>().toImage();
-    QCOMPARE(canvas.size(), QSize(130, 100));
-    QCOMPARE(canvas.pixelColor(drawn.center()), QColor(Qt::blue));
-    QCOMPARE(canvas.pixelColor(drawn.topLeft()), QColor(Qt::blue));
-    QCOMPARE(canvas.pixelColor(drawn.bottomRight()), QColor(Qt::blue));
-    if (drawn.top() > 0) {
-        QCOMPARE(canvas.pixelColor(drawn.left(), drawn.top() - 1), QColor(Qt::white));
-        QCOMPARE(canvas.pixelColor(drawn.right(), drawn.bottom() + 1), QColor(Qt::white));
-    }
+    // the picture itself, fitted into 130 x 100 at its own shape, with no
+    // white round it
+    const QImage picture = index.data(Qt::DecorationRole).value<QPixmap>().toImage();
+    QCOMPARE(picture.size(), shown);
+    const QRect whole = picture.rect();
+    for (const QPoint &point : {whole.center(), whole.topLeft(), whole.bottomRight(), whole.topRight(),
+                                whole.bottomLeft()})
+        QCOMPARE(picture.pixelColor(point), QColor(Qt::blue));
     // cached: a second fill fetches nothing
     view.setDetailList({QVariantMap{{"file_url", "details/d1.png"}, {"name", "front"}}});
     QCOMPARE(m_service->requestCount(), 1);
