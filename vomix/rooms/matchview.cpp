@@ -40,16 +40,24 @@ void MatchView::setImage(const QImage &image)
     }
     m_scene->clearAreas();
     m_scene->setSceneRect(0, 0, image.width(), image.height());
+    m_pictureItem = new QGraphicsPixmapItem(QPixmap::fromImage(image));
+    m_scene->addItem(m_pictureItem);
+    fitToView();
+}
+
+void MatchView::fitToView()
+{
+    if (!m_pictureItem)
+        return;
+    const QRectF picture = m_scene->sceneRect();
     const double w = width();
     const double h = height();
     double fit = 1.0;
-    if (image.width() > 0 && image.height() > 0)
-        fit = (image.width() / w > image.height() / h) ? w / image.width() : h / image.height();
+    if (picture.width() > 0 && picture.height() > 0)
+        fit = (picture.width() / w > picture.height() / h) ? w / picture.width() : h / picture.height();
     m_fitScale = fit * 0.99;
     m_viewScale = float(m_fitScale);
     setTransform(QTransform::fromScale(m_viewScale, m_viewScale));
-    m_pictureItem = new QGraphicsPixmapItem(QPixmap::fromImage(image));
-    m_scene->addItem(m_pictureItem);
     m_scene->setViewScale(m_viewScale);
     m_zoom = 1.0f;
 }

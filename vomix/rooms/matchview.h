@@ -29,6 +29,9 @@ public:
     MatchScene *matchScene() const { return m_scene; }
 
     void setImage(const QImage &image);
+    // Fits the picture to the view again, as a new picture is: after the
+    // view changed its size.
+    void fitToView();
     void loadAreas(const QList<QList<QPointF>> &outlines, const QStringList &names, const QStringList &outlineTexts,
                    const QList<QList<QPointF>> &frontPolygons, const QList<QList<QPointF>> &boundings);
     void fillProduct(const QImage &picture, const ProductInfo &product);

@@ -75,6 +75,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QVBoxLayout>
+#include <QPaintEvent>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QScreen>
@@ -82,6 +83,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QUrl>
 
@@ -93,6 +95,18 @@ using Fendal::VSetting;
 namespace {
 
 const int kSlotStep = 108;
+// The window is cut into four parts that nothing crosses: the row of
+// buttons at the top, the colour column on the right (the order panel comes
+// in at its foot), the band of tabs at the bottom and, in what is left, the
+// room picture, so no list or caption ever lies over the room.
+const int kTopRow = 116;
+const int kBand = 230;
+const int kTabsHeight = 210;
+const int kColumnWidth = 220; // the order panel's price rows want 208
+const int kColourCaption = 52;
+const int kMinColourList = 130; // one swatch with its name
+const int kCatelogHeight = 449;
+const int kGap = 8;
 
 QRect availableArea()
 {
@@ -165,9 +179,7 @@ MatchDlg::~MatchDlg()
 void MatchDlg::buildWidgets()
 {
     m_view = new MatchView(this);
-    m_view->setFixedSize(size());
     m_view->setMouseTracking(true);
-    m_view->move(0, 0);
 
     m_orderView = new OrderView(this);
     m_orderView->setFixedSize(width() - 100, height() - 100);
@@ -201,7 +213,11 @@ void MatchDlg::buildWidgets()
     m_lblOrder = new OutlineLabel(tr("订单详情"), this);
     m_lblQRCode = new OutlineLabel(tr("二维码"), this);
     m_lblColor = new QLabel(tr("色卡"), this);
-    m_lblColor->setFixedSize(200, 52);
+    m_lblColor->setObjectName(QStringLiteral("lblColor"));
+    m_lblColor->setFixedSize(kColumnWidth, kColourCaption);
+    m_lblColor->setIndent(12);
+    // on the window's black, above the list
+    m_lblColor->setStyleSheet(QStringLiteral("color: white;"));
     // The captions sit on the room picture, which may be as light as their
     // letters: each gets a dark backing, and the tabs a dark band, on which
     // the lists' white captions read.
@@ -221,7 +237,10 @@ void MatchDlg::buildWidgets()
 
     m_tabWidget = new QTabWidget(this);
     m_tabWidget->setObjectName(QStringLiteral("tabWidget"));
+    // the tabs' row is as high as the search field and 目录 beside them, so
+    // the lists under the tabs begin below both
     m_tabWidget->setStyleSheet(QStringLiteral("QTabWidget::pane { border: 0px; background: transparent; }"
+                                              "QTabBar::tab { min-height: 35px; }"
                                               "QListView { background: transparent; border: 0px; }"));
     m_colorView = new ColorListView(this);
     m_colorView->setObjectName(QStringLiteral("colorView"));
@@ -260,6 +279,11 @@ void MatchDlg::buildWidgets()
     m_catelogSlide = new QPropertyAnimation(m_catelog, "pos", this);
     m_catelogSlide->setDuration(500);
     m_catelogSlide->setEasingCurve(QEasingCurve::OutQuart);
+    // put away, it waits hidden: nothing of the window lies beyond its edge
+    connect(m_catelogSlide, &QAbstractAnimation::finished, this, [this] {
+        if (!m_catelogShown)
+            m_catelog->hide();
+    });
     if (VSetting().showCatelog()) {
         m_showCatelog = true;
         m_btnCatelog->show();
@@ -268,27 +292,47 @@ void MatchDlg::buildWidgets()
     m_picker = new ProductShowWidgetEx(this);
     m_picker->move(0, -10);
     m_picker->hide();
+    // 订单详情 brings it in at the foot of the colour column, which then
+    // makes room for it; its own close button hides it again
     m_detailForm = new ProductDetailWgt(this);
-    m_detailForm->move(width(), height() - m_detailForm->height() - 210);
-    m_detailForm->show();
+    m_orderPanelHeight = m_detailForm->height();
+    m_detailForm->hide();
+    m_detailForm->installEventFilter(this);
 }
 
 void MatchDlg::layoutWidgets()
 {
     const int w = width();
     const int h = height();
-    m_lblBack->setGeometry(0, h - 230, w, 230);
-    m_tabWidget->setGeometry(0, h - 230, w, 210);
-    m_search->move(w - 335, h - 230);
-    m_btnCatelog->move(w - 120, h - 230);
-    m_lblCatelogIcon->move(w - 134, h - 220);
-    m_lblMagnifier->setGeometry(w - 335, h - 230, m_search->height(), m_search->height());
+    const int bandTop = h - kBand;
+    const int columnX = w - kColumnWidth;
+    placeView(pictureArea());
+    m_lblBack->setGeometry(0, bandTop, w, kBand);
+    m_tabWidget->setGeometry(0, bandTop, w, kTabsHeight);
+    m_search->move(w - 335, bandTop);
+    m_btnCatelog->move(w - 120, bandTop);
+    m_lblCatelogIcon->move(w - 134, bandTop + 10);
+    m_lblMagnifier->setGeometry(w - 335, bandTop, m_search->height(), m_search->height());
     m_lblMagnifier->setStyleSheet(
         QStringLiteral("image: url(:/images/product_magnifier.png); background-repeat:no-repeat"));
-    m_colorView->setFixedSize(200, h - 210 - 70);
+    fitTabBar();
+
+    m_lblColor->move(columnX, 0);
+    int columnBottom = bandTop;
+    if (!m_detailForm->isHidden()) {
+        const int panel = qMax(0, qMin(m_orderPanelHeight, bandTop - kColourCaption - kMinColourList));
+        m_detailForm->setGeometry(columnX, bandTop - panel, kColumnWidth, panel);
+        columnBottom -= panel;
+    }
+    m_colorView->setFixedSize(kColumnWidth, qMax(0, columnBottom - kColourCaption));
     m_colorView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_colorView->move(w - 200, 50);
-    m_lblColor->move(w - 200, -2);
+    m_colorView->move(columnX, kColourCaption);
+
+    // the catalogue panel stands at the picture's right edge, as high as
+    // the picture leaves room for
+    m_catelog->resize(m_catelog->width(), qMax(0, qMin(kCatelogHeight, bandTop - kTopRow - 2 * kGap)));
+    if (m_catelogSlide->state() != QAbstractAnimation::Running)
+        m_catelog->move(catelogPlace(m_catelogShown));
 
     const QList<QPair<Button *, QWidget *>> places{{m_btnExport, m_lblExport},
                                                   {m_btnDoorOpening, m_lblDoorOpening},
@@ -296,11 +340,25 @@ void MatchDlg::layoutWidgets()
                                                   {m_btnOrder, m_lblOrder},
                                                   {m_btnMoreProduct, m_lblMoreProduct}};
     for (int i = 0; i < places.size(); ++i) {
-        const int x = w - 200 - 108 - kSlotStep * i;
+        const int x = columnX - 108 - kSlotStep * i;
         places.at(i).first->move(x, 24);
         places.at(i).second->move(x - 8, 84); // centred under its button
     }
     m_btnBack->move(30, 24);
+}
+
+QRect MatchDlg::pictureArea() const
+{
+    const int bandTop = height() - kBand;
+    return QRect(0, kTopRow, qMax(1, width() - kColumnWidth), qMax(1, bandTop - kTopRow));
+}
+
+void MatchDlg::placeView(const QRect &area)
+{
+    if (m_view->geometry() == area)
+        return;
+    m_view->setGeometry(area);
+    m_view->fitToView();
 }
 
 void MatchDlg::connectSignals()
@@ -371,6 +429,16 @@ void MatchDlg::createOverlayAnimations()
         m_overlay->addAnimation(animation);
         m_overlayAnimations << animation;
     }
+    // with the controls away the room takes the whole window, beside an
+    // open order panel
+    connect(m_overlay, &QAbstractAnimation::finished, this, [this] {
+        if (m_btnBack->x() >= 0)
+            return;
+        QRect area = rect();
+        if (!m_detailForm->isHidden())
+            area.setRight(m_detailForm->x() - 1);
+        placeView(area);
+    });
 }
 
 int MatchDlg::overlayCount() const
@@ -387,6 +455,12 @@ void MatchDlg::enterFullScreent()
 {
     if (overlayRunning())
         return;
+    // the controls coming back: the room goes back between them first;
+    // going away, the catalogue of the materials' tab goes with them
+    if (m_btnBack->x() < 0)
+        placeView(pictureArea());
+    else
+        hideBomCatelog();
     const int W = width();
     const int H = height();
     for (QPropertyAnimation *animation : qAsConst(m_overlayAnimations)) {
@@ -623,7 +697,8 @@ void MatchDlg::handlePolygonItemContextMenu(PolygonItem *item, QPointF point)
         m_hint->hide();
     }
     m_hintItem = item;
-    m_hint->move(point.toPoint());
+    // the point is the view's, which no longer starts at the window's corner
+    m_hint->move(m_view->viewport()->mapTo(this, point.toPoint()));
     m_hint->show();
     if (item) {
         ProductInfo product = item->product();
@@ -672,15 +747,29 @@ bool MatchDlg::hasTab(const QString &title) const
 
 void MatchDlg::fixTabBarWidth()
 {
-    m_tabWidget->tabBar()->setMinimumWidth(m_tabWidget->count() * 150);
+    fitTabBar();
     hideBomCatelog();
+}
+
+void MatchDlg::fitTabBar()
+{
+    QTabBar *bar = m_tabWidget->tabBar();
+    const int room = qMax(0, m_search->x() - kGap);
+    bar->setUsesScrollButtons(true);
+    bar->setMaximumWidth(room);
+    bar->setMinimumWidth(qMin(m_tabWidget->count() * 150, room));
+}
+
+QPoint MatchDlg::catelogPlace(bool shown) const
+{
+    const int x = shown ? width() - kColumnWidth - m_catelog->width() : width();
+    return QPoint(x, kTopRow + kGap);
 }
 
 void MatchDlg::slideCatelog(bool in)
 {
-    const int w = width();
-    const QPoint out(w, 200);
-    const QPoint shown(w - 120, 200);
+    const QPoint out = catelogPlace(false);
+    const QPoint shown = catelogPlace(true);
     m_catelogSlide->stop();
     m_catelogSlide->setStartValue(in ? out : shown);
     m_catelogSlide->setEndValue(in ? shown : out);
@@ -694,7 +783,11 @@ void MatchDlg::showBomCatelog()
     bool matched = false;
     if (list) {
         m_catelog->show();
+        // it slides out from under the colour column, not over it
         m_catelog->raise();
+        m_colorView->raise();
+        m_lblColor->raise();
+        m_detailForm->raise();
         m_lblCatelogIcon->show();
         matched = m_catelog->showOnly(list->itemList(), m_tabWidget->tabText(index));
     }
@@ -1573,9 +1666,7 @@ void MatchDlg::doOrder()
 {
     // the panel orders the product the room shows, or nothing
     m_detailForm->updateProductDetail(orderRecord());
-    // the form waits beyond the right edge; bring it in where it can be used
-    if (m_detailForm->x() >= width())
-        m_detailForm->move(width() - m_detailForm->width(), m_detailForm->y());
+    // showing it lays the colour column out again (eventFilter)
     m_detailForm->show();
     m_detailForm->raise();
 }
@@ -1583,8 +1674,30 @@ void MatchDlg::doOrder()
 void MatchDlg::refreshOrderPanel()
 {
     // an open panel follows the room, so 下单 never orders what it no longer shows
-    if (m_detailForm->isVisible() && m_detailForm->x() < width())
+    if (!m_detailForm->isHidden())
         m_detailForm->updateProductDetail(orderRecord());
+}
+
+bool MatchDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    // the order panel in or out: the colour list above it takes the rest
+    if (watched == m_detailForm
+        && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        layoutWidgets();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MatchDlg::paintEvent(QPaintEvent *event)
+{
+    // between the parts lies the black the picture is framed in
+    QPainter painter(this);
+    painter.fillRect(event->rect(), Qt::black);
+}
+
+void MatchDlg::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutWidgets();
 }
 
 void MatchDlg::closeEvent(QCloseEvent *event)
@@ -1597,10 +1710,10 @@ void MatchDlg::closeEvent(QCloseEvent *event)
 
 void MatchDlg::mouseMoveEvent(QMouseEvent *event)
 {
-    // the right edge works as a scroll strip for the zoomed picture
-    const QPoint at = event->pos();
+    // the picture's right edge works as a scroll strip for the zoomed picture
+    const QPoint at = m_view->mapFrom(this, event->pos());
     const int h = m_view->height();
-    if (at.x() >= m_view->width() - 20 && at.y() >= 67 && h > 67) {
+    if (m_view->rect().contains(at) && at.x() >= m_view->width() - 20 && at.y() >= 67 && h > 67) {
         QScrollBar *bar = m_view->verticalScrollBar();
         bar->setValue(int(qint64(bar->maximum()) * at.y() / (h - 67)));
     }

@@ -156,8 +156,11 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildWidgets();
@@ -185,6 +188,14 @@ private:
     QString countTabTitle() const;
     bool hasTab(const QString &title) const;
     void fixTabBarWidth();
+    // The tabs end where the search field begins; more scroll.
+    void fitTabBar();
+    // Where the catalogue panel stands shown, or waits beyond the right edge.
+    QPoint catelogPlace(bool shown) const;
+    // The room picture's part of the window, between the controls.
+    QRect pictureArea() const;
+    // Gives the room picture that part and fits the picture to it.
+    void placeView(const QRect &area);
     // The colour list shows the product's colour as the current one.
     void markChosenColour();
     QImage cachedPicture(const QString &url, bool download) const;
@@ -250,6 +261,7 @@ private:
     Catelog *m_catelog = nullptr;
     QPropertyAnimation *m_catelogSlide = nullptr;
     bool m_catelogShown = false;
+    int m_orderPanelHeight = 0;
     bool m_roomReady = false; // the loader has this room's data
     bool m_showCatelog = false;
     Button *m_hint = nullptr;

@@ -25,6 +25,7 @@
 #include "productdetailrecord.h"
 #include "productpagefixture.h"
 #include "productshowwidgetex.h"
+#include "screenchecks.h"
 #include "uploadthread.h"
 #include "vjson.h"
 #include "vnetwork.h"
@@ -37,7 +38,9 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -45,6 +48,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -100,6 +104,9 @@ private slots:
     void roomPricesAsTheProductPage();
     void roomStartsInThePagesDefaultColour_data();
     void roomStartsInThePagesDefaultColour();
+    void nothingCoversAnything_data();
+    void nothingCoversAnything();
+    void roomTakesTheWindowWithoutTheControls();
 
 private:
     void openRoom();
@@ -781,6 +788,12 @@ void TestMatchDlg::catalogueSlidesForTheMaterialTab()
     Catelog *panel = m_dlg->catelogPanel();
     QCOMPARE(panel->allItems().size(), 2);
     const int w = m_dlg->width();
+    QPropertyAnimation *slide = nullptr;
+    for (auto *animation : m_dlg->findChildren<QPropertyAnimation *>()) {
+        if (animation->targetObject() == panel)
+            slide = animation;
+    }
+    QVERIFY(slide);
 
     m_dlg->tabWidget()->setCurrentIndex(0); // the rooms: no catalogue
     m_dlg->showBomCatelog();
@@ -793,11 +806,20 @@ void TestMatchDlg::catalogueSlidesForTheMaterialTab()
     QVERIFY(m_dlg->isCatelogShown());
     QVERIFY(!panel->allItems().at(0)->isHidden());
     QVERIFY(panel->allItems().at(1)->isHidden());
-    QTRY_COMPARE(panel->pos(), QPoint(w - 120, 200));
+    QTRY_COMPARE(slide->state(), QAbstractAnimation::Stopped);
+    // at the room picture's right edge, against the colour column, not over it
+    const QRect picture(m_dlg->view()->pos(), m_dlg->view()->size());
+    QCOMPARE(panel->x() + panel->width(), m_dlg->colorView()->x());
+    QVERIFY2(picture.contains(panel->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                    .arg(panel->x())
+                                                                    .arg(panel->y())
+                                                                    .arg(panel->width())
+                                                                    .arg(panel->height())));
 
     m_dlg->showBomCatelog(); // a second press puts it away
     QVERIFY(!m_dlg->isCatelogShown());
-    QTRY_COMPARE(panel->pos(), QPoint(w, 200));
+    QTRY_VERIFY(panel->isHidden());
+    QCOMPARE(panel->x(), w);
 }
 
 void TestMatchDlg::editorToolsUnderTheBackButton()
@@ -820,8 +842,9 @@ void TestMatchDlg::rightEdgeScrollsThePicture()
     QVERIFY(bar->maximum() > 0);
     bar->setValue(0);
     const int h = view->height();
-    auto moveTo = [this](const QPoint &at) {
-        QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    // the strip is the picture's: the points are the view's
+    auto moveTo = [this, view](const QPoint &at) {
+        QMouseEvent move(QEvent::MouseMove, view->mapTo(m_dlg, at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(m_dlg, &move);
     };
     const int y = 67 + (h - 67) / 2;
@@ -1290,6 +1313,141 @@ void TestMatchDlg::roomStartsInThePagesDefaultColour()
     QCOMPARE(inRoom.moneyAll, onPage.moneyAll);
     QCOMPARE(inRoom.attributes, onPage.attributes);
     QCOMPARE(inRoom.cart, onPage.cart);
+}
+
+void TestMatchDlg::nothingCoversAnything_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1280x720") << QSize(1280, 720);
+    QTest::newRow("1600x900") << QSize(1600, 900);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
+
+// At the sizes the window is given, with the product in, its materials'
+// tab chosen, the order panel and the catalogue in: every panel, list,
+// button and caption and the room picture lie side by side inside the
+// window, the room picture whole at its own shape, every text whole and
+// readable.
+void TestMatchDlg::nothingCoversAnything()
+{
+    QFETCH(QSize, size);
+    VSetting().setValue("show_content", true); // 目录 is offered
+    const auto restore = qScopeGuard([] { VSetting().setValue("show_content", false); });
+    delete m_dlg;
+    m_dlg = new MatchDlg(1);
+    m_dlg->setOffline(true);
+    m_dlg->setGeometry(QRect(QPoint(0, 0), size));
+    m_dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dlg));
+    QCOMPARE(m_dlg->size(), size);
+    openProduct();
+    ColorInfo colour;
+    colour.id = 3;
+    colour.settingFileUrl = "p/p5c3.png";
+    m_dlg->fillColor(&colour); // the lists collect the catalogues of what they show
+    m_dlg->selectTab("门");
+    m_dlg->doOrder();
+    Catelog *catalogue = m_dlg->catelogPanel();
+    m_dlg->showBomCatelog();
+    QVERIFY(m_dlg->isCatelogShown());
+    for (auto *animation : m_dlg->findChildren<QPropertyAnimation *>()) {
+        if (animation->targetObject() == catalogue)
+            QTRY_COMPARE(animation->state(), QAbstractAnimation::Stopped);
+    }
+
+    struct Part
+    {
+        QString name;
+        QRect rect;
+    };
+    QList<Part> parts;
+    const auto add = [this, &parts](const QString &name, QWidget *widget) {
+        QVERIFY2(widget && widget->isVisible(), qPrintable(name));
+        parts << Part{name, QRect(widget->mapTo(m_dlg, QPoint(0, 0)), widget->size())};
+    };
+    for (const char *name : {"btnBack", "btnOrder", "btnQRCode", "btnExport", "btnDoorOpening", "btnMoreProduct",
+                             "btnCatelog"})
+        add(QString::fromLatin1(name), m_dlg->findChild<QWidget *>(QString::fromLatin1(name)));
+    for (OutlineLabel *caption : m_dlg->findChildren<OutlineLabel *>())
+        add(caption->text(), caption);
+    add("色卡", m_dlg->findChild<QLabel *>("lblColor"));
+    add("colour list", m_dlg->colorView());
+    add("order panel", m_dlg->detailForm());
+    add("tabs", m_dlg->tabWidget()->tabBar());
+    add("materials of 门", m_dlg->tabWidget()->currentWidget());
+    add("search", m_dlg->findChild<QLineEdit *>());
+    add("catalogue", catalogue);
+    // the room picture as the view draws it
+    MatchView *view = m_dlg->view();
+    const QRect picture = view->mapFromScene(view->pictureItem()->sceneBoundingRect()).boundingRect();
+    QVERIFY2(view->viewport()->rect().contains(picture), "the room picture is not shown whole");
+    parts << Part{"room picture", picture.translated(view->viewport()->mapTo(m_dlg, QPoint(0, 0)))};
+    // at its own 4:3
+    QVERIFY2(qAbs(picture.width() * 3.0 / (picture.height() * 4.0) - 1.0) < 0.02,
+             qPrintable(QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height())));
+
+    const QRect window(QPoint(0, 0), size);
+    const auto where = [](const Part &part) {
+        return QStringLiteral("%1 (%2,%3 %4x%5)")
+                .arg(part.name)
+                .arg(part.rect.x())
+                .arg(part.rect.y())
+                .arg(part.rect.width())
+                .arg(part.rect.height());
+    };
+    QStringList faults;
+    for (int i = 0; i < parts.size(); ++i) {
+        if (!window.contains(parts.at(i).rect))
+            faults << where(parts.at(i)) + " leaves the window";
+        for (int j = i + 1; j < parts.size(); ++j) {
+            if (parts.at(i).rect.intersects(parts.at(j).rect))
+                faults << where(parts.at(i)) + " lies over " + where(parts.at(j));
+        }
+    }
+    // the tabs' titles whole in theirs
+    QTabBar *bar = m_dlg->tabWidget()->tabBar();
+    for (int i = 0; i < bar->count(); ++i) {
+        if (bar->tabRect(i).width() < bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+            faults << "the tab " + bar->tabText(i) + " is cut";
+    }
+    faults << VomixTest::ScreenChecks::cutTexts(m_dlg) << VomixTest::ScreenChecks::unreadableTexts(m_dlg)
+           << VomixTest::ScreenChecks::misshapenPictures(m_dlg);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+
+    // the panel closed, the colour list takes its place back
+    const int listHeight = m_dlg->colorView()->height();
+    QTest::mouseClick(m_dlg->detailForm()->form()->btnClose, Qt::LeftButton);
+    QVERIFY(m_dlg->detailForm()->isHidden());
+    QCOMPARE(m_dlg->colorView()->height(), listHeight + m_dlg->detailForm()->height());
+}
+
+// A click on the room puts the controls away: the room is then drawn as
+// large as the whole window lets it, and goes back between them after the
+// next click, at its own shape both times.
+void TestMatchDlg::roomTakesTheWindowWithoutTheControls()
+{
+    m_dlg->setGeometry(0, 0, 1280, 720);
+    m_dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dlg));
+    openRoom();
+    MatchView *view = m_dlg->view();
+    const auto shown = [this, view] {
+        const QRect picture = view->mapFromScene(view->pictureItem()->sceneBoundingRect()).boundingRect();
+        return picture.translated(view->viewport()->mapTo(m_dlg, QPoint(0, 0)));
+    };
+    m_dlg->doOrder(); // the order panel open stays beside the room
+    const QRect between = shown();
+    m_dlg->enterFullScreent();
+    QTRY_VERIFY(!m_dlg->overlayRunning());
+    const QRect whole = shown();
+    // 400x300 in 1280x720: as high as the window
+    QVERIFY2(whole.height() >= 700 && QRect(0, 0, 1280, 720).contains(whole)
+                     && !whole.intersects(m_dlg->detailForm()->geometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(whole.x()).arg(whole.y()).arg(whole.width()).arg(whole.height())));
+    QVERIFY(qAbs(whole.width() * 3.0 / (whole.height() * 4.0) - 1.0) < 0.02);
+    m_dlg->enterFullScreent();
+    QTRY_VERIFY(!m_dlg->overlayRunning());
+    QCOMPARE(shown(), between);
 }
 
 #include "tst_matchdlg.moc"
