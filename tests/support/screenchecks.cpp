@@ -12,12 +12,15 @@
 #include <QLabel>
 #include <QListView>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTest>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <algorithm>
@@ -112,6 +115,123 @@ bool inkLeavesTheBox(const QFontMetrics &metrics, const QString &text, int heigh
     const QRect ink = metrics.tightBoundingRect(text);
     const int baseline = top + metrics.ascent();
     return baseline + ink.top() < -1 || baseline + ink.bottom() > height;
+}
+
+bool inside(const QWidget *widget, const QWidget *root)
+{
+    return widget && (widget == root || root->isAncestorOf(widget));
+}
+
+QString focusName(const QWidget *widget)
+{
+    if (!widget)
+        return QStringLiteral("nothing");
+    QString name = QString::fromLatin1(widget->metaObject()->className());
+    if (!widget->objectName().isEmpty())
+        name += QLatin1Char(' ') + widget->objectName();
+    return name;
+}
+
+// A widget that takes Tab for itself rather than passing the focus on: a
+// text field types it, a table moves to its next cell.
+bool takesTab(const QWidget *widget)
+{
+    if (auto *edit = qobject_cast<const QTextEdit *>(widget))
+        return !edit->tabChangesFocus() && !edit->isReadOnly();
+    if (auto *edit = qobject_cast<const QPlainTextEdit *>(widget))
+        return !edit->tabChangesFocus() && !edit->isReadOnly();
+    if (auto *view = qobject_cast<const QAbstractItemView *>(widget))
+        return view->tabKeyNavigation();
+    return false;
+}
+
+// Whether Tab has somewhere in `root` to go other than `besides`.
+bool tabReachesAChild(const QWidget *root, const QWidget *besides = nullptr)
+{
+    for (const QWidget *child : root->findChildren<QWidget *>()) {
+        if (child != besides && child->isVisible() && child->isEnabled()
+            && (child->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+            return true;
+    }
+    return false;
+}
+
+bool nearColour(QRgb pixel, const QColor &colour)
+{
+    return qAbs(qRed(pixel) - colour.red()) <= 24 && qAbs(qGreen(pixel) - colour.green()) <= 24
+            && qAbs(qBlue(pixel) - colour.blue()) <= 24;
+}
+
+// What is wrong with the focus as it is now; empty when it is inside `root`
+// and ringed.
+QString focusMarkFault(QWidget *root, const QColor &accent, const QWidget *before)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!inside(focus, root))
+        return QStringLiteral("after Tab the focus left it (it is on %1)").arg(focusName(focus));
+    if (focus == root || focus->isWindow())
+        return tabReachesAChild(root) ? QStringLiteral("after Tab the focus stays on %1 itself").arg(focusName(focus))
+                                      : QString();
+    // the only stop Tab has keeps the keys: nothing moved to be shown
+    if (focus == before && !tabReachesAChild(root, focus))
+        return QString();
+
+    // The ring lies in the window, or in the outermost dialog laid inside
+    // it, around the part of the widget its parents let show.
+    QWidget *window = focus->window();
+    QWidget *host = window;
+    for (QWidget *w = focus->parentWidget(); w && w != window; w = w->parentWidget()) {
+        if (qobject_cast<QDialog *>(w))
+            host = w;
+    }
+    const QRect hostRect(host->mapTo(window, QPoint(0, 0)), host->size());
+    QRect shown(focus->mapTo(window, QPoint(0, 0)), focus->size());
+    for (QWidget *parent = focus->parentWidget(); parent && parent != window; parent = parent->parentWidget())
+        shown &= QRect(parent->mapTo(window, QPoint(0, 0)), parent->size());
+    shown &= hostRect;
+    if (shown.isEmpty())
+        return QStringLiteral("after Tab the focus is on %1, which does not show").arg(focusName(focus));
+
+    const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = shot.devicePixelRatio();
+    const auto ringedAt = [&](const QPoint &from, const QPoint &step) {
+        // the ring may lie anywhere in the four pixels next to the widget
+        for (int i = 1; i <= 4; ++i) {
+            const QPoint p = (from + step * i) * ratio;
+            if (shot.valid(p) && nearColour(shot.pixel(p), accent))
+                return true;
+        }
+        return false;
+    };
+    struct Side
+    {
+        const char *name;
+        QPoint start;
+        QPoint along;
+        QPoint out;
+        int length;
+    };
+    const Side sides[] = {
+        { "left", shown.topLeft(), { 0, 1 }, { -1, 0 }, shown.height() },
+        { "right", shown.topRight(), { 0, 1 }, { 1, 0 }, shown.height() },
+        { "top", shown.topLeft(), { 1, 0 }, { 0, -1 }, shown.width() },
+        { "bottom", shown.bottomLeft(), { 1, 0 }, { 0, 1 }, shown.width() },
+    };
+    QStringList bare;
+    for (const Side &side : sides) {
+        // a side the window or dialog cuts off has no ring to show
+        if (!hostRect.contains(side.start + side.out * 2))
+            continue;
+        int ringed = 0;
+        for (int i = 0; i < side.length; ++i)
+            ringed += ringedAt(side.start + side.along * i, side.out) ? 1 : 0;
+        if (ringed * 10 < side.length * 6)
+            bare << QLatin1String(side.name);
+    }
+    if (bare.isEmpty())
+        return QString();
+    return QStringLiteral("after Tab nothing shows that %1 has the focus (no ring on its %2)")
+            .arg(focusName(focus), bare.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -316,6 +436,34 @@ QStringList focusOutside(QWidget *dialog)
     return { QStringLiteral("%1 \"%2\" is shown without the focus inside it (it is on %3)")
                      .arg(QString::fromLatin1(dialog->metaObject()->className()), dialog->windowTitle(),
                           focus ? QString::fromLatin1(focus->metaObject()->className()) : QStringLiteral("nothing")) };
+}
+
+QStringList focusMarkMissing(QWidget *root, const QColor &accent)
+{
+    // the keys go to the window the user looks at: with no window manager
+    // to hand activation back, a window left by another is made active
+    QWidget *window = root->window();
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        static_cast<void>(QTest::qWaitFor([window] { return window->isActiveWindow(); }, 2000));
+    }
+    QWidget *focus = QApplication::focusWidget();
+    const QPointer<QWidget> before = inside(focus, root) ? focus : nullptr;
+    QWidget *from = before ? before.data() : root;
+    // where the widget would keep the Tab, it goes to the page as from a
+    // widget that hands it on
+    if (takesTab(from))
+        from = root;
+    QTest::keyClick(from, Qt::Key_Tab);
+    QString fault;
+    const bool shown = QTest::qWaitFor([&] {
+        fault = focusMarkFault(root, accent, before);
+        return fault.isEmpty();
+    }, 2000);
+    if (shown)
+        return QStringList();
+    return { QStringLiteral("%1 \"%2\": %3")
+                     .arg(QString::fromLatin1(root->metaObject()->className()), root->windowTitle(), fault) };
 }
 
 WindowlessDialogs::WindowlessDialogs(QObject *parent)

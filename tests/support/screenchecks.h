@@ -43,6 +43,15 @@ QStringList misshapenPictures(QWidget *root);
 // outside it, or, for a window of its own with no field, it is not active.
 QStringList focusOutside(QWidget *dialog);
 
+// Presses Tab where the keys are inside `root` (a dialog, overlay or
+// window shown; its window is made active first) and tells where a user
+// then could not see where they went: the focus outside `root`, on a widget
+// that does not show, or no ring in the `accent` colour around the part of
+// the focused widget that shows. A widget that takes Tab itself (a text
+// field, a table) hands it to `root`. Where Tab has no other stop the keys
+// stay and need no ring.
+QStringList focusMarkMissing(QWidget *root, const QColor &accent);
+
 // Records, application-wide, every dialog shown as a window of its own
 // without the program's window it belongs to as its parent, or before that
 // window shows.

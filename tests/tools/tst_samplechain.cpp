@@ -70,6 +70,8 @@
 #include "mainwindowutil.h"
 #include "fakemediaplayer.h"
 #include "fakevideooutput.h"
+#include "focusmark.h"
+#include "focusring.h"
 #include "imageviewer.h"
 #include "tvitem.h"
 #include "tvthumbnailcache.h"
@@ -471,6 +473,11 @@ private:
     // A real screen of 1280x720 and up shows `widget`: the offscreen
     // platform's small screen squeezes every window.
     static bool onLargeScreen(QWidget *widget);
+    // After Tab in `root` (from the first control in `startIn`, where one
+    // is named) the focus stays inside it and the ring shows where it went;
+    // the focus then goes back where it was and the ring away, so the walk
+    // and its pictures go on as before.
+    static QStringList leavable(QWidget *root, QWidget *startIn = nullptr);
 
     // What an order panel shows of the line it prices: 单价, 总价, the
     // price rows and the chosen attributes.
@@ -531,6 +538,8 @@ void TestSampleChain::initTestCase()
     settings.setValue(QStringLiteral("oss_picture_host2"), store);
     Startup::registerEndpoints();
 
+    // the ring shows where Tab took the keys, as the program switches it on
+    FocusRing::install();
     m_windowless.reset(new VomixTest::ScreenChecks::WindowlessDialogs);
     VomixTest::DialogAnswerer::setInspector([this](QWidget *shown) {
         QPointer<QWidget> dialog(shown);
@@ -543,7 +552,10 @@ void TestSampleChain::initTestCase()
         QTest::qWaitFor([dialog] { return !dialog || focusOutside(dialog).isEmpty(); }, 5000);
         if (!dialog)
             return;
-        for (const QString &fault : focusOutside(dialog) + unreadableTexts(dialog) + cutTexts(dialog))
+        QStringList faults = focusOutside(dialog) + unreadableTexts(dialog) + cutTexts(dialog);
+        if (faults.isEmpty())
+            faults << leavable(dialog);
+        for (const QString &fault : qAsConst(faults))
             m_dialogFaults << name + QStringLiteral(": ") + fault;
     });
 }
@@ -551,6 +563,7 @@ void TestSampleChain::initTestCase()
 void TestSampleChain::cleanupTestCase()
 {
     VomixTest::DialogAnswerer::setInspector(nullptr);
+    FocusRing::uninstall();
     m_login.reset();
     m_service.stop();
 }
@@ -598,6 +611,10 @@ QImage TestSampleChain::settledPicture(VXProductItem *product)
 
 void TestSampleChain::checkButtonsWhole(QWidget *widget, const char *name)
 {
+    // checked as a user sees it, laid out: a picture set just now has its
+    // layout still queued (a nested layout queues the next one)
+    for (int pass = 0; pass < 4; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QStringList through = buttonsShowingThrough(widget);
     QVERIFY2(through.isEmpty(), qPrintable(QStringLiteral("%1 shows the window's buttons through it: ")
                                                    .arg(QLatin1String(name)) + through.join(QStringLiteral("; "))));
@@ -615,9 +632,13 @@ void TestSampleChain::checkButtonsWhole(QWidget *widget, const char *name)
     // what a user reads there: every text standing out and whole, every
     // picture in its shape, every dialog met over its window with the focus
     using namespace VomixTest::ScreenChecks;
-    const QStringList faults = misshapenPictures(widget) + m_windowless->take() + m_dialogFaults
+    QStringList faults = misshapenPictures(widget) + m_windowless->take() + m_dialogFaults
             + unreadableTexts(widget) + cutTexts(widget);
     m_dialogFaults.clear();
+    // from the page's first control, so each screen is checked alike
+    // whatever the walk last clicked; a page inside the main window hands
+    // Tab on to the window's own bar, so the focus is to stay in the window
+    faults << leavable(window, widget);
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 at %2x%3: ").arg(QLatin1String(name))
                                                   .arg(screen.width()).arg(screen.height())
                                           + faults.join(QStringLiteral("; "))));
@@ -628,6 +649,37 @@ bool TestSampleChain::onLargeScreen(QWidget *widget)
     const QScreen *screen = widget->window()->screen();
     const QSize size = screen ? screen->availableSize() : QSize();
     return size.width() >= 1280 && size.height() >= 680;
+}
+
+QStringList TestSampleChain::leavable(QWidget *root, QWidget *startIn)
+{
+    const QPointer<QWidget> before = QApplication::focusWidget();
+    if (startIn) {
+        for (QWidget *w = startIn->nextInFocusChain(); w && w != startIn; w = w->nextInFocusChain()) {
+            if (startIn->isAncestorOf(w) && w->isVisible() && w->isEnabled()
+                && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+                w->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+    }
+    QStringList faults = VomixTest::ScreenChecks::focusMarkMissing(root, FocusMark::accent());
+    // whether the ring lies elsewhere or nowhere tells where to look
+    if (!faults.isEmpty()) {
+        QWidget *marked = FocusRing::instance()->markedWidget();
+        faults.last() += QStringLiteral(" (the ring marks %1)")
+                .arg(marked ? QString::fromLatin1(marked->metaObject()->className()) + QLatin1Char(' ')
+                                    + marked->objectName()
+                            : QStringLiteral("nothing"));
+    }
+    // the mouse would lead next: a ring left would show in the pictures
+    FocusRing::uninstall();
+    FocusRing::install();
+    if (before && before->isVisible())
+        before->setFocus(Qt::OtherFocusReason);
+    else if (QWidget *now = QApplication::focusWidget())
+        now->clearFocus();
+    return faults;
 }
 
 void TestSampleChain::shoot(QWidget *widget, const char *name, const std::function<bool()> &ready)

@@ -177,7 +177,8 @@ void CaseLoadWdt::buildForm()
     m_label2 = new QLabel(bar);
     m_label2->setObjectName(QStringLiteral("label_2"));
     m_label2->setFont(yahei);
-    m_label2->setStyleSheet(QStringLiteral("color:rgba(178,178,178,1);"));
+    // a grey still dark enough to read on the white bar
+    m_label2->setStyleSheet(QStringLiteral("color:rgb(102,102,102);"));
     barLayout->addWidget(m_label2);
     m_label2->raise();
     barLayout->addSpacerItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));

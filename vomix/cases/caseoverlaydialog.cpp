@@ -93,7 +93,7 @@ QString CaseOverlayDialog::styleSheetFor(const Look &look)
                    "#btnCancel{min-width: 102px;min-height: 40px;background-color: rgb(218,218,218); "
                    "color: rgb(0,0,0);border-radius:5px;}"
                    "#btnClose{%2}"
-                   "#%3{font-size:13px; color:rgb(178,178,178)}")
+                   "#%3{font-size:13px; color:rgb(102,102,102)}")
             .arg(look.className, look.closeRule, look.captionName);
 }
 

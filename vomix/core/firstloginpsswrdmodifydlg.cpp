@@ -52,7 +52,7 @@ QLineEdit *passwordEdit(const QString &name, QWidget *parent)
 } // namespace
 
 FirstLoginPsswrdModifyDlg::FirstLoginPsswrdModifyDlg(QWidget *parent)
-    : QDialog(parent)
+    : ModalDialog(parent)
 {
     setObjectName(QStringLiteral("FirstLoginPsswrdModifyDlg"));
     setWindowTitle(QStringLiteral("Dialog"));
@@ -131,15 +131,30 @@ FirstLoginPsswrdModifyDlg::FirstLoginPsswrdModifyDlg(QWidget *parent)
 
     setModal(true);
     setAutoFillBackground(true);
+    // a colour of its own: inside the sign-in window it would fill with that
+    // window's picture and lie see-through over it
+    QPalette own = palette();
+    own.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    setPalette(own);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
-    const QRect desktop = QApplication::desktop()->geometry();
-    move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);
+    // inside a window it is centred there as it shows
+    if (!parent) {
+        const QRect desktop = QApplication::desktop()->geometry();
+        move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);
+    }
 
     connect(m_ok, &Button::clicked, this, &FirstLoginPsswrdModifyDlg::doAccepted);
     connect(m_psswrdConfirmLineEdit, &QLineEdit::returnPressed, this, &FirstLoginPsswrdModifyDlg::doAccepted);
     connect(m_noshow, &Button::clicked, this, &FirstLoginPsswrdModifyDlg::doNoShow);
     connect(m_cancel, &Button::clicked, this, &QWidget::close);
     connect(m_cancel, &Button::clicked, this, &FirstLoginPsswrdModifyDlg::sCancel);
+}
+
+void FirstLoginPsswrdModifyDlg::showEvent(QShowEvent *event)
+{
+    ModalDialog::showEvent(event);
+    // the keys start in the new password, not on the caption bar's ×
+    m_newPsswrdLinEdit->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void FirstLoginPsswrdModifyDlg::warn(const QString &text, const QString &title)

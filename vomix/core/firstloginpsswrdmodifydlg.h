@@ -1,7 +1,7 @@
 #ifndef FIRSTLOGINPSSWRDMODIFYDLG_H
 #define FIRSTLOGINPSSWRDMODIFYDLG_H
 
-#include <QDialog>
+#include "modaldialog.h"
 
 class Button;
 class QDialogButtonBox;
@@ -12,7 +12,8 @@ class TitleBar;
 // Urges the user of a new account to replace the initial password. The
 // new password must be 6 to 16 ASCII letters or digits and typed twice;
 // an accepted one is handed on by sFirstLoginPassword and the dialog closes.
-class FirstLoginPsswrdModifyDlg : public QDialog
+// Given the sign-in window as parent it lies inside it, centred.
+class FirstLoginPsswrdModifyDlg : public ModalDialog
 {
     Q_OBJECT
 
@@ -29,6 +30,9 @@ signals:
 public slots:
     void doAccepted();
     void doNoShow();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void warn(const QString &text, const QString &title = QString());

@@ -420,7 +420,8 @@ void Login::parseLogin(QString reply)
     setting.setValue(QStringLiteral("modulForbid"), data.value(QStringLiteral("moduleforbid")).toList());
 
     if (loginTimes == 0) {
-        FirstLoginPsswrdModifyDlg dialog(parentWidget());
+        // laid over the sign-in window, not a window of its own beside it
+        FirstLoginPsswrdModifyDlg dialog(this);
         connect(&dialog, &FirstLoginPsswrdModifyDlg::sFirstLoginPassword, m_logic, &LoginLogic::changePassword);
         dialog.exec();
         cancelLogin();

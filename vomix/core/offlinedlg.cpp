@@ -143,8 +143,41 @@ void OffLineDlg::leave()
 void OffLineDlg::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // laid over the main window, it takes the keys from the page below
-    setFocus(Qt::OtherFocusReason);
+    // laid over the main window, it takes the keys from the page below, on
+    // its way back; a field of its own that has them keeps them
+    if (!isAncestorOf(QApplication::focusWidget()))
+        m_btnBack->setFocus(Qt::OtherFocusReason);
+}
+
+QList<QWidget *> OffLineDlg::keyStops() const
+{
+    QList<QWidget *> stops;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && !w->focusProxy() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus
+            && w->isEnabled() && w->isVisibleTo(this))
+            stops.append(w);
+    }
+    return stops;
+}
+
+bool OffLineDlg::focusNextPrevChild(bool next)
+{
+    // hidden, or a window of its own, it leaves the keys to its window
+    if (isWindow() || !isVisible())
+        return QWidget::focusNextPrevChild(next);
+    const QList<QWidget *> stops = keyStops();
+    if (stops.isEmpty())
+        return true;
+    const QWidget *focus = QApplication::focusWidget();
+    int at = -1;
+    for (int i = 0; i < stops.size() && at < 0; ++i) {
+        if (stops.at(i) == focus || stops.at(i)->isAncestorOf(focus))
+            at = i;
+    }
+    const int count = stops.size();
+    const int to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void OffLineDlg::keyPressEvent(QKeyEvent *event)
@@ -162,9 +195,8 @@ void OffLineDlg::setupForm()
     setObjectName(QStringLiteral("OffLineDlg"));
     setWindowTitle(QStringLiteral("vomix"));
     setWindowFlags(Qt::FramelessWindowHint);
-    // Laid over the main window, the page holds the keys itself (nothing on it
-    // takes them): a click on it takes them back from wherever they went,
-    // so Escape reaches it again
+    // Laid over the main window, a click on an empty part of the page takes
+    // the keys back from wherever they went, so Escape reaches it again
     setFocusPolicy(Qt::ClickFocus);
 
     auto *outer = new QVBoxLayout(this);

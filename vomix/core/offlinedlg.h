@@ -102,6 +102,9 @@ protected:
     void showEvent(QShowEvent *event) override;
     // Escape leaves as the back button does
     void keyPressEvent(QKeyEvent *event) override;
+    // Laid over the main window, Tab walks the page's own buttons round,
+    // never the page beneath
+    bool focusNextPrevChild(bool next) override;
 
 private slots:
     void packageResult(bool ok, QString message);
@@ -110,6 +113,7 @@ private:
     enum Kind { Room, Product, Colour, Material, Case, Company, Album, KindCount };
 
     void setupForm();
+    QList<QWidget *> keyStops() const;
     // Back to the main window: the back button's and Escape's way out.
     void leave();
     // The repair itself, once asked.

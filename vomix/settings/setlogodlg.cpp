@@ -1,5 +1,6 @@
 #include "setlogodlg.h"
 
+#include "backonescape.h"
 #include "branddlg.h"
 #include "button.h"
 #include "clienteditdlg.h"
@@ -58,6 +59,8 @@ SetLogoDlg::SetLogoDlg(QWidget *parent)
         setGeometry(screen->availableGeometry());
     connect(m_btnBack, &Button::clicked, this, &SetLogoDlg::sClose);
     connect(m_btnBack, &Button::clicked, this, &SetLogoDlg::closeDlg);
+    // Escape leaves as 返回 does: the open page is saved as it hides
+    BackOnEscape::install(this, [this] { emit m_btnBack->clicked(); });
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
 
     m_tabs = { m_btnAdd, m_btnCount, m_btnOtherSetting, m_btnPrice };

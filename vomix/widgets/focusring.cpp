@@ -27,6 +27,41 @@ QWidget *markHost(QWidget *target)
     return host;
 }
 
+// The widget's part its parents let show, in the mark host's coordinates.
+QRect shownPart(QWidget *target, QWidget *host)
+{
+    QRect shown(target->mapTo(host, QPoint(0, 0)), target->size());
+    for (QWidget *parent = target->parentWidget(); parent && parent != host; parent = parent->parentWidget())
+        shown &= QRect(parent->mapTo(host, QPoint(0, 0)), parent->size());
+    return shown & host->rect();
+}
+
+// A panel of the window laid over the widget's middle hides it from the user.
+bool underAPanel(QWidget *target, QWidget *host, const QRect &shown)
+{
+    if (shown.isEmpty())
+        return false;
+    const QWidget *over = host->childAt(shown.center());
+    return over && over != target && !target->isAncestorOf(over);
+}
+
+// Nothing of it can be seen: no size of its own, or a panel over it.
+bool outOfSight(QWidget *widget)
+{
+    if (widget->isWindow())
+        return false;
+    if (widget->width() <= 0 || widget->height() <= 0)
+        return true;
+    QWidget *host = markHost(widget);
+    return underAPanel(widget, host, shownPart(widget, host));
+}
+
+bool takesTab(QWidget *widget, const QWidget *window)
+{
+    return widget->window() == window && !widget->focusProxy() && widget->isVisible() && widget->isEnabled()
+           && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !outOfSight(widget);
+}
+
 } // namespace
 
 FocusRing::FocusRing(QObject *parent)
@@ -80,8 +115,14 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
             m_byKeyboard = true;
         else if (reason == Qt::MouseFocusReason)
             m_byKeyboard = false;
-        if (watched->isWidgetType() && watched == QApplication::focusWidget())
-            focusMoved(static_cast<QWidget *>(watched));
+        if (!watched->isWidgetType() || watched != QApplication::focusWidget())
+            break;
+        // Tab stops only where the user can see: a control under a panel
+        // laid over it, or without any size, passes the focus on
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            && passOn(static_cast<QWidget *>(watched), reason == Qt::TabFocusReason))
+            return true;
+        focusMoved(static_cast<QWidget *>(watched));
         break;
     }
     case QEvent::MouseButtonPress:
@@ -125,6 +166,25 @@ bool FocusRing::coversPart(QObject *watched) const
     return !widget->isWindow() && widget->window() == m_target->window();
 }
 
+bool FocusRing::passOn(QWidget *reached, bool forward)
+{
+    if (!outOfSight(reached))
+        return false;
+    const QWidget *window = reached->window();
+    QWidget *next = reached;
+    // once round the chain at most: with nothing else in sight it stays
+    for (int step = 0; step < 10000; ++step) {
+        next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
+        if (!next || next == reached)
+            return false;
+        if (takesTab(next, window)) {
+            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
 void FocusRing::focusMoved(QWidget *now)
 {
     forget();
@@ -159,19 +219,14 @@ void FocusRing::follow()
 
     // the part of the widget its parents let show
     QWidget *host = markHost(target);
-    const QRect own(target->mapTo(host, QPoint(0, 0)), target->size());
-    QRect shown = own;
-    for (QWidget *parent = target->parentWidget(); parent && parent != host; parent = parent->parentWidget())
-        shown &= QRect(parent->mapTo(host, QPoint(0, 0)), parent->size());
-    shown &= host->rect();
+    const QRect shown = shownPart(target, host);
     // a panel that fills its window is no control to point at
     if (shown.isEmpty() || shown.contains(host->rect())) {
         hideMark();
         return;
     }
     // nor is a widget under a panel laid over it: the ring would lie on the panel
-    const QWidget *over = host->childAt(shown.center());
-    if (over && over != target && !target->isAncestorOf(over)) {
+    if (underAPanel(target, host, shown)) {
         hideMark();
         return;
     }

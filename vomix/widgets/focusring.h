@@ -14,7 +14,7 @@ class QWidget;
 // dialog laid inside that window which holds the widget) around it and
 // follows the widget as it moves, changes size or hides, and later focus
 // changes while the keyboard leads; it steps aside while a panel covers the
-// widget. A mouse press, or the focus leaving the program, takes it away
+// widget, and Tab passes over a widget a panel covers. A mouse press, or the focus leaving the program, takes it away
 // until the keyboard moves the focus again.
 class FocusRing : public QObject
 {
@@ -37,6 +37,9 @@ protected:
 private:
     explicit FocusRing(QObject *parent);
 
+    // Hands the focus Tab or Backtab brought to a widget out of sight on to
+    // the next one in sight; false where the widget can be seen.
+    bool passOn(QWidget *reached, bool forward);
     void focusMoved(QWidget *now);
     void follow();
     void hideMark();

@@ -27,6 +27,9 @@ Button *windowButton(const QString &name, int w, const QString &normal, const QS
     button->setObjectName(name);
     button->setFixedSize(w, 20);
     button->setImages(normal, hover, pressed);
+    // window chrome, like a system frame's buttons: Tab walks the window's
+    // own fields and buttons (in a dialog Escape does what the close does)
+    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 

@@ -7,6 +7,7 @@
 #include "clientcaseview.h"
 #include "fakemakerservice.h"
 #include "localschema.h"
+#include "pagewithkeys.h"
 #include "searchbox.h"
 #include "vdatabase.h"
 #include "vnetwork.h"
@@ -224,14 +225,9 @@ void TestCaseCards::replaceWithoutCurrentCellKeepsTheList()
 void TestCaseCards::listLeavesOnEscape()
 {
     // laid over a page whose field holds the keys, as the program lays it
-    QWidget window;
-    window.resize(800, 600);
-    auto *below = new QLineEdit(&window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    below->setFocus();
-    QTRY_VERIFY(below->hasFocus());
-    auto *list = new CaseCheckWdt(&window);
+    VomixTest::PageWithKeys page;
+    QVERIFY(page.showWithKeys());
+    auto *list = new CaseCheckWdt(page.window());
     list->setFactory(true);
     list->setData(cases(3));
     list->show();
@@ -240,9 +236,9 @@ void TestCaseCards::listLeavesOnEscape()
     // from its search field too: the field leaves Escape to the list
     list->searchBox()->lineEdit()->setFocus();
     QTRY_VERIFY(list->searchBox()->lineEdit()->hasFocus());
-    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    QTest::keyClick(page.window()->windowHandle(), Qt::Key_Escape);
     QVERIFY(!list->isVisible());
-    QVERIFY(window.isVisible());
+    QVERIFY(page.window()->isVisible());
 }
 
 VOMIX_TEST_MAIN(TestCaseCards)

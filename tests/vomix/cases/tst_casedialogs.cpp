@@ -5,6 +5,7 @@
 #include "dlgneweditfold.h"
 #include "dlgneweditimg.h"
 #include "lightwindow.h"
+#include "screenchecks.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -187,6 +188,9 @@ void TestCaseDialogs::eachDimsItsWindow()
     dialog->raise();
     const QStringList faults = window.coverFaults(dialog, 200);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    // and every text on it, the grey caption of its field too, stands out
+    const QStringList unreadable = VomixTest::ScreenChecks::unreadableTexts(dialog);
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join("; ")));
     QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
     QVERIFY(!dialog->isVisible());
     QSignalSpy clicked(window.button(), &QPushButton::clicked);

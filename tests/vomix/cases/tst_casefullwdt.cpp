@@ -6,6 +6,7 @@
 #include "fakemakerservice.h"
 #include "fullview.h"
 #include "localschema.h"
+#include "pagewithkeys.h"
 #include "photomanager.h"
 #include "testpictures.h"
 #include "vdatabase.h"
@@ -15,7 +16,6 @@
 #include "warnanswerer.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QSqlQuery>
 #include <QPointer>
 #include <QThread>
@@ -344,20 +344,12 @@ void TestCaseFullWdt::closingDuringADownloadEndsItsThread()
 void TestCaseFullWdt::escapeLeavesAsTheBackButtonDoes()
 {
     // laid over a page whose field holds the keys, as the program lays it
-    QWidget window;
-    window.resize(800, 600);
-    auto *below = new QLineEdit(&window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    below->setFocus();
-    QTRY_VERIFY(below->hasFocus());
-    auto *view = new CaseFullWdt(&window);
-    view->show();
-    view->raise();
-    QTRY_VERIFY(view->hasFocus());
-    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    VomixTest::PageWithKeys page;
+    QVERIFY(page.showWithKeys());
+    auto *view = new CaseFullWdt(page.window());
+    QVERIFY(page.escapeFrom(view));
     QVERIFY(!view->isVisible());
-    QVERIFY(window.isVisible());
+    QVERIFY(page.window()->isVisible());
 }
 
 VOMIX_TEST_MAIN(TestCaseFullWdt)

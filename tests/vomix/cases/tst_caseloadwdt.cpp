@@ -11,6 +11,7 @@
 #include "factorydelegate.h"
 #include "fakemakerservice.h"
 #include "localschema.h"
+#include "screenchecks.h"
 #include "systembuffer.h"
 #include "testpictures.h"
 #include "vdatabase.h"
@@ -249,6 +250,9 @@ void TestCaseLoadWdt::levelsShowTheirBarAndCaption()
     QCOMPARE(window.captionLabel()->text(), QString("杭州 ( 11 ) "));
     QCOMPARE(window.button("backBtn")->text(), QString("共享相册"));
     QCOMPARE(window.findChild<QLabel *>("label_2")->text(), QString(" / 杭州"));
+    // the trail's grey stands out from the white bar
+    const QStringList unreadable = VomixTest::ScreenChecks::unreadableTexts(&window).filter("\"/ 杭州\"");
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join("; ")));
     QVERIFY(window.button("backBtn2")->isHidden());
     QCOMPARE(shownButtons(window), (QStringList{ "uploadImageButton", "newForderButton", "eidtButton" }));
     QTest::mouseClick(window.button("eidtButton"), Qt::LeftButton);

@@ -254,14 +254,10 @@ private slots:
         held.held = true;
         answer(QStringLiteral("addUser"), held);
         VXUserControlContainer page;
-        page.show();
-        page.reload();
+        QVERIFY(showLoaded(page, 3, Guides));
         QTRY_VERIFY(!PublicFunc::albumCovers().isEmpty());
         QTRY_VERIFY(!PublicFunc::libraries().isEmpty());
-        auto *groups = page.findChild<QListView *>(QStringLiteral("listView_group"));
-        QTRY_COMPARE(groups->model()->rowCount(), 3);
-        QTRY_COMPARE(page.userModel()->rowCount(), 3);
-        QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualRect(groups->model()->index(2, 0)).center());
+        QCOMPARE(page.userModel()->rowCount(), 3);
 
         int addsWhileHeld = -1;
         QString refusal;
@@ -334,12 +330,8 @@ private slots:
     void addingAListedAccountIsRefusedInTheDialog()
     {
         VXUserControlContainer page;
-        page.show();
-        page.reload();
-        auto *groups = page.findChild<QListView *>(QStringLiteral("listView_group"));
-        QTRY_COMPARE(groups->model()->rowCount(), 3);
-        QTRY_COMPARE(page.userModel()->rowCount(), 3);
-        QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualRect(groups->model()->index(2, 0)).center());
+        QVERIFY(showLoaded(page, 3, Guides));
+        QCOMPARE(page.userModel()->rowCount(), 3);
         QStringList boxes;
         bool open = false;
         DialogAnswerer answers;
@@ -405,14 +397,9 @@ private slots:
         held.held = true;
         answer(route, held);
         VXUserControlContainer page;
-        page.resize(1200, 600);
-        page.show();
-        page.reload();
-        auto *groups = page.findChild<QListView *>(QStringLiteral("listView_group"));
+        QVERIFY(showLoaded(page, 3, Guides));
+        QCOMPARE(page.userModel()->rowCount(), 3);
         auto *table = page.findChild<QTableView *>(QStringLiteral("tableView_user"));
-        QTRY_COMPARE(groups->model()->rowCount(), 3);
-        QTRY_COMPARE(page.userModel()->rowCount(), 3);
-        QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualRect(groups->model()->index(2, 0)).center());
         auto *addUser = page.findChild<QPushButton *>(QStringLiteral("btn_addUser"));
 
         DialogAnswerer answers;
@@ -469,9 +456,7 @@ private slots:
     // nothing.
     void editSaysHowItEnded_data()
     {
-        QTest::addColumn<QByteArray>("ending");
-        QTest::addColumn<QString>("box");
-        QTest::addColumn<QString>("notice");
+        endingColumns();
         QTest::newRow("taken") << envelope("yes", "null") << QString() << "保存成功!";
         QTest::newRow("refused") << envelope("不能修改该用户", "null") << "错误|不能修改该用户" << QString();
         QTest::newRow("no connection") << QByteArray() << "错误|网络错误或请求超时" << QString();
@@ -482,23 +467,16 @@ private slots:
         QFETCH(QByteArray, ending);
         QFETCH(QString, box);
         QFETCH(QString, notice);
-        const bool connects = !ending.isEmpty();
-        FakeMakerService::Reply held = FakeMakerService::json(ending);
-        held.held = true;
-        answer(QStringLiteral("modifyUser"), held);
+        const bool connects = holdEnding(QStringLiteral("modifyUser"), ending);
         answer(QStringLiteral("getUser"), FakeMakerService::json(envelope("yes", kUsersWithAlbum)));
         m_service.onCommand(QStringLiteral("load_album_cover"),
                             FakeMakerService::json("[{\"id\":501,\"name\":\"新品画册\"},{\"id\":\"a2\",\"name\":\"秋季\"}]"));
         VNetwork *users = VNetwork::getInstance(QStringLiteral("user"));
         const auto reconnect = qScopeGuard([this, users] { users->setServerUrl(m_service.url(kBase)); });
         VXUserControlContainer page;
-        page.resize(1200, 600);
-        page.show();
-        page.reload();
+        QVERIFY(showLoaded(page, 2));
         auto *table = page.findChild<QTableView *>(QStringLiteral("tableView_user"));
-        auto *groups = page.findChild<QListView *>(QStringLiteral("listView_group"));
-        QTRY_COMPARE(groups->model()->rowCount(), 3);
-        QTRY_COMPARE(shownNames(table->model()), (QStringList{ "王经理", "李导购" }));
+        QCOMPARE(shownNames(table->model()), (QStringList{ "王经理", "李导购" }));
         QTRY_VERIFY(PublicFunc::albumCovers().contains(QStringLiteral("501")));
         auto *tip = page.findChild<TipLabel *>(QStringLiteral("userNotice"));
         QVERIFY(tip);
@@ -585,9 +563,7 @@ private slots:
     // then; refused or failed, the row stays and the page says why.
     void deleteSaysHowItEnded_data()
     {
-        QTest::addColumn<QByteArray>("ending");
-        QTest::addColumn<QString>("box");
-        QTest::addColumn<QString>("notice");
+        endingColumns();
         QTest::newRow("done") << envelope("yes", "null") << QString() << "删除成功!";
         QTest::newRow("refused") << envelope("不能删除", "null") << "用户管理|删除失败：不能删除" << QString();
         QTest::newRow("no connection") << QByteArray() << "用户管理|删除失败：网络错误或请求超时" << QString();
@@ -598,20 +574,12 @@ private slots:
         QFETCH(QByteArray, ending);
         QFETCH(QString, box);
         QFETCH(QString, notice);
-        const bool connects = !ending.isEmpty();
-        FakeMakerService::Reply held = FakeMakerService::json(ending);
-        held.held = true;
-        answer(QStringLiteral("deleteUser"), held);
+        const bool connects = holdEnding(QStringLiteral("deleteUser"), ending);
         VNetwork *users = VNetwork::getInstance(QStringLiteral("user"));
         const auto reconnect = qScopeGuard([this, users] { users->setServerUrl(m_service.url(kBase)); });
         VXUserControlContainer page;
-        page.resize(1200, 600);
-        page.show();
-        page.reload();
+        QVERIFY(showLoaded(page, 3));
         auto *table = page.findChild<QTableView *>(QStringLiteral("tableView_user"));
-        auto *groups = page.findChild<QListView *>(QStringLiteral("listView_group"));
-        QTRY_COMPARE(groups->model()->rowCount(), 3);
-        QTRY_COMPARE(table->model()->rowCount(), 3);
         auto *tip = page.findChild<TipLabel *>(QStringLiteral("userNotice"));
         QVERIFY(tip);
         QSignalSpy tipHidden(tip, &TipLabel::hideTriggled);
@@ -686,12 +654,8 @@ private slots:
         EditionConfig::instance()->m_userBindingEdition = binding;
         AccountStatus::instance()->m_userGroup.m_role = ownRole;
         VXUserControlContainer page;
-        page.show();
-        page.reload();
-        auto *groups = page.findChild<QListView *>(QStringLiteral("listView_group"));
-        QTRY_COMPARE(groups->model()->rowCount(), 3);
-        QTRY_COMPARE(page.userModel()->rowCount(), 3);
-        QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualRect(groups->model()->index(2, 0)).center());
+        QVERIFY(showLoaded(page, 3, Guides));
+        QCOMPARE(page.userModel()->rowCount(), 3);
         QString managerShown;
         DialogAnswerer answers;
         answers.answerNext([&](QWidget *w) {
@@ -776,14 +740,9 @@ private slots:
     {
         answer(QStringLiteral("deleteUser"), FakeMakerService::json(envelope("yes", "null")));
         VXUserControlContainer page;
-        page.resize(1200, 600);
-        page.show();
-        page.reload();
-        auto *table = page.findChild<QTableView *>(QStringLiteral("tableView_user"));
-        auto *groups = page.findChild<QListView *>(QStringLiteral("listView_group"));
-        QTRY_COMPARE(table->model()->rowCount(), 3);
         // the group list's answer chooses a group, which lays the table out again
-        QTRY_COMPARE(groups->model()->rowCount(), 3);
+        QVERIFY(showLoaded(page, 3));
+        auto *table = page.findChild<QTableView *>(QStringLiteral("tableView_user"));
         // where the cell is at the click, not where it was before
         const auto cell = [table] { return table->visualRect(table->model()->index(1, VXUserModel::DeleteColumn)).center(); };
         DialogAnswerer confirm;
@@ -816,13 +775,9 @@ private slots:
         held.held = true;
         answer(route, held);
         VXUserControlContainer page;
-        page.resize(1200, 600);
-        page.show();
-        page.reload();
+        QVERIFY(showLoaded(page, 3));
         auto *groups = page.findChild<QListView *>(QStringLiteral("listView_group"));
         auto *table = page.findChild<QTableView *>(QStringLiteral("tableView_user"));
-        QTRY_COMPARE(groups->model()->rowCount(), 3);
-        QTRY_COMPARE(table->model()->rowCount(), 3);
         QWidget *control = group ? static_cast<QWidget *>(groups) : table;
         QAbstractItemModel *rows = group ? groups->model() : table->model();
         PopupAnswerer popup(PopupAnswerer::choose(QStringLiteral("删除")));
@@ -857,6 +812,45 @@ private slots:
     }
 
 private:
+    enum Group { AllGroups, Guides };
+
+    // Shows the page at the size it has in the program and waits for its
+    // three groups and `users` rows in its table; with Guides, 导购 is then
+    // chosen as a click chooses it. False when the lists never came.
+    static bool showLoaded(VXUserControlContainer &page, int users, Group group = AllGroups)
+    {
+        page.resize(1200, 600);
+        page.show();
+        page.reload();
+        auto *groups = page.findChild<QListView *>(QStringLiteral("listView_group"));
+        auto *table = page.findChild<QTableView *>(QStringLiteral("tableView_user"));
+        if (!QTest::qWaitFor([&] { return groups->model()->rowCount() == 3 && table->model()->rowCount() == users; }))
+            return false;
+        if (group == Guides)
+            QTest::mouseClick(groups->viewport(), Qt::LeftButton, {},
+                              groups->visualRect(groups->model()->index(2, 0)).center());
+        return true;
+    }
+
+    // How a change ends: the service's answer (`ending`; none where the
+    // service cannot be reached), the box shown and the page's notice.
+    static void endingColumns()
+    {
+        QTest::addColumn<QByteArray>("ending");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("notice");
+    }
+
+    // Holds the service's `ending` to `route` until released; false for none,
+    // where the test takes the service out of reach.
+    bool holdEnding(const QString &route, const QByteArray &ending)
+    {
+        FakeMakerService::Reply held = FakeMakerService::json(ending);
+        held.held = true;
+        answer(route, held);
+        return !ending.isEmpty();
+    }
+
     // Fills a new user's form once its lists are in and confirms it; false
     // when the form never became ready.
     static bool fillAndConfirm(VXUserDlg *dialog, const QString &account = QStringLiteral("13900000009"))

@@ -3,7 +3,9 @@
 #include "dialoganswerer.h"
 #include "firstloginpsswrdmodifydlg.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QSignalSpy>
 
 using VomixTest::DialogAnswerer;
 
@@ -19,7 +21,63 @@ private slots:
     void enterChecksOnlyInTheConfirmation();
     void noShowAndCancelSendNothing_data();
     void noShowAndCancelSendNothing();
+    void liesOverItsWindowWithTheKeysInTheNewPassword();
 };
+
+// Shown over the sign-in window it lies inside it, in the middle, in its own
+// colour, with the keys in the new password; Escape closes it and gives them
+// back.
+void TestLoginFirstPassword::liesOverItsWindowWithTheKeysInTheNewPassword()
+{
+    QWidget window;
+    window.setGeometry(200, 100, 1280, 720);
+    // a dark picture behind, as the sign-in window has
+    QPalette dark = window.palette();
+    dark.setBrush(QPalette::Window, QColor(0x1f, 0x33, 0x56));
+    window.setPalette(dark);
+    window.setAutoFillBackground(true);
+    auto *behind = new QLineEdit(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    behind->setFocus();
+    QTRY_VERIFY(behind->hasFocus());
+
+    FirstLoginPsswrdModifyDlg dialog(&window);
+    auto *first = dialog.findChild<QLineEdit *>("newPsswrdLinEdit");
+    bool inside = false;
+    QPoint middle;
+    QWidget *focus = nullptr;
+    QList<QColor> body;
+    DialogAnswerer answerer;
+    answerer.answerNext([&](QWidget *shown) {
+        inside = !shown->isWindow() && shown->parentWidget() == &window;
+        middle = shown->geometry().center();
+        focus = QApplication::focusWidget();
+        const QImage shot = window.grab().toImage();
+        for (const QPoint &corner : {QPoint(1, shown->height() - 2), QPoint(shown->width() - 2, shown->height() - 2)})
+            body << shot.pixelColor(shown->geometry().topLeft() + corner);
+        QTest::keyClick(window.windowHandle(), Qt::Key_A);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+        // keys that went elsewhere fail the checks below instead of leaving
+        // it open
+        if (shown->isVisible())
+            dialog.done(-1);
+    });
+    QSignalSpy sent(&dialog, &FirstLoginPsswrdModifyDlg::sFirstLoginPassword);
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY(inside);
+    QCOMPARE(focus, first);
+    QCOMPARE(first->text(), QString("a"));
+    QVERIFY(behind->text().isEmpty());
+    QVERIFY2((middle - window.rect().center()).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(middle.x()).arg(middle.y())));
+    QCOMPARE(sent.count(), 0);
+    // its own light body, not the window's picture through it
+    QCOMPARE(body, QList<QColor>({ QApplication::palette().color(QPalette::Window),
+                                   QApplication::palette().color(QPalette::Window) }));
+    QTRY_VERIFY(behind->hasFocus());
+}
 
 void TestLoginFirstPassword::rule_data()
 {

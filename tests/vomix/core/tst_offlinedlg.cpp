@@ -8,6 +8,7 @@
 #include "griddataupdate.h"
 #include "loadbalance.h"
 #include "offlinedlg.h"
+#include "pagewithkeys.h"
 #include "photomanager.h"
 #include "replyset.h"
 #include "testmain.h"
@@ -73,6 +74,8 @@ private:
             qFatal("no button %s", name);
         return found;
     }
+
+    static QWidget *backButton(OffLineDlg &dlg) { return button(dlg, "btnBack"); }
 
     static QList<int> barValues(OffLineDlg &dlg)
     {
@@ -370,24 +373,20 @@ private slots:
     // field of the page below before it shows.
     void escapeLeavesAsTheBackButtonDoes()
     {
-        QWidget window;
-        window.resize(800, 600);
-        auto *field = new QLineEdit(&window);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        field->setFocus();
-        QTRY_VERIFY(field->hasFocus());
+        VomixTest::PageWithKeys page;
+        QVERIFY(page.showWithKeys());
 
-        auto *dlg = new OffLineDlg(&window);
+        auto *dlg = new OffLineDlg(page.window());
         QSignalSpy closed(dlg, &OffLineDlg::sClose);
         for (int round = 0; round < 2; ++round) {
             dlg->show();
             dlg->raise();
-            QTRY_VERIFY(dlg->hasFocus());
-            QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+            // the keys start on its way back
+            QTRY_COMPARE(QApplication::focusWidget(), backButton(*dlg));
+            QTest::keyClick(page.window()->windowHandle(), Qt::Key_Escape);
             QTRY_VERIFY(!dlg->isVisible());
             QCOMPARE(closed.count(), round + 1);
-            QVERIFY(window.isVisible());
+            QVERIFY(page.window()->isVisible());
         }
     }
 
@@ -407,7 +406,7 @@ private slots:
         QSignalSpy closed(dlg, &OffLineDlg::sClose);
         dlg->show();
         dlg->raise();
-        QTRY_VERIFY(dlg->hasFocus());
+        QTRY_COMPARE(QApplication::focusWidget(), backButton(*dlg));
         field->setFocus(Qt::OtherFocusReason);
         QTRY_VERIFY(field->hasFocus());
 
@@ -418,6 +417,74 @@ private slots:
         QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, dlg->mapTo(&window, empty));
         QTRY_VERIFY(dlg->hasFocus());
         QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!dlg->isVisible());
+        QCOMPARE(closed.count(), 1);
+    }
+
+    // Tab walks the page's own buttons round and never reaches the page
+    // beneath, where Escape would not find it.
+    void tabWalksThePageRound()
+    {
+        VomixTest::PageWithKeys page;
+        QVERIFY(page.showWithKeys());
+        auto *dlg = new OffLineDlg(page.window());
+        dlg->setGeometry(page.window()->rect());
+        dlg->show();
+        dlg->raise();
+        QTRY_COMPARE(QApplication::focusWidget(), backButton(*dlg));
+
+        QList<QWidget *> reached;
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(page.window()->windowHandle(), Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY2(focus && dlg->isAncestorOf(focus),
+                     qPrintable(QStringLiteral("Tab %1 went to %2").arg(i + 1).arg(focus ? focus->objectName() : "nothing")));
+            if (!reached.contains(focus))
+                reached << focus;
+        }
+        QVERIFY(reached.contains(button(*dlg, "btnStart")));
+        QVERIFY(reached.contains(backButton(*dlg)));
+        QTest::keyClick(page.window()->windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(dlg->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(page.window()->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!dlg->isVisible());
+        QVERIFY(page.window()->isVisible());
+    }
+
+    // A question or a notice laid over the page gives the keys back to it
+    // when answered: Escape still leaves, without a click first.
+    void keysComeBackAfterAQuestionOverThePage_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("一键修复 declined") << QStringLiteral("repair");
+        QTest::newRow("failed download said") << QStringLiteral("failed");
+    }
+
+    void keysComeBackAfterAQuestionOverThePage()
+    {
+        QFETCH(QString, way);
+        Fendal::VSetting().setValue(QStringLiteral("folder_name"), QStringLiteral("acct8"));
+        VomixTest::PageWithKeys page;
+        QVERIFY(page.showWithKeys());
+        auto *dlg = new OffLineDlg(page.window());
+        dlg->setGeometry(page.window()->rect());
+        QSignalSpy closed(dlg, &OffLineDlg::sClose);
+        dlg->show();
+        dlg->raise();
+        QTRY_COMPARE(QApplication::focusWidget(), backButton(*dlg));
+
+        DialogAnswerer answerer;
+        if (way == QLatin1String("repair")) {
+            answerer.rejectNext();
+            QTest::mouseClick(button(*dlg, "btnRight"), Qt::LeftButton);
+        } else {
+            answerer.acceptNext();
+            dlg->downloadFailed(3);
+        }
+        QCOMPARE(answerer.pending(), 0);
+        // back with the page (a click on it gives them to the page itself)
+        QTRY_VERIFY(QApplication::focusWidget() == dlg || dlg->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(page.window()->windowHandle(), Qt::Key_Escape);
         QTRY_VERIFY(!dlg->isVisible());
         QCOMPARE(closed.count(), 1);
     }

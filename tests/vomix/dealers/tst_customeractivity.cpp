@@ -11,13 +11,13 @@
 #include "loginuser.h"
 #include "loginwidget.h"
 #include "mymessage.h"
+#include "pagewithkeys.h"
 #include "readrecordmodel.h"
 #include "readrecordview.h"
 #include "readrecordwidget.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 
-#include <QLineEdit>
 
 #include <functional>
 
@@ -245,21 +245,13 @@ void TestCustomerActivity::escapeLeavesAsTheBackButtonDoes()
 {
     m_service->onCommand("load_all_recent_clients", FakeMakerService::json(Dealers));
     // laid over a page whose field holds the keys, as the program lays it
-    QWidget window;
-    window.resize(800, 600);
-    auto *below = new QLineEdit(&window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    below->setFocus();
-    QTRY_VERIFY(below->hasFocus());
-    auto *view = new CustomerActivity(&window);
+    VomixTest::PageWithKeys page;
+    QVERIFY(page.showWithKeys());
+    auto *view = new CustomerActivity(page.window());
     QVERIFY(m_service->waitForRequests(5));
-    view->show();
-    view->raise();
-    QTRY_VERIFY(view->hasFocus());
-    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    QVERIFY(page.escapeFrom(view));
     QVERIFY(!view->isVisible());
-    QVERIFY(window.isVisible());
+    QVERIFY(page.window()->isVisible());
 }
 
 VOMIX_TEST_MAIN(TestCustomerActivity)

@@ -144,7 +144,7 @@ private slots:
     void settingsWindowOpensOnce_data();
     void settingsWindowOpensOnce();
     void settingsNewsReachTheWindow();
-    void escapeInOtherSettingsSavesNothing();
+    void escapeInOtherSettingsLeavesAsBack();
     void settingsPanelStaysInPlace();
     void newDefaultBrandShowsAtOnce();
     void accountFormFromTheStoredAccount();
@@ -1316,10 +1316,10 @@ SetLogoDlg *TestMainWindow::openSettings(MainWindow &window)
     return settings && settings->isVisible() ? settings : nullptr;
 }
 
-// 设置 → 其他设置 → a field → Escape. Escape means cancel: nothing is saved
-// and the page stays. The page saves as the user leaves it, and the panel
-// opened again shows it.
-void TestMainWindow::escapeInOtherSettingsSavesNothing()
+// 设置 → 其他设置 → a field → Escape. Escape leaves as 返回 does: the page
+// is saved once as it hides, the panel goes, and opened again it shows the
+// same page.
+void TestMainWindow::escapeInOtherSettingsLeavesAsBack()
 {
     m_service->onCommand("load_login_photo", FakeMakerService::json("[]"));
     m_service->onCommand("save_other_setting", FakeMakerService::json(R"({"flag":"yes"})"));
@@ -1336,25 +1336,14 @@ void TestMainWindow::escapeInOtherSettingsSavesNothing()
     QVERIFY(link);
     QTest::mouseClick(link, Qt::LeftButton);
     QTest::keyClicks(link, "http://x/");
+    m_service->clearRequests();
     QTest::keyClick(link, Qt::Key_Escape);
-    // a save goes out as the page hides, and its reply lives until it is handled
-    const auto saving = [] {
-        for (QNetworkReply *reply : Fendal::VNetwork::getInstance("setting")->findChildren<QNetworkReply *>()) {
-            if (reply->url().toString().contains("save_other_setting"))
-                return true;
-        }
-        return false;
-    };
-    QVERIFY(!saving());
-    QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("setting")));
-    QCOMPARE(m_service->requestCount("save_other_setting"), 0);
-    QVERIFY(other->isVisible());
-    QCOMPARE(settings->currentPage(), static_cast<QWidget *>(other));
-    QVERIFY(link->text().endsWith("http://x/"));
-
-    QTest::mouseClick(settings->findChild<Button *>("btnBack"), Qt::LeftButton);
     QVERIFY(!settings->isVisible());
+    // the brands may have changed, as after 返回: the dealers are asked for again
+    QTRY_VERIFY(!m_service->lastRequest("load_all_client").path.isEmpty());
     QTRY_COMPARE(m_service->requestCount("save_other_setting"), 1);
+    QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("setting")));
+    QCOMPARE(m_service->requestCount("save_other_setting"), 1);
     bool ok = false;
     const QVariantMap saved = parse(m_service->lastRequest("save_other_setting").formValue("data"), ok).toMap();
     QVERIFY(ok);

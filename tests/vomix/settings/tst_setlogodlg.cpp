@@ -51,6 +51,7 @@ private slots:
     void otherSettingsNewsHandedOn_data();
     void otherSettingsNewsHandedOn();
     void accountTabHiddenOnRequest();
+    void backButtonClosesAndNotifies_data();
     void backButtonClosesAndNotifies();
     void reopenedWindowShowsItsPage();
     void brandPictureNewsHandedOn_data();
@@ -263,17 +264,46 @@ void TestSetLogoDlg::accountTabHiddenOnRequest()
     QVERIFY(tab(window, "btnCount")->isVisible());
 }
 
+void TestSetLogoDlg::backButtonClosesAndNotifies_data()
+{
+    QTest::addColumn<QString>("leave");
+    QTest::newRow("返回") << "返回";
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("Escape in a field of 其他设置") << "Escape in a field";
+}
+
+// 返回 closes the window and tells its owner; Escape, where no field of
+// the page takes it, leaves the same way.
 void TestSetLogoDlg::backButtonClosesAndNotifies()
 {
+    QFETCH(QString, leave);
+    m_service->onCommand("save_other_setting", FakeMakerService::json(R"({"flag":"yes"})"));
     SetLogoDlg window;
     window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     QStringList heard;
     connect(&window, &SetLogoDlg::sClose, this, [&heard] { heard << "sClose"; });
     connect(&window, &SetLogoDlg::setLogo, this, [&heard] { heard << "setLogo"; });
     connect(&window, &SetLogoDlg::sMainPix, this, [&heard] { heard << "sMainPix"; });
     auto *back = tab(window, "btnBack");
     QCOMPARE(back->size(), QSize(30, 30));
-    QTest::mouseClick(back, Qt::LeftButton);
+    if (leave == "返回") {
+        QTest::mouseClick(back, Qt::LeftButton);
+    } else if (leave == "Escape") {
+        QTRY_VERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    } else {
+        QTest::mouseClick(tab(window, "btnOtherSetting"), Qt::LeftButton);
+        auto *link = window.otherPage()->findChild<QLineEdit *>("lnUrl");
+        QVERIFY(link);
+        link->setFocus();
+        QTRY_VERIFY(link->hasFocus());
+        QTest::keyClick(link, Qt::Key_Escape);
+        // the page is saved as it hides, once
+        QTRY_COMPARE(requestsFor("save_other_setting").size(), 1);
+        QVERIFY(m_service->roundTrip(VNetwork::getInstance("setting")));
+        QCOMPARE(requestsFor("save_other_setting").size(), 1);
+    }
     QCOMPARE(heard, QStringList({"sClose", "setLogo", "sMainPix"}));
     QVERIFY(!window.isVisible());
 }

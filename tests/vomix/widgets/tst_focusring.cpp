@@ -109,6 +109,7 @@ private slots:
     void mouseTakesTheMarkAwayAndClicksGoThrough();
     void markFollowsItsWidget();
     void markStepsAsideForAPanelOver();
+    void tabPassesOverWhatCannotBeSeen();
     void markShowsInAQuestionOverTheWindow();
 };
 
@@ -261,6 +262,43 @@ void TestFocusRing::markStepsAsideForAPanelOver()
 
     panel.hide();
     QTRY_VERIFY(ringed(&page, inWindow(page.second)));
+}
+
+// A page laid over part of the window (as the program lays its pages over
+// the main window's bar) hides the controls beneath: Tab and Backtab pass
+// over them, and over a control without any size, to the next one in sight.
+void TestFocusRing::tabPassesOverWhatCannotBeSeen()
+{
+    Page page(Qt::white);
+    auto *sizeless = new QPushButton(QStringLiteral("更多"), &page);
+    sizeless->setGeometry(200, 20, 0, 0);
+    sizeless->show();
+    QWidget panel(&page);
+    panel.setAutoFillBackground(true);
+    panel.setGeometry(inWindow(page.first).adjusted(-5, -5, 5, 5));
+    page.show();
+    panel.raise();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    page.field->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(page.field->hasFocus());
+
+    // the chain runs field, 添加, 删除, 更多: 添加 lies under the panel
+    press(&page, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), page.second);
+    QTRY_VERIFY(ringed(&page, inWindow(page.second)));
+    // 更多 has no size: round to the field
+    press(&page, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), page.field);
+    press(&page, Qt::Key_Backtab);
+    QTRY_COMPARE(QApplication::focusWidget(), page.second);
+    press(&page, Qt::Key_Backtab);
+    QTRY_COMPARE(QApplication::focusWidget(), page.field);
+
+    // with the panel gone, 添加 is a stop again
+    panel.hide();
+    press(&page, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), page.first);
+    QTRY_VERIFY(ringed(&page, inWindow(page.first)));
 }
 
 // The delete question laid over its window, as the program shows it: Tab

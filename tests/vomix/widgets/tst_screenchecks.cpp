@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "focusmark.h"
+#include "focusring.h"
 #include "screenchecks.h"
 #include "titlebar.h"
 
@@ -78,6 +80,8 @@ private slots:
     void cutTextsAreFound();
     void stretchedPictureIsFound();
     void focusOutsideADialogIsFound();
+    void focusAfterTabIsShown_data();
+    void focusAfterTabIsShown();
     void dialogWithoutItsWindowIsRecorded();
 };
 
@@ -180,6 +184,40 @@ void TestScreenChecks::focusOutsideADialogIsFound()
     page.button->setFocus();
     QTRY_VERIFY(QApplication::focusWidget() == page.button);
     QCOMPARE(focusOutside(&dialog).size(), 1);
+}
+
+void TestScreenChecks::focusAfterTabIsShown_data()
+{
+    QTest::addColumn<bool>("ring");
+    QTest::addColumn<bool>("leaves");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("ringed") << true << false << QString();
+    QTest::newRow("no ring") << false << false << "no ring on its left, right, top, bottom";
+    // the button alone as the dialog: Tab goes on to the table outside it
+    QTest::newRow("focus leaves") << true << true << "the focus left it (it is on QTableView)";
+}
+
+void TestScreenChecks::focusAfterTabIsShown()
+{
+    QFETCH(bool, ring);
+    QFETCH(bool, leaves);
+    QFETCH(QString, found);
+    if (ring)
+        FocusRing::install();
+    const auto off = qScopeGuard([] { FocusRing::uninstall(); });
+    Page page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    page.button->setFocus();
+    QTRY_VERIFY(page.button->hasFocus());
+    const QStringList faults = focusMarkMissing(leaves ? static_cast<QWidget *>(page.button) : &page, FocusMark::accent());
+    QCOMPARE(QApplication::focusWidget(), page.table);
+    if (found.isEmpty()) {
+        QCOMPARE(faults, QStringList());
+    } else {
+        QCOMPARE(faults.size(), 1);
+        QVERIFY2(faults.first().contains(found), qPrintable(faults.first()));
+    }
 }
 
 void TestScreenChecks::dialogWithoutItsWindowIsRecorded()

@@ -3,8 +3,10 @@
 #include "plaintext.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -17,6 +19,13 @@ namespace {
 QWidget *coveredWindow(QWidget *parent)
 {
     return parent ? parent : QApplication::activeWindow();
+}
+
+// The boxes shown, oldest first: the newest of a window holds its keys.
+QList<OrderMessageBox *> &shownBoxes()
+{
+    static QList<OrderMessageBox *> boxes;
+    return boxes;
 }
 
 } // namespace
@@ -114,6 +123,99 @@ OrderMessageBox::OrderMessageBox(QWidget *parent)
 
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(m_okButton, &QPushButton::clicked, this, &QWidget::close);
+}
+
+OrderMessageBox::~OrderMessageBox()
+{
+    shownBoxes().removeAll(this);
+}
+
+void OrderMessageBox::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_holding)
+        return;
+    m_holding = true;
+    shownBoxes().append(this);
+    QWidget *before = window()->focusWidget();
+    if (before && before != this && !isAncestorOf(before))
+        m_focusBefore = before;
+    // an application filter: the keys go to the widget that has the focus,
+    // which may be any widget of the covered window
+    qApp->installEventFilter(this);
+    if (isWindow())
+        activateWindow();
+    m_okButton->setFocus(Qt::OtherFocusReason);
+}
+
+void OrderMessageBox::hideEvent(QHideEvent *event)
+{
+    letGo();
+    QWidget::hideEvent(event);
+}
+
+void OrderMessageBox::letGo()
+{
+    if (!m_holding)
+        return;
+    m_holding = false;
+    shownBoxes().removeAll(this);
+    qApp->removeEventFilter(this);
+    // the keys go back to where they were, not to whatever follows the box
+    QWidget *focus = window()->focusWidget();
+    const bool focusInside = !focus || focus == this || isAncestorOf(focus);
+    if (focusInside && m_focusBefore && m_focusBefore->isVisible() && m_focusBefore->isEnabled())
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
+    m_focusBefore.clear();
+}
+
+// The box takes the keys sent anywhere in its window, except those of a
+// box shown later over it and of a dialog laid in the window meanwhile.
+bool OrderMessageBox::holdsKeysOf(QWidget *widget) const
+{
+    if (!isVisible() || widget->window() != window())
+        return false;
+    for (QWidget *w = widget; w && w != window(); w = w->parentWidget()) {
+        if (w == this)
+            break;
+        if (qobject_cast<QDialog *>(w) && !w->isAncestorOf(this))
+            return false;
+    }
+    const QList<OrderMessageBox *> &boxes = shownBoxes();
+    for (auto it = boxes.crbegin(); it != boxes.crend(); ++it) {
+        if ((*it)->isVisible() && (*it)->window() == window())
+            return *it == this;
+    }
+    return false;
+}
+
+bool OrderMessageBox::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || !holdsKeysOf(widget))
+        return false;
+    const bool inside = widget == this || isAncestorOf(widget);
+    if (type == QEvent::ShortcutOverride) {
+        // no shortcut of the window fires under the box: the key comes as a
+        // key press, handled below
+        event->accept();
+        return true;
+    }
+    if (type == QEvent::KeyRelease)
+        return !inside;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab || !inside) {
+        m_okButton->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return false;
 }
 
 void OrderMessageBox::setTitle(QString title)

@@ -20,7 +20,6 @@
 #include "vnetwork.h"
 #include "vreply.h"
 #include "vsetting.h"
-#include "warningfocus.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -580,7 +579,6 @@ void OrderCartOperationWgt::warn(const QString &text)
     box->setTitle(tr("警告"));
     box->setText(text);
     box->show();
-    WarningFocus::hold(box, box->okButton());
 }
 
 bool OrderCartOperationWgt::customerMissing()

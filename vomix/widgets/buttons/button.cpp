@@ -5,10 +5,13 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QMovie>
 #include <QPainter>
+#include <QPointer>
 
 Button::Button(QWidget *parent)
     : QLabel(parent)
@@ -16,6 +19,8 @@ Button::Button(QWidget *parent)
     WidgetResources::ensureLoaded();
     setScaledContents(true);
     setFixedSize(95, 30);
+    // reached by Tab only: a click must not pull the focus out of a field
+    setFocusPolicy(Qt::TabFocus);
     setFrameShape(QFrame::NoFrame);
     QFont f = font();
     f.setFamily(tr("微软雅黑"));
@@ -282,6 +287,7 @@ void Button::enterEvent(QEvent *event)
     Q_UNUSED(event)
     if (!m_enabled)
         return;
+    m_hovered = true;
     showState(Hover);
     m_currentColor = m_colors[Hover];
     if (m_hoverUnderline) {
@@ -298,6 +304,7 @@ void Button::enterEvent(QEvent *event)
 void Button::leaveEvent(QEvent *event)
 {
     Q_UNUSED(event)
+    m_hovered = false;
     showState(Normal);
     m_currentColor = m_colors[Normal];
     if (m_hoverUnderline) {
@@ -345,6 +352,84 @@ void Button::mouseDoubleClickEvent(QMouseEvent *event)
     if (m_enabled)
         emit doubleClicked();
     QLabel::mouseDoubleClickEvent(event);
+}
+
+bool Button::takesKeys() const
+{
+    return m_enabled && isEnabled() && isVisible();
+}
+
+// The key presses the button as the mouse would: the pressed picture while
+// held, then the same signals as a left click. False when a handler of the
+// press took the button away.
+bool Button::pressByKey()
+{
+    QPointer<Button> alive(this);
+    emit mousePressed();
+    if (!alive)
+        return false;
+    showState(Pressed);
+    m_currentColor = m_colors[Pressed];
+    update();
+    return true;
+}
+
+void Button::releaseByKey()
+{
+    QPointer<Button> alive(this);
+    emit mouseRelease();
+    if (!alive)
+        return;
+    showState(m_hovered ? Hover : Normal);
+    m_currentColor = m_colors[m_hovered ? Hover : Normal];
+    update();
+    emit clicked();
+}
+
+void Button::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool presses = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!presses || event->modifiers() & ~Qt::KeypadModifier || !takesKeys()) {
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    // a held key presses once
+    event->accept();
+    if (event->isAutoRepeat() || m_spaceDown)
+        return;
+    if (key == Qt::Key_Space)
+        m_spaceDown = pressByKey();
+    else if (pressByKey())
+        releaseByKey();
+}
+
+void Button::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Space || !m_spaceDown) {
+        QLabel::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat())
+        return;
+    m_spaceDown = false;
+    if (takesKeys())
+        releaseByKey();
+}
+
+void Button::focusOutEvent(QFocusEvent *event)
+{
+    // the focus left while Space was held: let go without a click, as a
+    // press dragged off the button ends
+    if (m_spaceDown) {
+        m_spaceDown = false;
+        emit mouseRelease();
+        showState(m_hovered ? Hover : Normal);
+        m_currentColor = m_colors[m_hovered ? Hover : Normal];
+        update();
+    }
+    QLabel::focusOutEvent(event);
 }
 
 void Button::contextMenuEvent(QContextMenuEvent *event)

@@ -15,6 +15,8 @@ class QMovie;
 // The program's push button: a label that paints one of three pictures
 // (normal, hover, pressed) and a caption in the colour of that state. The
 // catalogue trees also use it as a cell and store their record values on it.
+// Tab reaches it (a mouse click leaves the focus where it was), and while it
+// has the focus Space, Return and Enter press it as the mouse does.
 class Button : public QLabel
 {
     Q_OBJECT
@@ -121,6 +123,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
@@ -134,6 +139,9 @@ private:
     void stopAtLastFrame(State state, int frame);
     QPixmap frame(State state) const;
     void fitFont();
+    bool takesKeys() const;
+    bool pressByKey();
+    void releaseByKey();
 
     QPixmap m_pictures[3];
     QMovie *m_movies[3] = {nullptr, nullptr, nullptr};
@@ -155,6 +163,9 @@ private:
     bool m_imageCentered = false;
     QString m_picturePath;
     bool m_enabled = true;
+    // Space is held on the button: the click comes with its release
+    bool m_spaceDown = false;
+    bool m_hovered = false;
     bool m_frame = false;
     bool m_deletable = false;
     Button *m_deleteButton = nullptr;

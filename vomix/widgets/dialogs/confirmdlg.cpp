@@ -133,6 +133,15 @@ ConfirmDlg::ConfirmDlg(QWidget *parent)
     // a shadow of the title half alone showed as a dark strip at its side
     for (Button *answer : {m_btnYes, m_btnNo})
         answer->setFocusPolicy(Qt::StrongFocus);
+    // Escape and 取 消 do what the × does: Tab stops at the answers only
+    m_btnClose->setFocusPolicy(Qt::NoFocus);
+}
+
+void ConfirmDlg::showEvent(QShowEvent *event)
+{
+    FullWindowDialog::showEvent(event);
+    // the keys start on 确 定, the answer Return gives
+    m_btnYes->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void ConfirmDlg::setTitle(const QString &title)

@@ -104,6 +104,10 @@ bool ModalDialog::holdsItsWindow() const
 
 void ModalDialog::setVisible(bool visible)
 {
+    if (visible && !isVisible()) {
+        QWidget *focus = QApplication::focusWidget();
+        m_focusBefore = isInside(focus) ? nullptr : focus;
+    }
     if (visible && !isWindow() && parentWidget() && !parentWidget()->isVisible())
         setWindowFlags(windowFlags() | Qt::Dialog);
     // a dialog that placed itself keeps its place
@@ -140,7 +144,8 @@ QList<QWidget *> ModalDialog::focusableChildren() const
 
 bool ModalDialog::focusNextPrevChild(bool next)
 {
-    if (isWindow())
+    // hidden, it holds no keys: its window moves them on among its own
+    if (isWindow() || !isVisible())
         return QDialog::focusNextPrevChild(next);
     // The next field after the last is the first one of this dialog, never
     // a widget of the window beneath.
@@ -203,6 +208,21 @@ void ModalDialog::hideEvent(QHideEvent *event)
         m_filtering = false;
     }
     QDialog::hideEvent(event);
+    giveFocusBack();
+}
+
+void ModalDialog::giveFocusBack()
+{
+    // Inside a window Qt hands the keys on to whatever follows the dialog in
+    // the window's chain, or leaves them on its hidden buttons, where no key
+    // does anything until a click; they go back where they were instead
+    QWidget *before = m_focusBefore;
+    m_focusBefore = nullptr;
+    if (isWindow() || !before || before->window() != window() || !before->isVisible() || !before->isEnabled())
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || isInside(focus))
+        before->setFocus(Qt::OtherFocusReason);
 }
 
 bool ModalDialog::eventFilter(QObject *watched, QEvent *event)

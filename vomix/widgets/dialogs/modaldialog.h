@@ -18,6 +18,9 @@
 // the window the dialog belongs to, and the dialog with it, in the middle of
 // its exec(). What the dialog brings up itself (a drop-down, a menu, a
 // dialog of its own) still takes input.
+//
+// When it goes, the keys go back to where they were in its window before it
+// showed, as Qt hands them back between windows.
 class ModalDialog : public QDialog
 {
     Q_OBJECT
@@ -60,8 +63,11 @@ private:
     bool isOwnWindow(const QWidget *window) const;
     QList<QWidget *> focusableChildren() const;
     void takeFocusBack();
+    void giveFocusBack();
 
     QPointer<QWidget> m_lastFocus;
+    // where the keys were in its window before it showed
+    QPointer<QWidget> m_focusBefore;
     bool m_filtering = false;
     int m_running = 0; // exec() calls under way
 };

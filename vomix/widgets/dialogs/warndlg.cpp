@@ -40,8 +40,10 @@ WarnDlg::WarnDlg(QWidget *parent)
 
     m_title = new TitleBar(this);
     m_title->setObjectName(QStringLiteral("title"));
-    m_title->setMinimumSize(350, 25);
-    m_title->setMaximumSize(350, 25);
+    // as wide as the dialog inside its side margins: 350 wide in a dialog
+    // of 350 it ran past the right margin, its right end cut off
+    m_title->setMinimumHeight(25);
+    m_title->setMaximumHeight(25);
 
     m_lbIcon = new QLabel(this);
     m_lbIcon->setObjectName(QStringLiteral("lbIcon"));
@@ -65,7 +67,8 @@ WarnDlg::WarnDlg(QWidget *parent)
 
     auto *messageRow = new QHBoxLayout;
     messageRow->setSpacing(0);
-    messageRow->setContentsMargins(-1, 0, -1, -1);
+    // the message keeps off the sides, also without its icon
+    messageRow->setContentsMargins(9, 0, 9, -1);
     messageRow->addWidget(m_lbIcon);
     messageRow->addWidget(m_lbContent);
 
@@ -153,8 +156,21 @@ void WarnDlg::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+void WarnDlg::fitText()
+{
+    // a long message (a path, the server's words) makes the box taller
+    // instead of being cut at its top and bottom
+    QLayout *column = layout();
+    column->activate();
+    const int needed = column->hasHeightForWidth() ? column->totalHeightForWidth(width())
+                                                   : column->totalSizeHint().height();
+    if (needed > height())
+        resize(width(), needed);
+}
+
 void WarnDlg::showEvent(QShowEvent *event)
 {
+    fitText();
     ModalDialog::showEvent(event);
     // the keys start on 确定, never on the page behind
     m_btnYes->setFocus(Qt::ActiveWindowFocusReason);

@@ -38,6 +38,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void fitText();
+
     TitleBar *m_title = nullptr;
     QLabel *m_lbIcon = nullptr;
     QLabel *m_lbContent = nullptr;

@@ -4,13 +4,13 @@
 #include "corderline.h"
 #include "dlgorderimage.h"
 #include "fakemakerservice.h"
+#include "pagewithkeys.h"
 #include "photomanager.h"
 #include "pictureserver.h"
 #include "testpictures.h"
 #include "vnetwork.h"
 
 #include <QDir>
-#include <QLineEdit>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -180,20 +180,12 @@ void TestDlgOrderImage::backButtonHidesTheDialog()
 void TestDlgOrderImage::escapeLeavesAsTheBackButtonDoes()
 {
     // laid over a page whose field holds the keys, as the program lays it
-    QWidget window;
-    window.resize(800, 600);
-    auto *below = new QLineEdit(&window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    below->setFocus();
-    QTRY_VERIFY(below->hasFocus());
-    auto *view = new DlgOrderImage(&window);
-    view->show();
-    view->raise();
-    QTRY_VERIFY(view->hasFocus());
-    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    VomixTest::PageWithKeys page;
+    QVERIFY(page.showWithKeys());
+    auto *view = new DlgOrderImage(page.window());
+    QVERIFY(page.escapeFrom(view));
     QVERIFY(!view->isVisible());
-    QVERIFY(window.isVisible());
+    QVERIFY(page.window()->isVisible());
 }
 
 VOMIX_TEST_MAIN(TestDlgOrderImage)

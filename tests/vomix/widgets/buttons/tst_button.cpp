@@ -1,8 +1,10 @@
 #include "button.h"
+#include "focusring.h"
 #include "messagebutton.h"
 #include "testmain.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QSignalSpy>
 
 // Counts the paint events of the widget it watches.
@@ -51,6 +53,13 @@ private slots:
     void resourcePictures();
     void interfaceFontFallsBackToCjk();
     void messageBadge();
+    void tabReachesTheButton();
+    void keysClickOnce_data();
+    void keysClickOnce();
+    void spaceShowsThePressedPicture();
+    void clickLeavesTheFocusInTheField();
+    void unusableButtonTakesNoKeys_data();
+    void unusableButtonTakesNoKeys();
 
 private:
     static QString writePicture(const QString &name, const QColor &colour, const QSize &size = QSize(95, 30));
@@ -458,6 +467,167 @@ void TestButton::messageBadge()
             whiteInBadge |= seven.pixelColor(x, y).lightness() > 200;
     }
     QVERIFY2(whiteInBadge, "the count is drawn in white");
+}
+
+namespace {
+
+// A field, then a button, in an active window: the order Tab walks.
+struct KeyForm
+{
+    KeyForm()
+    {
+        window.resize(300, 120);
+        field = new QLineEdit(&window);
+        field->setGeometry(10, 10, 150, 30);
+        button = new Button(&window);
+        button->move(10, 60);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+
+    QWidget window;
+    QLineEdit *field;
+    Button *button;
+};
+
+} // namespace
+
+// Tab walks from a field to the picture button and Backtab back, and the
+// focus ring shows where the keys went.
+void TestButton::tabReachesTheButton()
+{
+    FocusRing::install();
+    const auto off = qScopeGuard([] { FocusRing::uninstall(); });
+    KeyForm form;
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    form.field->setFocus();
+    QTRY_VERIFY(form.field->hasFocus());
+    QTest::keyClick(form.field, Qt::Key_Tab);
+    QTRY_VERIFY(form.button->hasFocus());
+    QTRY_COMPARE(FocusRing::instance()->markedWidget(), static_cast<QWidget *>(form.button));
+    QTest::keyClick(form.button, Qt::Key_Backtab);
+    QTRY_VERIFY(form.field->hasFocus());
+}
+
+void TestButton::keysClickOnce_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
+// The key held down repeats: the button is pressed once, with the signals
+// a left click gives, and nothing reaches the window under it.
+void TestButton::keysClickOnce()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    KeyForm form;
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    form.button->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(form.button->hasFocus());
+    QSignalSpy pressed(form.button, &Button::mousePressed);
+    QSignalSpy released(form.button, &Button::mouseRelease);
+    QSignalSpy clicked(form.button, &Button::clicked);
+    QSignalSpy rightClicked(form.button, &Button::rightClicked);
+
+    const auto mods = Qt::KeyboardModifiers(modifiers);
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QVERIFY(QApplication::sendEvent(form.button, &press));
+    QVERIFY(press.isAccepted());
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, key, mods, text, true);
+        QApplication::sendEvent(form.button, &repeat);
+        QVERIFY(repeat.isAccepted());
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(form.button, &release);
+
+    QCOMPARE(pressed.count(), 1);
+    QCOMPARE(released.count(), 1);
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(rightClicked.count(), 0);
+    QVERIFY(form.button->hasFocus());
+    QCOMPARE(form.button->state(), Button::Normal);
+}
+
+// Space held shows the pressed picture as the mouse does; the focus taken
+// away before it is let go ends the press without a click.
+void TestButton::spaceShowsThePressedPicture()
+{
+    KeyForm form;
+    form.button->setImages(m_red, m_green, m_blue);
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    form.button->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(form.button->hasFocus());
+    QSignalSpy released(form.button, &Button::mouseRelease);
+    QSignalSpy clicked(form.button, &Button::clicked);
+
+    QTest::keyPress(form.button, Qt::Key_Space);
+    QCOMPARE(pixel(form.button, QPoint(47, 15)), QColor(Qt::blue));
+    QCOMPARE(clicked.count(), 0);
+    QTest::keyRelease(form.button, Qt::Key_Space);
+    QCOMPARE(pixel(form.button, QPoint(47, 15)), QColor(Qt::red));
+    QCOMPARE(clicked.count(), 1);
+
+    QTest::keyPress(form.button, Qt::Key_Space);
+    form.field->setFocus();
+    QTRY_VERIFY(form.field->hasFocus());
+    QCOMPARE(released.count(), 2);
+    QCOMPARE(pixel(form.button, QPoint(47, 15)), QColor(Qt::red));
+    QTest::keyRelease(form.field, Qt::Key_Space);
+    QCOMPARE(clicked.count(), 1);
+}
+
+// A click on the button presses it and leaves the keys in the field.
+void TestButton::clickLeavesTheFocusInTheField()
+{
+    KeyForm form;
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    form.field->setFocus();
+    QTRY_VERIFY(form.field->hasFocus());
+    QCOMPARE(form.button->focusPolicy(), Qt::TabFocus);
+    QSignalSpy clicked(form.button, &Button::clicked);
+    QTest::mouseClick(form.window.windowHandle(), Qt::LeftButton, {}, form.button->geometry().center());
+    QCOMPARE(clicked.count(), 1);
+    QVERIFY(form.field->hasFocus());
+}
+
+void TestButton::unusableButtonTakesNoKeys_data()
+{
+    QTest::addColumn<bool>("disabled");
+    QTest::newRow("disabled") << true;
+    QTest::newRow("hidden") << false;
+}
+
+// A button that cannot be pressed by the mouse cannot be pressed by a key:
+// Tab passes it by, and a key sent to it anyway says nothing.
+void TestButton::unusableButtonTakesNoKeys()
+{
+    QFETCH(bool, disabled);
+    KeyForm form;
+    auto *after = new QLineEdit(&form.window);
+    after->setGeometry(170, 10, 100, 30);
+    after->show();
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    form.field->setFocus();
+    QTRY_VERIFY(form.field->hasFocus());
+    if (disabled)
+        form.button->setEnabled(false);
+    else
+        form.button->hide();
+    QTest::keyClick(form.field, Qt::Key_Tab);
+    QTRY_VERIFY(after->hasFocus());
+
+    QSignalSpy pressed(form.button, &Button::mousePressed);
+    QSignalSpy clicked(form.button, &Button::clicked);
+    for (int key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(form.button, Qt::Key(key));
+    QCOMPARE(pressed.count(), 0);
+    QCOMPARE(clicked.count(), 0);
 }
 
 VOMIX_TEST_MAIN(TestButton)

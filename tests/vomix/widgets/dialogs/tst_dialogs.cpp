@@ -9,6 +9,7 @@
 #include "waitdlg.h"
 #include "warndlg.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
@@ -33,6 +34,10 @@ private slots:
     void warnShowsWordsAsTyped();
     void warnTakesTheKeysInsideItsWindow_data();
     void warnTakesTheKeysInsideItsWindow();
+    void warnEdgesAreEvenAndTheTextKeepsOff();
+    void warnGrowsWithItsText();
+    void answeredDialogGivesTheKeysBack_data();
+    void answeredDialogGivesTheKeysBack();
     void warnWindowTitleFromAccount_data();
     void warnWindowTitleFromAccount();
 
@@ -219,6 +224,131 @@ void TestDialogs::warnTakesTheKeysInsideItsWindow()
     QCOMPARE(answerer.pending(), 0);
     QCOMPARE(focusOnShow, dialog.findChild<Button *>("btnYes"));
     QCOMPARE(pressedBehind.count(), 0);
+}
+
+// Laid over a dark window, the message's sides are alike: the caption bar
+// ends the same way at both (it ran past the right margin, cut there), and
+// the message, also without its sign, keeps off the left edge.
+void TestDialogs::warnEdgesAreEvenAndTheTextKeepsOff()
+{
+    QWidget window;
+    QPalette dark = window.palette();
+    dark.setColor(QPalette::Window, QColor(0x1f, 0x33, 0x56));
+    window.setPalette(dark);
+    window.setAutoFillBackground(true);
+    window.resize(1280, 720);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WarnDlg dialog(&window);
+    dialog.setTitle("提示");
+    dialog.setText("图库已更新完毕，可以使用");
+    dialog.hideIcon();
+    dialog.hideCancelButton();
+    dialog.show();
+    auto *title = dialog.findChild<TitleBar *>("title");
+    QTRY_VERIFY(title->isVisible() && title->width() > 0);
+
+    const QImage shot = window.grab().toImage();
+    const QRect box = dialog.geometry();
+    QVERIFY(window.rect().contains(box));
+    const int captionY = box.top() + title->geometry().center().y();
+    // each side, from the dialog's edge inwards: the same colours
+    for (int in = 0; in < 8; ++in) {
+        QCOMPARE(shot.pixelColor(box.left() + in, captionY), shot.pixelColor(box.right() - in, captionY));
+        QCOMPARE(shot.pixelColor(box.left() + in, box.center().y()), QColor(Qt::white));
+        QCOMPARE(shot.pixelColor(box.right() - in, box.center().y()), QColor(Qt::white));
+    }
+    QCOMPARE(title->geometry().left(), box.width() - 1 - title->geometry().right());
+
+    auto *content = dialog.findChild<QLabel *>("lbContent");
+    const QRect text(content->mapTo(&window, QPoint(0, 0)), content->size());
+    int firstInk = -1;
+    for (int x = box.left(); x < text.right() && firstInk < 0; ++x) {
+        for (int y = text.top(); y <= text.bottom(); ++y) {
+            if (qGray(shot.pixel(x, y)) < 128) {
+                firstInk = x - box.left();
+                break;
+            }
+        }
+    }
+    QVERIFY2(firstInk >= 8, qPrintable(QString::number(firstInk)));
+}
+
+// A message longer than its box (an export's path) makes the box taller:
+// its text is shown whole, below the caption bar, and the box stays in its
+// window.
+void TestDialogs::warnGrowsWithItsText()
+{
+    QWidget window;
+    window.resize(1280, 720);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WarnDlg dialog(&window);
+    dialog.setTitle("提示");
+    dialog.setText("数据已导出到：/work/walk/sample/home/temp/样品家居工厂的Vomix数据包"
+                   "(用移动端打开会持续一段时间，请耐心等待).vmq");
+    dialog.hideIcon();
+    dialog.hideCancelButton();
+    dialog.show();
+    auto *content = dialog.findChild<QLabel *>("lbContent");
+    QTRY_VERIFY(content->isVisible() && content->width() > 0);
+    QVERIFY2(content->heightForWidth(content->width()) <= content->height(),
+             qPrintable(QStringLiteral("%1 > %2").arg(content->heightForWidth(content->width())).arg(content->height())));
+    const QRect caption = dialog.findChild<TitleBar *>("title")->geometry();
+    QVERIFY(content->geometry().top() >= caption.bottom());
+    QVERIFY(window.rect().contains(dialog.geometry()));
+    QCOMPARE(dialog.width(), 350);
+}
+
+// Answered, a dialog laid over a window gives the keys back to the field
+// that had them before it showed: left on its hidden buttons they went
+// nowhere, and no key reached the window until a click.
+void TestDialogs::answeredDialogGivesTheKeysBack_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("message, Return") << "warn" << true;
+    QTest::newRow("message, 确定 clicked") << "warn" << false;
+    QTest::newRow("question, Escape") << "confirm" << true;
+    QTest::newRow("question, 确 定 clicked") << "confirm" << false;
+}
+
+void TestDialogs::answeredDialogGivesTheKeysBack()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, byKey);
+
+    QWidget window;
+    window.resize(1280, 720);
+    auto *field = new QLineEdit(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+
+    QScopedPointer<QDialog> dialog;
+    if (kind == QLatin1String("warn"))
+        dialog.reset(new WarnDlg(&window));
+    else
+        dialog.reset(new ConfirmDlg(&window));
+    QWidget *focusOnShow = nullptr;
+    DialogAnswerer answerer;
+    answerer.answerNext([&](QWidget *shown) {
+        focusOnShow = QApplication::focusWidget();
+        if (byKey)
+            QTest::keyClick(window.windowHandle(), kind == QLatin1String("warn") ? Qt::Key_Return : Qt::Key_Escape);
+        else
+            QTest::mouseClick(shown->findChild<Button *>("btnYes"), Qt::LeftButton);
+    });
+    dialog->exec();
+    QCOMPARE(answerer.pending(), 0);
+    // the answers start on its 确定, never on the ×
+    QCOMPARE(focusOnShow, dialog->findChild<Button *>("btnYes"));
+    QTRY_VERIFY(field->hasFocus());
+    dialog.reset();
+    QVERIFY(field->hasFocus());
+    QTest::keyClick(window.windowHandle(), Qt::Key_A);
+    QCOMPARE(field->text(), QString("a"));
 }
 
 void TestDialogs::warnWindowTitleFromAccount_data()
@@ -499,12 +629,14 @@ void TestDialogs::renameInsideItsWindowKeepsTheKeys()
         auto *input = w->findChild<QLineEdit *>("lnInput");
         if (!QTest::qWaitFor([input] { return QApplication::focusWidget() == input; }, 2000))
             focusAfterTabs << "input never focused";
-        for (int i = 0; i < 3; ++i) {
+        // a whole round of its stops: 确 定, 取 消, ×, the field again
+        for (int i = 0; i < 4; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QWidget *focus = QApplication::focusWidget();
             focusAfterTabs << (focus && w->isAncestorOf(focus) ? QString("inside") : QString("outside"));
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         for (const QChar c : QString("新画册"))
             QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
@@ -514,7 +646,7 @@ void TestDialogs::renameInsideItsWindowKeepsTheKeys()
         }
     });
     QCOMPARE(dialog.exec(), result);
-    QCOMPARE(focusAfterTabs, QStringList({ "inside", "inside", "inside" }));
+    QCOMPARE(focusAfterTabs, QStringList({ "inside", "inside", "inside", "inside" }));
     QCOMPARE(dialog.text(), QString("新画册"));
     QVERIFY(behind->text().isEmpty());
 }

@@ -1,7 +1,7 @@
 #include "testmain.h"
+#include "pagewithkeys.h"
 #include "tvadddlg.h"
 
-#include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
 #include <QSignalSpy>
@@ -111,13 +111,9 @@ void TestTVAddDlg::formatLines()
 // Escape, typed into that window, closes the panel without a choice.
 void TestTVAddDlg::escapeClosesItOverItsWindow()
 {
-    QWidget window;
-    window.resize(800, 600);
-    auto *field = new QLineEdit(&window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    field->setFocus();
-    TVAddDlg dlg(360, 50, 40, &window);
+    VomixTest::PageWithKeys page;
+    QVERIFY(page.showWithKeys());
+    TVAddDlg dlg(360, 50, 40, page.window());
     QSignalSpy localSpy(&dlg, &TVAddDlg::sLocalClicked);
     QSignalSpy albumSpy(&dlg, &TVAddDlg::sAlbumClicked);
     bool stillOpen = false;

@@ -1,0 +1,169 @@
+#include "testmain.h"
+
+#include "ordermessagebox.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+
+namespace {
+
+// A window of the order centre: a field and the button that brings a message.
+struct Page
+{
+    Page()
+    {
+        window.resize(800, 600);
+        field = new QLineEdit(&window);
+        field->setGeometry(20, 20, 200, 30);
+        button = new QPushButton(QStringLiteral("下单"), &window);
+        button->setGeometry(20, 70, 100, 30);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+
+    // Made the way the screens make it: over the whole window.
+    OrderMessageBox *tell(const QString &text) const
+    {
+        auto *box = new OrderMessageBox(field->window());
+        box->setTitle(QStringLiteral("警告"));
+        box->setText(text);
+        box->show();
+        return box;
+    }
+
+    QWidget window;
+    QLineEdit *field;
+    QPushButton *button;
+};
+
+} // namespace
+
+// The message laid over a window: while shown it holds the keyboard.
+class TestOrderMessageBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void holdsTheKeysUntilClosed_data();
+    void holdsTheKeysUntilClosed();
+    void spaceOnOkCloses();
+    void newestBoxHoldsTheKeys();
+    void dialogOverTheBoxKeepsItsKeys();
+};
+
+void TestOrderMessageBox::holdsTheKeysUntilClosed_data()
+{
+    QTest::addColumn<bool>("onButton");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("field, Return") << false << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("field, Escape") << false << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("button, Return") << true << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("button, Enter") << true << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("button, Escape") << true << int(Qt::Key_Escape) << int(Qt::NoModifier);
+}
+
+// "确定" takes the focus from the window's field or button; a key sent
+// there meanwhile types or presses nothing, Tab stays on "确定", and Return,
+// Enter or Escape close the box and give the focus back.
+void TestOrderMessageBox::holdsTheKeysUntilClosed()
+{
+    QFETCH(bool, onButton);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Page page;
+    QVERIFY(QTest::qWaitForWindowActive(&page.window));
+    QWidget *before = onButton ? static_cast<QWidget *>(page.button) : page.field;
+    before->setFocus();
+    QTRY_VERIFY(before->hasFocus());
+    QSignalSpy pressed(page.button, &QPushButton::clicked);
+
+    QPointer<OrderMessageBox> box = page.tell(QStringLiteral("客户,电话不为空"));
+    QTRY_VERIFY(box->okButton()->hasFocus());
+
+    QTest::keyClick(page.button, Qt::Key_Space);
+    QTest::keyClicks(page.field, QStringLiteral("x "));
+    QCOMPARE(pressed.count(), 0);
+    QVERIFY(page.field->text().isEmpty());
+    QVERIFY(box && box->isVisible());
+    QVERIFY(box->okButton()->hasFocus());
+    QTest::keyClick(box->okButton(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QVERIFY(box->okButton()->hasFocus());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(box.isNull());
+    QCOMPARE(pressed.count(), 0);
+    QTRY_VERIFY(before->hasFocus());
+}
+
+void TestOrderMessageBox::spaceOnOkCloses()
+{
+    Page page;
+    QVERIFY(QTest::qWaitForWindowActive(&page.window));
+    page.button->setFocus();
+    QTRY_VERIFY(page.button->hasFocus());
+    QSignalSpy pressed(page.button, &QPushButton::clicked);
+    QPointer<OrderMessageBox> box = page.tell(QStringLiteral("有商品的价格不是金额，订单未发送"));
+    QTRY_VERIFY(box->okButton()->hasFocus());
+    QTest::keyClick(box->okButton(), Qt::Key_Space);
+    QTRY_VERIFY(box.isNull());
+    QCOMPARE(pressed.count(), 0);
+}
+
+// Two boxes over one window: the one shown last has the keys, a Space on its
+// "确定" closes it alone, then the first has them again.
+void TestOrderMessageBox::newestBoxHoldsTheKeys()
+{
+    Page page;
+    QVERIFY(QTest::qWaitForWindowActive(&page.window));
+    page.field->setFocus();
+    QTRY_VERIFY(page.field->hasFocus());
+    QPointer<OrderMessageBox> first = page.tell(QStringLiteral("一"));
+    QPointer<OrderMessageBox> second = page.tell(QStringLiteral("二"));
+    QTRY_VERIFY(second->okButton()->hasFocus());
+    QTest::keyClick(first->okButton(), Qt::Key_Space);
+    QVERIFY(first && second);
+    QVERIFY(second->okButton()->hasFocus());
+
+    QTest::keyClick(second->okButton(), Qt::Key_Space);
+    QTRY_VERIFY(second.isNull());
+    QVERIFY(first && first->isVisible());
+    QTRY_VERIFY(first->okButton()->hasFocus());
+    QTest::keyClick(first->okButton(), Qt::Key_Escape);
+    QTRY_VERIFY(first.isNull());
+    QTRY_VERIFY(page.field->hasFocus());
+}
+
+// A dialog laid in the window over the box (a question a late answer
+// brings) takes what is typed into it; the box has the keys again after it.
+void TestOrderMessageBox::dialogOverTheBoxKeepsItsKeys()
+{
+    Page page;
+    QVERIFY(QTest::qWaitForWindowActive(&page.window));
+    QPointer<OrderMessageBox> box = page.tell(QStringLiteral("保存失败"));
+    QTRY_VERIFY(box->okButton()->hasFocus());
+
+    auto *dialog = new QDialog(&page.window, Qt::Widget);
+    auto *input = new QLineEdit(dialog);
+    dialog->setGeometry(200, 200, 300, 100);
+    dialog->show();
+    input->setFocus();
+    QTRY_VERIFY(input->hasFocus());
+    QTest::keyClicks(input, QStringLiteral("ab"));
+    QCOMPARE(input->text(), QStringLiteral("ab"));
+    QTest::keyClick(input, Qt::Key_Escape);
+    QTRY_VERIFY(dialog->isHidden());
+    QVERIFY(box && box->isVisible());
+    delete dialog;
+
+    QTest::keyClick(page.field, Qt::Key_Return);
+    QTRY_VERIFY(box.isNull());
+    QVERIFY(page.field->text().isEmpty());
+}
+
+VOMIX_TEST_MAIN(TestOrderMessageBox)
+#include "tst_ordermessagebox.moc"
