@@ -879,6 +879,13 @@ void Login::moveHighlight(bool down)
     bar->setValue(bar->maximum() < 20 * i + 20 ? bar->maximum() : 20 * i);
 }
 
+void Login::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat())
+        m_returnDown = true;
+    QWidget::keyPressEvent(event);
+}
+
 void Login::keyReleaseEvent(QKeyEvent *event)
 {
     switch (event->key()) {
@@ -887,6 +894,9 @@ void Login::keyReleaseEvent(QKeyEvent *event)
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (event->isAutoRepeat() || !m_returnDown)
+            break;
+        m_returnDown = false;
         if (m_currentRow) {
             emit m_currentRow->clicked();
         } else {

@@ -89,6 +89,7 @@ public slots:
     void loadAdertisement();
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -126,6 +127,9 @@ private:
     QString m_loginReply;
     bool m_networkOk = true;
     bool m_signingIn = false;
+    // Return signs in on its release only after its press reached this
+    // window: the press that answered a message over it is not a new one
+    bool m_returnDown = false;
     // from the sign-in until it fails, the main window opens or its load ends
     WaitCursor m_waitCursor { WaitCursor::Later };
 

@@ -10,6 +10,7 @@
 #include "photomanager.h"
 #include "replyset.h"
 #include "sendguard.h"
+#include "tabcycle.h"
 #include "titlebar.h"
 #include "vdatabase.h"
 #include "vpaths.h"
@@ -149,35 +150,12 @@ void OffLineDlg::showEvent(QShowEvent *event)
         m_btnBack->setFocus(Qt::OtherFocusReason);
 }
 
-QList<QWidget *> OffLineDlg::keyStops() const
-{
-    QList<QWidget *> stops;
-    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        if (isAncestorOf(w) && !w->focusProxy() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus
-            && w->isEnabled() && w->isVisibleTo(this))
-            stops.append(w);
-    }
-    return stops;
-}
-
 bool OffLineDlg::focusNextPrevChild(bool next)
 {
     // hidden, or a window of its own, it leaves the keys to its window
     if (isWindow() || !isVisible())
         return QWidget::focusNextPrevChild(next);
-    const QList<QWidget *> stops = keyStops();
-    if (stops.isEmpty())
-        return true;
-    const QWidget *focus = QApplication::focusWidget();
-    int at = -1;
-    for (int i = 0; i < stops.size() && at < 0; ++i) {
-        if (stops.at(i) == focus || stops.at(i)->isAncestorOf(focus))
-            at = i;
-    }
-    const int count = stops.size();
-    const int to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
-    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
+    return TabCycle::move(this, next);
 }
 
 void OffLineDlg::keyPressEvent(QKeyEvent *event)

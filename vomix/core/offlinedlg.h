@@ -113,7 +113,6 @@ private:
     enum Kind { Room, Product, Colour, Material, Case, Company, Album, KindCount };
 
     void setupForm();
-    QList<QWidget *> keyStops() const;
     // Back to the main window: the back button's and Escape's way out.
     void leave();
     // The repair itself, once asked.

@@ -24,6 +24,7 @@
 #include "vpaths.h"
 #include "vsetting.h"
 
+#include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -119,6 +120,7 @@ private slots:
     void rememberedAccounts_data();
     void rememberedAccounts();
     void highlightMovesAndWraps();
+    void returnThatAnsweredTheRefusalSignsInNotAgain();
     void pickedAccountTakesThePasswordFromTheSecretStore();
     void notice_data();
     void notice();
@@ -825,7 +827,7 @@ void TestLogin::highlightMovesAndWraps()
     QCOMPARE(login->currentRow(), rows.at(2)); // and back to the last
 
     // Return picks the highlighted account
-    QTest::keyRelease(login.data(), Qt::Key_Return);
+    QTest::keyClick(login.data(), Qt::Key_Return);
     QCOMPARE(login->findChild<QLineEdit *>("lnUser")->text(), rows.at(2)->text());
     QVERIFY(!login->userList()->isVisible());
     QCOMPARE(login->currentRow(), nullptr);
@@ -835,6 +837,43 @@ void TestLogin::highlightMovesAndWraps()
     QTest::keyClicks(login->findChild<QLineEdit *>("lnUser"), "138");
     QTest::keyRelease(login.data(), Qt::Key_Up);
     QCOMPARE(login->currentRow(), login->userRows().last());
+}
+
+// The refusal is answered by Return's press; its release then reaches the
+// sign-in window, and is no second sign-in. A Return of its own is one.
+void TestLogin::returnThatAnsweredTheRefusalSignsInNotAgain()
+{
+    m_service->clearRequests();
+    m_service->onPath("/VX_Common/login/", FakeMakerService::json(reply(QJsonObject{ { "id", "" } })));
+    QScopedPointer<Login> login(makeLogin());
+    QVERIFY(QTest::qWaitForWindowExposed(login.data()));
+    VomixTest::DialogAnswerer answerer;
+    QStringList seen;
+    const auto pressReturn = [&seen](QWidget *shown) {
+        seen << VomixTest::DialogAnswerer::labelTexts(shown).join('|');
+        QWidget *keys = VomixTest::DialogAnswerer::focusOnceActive(shown);
+        QTest::keyPress(keys ? keys : shown, Qt::Key_Return);
+        // a Return that went elsewhere fails below instead of leaving it open
+        if (shown->isVisible())
+            static_cast<QDialog *>(shown)->done(-1);
+    };
+    answerer.answerNext(pressReturn);
+    login->loginWith("13800000000", "pw-refused");
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 10000);
+    QTRY_VERIFY(!login->isSigningIn());
+    QCOMPARE(seen.size(), 1);
+    QVERIFY2(seen.first().contains("用户名或者密码错误！"), qPrintable(seen.first()));
+
+    QTest::keyRelease(login.data(), Qt::Key_Return);
+    QVERIFY(!login->isSigningIn());
+    QCOMPARE(requestsFor(m_service, "/VX_Common/login/").size(), 1);
+
+    answerer.answerNext(pressReturn);
+    QTest::keyClick(login.data(), Qt::Key_Return);
+    QVERIFY(login->isSigningIn());
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 10000);
+    QTRY_VERIFY(!login->isSigningIn());
+    QCOMPARE(requestsFor(m_service, "/VX_Common/login/").size(), 2);
 }
 
 void TestLogin::pickedAccountTakesThePasswordFromTheSecretStore()

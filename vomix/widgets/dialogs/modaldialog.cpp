@@ -1,5 +1,7 @@
 #include "modaldialog.h"
 
+#include "tabcycle.h"
+
 #include <QApplication>
 #include <QEvent>
 
@@ -130,18 +132,6 @@ bool ModalDialog::isInside(const QWidget *widget) const
     return widget == this || isAncestorOf(widget);
 }
 
-// In the focus chain's order, as Qt's own Tab walks it.
-QList<QWidget *> ModalDialog::focusableChildren() const
-{
-    QList<QWidget *> children;
-    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        if (isAncestorOf(w) && !w->focusProxy() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus
-            && w->isEnabled() && w->isVisibleTo(this))
-            children.append(w);
-    }
-    return children;
-}
-
 bool ModalDialog::focusNextPrevChild(bool next)
 {
     // hidden, it holds no keys: its window moves them on among its own
@@ -149,19 +139,7 @@ bool ModalDialog::focusNextPrevChild(bool next)
         return QDialog::focusNextPrevChild(next);
     // The next field after the last is the first one of this dialog, never
     // a widget of the window beneath.
-    const QList<QWidget *> children = focusableChildren();
-    if (children.isEmpty())
-        return true;
-    const QWidget *current = QApplication::focusWidget();
-    int at = -1;
-    for (int i = 0; i < children.size() && at < 0; ++i) {
-        if (children.at(i) == current || children.at(i)->isAncestorOf(current))
-            at = i;
-    }
-    const int count = children.size();
-    const int to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
-    children.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
+    return TabCycle::move(this, next);
 }
 
 void ModalDialog::takeFocusBack()
@@ -172,7 +150,7 @@ void ModalDialog::takeFocusBack()
     if (!target || !isInside(target) || !target->isVisible())
         target = focusWidget();
     if (!target || !isInside(target) || !target->isVisible()) {
-        const QList<QWidget *> children = focusableChildren();
+        const QList<QWidget *> children = TabCycle::stops(this);
         target = children.isEmpty() ? this : children.first();
     }
     target->setFocus(Qt::OtherFocusReason);

@@ -61,7 +61,6 @@ private:
     // window: the one that keeps the other windows waiting.
     bool keepsOtherWindowsWaiting() const;
     bool isOwnWindow(const QWidget *window) const;
-    QList<QWidget *> focusableChildren() const;
     void takeFocusBack();
     void giveFocusBack();
 
