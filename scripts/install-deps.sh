@@ -20,6 +20,8 @@ PACKAGES=(
   libopencv-core-dev libopencv-imgproc-dev libopencv-objdetect-dev libopencv-imgcodecs-dev
   libquazip1-qt5-dev libqrencode-dev libcurl4-openssl-dev libssl-dev libxlsxwriter-dev
   qtkeychain-qt5-dev
+  # Qt's own dialogs and buttons in Chinese
+  qttranslations5-l10n
   # CMYK JPEG print copies (Qt cannot write them)
   libjpeg-dev
   # fonts, the icon theme the pictures are drawn from, headless display, benchmarks

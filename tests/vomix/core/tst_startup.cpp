@@ -20,6 +20,8 @@
 #include <QFontMetrics>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSettings>
@@ -122,6 +124,7 @@ private slots:
     void signInWindowIsPlainRaster_data();
     void signInWindowIsPlainRaster();
     void editionTranslationOnlyForItsEdition();
+    void qtsOwnButtonsSpeakChinese();
     void previousCrashReportedOnce();
     void secondProgramHandsOver();
     void runningProgramTakesMessages();
@@ -354,6 +357,20 @@ void TestStartup::editionTranslationOnlyForItsEdition()
     QTranslator translator;
     QVERIFY(!Startup::loadEditionTranslation(translator));
     QVERIFY(translator.isEmpty());
+}
+
+void TestStartup::qtsOwnButtonsSpeakChinese()
+{
+    // the message boxes the program leaves to Qt showed "OK" and "Cancel"
+    // in a Chinese program when Qt's own catalogue was missing
+    QTranslator translator;
+    QVERIFY(Startup::loadQtTranslation(translator));
+    QCoreApplication::installTranslator(&translator);
+    const auto removed = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("错误"), QStringLiteral("描述保存失败"),
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
 }
 
 void TestStartup::previousCrashReportedOnce()
