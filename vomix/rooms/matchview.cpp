@@ -300,8 +300,13 @@ void MatchView::mouseDoubleClickEvent(QMouseEvent *)
 void MatchView::mousePressEvent(QMouseEvent *event)
 {
     QGraphicsView::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && !itemAt(event->pos()))
+    if (event->button() != Qt::LeftButton)
+        return;
+    QGraphicsItem *item = itemAt(event->pos());
+    if (!item)
         emit viewClicked();
+    else if (item == m_pictureItem)
+        emit roomPictureClicked();
 }
 
 void MatchView::mapPolygonItemPointFromScene(PolygonItem *item, QPointF scenePos)

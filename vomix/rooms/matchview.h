@@ -77,6 +77,8 @@ signals:
     void sDownLoadOver();
     void sShowFullScreen();
     void viewClicked();
+    // A left press on the room picture itself, beside its areas.
+    void roomPictureClicked();
 
 public slots:
     void setLarger();

@@ -250,6 +250,8 @@ void MatchDlg::buildWidgets()
 
     m_search = new QLineEdit(this);
     m_search->setFixedSize(200, 35);
+    // it filters the list of the tab shown: the rooms or an area's materials
+    m_search->setPlaceholderText(tr("搜索场景和材料"));
     m_search->setStyleSheet(QStringLiteral("padding-left:25px; border-radius:5px; border-style:solid; "
                                            "border-width:1px; border-color:rgba(191,191,255,0)"));
 
@@ -329,8 +331,8 @@ void MatchDlg::layoutWidgets()
     m_colorView->move(columnX, kColourCaption);
 
     // the catalogue panel stands at the picture's right edge, as high as
-    // the picture leaves room for
-    m_catelog->resize(m_catelog->width(), qMax(0, qMin(kCatelogHeight, bandTop - kTopRow - 2 * kGap)));
+    // its entries where the picture leaves room for them
+    m_catelog->resize(m_catelog->width(), catelogHeight());
     if (m_catelogSlide->state() != QAbstractAnimation::Running)
         m_catelog->move(catelogPlace(m_catelogShown));
 
@@ -376,6 +378,12 @@ void MatchDlg::connectSignals()
             Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     connect(m_view, &MatchView::sShowFullScreen, this, &MatchDlg::showImageFullScreen);
     connect(m_view, &MatchView::viewClicked, this, &MatchDlg::enterFullScreent);
+    // with the controls away the room itself is the way back to them,
+    // however little black the picture leaves beside it
+    connect(m_view, &MatchView::roomPictureClicked, this, [this] {
+        if (controlsAway())
+            enterFullScreent();
+    });
     connect(m_view, &MatchView::sPolygonItemSelected, this, &MatchDlg::onPolygonItemSelected);
     connect(m_view, &MatchView::sPolygonItemClicked, this, &MatchDlg::handlePolygonItemContextMenu);
     connect(m_view, &MatchView::sContextMenuHintHidden, this, &MatchDlg::hideContextMenuHint);
@@ -432,7 +440,7 @@ void MatchDlg::createOverlayAnimations()
     // with the controls away the room takes the whole window, beside an
     // open order panel
     connect(m_overlay, &QAbstractAnimation::finished, this, [this] {
-        if (m_btnBack->x() >= 0)
+        if (!controlsAway())
             return;
         QRect area = rect();
         if (!m_detailForm->isHidden())
@@ -457,7 +465,7 @@ void MatchDlg::enterFullScreent()
         return;
     // the controls coming back: the room goes back between them first;
     // going away, the catalogue of the materials' tab goes with them
-    if (m_btnBack->x() < 0)
+    if (controlsAway())
         placeView(pictureArea());
     else
         hideBomCatelog();
@@ -760,6 +768,17 @@ void MatchDlg::fitTabBar()
     bar->setMinimumWidth(qMin(m_tabWidget->count() * 150, room));
 }
 
+int MatchDlg::catelogHeight() const
+{
+    const int room = qMax(0, pictureArea().height() - 2 * kGap);
+    return qMin(m_catelogContent > 0 ? m_catelogContent : kCatelogHeight, room);
+}
+
+bool MatchDlg::controlsAway() const
+{
+    return m_btnBack->x() < 0;
+}
+
 QPoint MatchDlg::catelogPlace(bool shown) const
 {
     const int x = shown ? width() - kColumnWidth - m_catelog->width() : width();
@@ -790,6 +809,16 @@ void MatchDlg::showBomCatelog()
         m_detailForm->raise();
         m_lblCatelogIcon->show();
         matched = m_catelog->showOnly(list->itemList(), m_tabWidget->tabText(index));
+        // it sizes itself to every id asked for, whether the library has it
+        // or not, and knows nothing of the room below it
+        const QList<Button *> entries = m_catelog->allItems();
+        int content = 0;
+        for (Button *entry : entries) {
+            if (!entry->isHidden())
+                content += entry->height();
+        }
+        m_catelogContent = content;
+        m_catelog->resize(m_catelog->width(), catelogHeight());
     }
     if (!matched) {
         m_catelog->hide();
@@ -1718,6 +1747,15 @@ void MatchDlg::mouseMoveEvent(QMouseEvent *event)
         bar->setValue(int(qint64(bar->maximum()) * at.y() / (h - 67)));
     }
     QWidget::mouseMoveEvent(event);
+}
+
+void MatchDlg::mousePressEvent(QMouseEvent *event)
+{
+    // the black beside an open order panel, where the colour column stood;
+    // not a press that a child let through
+    if (event->button() == Qt::LeftButton && controlsAway() && !childAt(event->pos()))
+        enterFullScreent();
+    QWidget::mousePressEvent(event);
 }
 
 void MatchDlg::keyReleaseEvent(QKeyEvent *event)

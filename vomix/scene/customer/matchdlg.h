@@ -159,6 +159,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -192,6 +193,10 @@ private:
     void fitTabBar();
     // Where the catalogue panel stands shown, or waits beyond the right edge.
     QPoint catelogPlace(bool shown) const;
+    // As high as its shown entries, never more than the room picture's part.
+    int catelogHeight() const;
+    // The controls are away: the room has the window.
+    bool controlsAway() const;
     // The room picture's part of the window, between the controls.
     QRect pictureArea() const;
     // Gives the room picture that part and fits the picture to it.
@@ -261,6 +266,7 @@ private:
     Catelog *m_catelog = nullptr;
     QPropertyAnimation *m_catelogSlide = nullptr;
     bool m_catelogShown = false;
+    int m_catelogContent = 0; // the height of the entries it last showed
     int m_orderPanelHeight = 0;
     bool m_roomReady = false; // the loader has this room's data
     bool m_showCatelog = false;

@@ -51,6 +51,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using Fendal::VDataBase;
 using Fendal::VNetwork;
@@ -107,12 +108,20 @@ private slots:
     void nothingCoversAnything_data();
     void nothingCoversAnything();
     void roomTakesTheWindowWithoutTheControls();
+    void controlsComeBackFromTheRoom_data();
+    void controlsComeBackFromTheRoom();
+    void tabScrollArrowsOnlyWhereNeeded_data();
+    void tabScrollArrowsOnlyWhereNeeded();
+    void searchFieldSaysWhatItSearches();
 
 private:
     void openRoom();
     void openProduct();
     void openPricedProduct();
     void clickMaterial(const QString &area, int id);
+    QStringList catalogueOutsideTheRoom(const QString &state) const;
+    void toggleControls();
+    void waitForCatalogue();
     static ProductInfo product5();
     struct PricedLine
     {
@@ -1318,9 +1327,54 @@ void TestMatchDlg::roomStartsInThePagesDefaultColour()
 void TestMatchDlg::nothingCoversAnything_data()
 {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("1280x720") << QSize(1280, 720);
-    QTest::newRow("1600x900") << QSize(1600, 900);
-    QTest::newRow("1920x1080") << QSize(1920, 1080);
+    QTest::addColumn<bool>("panelOpen"); // else closed by its × before 目录 opens
+    for (const QSize &size : {QSize(1280, 720), QSize(1600, 900), QSize(1920, 1080)}) {
+        const QByteArray name = QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+        QTest::newRow(name + ", order panel open") << size << true;
+        QTest::newRow(name + ", order panel closed") << size << false;
+    }
+}
+
+// The catalogue panel, where it shows, lies inside the room picture's part
+// and is no taller than the entries it shows.
+QStringList TestMatchDlg::catalogueOutsideTheRoom(const QString &state) const
+{
+    Catelog *catalogue = m_dlg->catelogPanel();
+    if (!catalogue->isVisible())
+        return {};
+    QStringList faults;
+    const QRect panel = catalogue->geometry();
+    const QRect room = m_dlg->view()->geometry();
+    const QString where = QStringLiteral("%1,%2 %3x%4").arg(panel.x()).arg(panel.y()).arg(panel.width()).arg(
+            panel.height());
+    if (!room.contains(panel))
+        faults << state + ": the catalogue (" + where + ") leaves the room";
+    int entries = 0;
+    for (Button *entry : catalogue->allItems()) {
+        if (!entry->isHidden())
+            entries += entry->height();
+    }
+    if (panel.height() > entries)
+        faults << state + QStringLiteral(": the catalogue (%1) is taller than its %2 px of entries").arg(where).arg(
+                         entries);
+    return faults;
+}
+
+// The catalogue panel's slide, waited out.
+void TestMatchDlg::waitForCatalogue()
+{
+    for (auto *animation : m_dlg->findChildren<QPropertyAnimation *>()) {
+        if (animation->targetObject() == m_dlg->catelogPanel())
+            QTRY_COMPARE(animation->state(), QAbstractAnimation::Stopped);
+    }
+}
+
+// One click of the room's margin, waited out.
+void TestMatchDlg::toggleControls()
+{
+    m_dlg->enterFullScreent();
+    QTRY_VERIFY(!m_dlg->overlayRunning());
+    waitForCatalogue();
 }
 
 // At the sizes the window is given, with the product in, its materials'
@@ -1331,6 +1385,7 @@ void TestMatchDlg::nothingCoversAnything_data()
 void TestMatchDlg::nothingCoversAnything()
 {
     QFETCH(QSize, size);
+    QFETCH(bool, panelOpen);
     VSetting().setValue("show_content", true); // 目录 is offered
     const auto restore = qScopeGuard([] { VSetting().setValue("show_content", false); });
     delete m_dlg;
@@ -1347,6 +1402,10 @@ void TestMatchDlg::nothingCoversAnything()
     m_dlg->fillColor(&colour); // the lists collect the catalogues of what they show
     m_dlg->selectTab("门");
     m_dlg->doOrder();
+    if (!panelOpen) {
+        QTest::mouseClick(m_dlg->detailForm()->form()->btnClose, Qt::LeftButton);
+        QVERIFY(m_dlg->detailForm()->isHidden());
+    }
     Catelog *catalogue = m_dlg->catelogPanel();
     m_dlg->showBomCatelog();
     QVERIFY(m_dlg->isCatelogShown());
@@ -1372,7 +1431,8 @@ void TestMatchDlg::nothingCoversAnything()
         add(caption->text(), caption);
     add("色卡", m_dlg->findChild<QLabel *>("lblColor"));
     add("colour list", m_dlg->colorView());
-    add("order panel", m_dlg->detailForm());
+    if (panelOpen)
+        add("order panel", m_dlg->detailForm());
     add("tabs", m_dlg->tabWidget()->tabBar());
     add("materials of 门", m_dlg->tabWidget()->currentWidget());
     add("search", m_dlg->findChild<QLineEdit *>());
@@ -1412,13 +1472,35 @@ void TestMatchDlg::nothingCoversAnything()
     }
     faults << VomixTest::ScreenChecks::cutTexts(m_dlg) << VomixTest::ScreenChecks::unreadableTexts(m_dlg)
            << VomixTest::ScreenChecks::misshapenPictures(m_dlg);
+    faults << catalogueOutsideTheRoom("shown");
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
 
-    // the panel closed, the colour list takes its place back
-    const int listHeight = m_dlg->colorView()->height();
-    QTest::mouseClick(m_dlg->detailForm()->form()->btnClose, Qt::LeftButton);
-    QVERIFY(m_dlg->detailForm()->isHidden());
-    QCOMPARE(m_dlg->colorView()->height(), listHeight + m_dlg->detailForm()->height());
+    if (panelOpen) {
+        // the panel closed, the colour list takes its place back
+        const int listHeight = m_dlg->colorView()->height();
+        QTest::mouseClick(m_dlg->detailForm()->form()->btnClose, Qt::LeftButton);
+        QVERIFY(m_dlg->detailForm()->isHidden());
+        QCOMPARE(m_dlg->colorView()->height(), listHeight + m_dlg->detailForm()->height());
+        faults << catalogueOutsideTheRoom("the order panel closed under it");
+        m_dlg->showBomCatelog();
+        QTRY_VERIFY(catalogue->isHidden());
+        m_dlg->showBomCatelog();
+        QVERIFY(m_dlg->isCatelogShown());
+        waitForCatalogue();
+        faults << catalogueOutsideTheRoom("opened again");
+        m_dlg->doOrder();
+        faults << catalogueOutsideTheRoom("the order panel opened again");
+    }
+    // the controls away and back, and 目录 pressed again
+    toggleControls();
+    faults << catalogueOutsideTheRoom("the controls away");
+    toggleControls();
+    faults << catalogueOutsideTheRoom("the controls back");
+    m_dlg->showBomCatelog();
+    QVERIFY(m_dlg->isCatelogShown());
+    waitForCatalogue();
+    faults << catalogueOutsideTheRoom("目录 pressed after the controls came back");
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
 }
 
 // A click on the room puts the controls away: the room is then drawn as
@@ -1448,6 +1530,205 @@ void TestMatchDlg::roomTakesTheWindowWithoutTheControls()
     m_dlg->enterFullScreent();
     QTRY_VERIFY(!m_dlg->overlayRunning());
     QCOMPARE(shown(), between);
+}
+
+void TestMatchDlg::controlsComeBackFromTheRoom_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("panelOpen");
+    QTest::newRow("1280x720, order panel closed") << QSize(1280, 720) << false;
+    QTest::newRow("1280x720, order panel open") << QSize(1280, 720) << true;
+    QTest::newRow("1600x900, order panel open") << QSize(1600, 900) << true;
+}
+
+// With the controls away, a click on the room where no area lies brings
+// them back, the order panel open or not, whatever margin the picture
+// leaves; so does the black where the colour column stood. A click there
+// with the controls shown leaves them.
+void TestMatchDlg::controlsComeBackFromTheRoom()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, panelOpen);
+    m_dlg->setGeometry(QRect(QPoint(0, 0), size));
+    m_dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dlg));
+    openRoom();
+    if (panelOpen)
+        m_dlg->doOrder();
+    QWidget *back = m_dlg->findChild<QWidget *>("btnBack");
+    MatchView *view = m_dlg->view();
+    // the middle of the picture, between the room's two areas
+    const auto roomMiddle = [view] {
+        return view->mapFromScene(view->pictureItem()->sceneBoundingRect().center());
+    };
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, roomMiddle());
+    QVERIFY(!m_dlg->overlayRunning());
+    QVERIFY(back->x() >= 0);
+
+    toggleControls();
+    QVERIFY(back->x() < 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, roomMiddle());
+    QTRY_VERIFY(!m_dlg->overlayRunning());
+    QVERIFY2(back->x() >= 0, "the room did not bring the controls back");
+
+    if (panelOpen) {
+        toggleControls();
+        QVERIFY(back->x() < 0);
+        const QRect panel = m_dlg->detailForm()->geometry();
+        const QPoint column(panel.center().x(), panel.top() / 2);
+        QCOMPARE(m_dlg->childAt(column), nullptr);
+        QTest::mouseClick(m_dlg, Qt::LeftButton, {}, column);
+        QTRY_VERIFY(!m_dlg->overlayRunning());
+        QVERIFY2(back->x() >= 0, "the black above the order panel did not bring the controls back");
+    }
+}
+
+void TestMatchDlg::tabScrollArrowsOnlyWhereNeeded_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("before"); // the areas of a product shown before, scrolled to its end
+    QTest::addColumn<int>("areas");
+    QTest::addColumn<bool>("shown"); // the window shown before the product comes
+    QTest::addColumn<int>("hideDetail"); // 0: with the count and detail tabs, as the product page opens it
+    QTest::newRow("1280x720, two areas") << QSize(1280, 720) << 0 << 2 << true << 1;
+    QTest::newRow("1600x900, two areas") << QSize(1600, 900) << 0 << 2 << true << 1;
+    QTest::newRow("1280x720, five areas") << QSize(1280, 720) << 0 << 5 << true << 1;
+    QTest::newRow("1280x720, two areas, put in hidden") << QSize(1280, 720) << 0 << 2 << false << 1;
+    QTest::newRow("1280x720, three areas and the page's tabs") << QSize(1280, 720) << 0 << 3 << true << 0;
+    QTest::newRow("1280x720, four areas and the page's tabs, put in hidden") << QSize(1280, 720) << 0 << 4 << false
+                                                                             << 0;
+    QTest::newRow("1280x720, twelve areas") << QSize(1280, 720) << 0 << 12 << true << 1;
+    QTest::newRow("1920x1080, twelve areas, put in hidden") << QSize(1920, 1080) << 0 << 12 << false << 1;
+    QTest::newRow("1280x720, two areas after twelve") << QSize(1280, 720) << 12 << 2 << true << 1;
+    QTest::newRow("1600x900, three areas after twelve") << QSize(1600, 900) << 12 << 3 << true << 1;
+}
+
+// The tab row shows no scroll arrow where its tabs fit; where they do not,
+// both arrows show side by side and bring the last tab whole into view.
+void TestMatchDlg::tabScrollArrowsOnlyWhereNeeded()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, before);
+    QFETCH(int, areas);
+    QFETCH(bool, shown);
+    QFETCH(int, hideDetail);
+    if (hideDetail == 0) {
+        delete m_dlg;
+        m_dlg = new MatchDlg(0);
+        m_dlg->setOffline(true);
+    }
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    const auto restore = qScopeGuard([] {
+        QSqlQuery undo(VDataBase::getInstance()->getDataBase());
+        undo.exec("DELETE FROM product WHERE id IN (8, 9)");
+        undo.exec("DELETE FROM product_area WHERE pid IN (8, 9)");
+    });
+    const auto addProduct = [&query](int id, int count) {
+        QVERIFY(query.exec(QStringLiteral("INSERT INTO product(id,name,file_url,thumb_url) "
+                                          "VALUES(%1,'组合柜','p/p5.png','')").arg(id)));
+        for (int i = 0; i < count; ++i) {
+            QVERIFY(query.exec(QStringLiteral("INSERT INTO product_area(id,pid,name,select_area,bids,type,ellipse,"
+                                              "horizontal,vertical,rotate,priority,default_bid) VALUES"
+                                              "(%1,%2,'柜门面板%3','0,0;1,0;1,0.4;0,0.4;t','11',0,0,0,0,0,%3,11)")
+                                       .arg(id * 100 + i)
+                                       .arg(id)
+                                       .arg(i + 1)));
+        }
+    };
+    addProduct(8, areas);
+    if (before > 0)
+        addProduct(9, before);
+    const auto putIn = [this](const QString &id) {
+        ProductInfo info;
+        info.id = id;
+        info.name = "组合柜";
+        info.fileUrl = "p/p5.png";
+        m_dlg->fillProduct(&info);
+        QTRY_VERIFY(!m_dlg->isLoadingBoms());
+    };
+    QTabBar *bar = m_dlg->tabWidget()->tabBar();
+    m_dlg->setGeometry(QRect(QPoint(0, 0), size));
+    if (shown) {
+        m_dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_dlg));
+    }
+    openRoom();
+    if (before > 0) {
+        putIn("9");
+        QTRY_COMPARE(bar->count(), before + 1);
+        bar->setCurrentIndex(bar->count() - 1);
+    }
+    putIn("8");
+    // the rooms, an area's materials each, and from the product page the
+    // count setting
+    QTRY_COMPARE(bar->count(), areas + (hideDetail ? 1 : 2));
+    if (!shown) {
+        m_dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_dlg));
+    }
+    QCoreApplication::processEvents(); // the layout the new tabs asked for
+
+    int tabsWidth = 0;
+    for (int i = 0; i < bar->count(); ++i)
+        tabsWidth += bar->tabRect(i).width();
+    QList<QToolButton *> arrows;
+    for (QToolButton *arrow : bar->findChildren<QToolButton *>()) {
+        if (arrow->isVisible())
+            arrows << arrow;
+    }
+    const QRect search = m_dlg->findChild<QLineEdit *>()->geometry();
+    const QRect barRect(bar->mapTo(m_dlg, QPoint(0, 0)), bar->size());
+    QVERIFY2(barRect.right() < search.left(), "the tabs run under the search field");
+    if (tabsWidth <= barRect.width()) {
+        QVERIFY2(arrows.isEmpty(), qPrintable(QStringLiteral("%1 arrow(s) beside tabs of %2 px in %3 px")
+                                                      .arg(arrows.size())
+                                                      .arg(tabsWidth)
+                                                      .arg(barRect.width())));
+        for (int i = 0; i < bar->count(); ++i)
+            QVERIFY2(bar->rect().contains(bar->tabRect(i)), qPrintable(bar->tabText(i)));
+        return;
+    }
+    QCOMPARE(arrows.size(), 2);
+    std::sort(arrows.begin(), arrows.end(), [](QToolButton *a, QToolButton *b) { return a->x() < b->x(); });
+    QToolButton *left = arrows.first();
+    QToolButton *right = arrows.last();
+    QVERIFY(bar->rect().contains(left->geometry()) && bar->rect().contains(right->geometry()));
+    QVERIFY2(qAbs(right->x() - (left->x() + left->width())) <= 2, "the arrows are not a pair");
+    QVERIFY(right->isEnabled());
+    for (int i = 0; i < 40 && right->isEnabled(); ++i)
+        QTest::mouseClick(right, Qt::LeftButton);
+    QVERIFY(!right->isEnabled());
+    QVERIFY(left->isEnabled());
+    // the last tab whole, left of the arrows
+    const QRect last = bar->tabRect(bar->count() - 1);
+    QVERIFY2(last.left() >= 0 && last.right() < left->x(),
+             qPrintable(QStringLiteral("%1..%2, arrows at %3").arg(last.left()).arg(last.right()).arg(left->x())));
+    for (int i = 0; i < 40 && left->isEnabled(); ++i)
+        QTest::mouseClick(left, Qt::LeftButton);
+    QCOMPARE(bar->tabRect(0).left(), 0);
+}
+
+// The field beside 目录 says what it searches, and its words show whole.
+void TestMatchDlg::searchFieldSaysWhatItSearches()
+{
+    m_dlg->setGeometry(0, 0, 1280, 720);
+    m_dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dlg));
+    auto *search = m_dlg->findChild<QLineEdit *>();
+    QVERIFY(search);
+    const QString hint = search->placeholderText();
+    QVERIFY2(hint.startsWith(QStringLiteral("搜索")), qPrintable(hint));
+    // beside the magnifier drawn over its left end
+    QVERIFY(search->fontMetrics().horizontalAdvance(hint) <= search->width() - 25 - 10);
+    // drawn: the empty field shows ink right of the magnifier
+    const QImage shown = search->grab().toImage();
+    const QColor ground = shown.pixelColor(search->width() - 3, search->height() / 2);
+    int ink = 0;
+    for (int x = 30; x < search->width() - 5; ++x) {
+        for (int y = 5; y < search->height() - 5; ++y)
+            ink += VomixTest::ScreenChecks::contrast(shown.pixelColor(x, y), ground) > 2.0;
+    }
+    QVERIFY2(ink > 20, "the empty field shows no words");
 }
 
 #include "tst_matchdlg.moc"
