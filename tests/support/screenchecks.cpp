@@ -31,6 +31,10 @@ namespace ScreenChecks {
 
 namespace {
 
+// More stops than any screen has: a focus chain that never comes back to
+// where it began still ends.
+const int MaxTabStops = 60;
+
 double luminance(const QColor &colour)
 {
     const auto channel = [](double c) {
@@ -132,6 +136,24 @@ QString focusName(const QWidget *widget)
     return name;
 }
 
+// The widget and a few of the widgets it lies in, so a stop can be found
+// in the screen's code: "QScrollArea area in QWidget page < Library".
+QString focusPath(const QWidget *widget)
+{
+    QString path = focusName(widget);
+    if (!widget)
+        return path;
+    QStringList chain;
+    for (const QWidget *parent = widget->parentWidget(); parent && chain.size() < 4; parent = parent->parentWidget()) {
+        chain << focusName(parent);
+        if (parent->isWindow())
+            break;
+    }
+    if (!chain.isEmpty())
+        path += QStringLiteral(" in ") + chain.join(QStringLiteral(" < "));
+    return path;
+}
+
 // A widget that takes Tab for itself rather than passing the focus on: a
 // text field types it, a table moves to its next cell.
 bool takesTab(const QWidget *widget)
@@ -190,14 +212,17 @@ QString focusMarkFault(QWidget *root, const QColor &accent, const QWidget *befor
         shown &= QRect(parent->mapTo(window, QPoint(0, 0)), parent->size());
     shown &= hostRect;
     if (shown.isEmpty())
-        return QStringLiteral("after Tab the focus is on %1, which does not show").arg(focusName(focus));
+        return QStringLiteral("after Tab the focus is on %1, which does not show").arg(focusPath(focus));
 
-    const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // only the ring's part of the window: a whole window for every stop of
+    // a round would slow the walk down
+    const QRect around = shown.adjusted(-6, -6, 6, 6) & window->rect();
+    const QImage shot = window->grab(around).toImage().convertToFormat(QImage::Format_RGB32);
     const qreal ratio = shot.devicePixelRatio();
     const auto ringedAt = [&](const QPoint &from, const QPoint &step) {
         // the ring may lie anywhere in the four pixels next to the widget
         for (int i = 1; i <= 4; ++i) {
-            const QPoint p = (from + step * i) * ratio;
+            const QPoint p = (from + step * i - around.topLeft()) * ratio;
             if (shot.valid(p) && nearColour(shot.pixel(p), accent))
                 return true;
         }
@@ -231,7 +256,7 @@ QString focusMarkFault(QWidget *root, const QColor &accent, const QWidget *befor
     if (bare.isEmpty())
         return QString();
     return QStringLiteral("after Tab nothing shows that %1 has the focus (no ring on its %2)")
-            .arg(focusName(focus), bare.join(QStringLiteral(", ")));
+            .arg(focusPath(focus), bare.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -449,21 +474,40 @@ QStringList focusMarkMissing(QWidget *root, const QColor &accent)
     }
     QWidget *focus = QApplication::focusWidget();
     const QPointer<QWidget> before = inside(focus, root) ? focus : nullptr;
-    QWidget *from = before ? before.data() : root;
-    // where the widget would keep the Tab, it goes to the page as from a
-    // widget that hands it on
-    if (takesTab(from))
-        from = root;
-    QTest::keyClick(from, Qt::Key_Tab);
-    QString fault;
-    const bool shown = QTest::qWaitFor([&] {
-        fault = focusMarkFault(root, accent, before);
-        return fault.isEmpty();
-    }, 2000);
-    if (shown)
-        return QStringList();
-    return { QStringLiteral("%1 \"%2\": %3")
-                     .arg(QString::fromLatin1(root->metaObject()->className()), root->windowTitle(), fault) };
+    const QString named = QStringLiteral("%1 \"%2\": ").arg(QString::fromLatin1(root->metaObject()->className()),
+                                                            root->windowTitle());
+    QStringList found;
+    QPointer<QWidget> first;
+    QPointer<QWidget> previous = before;
+    // Round the screen's stops until the focus is back at the first one
+    // Tab reached; a stop named once is named once.
+    for (int stop = 0; stop < MaxTabStops; ++stop) {
+        QWidget *from = previous ? previous.data() : root;
+        // where the widget would keep the Tab, it goes to the page as from
+        // a widget that hands it on
+        if (takesTab(from))
+            from = root;
+        QTest::keyClick(from, Qt::Key_Tab);
+        QString fault;
+        // the ring follows the focus at once; a stop without one is given
+        // a moment, the first one longer, for a page still laying out
+        static_cast<void>(QTest::qWaitFor([&] {
+            fault = focusMarkFault(root, accent, previous);
+            return fault.isEmpty();
+        }, stop == 0 ? 2000 : 500));
+        QWidget *now = QApplication::focusWidget();
+        if (!fault.isEmpty() && !found.contains(named + fault))
+            found << named + fault;
+        // out of the page, or nowhere else to go: the round ends
+        if (!inside(now, root) || now == root || now->isWindow() || now == previous)
+            break;
+        if (!first)
+            first = now;
+        else if (now == first)
+            break;
+        previous = now;
+    }
+    return found;
 }
 
 WindowlessDialogs::WindowlessDialogs(QObject *parent)

@@ -44,12 +44,14 @@ QStringList misshapenPictures(QWidget *root);
 QStringList focusOutside(QWidget *dialog);
 
 // Presses Tab where the keys are inside `root` (a dialog, overlay or
-// window shown; its window is made active first) and tells where a user
-// then could not see where they went: the focus outside `root`, on a widget
-// that does not show, or no ring in the `accent` colour around the part of
-// the focused widget that shows. A widget that takes Tab itself (a text
-// field, a table) hands it to `root`. Where Tab has no other stop the keys
-// stay and need no ring.
+// window shown; its window is made active first), and again at every stop
+// until the focus is back at the first stop it reached (at most 60), and
+// tells each stop where a user could not see where the keys went: the
+// focus outside `root` (the round ends there), on a widget that does not
+// show, or no ring in the `accent` colour around the part of the focused
+// widget that shows; a stop is named with the widgets it lies in. A widget
+// that takes Tab itself (a text field, a table) hands it to `root`. Where
+// Tab has no other stop the keys stay and need no ring.
 QStringList focusMarkMissing(QWidget *root, const QColor &accent);
 
 // Records, application-wide, every dialog shown as a window of its own

@@ -473,8 +473,9 @@ private:
     // A real screen of 1280x720 and up shows `widget`: the offscreen
     // platform's small screen squeezes every window.
     static bool onLargeScreen(QWidget *widget);
-    // After Tab in `root` (from the first control in `startIn`, where one
-    // is named) the focus stays inside it and the ring shows where it went;
+    // Tab round `root` (from the first control in `startIn`, where one is
+    // named): at every stop the focus stays inside it and the ring shows
+    // where it went;
     // the focus then goes back where it was and the ring away, so the walk
     // and its pictures go on as before.
     static QStringList leavable(QWidget *root, QWidget *startIn = nullptr);

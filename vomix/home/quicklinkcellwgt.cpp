@@ -1,5 +1,6 @@
 #include "quicklinkcellwgt.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
@@ -35,6 +36,7 @@ QuickLinkCellWgt::QuickLinkCellWgt(QWidget *parent)
     setAutoFillBackground(false);
     // Style sheets paint a plain widget's background only with this set.
     setAttribute(Qt::WA_StyledBackground, true);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void QuickLinkCellWgt::bind(int type, QLabel *picture, QLabel *caption)
@@ -99,7 +101,52 @@ void QuickLinkCellWgt::leaveEvent(QEvent *event)
 
 void QuickLinkCellWgt::mouseReleaseEvent(QMouseEvent *event)
 {
-    emit sClicked();
-    setLook(false);
+    open();
     QWidget::mouseReleaseEvent(event);
+}
+
+void QuickLinkCellWgt::open()
+{
+    // the module opened may take the tile away
+    QPointer<QuickLinkCellWgt> alive(this);
+    emit sClicked();
+    if (alive)
+        setLook(false);
+}
+
+void QuickLinkCellWgt::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool presses = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!presses || event->modifiers() & ~Qt::KeypadModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // a held key opens once; Space, as on a push button, when let go
+    event->accept();
+    if (event->isAutoRepeat() || m_spaceDown)
+        return;
+    if (key == Qt::Key_Space)
+        m_spaceDown = true;
+    else
+        open();
+}
+
+void QuickLinkCellWgt::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Space || !m_spaceDown) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat())
+        return;
+    m_spaceDown = false;
+    open();
+}
+
+void QuickLinkCellWgt::focusOutEvent(QFocusEvent *event)
+{
+    m_spaceDown = false;
+    QWidget::focusOutEvent(event);
 }

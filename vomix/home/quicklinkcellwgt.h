@@ -7,7 +7,8 @@ class QLabel;
 
 // One module tile of the home page's left column: a picture over (or beside)
 // a caption. Hovering lights a tile up unless it is the current tile, which
-// keeps its lit look until another tile becomes current.
+// keeps its lit look until another tile becomes current. Tab reaches a
+// tile, and Space, Return and Enter open it as a click does.
 class QuickLinkCellWgt : public QWidget
 {
     Q_OBJECT
@@ -40,8 +41,14 @@ protected:
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void open();
+
+    bool m_spaceDown = false;
     int m_type = 0;
     QLabel *m_picture = nullptr;
     QLabel *m_caption = nullptr;

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGraphicsProxyWidget>
+#include <QScrollArea>
 #include <QWidget>
 
 namespace {
@@ -45,15 +46,40 @@ bool underAPanel(QWidget *target, QWidget *host, const QRect &shown)
     return over && over != target && !target->isAncestorOf(over);
 }
 
-// Nothing of it can be seen: no size of its own, or a panel over it.
+// The innermost scroll area whose contents hold the widget.
+QScrollArea *scrolledIn(QWidget *widget)
+{
+    for (QWidget *w = widget->parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(w);
+        if (area && area->widget() && area->widget()->isAncestorOf(widget))
+            return area;
+    }
+    return nullptr;
+}
+
+// Scrolls every scroll area the widget lies in so that it shows: Tab into
+// an area from outside it does not scroll it on its own.
+void bringIntoView(QWidget *widget)
+{
+    // the margins a Tab inside the area scrolls by
+    for (QWidget *inner = widget; QScrollArea *area = scrolledIn(inner); inner = area)
+        area->ensureWidgetVisible(widget);
+}
+
+// Nothing of it can be seen: no size of its own, nothing of it inside its
+// parents and its window (a panel slid off the window's edge), or a panel
+// over it. What a scroll area holds shows once scrolled to.
 bool outOfSight(QWidget *widget)
 {
     if (widget->isWindow())
         return false;
     if (widget->width() <= 0 || widget->height() <= 0)
         return true;
+    if (QScrollArea *area = scrolledIn(widget))
+        return outOfSight(area);
     QWidget *host = markHost(widget);
-    return underAPanel(widget, host, shownPart(widget, host));
+    const QRect shown = shownPart(widget, host);
+    return shown.isEmpty() || underAPanel(widget, host, shown);
 }
 
 bool takesTab(QWidget *widget, const QWidget *window)
@@ -118,10 +144,13 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
         if (!watched->isWidgetType() || watched != QApplication::focusWidget())
             break;
         // Tab stops only where the user can see: a control under a panel
-        // laid over it, or without any size, passes the focus on
-        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
-            && passOn(static_cast<QWidget *>(watched), reason == Qt::TabFocusReason))
-            return true;
+        // laid over it, without any size or outside its window passes the
+        // focus on; one in a scroll area is scrolled to first
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+            bringIntoView(static_cast<QWidget *>(watched));
+            if (passOn(static_cast<QWidget *>(watched), reason == Qt::TabFocusReason))
+                return true;
+        }
         focusMoved(static_cast<QWidget *>(watched));
         break;
     }

@@ -14,8 +14,10 @@ class QWidget;
 // dialog laid inside that window which holds the widget) around it and
 // follows the widget as it moves, changes size or hides, and later focus
 // changes while the keyboard leads; it steps aside while a panel covers the
-// widget, and Tab passes over a widget a panel covers. A mouse press, or the focus leaving the program, takes it away
-// until the keyboard moves the focus again.
+// widget, and Tab passes over a widget a panel covers or one its parents
+// do not let show (a panel slid off the window's edge); one a scroll area
+// holds is scrolled into view. A mouse press, or the focus leaving the
+// program, takes it away until the keyboard moves the focus again.
 class FocusRing : public QObject
 {
     Q_OBJECT

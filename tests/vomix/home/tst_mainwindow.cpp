@@ -143,6 +143,8 @@ private slots:
     void messageBadge();
     void settingsWindowOpensOnce_data();
     void settingsWindowOpensOnce();
+    void settingsOpensByKey_data();
+    void settingsOpensByKey();
     void settingsNewsReachTheWindow();
     void escapeInOtherSettingsLeavesAsBack();
     void settingsPanelStaysInPlace();
@@ -1275,6 +1277,33 @@ void TestMainWindow::settingsWindowOpensOnce()
     // going offline closes it
     window.showOffLine();
     QVERIFY(!settings->isVisible());
+}
+
+void TestMainWindow::settingsOpensByKey_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("Return") << int(Qt::Key_Return);
+}
+
+// 设置 at the top right is one Tab stop after 消息, and a key opens it.
+void TestMainWindow::settingsOpensByKey()
+{
+    QFETCH(int, key);
+    m_service->onCommand("load_login_photo", FakeMakerService::json("[]"));
+    MainWindow window(SignInReply);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget *message = window.findChild<QWidget *>("messageWidget");
+    QWidget *settingsStop = window.findChild<QWidget *>("settingsWidget");
+    message->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(message->hasFocus());
+    QTest::keyClick(message, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), settingsStop);
+    QVERIFY(!window.findChild<SetLogoDlg *>());
+    QTest::keyClick(settingsStop, Qt::Key(key));
+    auto *settings = window.findChild<SetLogoDlg *>();
+    QVERIFY(settings && settings->isVisible());
 }
 
 void TestMainWindow::settingsNewsReachTheWindow()

@@ -58,6 +58,8 @@ private slots:
     void forumEditionCaseTile();
 
     void clickedTileStaysLit();
+    void tileOpensByKey_data();
+    void tileOpensByKey();
     void callFromMainWindowMakesTileCurrent();
     void captionsStandOutFromTheColumn();
     void backAndTvHideThePage();
@@ -426,6 +428,43 @@ void TestQuickLink::clickedTileStaysLit()
     QCOMPARE(QuickLinkCellWgt::currentTile(), company);
     QCOMPARE(album->styleSheet(), normal);
     QCOMPARE(company->styleSheet(), lit);
+}
+
+void TestQuickLink::tileOpensByKey_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("keypad");
+    QTest::newRow("Space") << int(Qt::Key_Space) << false;
+    QTest::newRow("Return") << int(Qt::Key_Return) << false;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << true;
+}
+
+// The column is reached by Tab, and a key opens the tile holding it as a
+// click does.
+void TestQuickLink::tileOpensByKey()
+{
+    QFETCH(int, key);
+    QFETCH(bool, keypad);
+    QuickLinkWgt page(nullptr);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    QuickLinkCellWgt *album = tile(page, "widget_album");
+    QuickLinkCellWgt *company = tile(page, "widget_company");
+    album->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(album->hasFocus());
+    QTest::keyClick(album, Qt::Key_Tab);
+    QTRY_VERIFY(qobject_cast<QuickLinkCellWgt *>(QApplication::focusWidget()));
+    QVERIFY(QApplication::focusWidget() != album);
+
+    company->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(company->hasFocus());
+    QSignalSpy opened(company, &QuickLinkCellWgt::sClicked);
+    const Qt::KeyboardModifiers modifiers = keypad ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyPress(company, Qt::Key(key), modifiers);
+    QTest::keyRelease(company, Qt::Key(key), modifiers);
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(QuickLinkCellWgt::currentTile(), company);
+    QCOMPARE(company->styleSheet(), QString("background-color: rgb(38, 36, 37); color: white;"));
 }
 
 // The caption of a tile not chosen is dimmer than a chosen one's, yet

@@ -8,7 +8,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 
 using VomixTest::ScreenChecks::contrast;
 
@@ -110,6 +113,9 @@ private slots:
     void markFollowsItsWidget();
     void markStepsAsideForAPanelOver();
     void tabPassesOverWhatCannotBeSeen();
+    void tabPassesOverAPanelSlidOffTheWindow();
+    void tabIntoAScrollAreaScrollsToTheStop_data();
+    void tabIntoAScrollAreaScrollsToTheStop();
     void markShowsInAQuestionOverTheWindow();
 };
 
@@ -299,6 +305,85 @@ void TestFocusRing::tabPassesOverWhatCannotBeSeen()
     press(&page, Qt::Key_Tab);
     QTRY_COMPARE(QApplication::focusWidget(), page.first);
     QTRY_VERIFY(ringed(&page, inWindow(page.first)));
+}
+
+// A message panel waits beside the window, slid out past its right edge,
+// until it is called in: its buttons are no stops while it is out.
+void TestFocusRing::tabPassesOverAPanelSlidOffTheWindow()
+{
+    Page page(Qt::white);
+    QWidget panel(&page);
+    panel.setGeometry(page.width(), 20, 200, 150);
+    auto *more = new QPushButton(QStringLiteral("更多"), &panel);
+    more->setGeometry(10, 10, 100, 30);
+    // in the chain between 删除 and the field
+    QWidget::setTabOrder(page.second, more);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    page.second->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(page.second->hasFocus());
+
+    press(&page, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), page.field);
+    QTRY_VERIFY(ringed(&page, inWindow(page.field)));
+    press(&page, Qt::Key_Backtab);
+    QTRY_COMPARE(QApplication::focusWidget(), page.second);
+
+    // slid in, it is a stop
+    panel.move(page.width() - 200, 20);
+    press(&page, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), more);
+    QTRY_VERIFY(ringed(&page, inWindow(more)));
+}
+
+void TestFocusRing::tabIntoAScrollAreaScrollsToTheStop_data()
+{
+    QTest::addColumn<bool>("forward");
+    // from the field above the area to its first button, and back from
+    // the button below the area to its last
+    QTest::newRow("Tab") << true;
+    QTest::newRow("Backtab") << false;
+}
+
+// A form taller than its scroll area, scrolled away from where Tab comes
+// in: the stop Tab reaches is scrolled to, and ringed.
+void TestFocusRing::tabIntoAScrollAreaScrollsToTheStop()
+{
+    QFETCH(bool, forward);
+    Page page(Qt::white);
+    page.resize(400, 400);
+    page.first->move(20, 360);
+    auto *area = new QScrollArea(&page);
+    area->setGeometry(20, 130, 300, 200);
+    area->setFocusPolicy(Qt::NoFocus);
+    auto *form = new QWidget;
+    auto *rows = new QVBoxLayout(form);
+    QList<QPushButton *> buttons;
+    for (int i = 0; i < 12; ++i) {
+        buttons << new QPushButton(QStringLiteral("第%1行").arg(i + 1), form);
+        rows->addWidget(buttons.last());
+    }
+    area->setWidget(form);
+    QWidget::setTabOrder(page.field, buttons.first());
+    for (int i = 1; i < buttons.size(); ++i)
+        QWidget::setTabOrder(buttons.at(i - 1), buttons.at(i));
+    QWidget::setTabOrder(buttons.last(), page.first);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+    // scrolled to the other end from the stop Tab will reach
+    QScrollBar *bar = area->verticalScrollBar();
+    bar->setValue(forward ? bar->maximum() : 0);
+    QWidget *from = forward ? static_cast<QWidget *>(page.field) : page.first;
+    QPushButton *reached = forward ? buttons.first() : buttons.last();
+    from->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(from->hasFocus());
+
+    press(&page, forward ? Qt::Key_Tab : Qt::Key_Backtab);
+    QTRY_COMPARE(QApplication::focusWidget(), reached);
+    const QRect inView = QRect(reached->mapTo(area->viewport(), QPoint(0, 0)), reached->size());
+    QVERIFY(area->viewport()->rect().contains(inView));
+    QTRY_VERIFY(ringed(&page, inWindow(reached)));
 }
 
 // The delete question laid over its window, as the program shows it: Tab

@@ -13,6 +13,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QScopeGuard>
 
 using namespace VomixTest::ScreenChecks;
 
@@ -82,6 +83,8 @@ private slots:
     void focusOutsideADialogIsFound();
     void focusAfterTabIsShown_data();
     void focusAfterTabIsShown();
+    void everyTabStopIsShown_data();
+    void everyTabStopIsShown();
     void dialogWithoutItsWindowIsRecorded();
 };
 
@@ -215,9 +218,72 @@ void TestScreenChecks::focusAfterTabIsShown()
     if (found.isEmpty()) {
         QCOMPARE(faults, QStringList());
     } else {
-        QCOMPARE(faults.size(), 1);
+        QVERIFY(!faults.isEmpty());
         QVERIFY2(faults.first().contains(found), qPrintable(faults.first()));
     }
+}
+
+namespace {
+
+// Takes the ring away again as soon as its widget gets the focus: a stop a
+// user reaches and cannot see.
+class RingEater : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn && FocusRing::instance() && FocusRing::instance()->mark())
+            FocusRing::instance()->mark()->hide();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void TestScreenChecks::everyTabStopIsShown_data()
+{
+    QTest::addColumn<int>("spoiled");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("all ringed") << -1 << QString();
+    // the stops from the button: the table, 姓名, 电话, 备注, then the button
+    QTest::newRow("first stop") << 0 << "QTableView in QWidget page";
+    QTest::newRow("third stop") << 2 << "QLineEdit phone in QWidget page";
+    QTest::newRow("the stop it began at") << 4 << "QPushButton in QWidget page";
+}
+
+void TestScreenChecks::everyTabStopIsShown()
+{
+    QFETCH(int, spoiled);
+    QFETCH(QString, found);
+    FocusRing::install();
+    const auto off = qScopeGuard([] { FocusRing::uninstall(); });
+    Page page;
+    page.setObjectName(QStringLiteral("page"));
+    QWidget *stops[4] = { page.table };
+    const char *names[] = { "name", "phone", "note" };
+    for (int i = 0; i < 3; ++i) {
+        auto *field = new QLineEdit(&page);
+        field->setObjectName(QLatin1String(names[i]));
+        page.layout()->addWidget(field);
+        stops[i + 1] = field;
+    }
+    RingEater eater;
+    QWidget *eaten = spoiled < 0 ? nullptr : spoiled < 4 ? stops[spoiled] : page.button;
+    if (eaten)
+        eaten->installEventFilter(&eater);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    page.button->setFocus();
+    QTRY_VERIFY(page.button->hasFocus());
+    const QStringList faults = focusMarkMissing(&page, FocusMark::accent());
+    // once round and back at the first stop
+    QCOMPARE(QApplication::focusWidget(), page.table);
+    if (found.isEmpty()) {
+        QCOMPARE(faults, QStringList());
+        return;
+    }
+    QVERIFY2(faults.size() == 1, qPrintable(faults.join(QStringLiteral("; "))));
+    QVERIFY2(faults.first().contains(QStringLiteral("nothing shows that ") + found), qPrintable(faults.first()));
 }
 
 void TestScreenChecks::dialogWithoutItsWindowIsRecorded()

@@ -1,5 +1,6 @@
 #include "ordermessagebox.h"
 
+#include "focusreturn.h"
 #include "plaintext.h"
 
 #include <QApplication>
@@ -107,10 +108,12 @@ OrderMessageBox::OrderMessageBox(QWidget *parent)
 
     auto *footer = new QWidget(card);
     footer->setObjectName(QStringLiteral("messageFooter"));
-    footer->setFixedSize(365, 45);
+    // the button keeps room about it inside the card, for its focus ring too
+    footer->setFixedSize(365, 55);
     footer->setStyleSheet(QStringLiteral("QWidget#messageFooter{background-color: white;"
                                          " border-bottom-left-radius: 3px; border-bottom-right-radius: 3px;}"));
     auto *footerLayout = new QHBoxLayout(footer);
+    footerLayout->setContentsMargins(0, 10, 0, 10);
     footerLayout->addStretch();
     m_okButton = new QPushButton(tr("确定"), footer);
     m_okButton->setObjectName(QStringLiteral("messageOk"));
@@ -162,11 +165,9 @@ void OrderMessageBox::letGo()
     shownBoxes().removeAll(this);
     qApp->removeEventFilter(this);
     // the keys go back to where they were, not to whatever follows the box
-    QWidget *focus = window()->focusWidget();
-    const bool focusInside = !focus || focus == this || isAncestorOf(focus);
-    if (focusInside && m_focusBefore && m_focusBefore->isVisible() && m_focusBefore->isEnabled())
-        m_focusBefore->setFocus(Qt::OtherFocusReason);
+    QWidget *before = m_focusBefore;
     m_focusBefore.clear();
+    FocusReturn::giveBack(this, before);
 }
 
 // The box takes the keys sent anywhere in its window, except those of a
@@ -211,7 +212,18 @@ bool OrderMessageBox::eventFilter(QObject *watched, QEvent *event)
         close();
         return true;
     }
-    if (key == Qt::Key_Tab || key == Qt::Key_Backtab || !inside) {
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        // 确定 is its one stop: the keys stay on it and show there as after
+        // any Tab; a focus it already holds sends no focus event, so it is
+        // taken and given again
+        const bool back = key == Qt::Key_Backtab
+                || static_cast<QKeyEvent *>(event)->modifiers().testFlag(Qt::ShiftModifier);
+        if (m_okButton->hasFocus())
+            m_okButton->clearFocus();
+        m_okButton->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        return true;
+    }
+    if (!inside) {
         m_okButton->setFocus(Qt::OtherFocusReason);
         return true;
     }

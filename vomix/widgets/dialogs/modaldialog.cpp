@@ -1,5 +1,6 @@
 #include "modaldialog.h"
 
+#include "focusreturn.h"
 #include "tabcycle.h"
 
 #include <QApplication>
@@ -191,16 +192,9 @@ void ModalDialog::hideEvent(QHideEvent *event)
 
 void ModalDialog::giveFocusBack()
 {
-    // Inside a window Qt hands the keys on to whatever follows the dialog in
-    // the window's chain, or leaves them on its hidden buttons, where no key
-    // does anything until a click; they go back where they were instead
     QWidget *before = m_focusBefore;
     m_focusBefore = nullptr;
-    if (isWindow() || !before || before->window() != window() || !before->isVisible() || !before->isEnabled())
-        return;
-    QWidget *focus = QApplication::focusWidget();
-    if (!focus || isInside(focus))
-        before->setFocus(Qt::OtherFocusReason);
+    FocusReturn::giveBack(this, before);
 }
 
 bool ModalDialog::eventFilter(QObject *watched, QEvent *event)

@@ -89,7 +89,8 @@ void TestOrderImageViewer::longTextStaysInTheCard()
     QWidget *body = box->findChild<QWidget *>("messageBody");
     QCOMPARE(body->height(), 100);
     QCOMPARE(card->width(), 365);
-    QCOMPARE(card->height(), 45 + 100 + 45);
+    // caption, text, and the footer with room about its button
+    QCOMPARE(card->height(), 45 + 100 + 55);
 }
 
 void TestOrderImageViewer::twoBoxesCloseOnTheirOwn()

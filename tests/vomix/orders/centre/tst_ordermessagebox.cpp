@@ -1,11 +1,15 @@
 #include "testmain.h"
 
+#include "focusmark.h"
+#include "focusring.h"
 #include "ordermessagebox.h"
+#include "screenchecks.h"
 
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 namespace {
@@ -50,6 +54,10 @@ private slots:
     void holdsTheKeysUntilClosed_data();
     void holdsTheKeysUntilClosed();
     void spaceOnOkCloses();
+    void tabShowsTheRingOnOk_data();
+    void tabShowsTheRingOnOk();
+    void okHasRoomInsideTheCard_data();
+    void okHasRoomInsideTheCard();
     void newestBoxHoldsTheKeys();
     void dialogOverTheBoxKeepsItsKeys();
 };
@@ -112,6 +120,75 @@ void TestOrderMessageBox::spaceOnOkCloses()
     QTest::keyClick(box->okButton(), Qt::Key_Space);
     QTRY_VERIFY(box.isNull());
     QCOMPARE(pressed.count(), 0);
+}
+
+void TestOrderMessageBox::tabShowsTheRingOnOk_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier);
+    QTest::newRow("Backtab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier);
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Tab) << int(Qt::ShiftModifier);
+}
+
+// Tab has nowhere to go but "确定": the focus stays there and the ring
+// shows it, and the box still holds the keys.
+void TestOrderMessageBox::tabShowsTheRingOnOk()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    FocusRing::install();
+    const auto off = qScopeGuard([] { FocusRing::uninstall(); });
+    Page page;
+    QVERIFY(QTest::qWaitForWindowActive(&page.window));
+    page.field->setFocus();
+    QTRY_VERIFY(page.field->hasFocus());
+    QPointer<OrderMessageBox> box = page.tell(QStringLiteral("客户,电话不为空"));
+    QTRY_VERIFY(box->okButton()->hasFocus());
+    QCOMPARE(FocusRing::instance()->markedWidget(), nullptr);
+
+    QTest::keyClick(box->okButton(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(box->okButton()->hasFocus());
+    QTRY_COMPARE(FocusRing::instance()->markedWidget(), box->okButton());
+    // as the walk sees it: every stop Tab reaches in the box ringed
+    QCOMPARE(VomixTest::ScreenChecks::focusMarkMissing(box, FocusMark::accent()), QStringList());
+    QVERIFY(box->okButton()->hasFocus());
+
+    QTest::keyClicks(page.field, QStringLiteral("x"));
+    QVERIFY(page.field->text().isEmpty());
+    QTest::keyClick(box->okButton(), Qt::Key_Return);
+    QTRY_VERIFY(box.isNull());
+    QTRY_VERIFY(page.field->hasFocus());
+}
+
+void TestOrderMessageBox::okHasRoomInsideTheCard_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1280x720") << QSize(1280, 720);
+    QTest::newRow("800x600") << QSize(800, 600);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
+
+// "确定" lies inside the card with room about it for its ring, not on the
+// card's lower edge.
+void TestOrderMessageBox::okHasRoomInsideTheCard()
+{
+    QFETCH(QSize, size);
+    Page page;
+    page.window.resize(size);
+    QVERIFY(QTest::qWaitForWindowExposed(&page.window));
+    QPointer<OrderMessageBox> box = page.tell(QStringLiteral("有商品的价格不是金额，订单未发送"));
+    QTRY_VERIFY(box->isVisible());
+    auto *card = box->findChild<QWidget *>(QStringLiteral("messageCard"));
+    QVERIFY(card);
+    QTRY_VERIFY(card->height() > 0);
+    const QRect ok(box->okButton()->mapTo(card, QPoint(0, 0)), box->okButton()->size());
+    const int room = FocusMark::Margin + 2;
+    QVERIFY2(card->rect().contains(ok.adjusted(-room, -room, room, room)),
+             qPrintable(QStringLiteral("确定 at %1,%2 %3x%4 in a card of %5x%6")
+                                .arg(ok.x()).arg(ok.y()).arg(ok.width()).arg(ok.height())
+                                .arg(card->width()).arg(card->height())));
+    box->close();
 }
 
 // Two boxes over one window: the one shown last has the keys, a Space on its

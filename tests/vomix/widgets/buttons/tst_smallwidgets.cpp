@@ -1,4 +1,5 @@
 #include "animationclock.h"
+#include "button.h"
 #include "clickedwidget.h"
 #include "labelbutton.h"
 #include "testmain.h"
@@ -6,6 +7,10 @@
 #include "toolbarbutton.h"
 
 #include <QElapsedTimer>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +39,10 @@ private slots:
     void linkNotClickable();
 
     void clickedWidget();
+    void clickedWidgetIsOneTabStop_data();
+    void clickedWidgetIsOneTabStop();
+    void clickedWidgetKeys_data();
+    void clickedWidgetKeys();
 
     void toolBarRiseAndSink();
     void toolBarLeaveDuringRise();
@@ -261,6 +270,105 @@ void TestSmallWidgets::clickedWidget()
     QCOMPARE(clicked.count(), 0);
     QTest::mouseRelease(&area, Qt::LeftButton, {}, QPoint(400, 400));
     QCOMPARE(clicked.count(), 1);
+}
+
+namespace {
+
+// A picture and its caption as the home bar builds them.
+struct PictureAndCaption
+{
+    explicit PictureAndCaption(QWidget *window)
+        : area(window)
+    {
+        auto *layout = new QVBoxLayout(&area);
+        picture = new Button(&area);
+        picture->setMinimumSize(32, 32);
+        layout->addWidget(picture);
+        layout->addWidget(new QLabel(QStringLiteral("设置"), &area));
+        area.setGeometry(10, 10, 80, 70);
+    }
+
+    ClickedWidget area;
+    Button *picture;
+};
+
+} // namespace
+
+void TestSmallWidgets::clickedWidgetIsOneTabStop_data()
+{
+    QTest::addColumn<bool>("checkBox");
+    QTest::newRow("picture and caption") << false;
+    // 音乐: the check box inside is the stop
+    QTest::newRow("check box and caption") << true;
+}
+
+void TestSmallWidgets::clickedWidgetIsOneTabStop()
+{
+    QFETCH(bool, checkBox);
+    QLineEdit before(m_window);
+    before.move(200, 10);
+    before.show();
+    PictureAndCaption settings(m_window);
+    QWidget *stop = &settings.area;
+    if (checkBox) {
+        stop = new QCheckBox(&settings.area);
+        settings.area.layout()->addWidget(stop);
+    }
+    settings.area.show();
+    QLineEdit after(m_window);
+    after.move(200, 60);
+    after.show();
+    QWidget::setTabOrder(&before, &settings.area);
+    QWidget::setTabOrder(&settings.area, &after);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    before.setFocus();
+    QTRY_VERIFY(before.hasFocus());
+    QTest::keyClick(&before, Qt::Key_Tab);
+    QTRY_VERIFY(stop->hasFocus());
+    // the picture inside is no stop of its own
+    QTest::keyClick(stop, Qt::Key_Tab);
+    QTRY_VERIFY(after.hasFocus());
+    QTest::keyClick(&after, Qt::Key_Backtab);
+    QTRY_VERIFY(stop->hasFocus());
+}
+
+void TestSmallWidgets::clickedWidgetKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("keypad");
+    QTest::addColumn<bool>("listened");
+    QTest::addColumn<int>("areaClicks");
+    QTest::addColumn<int>("pictureClicks");
+    QTest::newRow("Space") << int(Qt::Key_Space) << false << true << 1 << 0;
+    QTest::newRow("Return") << int(Qt::Key_Return) << false << true << 1 << 0;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << true << true << 1 << 0;
+    QTest::newRow("a letter") << int(Qt::Key_A) << false << true << 0 << 0;
+    // nobody listens to the widget: its picture does the work, as a mouse
+    // click on the picture reaches it
+    QTest::newRow("picture's own work") << int(Qt::Key_Return) << false << false << 0 << 1;
+}
+
+void TestSmallWidgets::clickedWidgetKeys()
+{
+    QFETCH(int, key);
+    QFETCH(bool, keypad);
+    QFETCH(bool, listened);
+    QFETCH(int, areaClicks);
+    QFETCH(int, pictureClicks);
+    PictureAndCaption settings(m_window);
+    settings.area.show();
+    int clicks = 0;
+    if (listened)
+        connect(&settings.area, &ClickedWidget::clicked, &settings.area, [&clicks] { ++clicks; });
+    QSignalSpy picture(settings.picture, &Button::clicked);
+    const Qt::KeyboardModifiers modifiers = keypad ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyPress(&settings.area, Qt::Key(key), modifiers);
+    if (key == Qt::Key_Space)
+        QCOMPARE(clicks, 0); // Space clicks when let go
+    QTest::keyRelease(&settings.area, Qt::Key(key), modifiers);
+    QCOMPARE(clicks, areaClicks);
+    QCOMPARE(picture.count(), pictureClicks);
 }
 
 void TestSmallWidgets::toolBarRiseAndSink()
