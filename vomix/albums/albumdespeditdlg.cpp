@@ -115,6 +115,8 @@ AlbumDespEditDlg::AlbumDespEditDlg(QWidget *parent)
     connect(m_btnOk, &Button::clicked, this, &AlbumDespEditDlg::okBtnClicked);
     connect(m_colorDlg, &ColorDlg::colorSelected, this, &AlbumDespEditDlg::colorChanged);
     connect(m_fontDlg, &FontDlg::sSelectedFont, this, &AlbumDespEditDlg::fontChanged);
+    // the keys open in the text, not on the font chooser
+    m_edit->setFocus(Qt::OtherFocusReason);
 }
 
 AlbumDespEditDlg::~AlbumDespEditDlg() = default;

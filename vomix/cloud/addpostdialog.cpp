@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
@@ -131,6 +132,8 @@ AddPostDialog::AddPostDialog(QWidget *parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(add, &QPushButton::clicked, this, &AddPostDialog::uploadBtnClicked);
     connect(remove, &QPushButton::clicked, this, &AddPostDialog::removeAttachment);
+    m_postButton->setDefault(true);
+    m_title->setFocus(Qt::OtherFocusReason);
 }
 
 void AddPostDialog::changeEvent(QEvent *event)
@@ -148,6 +151,18 @@ void AddPostDialog::showEvent(QShowEvent *event)
         const QSize room = parentWidget()->size();
         move(qMax(0, (room.width() - width()) / 2), qMax(0, (room.height() - height()) / 2));
     }
+}
+
+void AddPostDialog::keyPressEvent(QKeyEvent *event)
+{
+    // Return after the title goes on to the text: a post half written is
+    // not published by it
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && m_title->hasFocus()) {
+        m_content->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    ModalDialog::keyPressEvent(event);
 }
 
 void AddPostDialog::setPost(const VXPost &post, const QModelIndex &index)

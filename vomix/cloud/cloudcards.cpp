@@ -62,6 +62,9 @@ QFrame *titleStrip(QWidget *card, QLabel **title, QPushButton **close)
     (*close)->setIcon(QIcon(QStringLiteral(":/images/close_white.png")));
     (*close)->setFlat(true);
     (*close)->setStyleSheet(QStringLiteral("border:none;"));
+    // window chrome: Tab walks the card's fields and answers, Escape does
+    // what × does
+    (*close)->setFocusPolicy(Qt::NoFocus);
     row->addWidget(*close);
     return strip;
 }

@@ -58,14 +58,16 @@ VXCloudPermissionDlg::VXCloudPermissionDlg(const QString &uid, QWidget *parent)
   buttons->addStretch();
   m_btnYes = new QPushButton(tr("确定"), this);
   m_btnYes->setObjectName(QStringLiteral("btn_yes"));
-  auto *cancel = new QPushButton(tr("取消"), this);
-  cancel->setObjectName(QStringLiteral("btn_cancel"));
+  m_btnCancel = new QPushButton(tr("取消"), this);
+  m_btnCancel->setObjectName(QStringLiteral("btn_cancel"));
   buttons->addWidget(m_btnYes);
-  buttons->addWidget(cancel);
+  buttons->addWidget(m_btnCancel);
   layout->addLayout(buttons);
+  // Return saves, once the lists are in
+  m_btnYes->setDefault(true);
   connect(m_btnYes, &QPushButton::clicked, this,
           &VXCloudPermissionDlg::btnYesClicked);
-  connect(cancel, &QPushButton::clicked, this,
+  connect(m_btnCancel, &QPushButton::clicked, this,
           &VXCloudPermissionDlg::btnCancelClicked);
   setLoaded(false);
 }
@@ -74,6 +76,10 @@ void VXCloudPermissionDlg::setLoaded(bool loaded) {
   m_loaded = loaded;
   m_table->setEnabled(loaded);
   m_btnYes->setEnabled(loaded);
+  // While loading 取消 is the one stop for the keys, where Return would
+  // cancel; with the folders in they go to the list.
+  if (loaded && m_btnCancel->hasFocus())
+    m_table->setFocus(Qt::OtherFocusReason);
 }
 
 void VXCloudPermissionDlg::loadFailed(const QString &message) {

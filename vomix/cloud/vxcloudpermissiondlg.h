@@ -42,6 +42,7 @@ private:
   QString m_uid;
   QTableWidget *m_table = nullptr;
   QPushButton *m_btnYes = nullptr;
+  QPushButton *m_btnCancel = nullptr;
   QLabel *m_state = nullptr;
   LoadSerial m_loads;
   bool m_loaded = false;

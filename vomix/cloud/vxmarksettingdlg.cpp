@@ -73,6 +73,9 @@ VXMarkSettingDlg::VXMarkSettingDlg(QWidget *parent)
     card->layout()->addWidget(body);
     connect(yes, &QPushButton::clicked, this, &VXMarkSettingDlg::addTag);
     connect(no, &QPushButton::clicked, this, &QDialog::reject);
+    // Return after the text adds the mark
+    yes->setDefault(true);
+    m_lineEdit->setFocus(Qt::OtherFocusReason);
 
     m_tip = new TipLabel(this);
     m_tip->hide();

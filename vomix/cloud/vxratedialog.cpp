@@ -68,6 +68,11 @@ VXRateDialog::VXRateDialog(const QModelIndex &index, const VXComment &comment, Q
     m_textEdit->setPlainText(comment.text);
     connect(send, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Return publishes, also from a star: a star takes its score by click or Space
+    send->setDefault(true);
+    for (QPushButton *star : m_rateView->buttons())
+        star->setAutoDefault(false);
+    m_textEdit->setFocus(Qt::OtherFocusReason);
 }
 
 void VXRateDialog::changeEvent(QEvent *event)

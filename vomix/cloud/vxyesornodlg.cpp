@@ -36,6 +36,9 @@ VXYesOrNoDlg::VXYesOrNoDlg(QWidget *parent)
     card->layout()->addWidget(body);
     connect(yes, &QPushButton::clicked, this, &QDialog::accept);
     connect(no, &QPushButton::clicked, this, &QDialog::reject);
+    // the question opens on its answer: Return says yes
+    yes->setDefault(true);
+    yes->setFocus(Qt::OtherFocusReason);
 }
 
 void VXYesOrNoDlg::setText(const QString &title, const QString &text)

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -79,19 +78,15 @@ FirstLoginPsswrdModifyDlg::FirstLoginPsswrdModifyDlg(QWidget *parent)
     m_label2->setFont(yaheiFont(12));
     m_psswrdConfirmLineEdit = passwordEdit(QStringLiteral("psswrdConfirmLineEdit"), this);
 
-    auto *row2 = new QHBoxLayout;
-    row2->setObjectName(QStringLiteral("horizontalLayout_2"));
-    row2->addWidget(m_label1);
-    row2->addWidget(m_newPsswrdLinEdit);
-    auto *row3 = new QHBoxLayout;
-    row3->setObjectName(QStringLiteral("horizontalLayout_3"));
-    row3->addWidget(m_label2);
-    row3->addWidget(m_psswrdConfirmLineEdit);
-    auto *fields = new QVBoxLayout;
-    fields->setObjectName(QStringLiteral("verticalLayout"));
-    fields->addLayout(row2);
-    fields->addLayout(row3);
-    fields->addItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    // one column for the captions, one for the fields: the two captions
+    // differ in width, the fields still start on one edge
+    auto *fields = new QGridLayout;
+    fields->setObjectName(QStringLiteral("gridLayout"));
+    fields->addWidget(m_label1, 0, 0);
+    fields->addWidget(m_newPsswrdLinEdit, 0, 1);
+    fields->addWidget(m_label2, 1, 0);
+    fields->addWidget(m_psswrdConfirmLineEdit, 1, 1);
+    fields->addItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Expanding), 2, 0, 1, 2);
     auto *fieldRow = new QHBoxLayout;
     fieldRow->setObjectName(QStringLiteral("horizontalLayout"));
     fieldRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));

@@ -119,6 +119,9 @@ void ClientModificationDlg::buildForm(const QString &title)
     close->setMinimumSize(50, 50);
     close->setStyleSheet(QStringLiteral("QPushButton {\n\timage: url(:/images/close_white.png);\n\tborder: no border;\n\t"
                                         "border-top-right-radius: 5px;\n}\n\nQPushButton::hover {\n\tbackground: #ee3531;\n}"));
+    // window chrome: the keys start in the form's first field, and Escape
+    // does what × does
+    close->setFocusPolicy(Qt::NoFocus);
     titleLayout->addWidget(close);
     panelLayout->addWidget(titleBar);
 
@@ -193,6 +196,7 @@ void ClientModificationDlg::buildForm(const QString &title)
     contentLayout->addLayout(buttons);
 
     QMetaObject::connectSlotsByName(this);
+    confirm->setDefault(true);
     connect(confirm, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_allLibraries, &QCheckBox::toggled, this, [this](bool on) {

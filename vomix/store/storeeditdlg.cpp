@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkReply>
@@ -164,6 +165,21 @@ StoreEditDlg::StoreEditDlg(QWidget *parent)
     connect(m_btnConfirm, &Button::clicked, this, &StoreEditDlg::doConfirm);
     connect(m_btnUpload, &Button::clicked, this, &StoreEditDlg::uploadImage);
     connect(m_btnCancel, &Button::clicked, this, &QDialog::close);
+    // the keys open in the store's name, not on the picture's 上传
+    m_lnStoreName->setFocus(Qt::OtherFocusReason);
+}
+
+void StoreEditDlg::keyPressEvent(QKeyEvent *event)
+{
+    // Return in a field gives the form's answer, 确定, as a press on it would
+    // (its own guard keeps a second one out while the first is sent)
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        if (m_btnConfirm->isEnabled())
+            doConfirm();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void StoreEditDlg::paintEvent(QPaintEvent *event)

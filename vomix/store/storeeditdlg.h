@@ -45,6 +45,7 @@ private slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void saveDone(const QString &reply, const QString &picturePath, const QString &city);

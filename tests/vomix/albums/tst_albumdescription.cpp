@@ -6,6 +6,7 @@
 #include "fontdlg.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -24,6 +25,7 @@ private slots:
     void choosersOpenWithTheEditorsValues();
     void choosersAreWindowsOverTheEditorsWindow();
     void itemShowsItsHtml();
+    void opensWithTheKeysInTheText();
 };
 
 void TestAlbumDescription::freshDialogDescribesNothing()
@@ -137,6 +139,28 @@ void TestAlbumDescription::itemShowsItsHtml()
     item.setDescriptionHtml(QStringLiteral("<i>glass</i>"));
     QCOMPARE(item.descriptionHtml(), QStringLiteral("<i>glass</i>"));
     QCOMPARE(item.toPlainText(), QStringLiteral("glass"));
+}
+
+// Over its window it opens with the keys in the text; Escape leaves it as
+// 取消 does.
+void TestAlbumDescription::opensWithTheKeysInTheText()
+{
+    QWidget host;
+    host.setGeometry(100, 80, 1000, 700);
+    auto *before = new QPushButton(QStringLiteral("其他"), &host);
+    host.show();
+    host.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    before->setFocus();
+    AlbumDespEditDlg dialog(&host);
+    dialog.setDescription(QStringLiteral("门"), QFont(), QColor(Qt::black));
+    QSignalSpy finished(&dialog, &AlbumDespEditDlg::doDespFinished);
+    dialog.show();
+    QTRY_VERIFY(dialog.isActiveWindow());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog.editor()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(finished.count(), 0);
 }
 
 VOMIX_TEST_MAIN(TestAlbumDescription)

@@ -218,6 +218,30 @@ private slots:
         QCOMPARE(saves(), QStringList{ kPermission + target });
     }
 
+    // While the lists load the keys can only be on 取消; once they are in,
+    // the keys go to the list and Return saves, once.
+    void returnSavesOnceTheListIsIn()
+    {
+        hold(kPermission + "setUserCatelog/", envelope("yes", "[]"));
+        VXCloudPermissionDlg dialog(QStringLiteral("88"));
+        showAndLoad(dialog);
+        QTRY_VERIFY(dialog.isActiveWindow());
+        QVERIFY(FakeMakerService::waitForHandledReply(permission(), QStringLiteral("getUserCatelog")));
+        // on the list or one of its boxes
+        const auto inTheList = [&dialog] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus && (focus == dialog.table() || dialog.table()->isAncestorOf(focus));
+        };
+        QTRY_VERIFY(inTheList());
+        QSignalSpy accepted(&dialog, &QDialog::accepted);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(m_service.waitForHeld(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("setUserCatelog"), permission()));
+        QCOMPARE(accepted.count(), 1);
+        QCOMPARE(saves(), QStringList{ kPermission + "setUserCatelog/88/2,3" });
+    }
+
     void refusedSaveStaysOpen_data()
     {
         QTest::addColumn<QByteArray>("body");

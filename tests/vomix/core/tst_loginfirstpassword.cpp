@@ -22,6 +22,8 @@ private slots:
     void noShowAndCancelSendNothing_data();
     void noShowAndCancelSendNothing();
     void liesOverItsWindowWithTheKeysInTheNewPassword();
+    void passwordFieldsLineUp_data();
+    void passwordFieldsLineUp();
 };
 
 // Shown over the sign-in window it lies inside it, in the middle, in its own
@@ -186,6 +188,34 @@ void TestLoginFirstPassword::noShowAndCancelSendNothing()
     QCOMPARE(sent.count(), 0);
     QCOMPARE(noShow.count(), button == "noshow" ? 1 : 0);
     QCOMPARE(cancel.count(), button == "cancel" ? 1 : 0);
+}
+
+void TestLoginFirstPassword::passwordFieldsLineUp_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("as built") << QSize();
+    QTest::newRow("wider") << QSize(560, 240);
+}
+
+// The two password fields stand one above the other, on one left edge and
+// of one width, whatever room the dialog has.
+void TestLoginFirstPassword::passwordFieldsLineUp()
+{
+    QFETCH(QSize, size);
+    FirstLoginPsswrdModifyDlg dialog;
+    if (size.isValid())
+        dialog.resize(size);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const auto place = [&dialog](const char *name) {
+        QWidget *field = dialog.findChild<QLineEdit *>(QLatin1String(name));
+        return QRect(field->mapTo(&dialog, QPoint(0, 0)), field->size());
+    };
+    const QRect first = place("newPsswrdLinEdit");
+    const QRect second = place("psswrdConfirmLineEdit");
+    QCOMPARE(second.left(), first.left());
+    QCOMPARE(second.width(), first.width());
+    QVERIFY2(second.top() >= first.bottom(), "the confirmation lies below the new password");
 }
 
 VOMIX_TEST_MAIN(TestLoginFirstPassword)

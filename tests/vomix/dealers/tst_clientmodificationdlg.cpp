@@ -30,6 +30,8 @@ private slots:
     void buttonsEndTheForm_data();
     void buttonsEndTheForm();
     void showsMaximisedEachTime();
+    void keysStartInTheFirstField_data();
+    void keysStartInTheFirstField();
     void dimsItsWindow();
 };
 
@@ -151,6 +153,46 @@ void TestClientModificationDlg::dimsItsWindow()
     QSignalSpy clicked(window.button(), &QPushButton::clicked);
     QTest::mouseClick(window.button(), Qt::LeftButton);
     QCOMPARE(clicked.count(), 1);
+}
+
+void TestClientModificationDlg::keysStartInTheFirstField_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result");
+    QTest::newRow("dealer, Return") << 0 << "lineEdit_client" << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("dealer, Escape") << 0 << "lineEdit_client" << int(Qt::Key_Escape) << int(QDialog::Rejected);
+    QTest::newRow("libraries, Return") << 1 << "checkBox" << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("albums, Enter") << 2 << "checkBox_2" << int(Qt::Key_Enter) << int(QDialog::Accepted);
+}
+
+// Over its window the form opens with the keys in its first field shown,
+// not on the caption's ×; Return confirms, Escape cancels.
+void TestClientModificationDlg::keysStartInTheFirstField()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, result);
+    LightWindow window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.button()->setFocus();
+    ClientModificationDlg form("经销商", mode, &window);
+    QString seen;
+    DialogAnswerer answers;
+    answers.answerNext([&](QWidget *shown) {
+        QWidget *keys = DialogAnswerer::focusOnceActive(shown);
+        seen = keys ? keys->objectName() : QString();
+        QTest::keyClick(keys ? keys : shown, Qt::Key(key));
+        if (shown->isVisible())
+            static_cast<QDialog *>(shown)->done(-1);
+    });
+    QCOMPARE(form.exec(), result);
+    QCOMPARE(answers.pending(), 0);
+    QCOMPARE(seen, focus);
 }
 
 VOMIX_TEST_MAIN(TestClientModificationDlg)

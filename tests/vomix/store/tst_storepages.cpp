@@ -59,6 +59,7 @@ private slots:
     void refusalShownBeforeClosing_data();
     void refusalShownBeforeClosing();
     void secondConfirmWhileWaitingSendsNothing();
+    void keysOpenInTheNameAndReturnConfirms();
     void phoneSplitsAtDash_data();
     void phoneSplitsAtDash();
     void placeholderCardGoesOnline();
@@ -226,6 +227,31 @@ void TestStorePages::secondConfirmWhileWaitingSendsNothing()
     QTRY_COMPARE(stored.count(), 1);
     QCOMPARE(m_service->requestCount("add_member"), 1);
     QTRY_VERIFY(confirm->isEnabled());
+}
+
+// The form opens with the keys in the store's name, not on the picture's
+// 上传; Return there confirms as 确定 does, once while the answer is awaited.
+void TestStorePages::keysOpenInTheNameAndReturnConfirms()
+{
+    FakeMakerService::Reply held = FakeMakerService::json(R"({"flag":"yes","store_id":"56"})");
+    held.held = true;
+    m_service->onCommand("add_member", held);
+    StoreEditDlg dialog;
+    dialog.reset();
+    dialog.setHasControl(true);
+    QSignalSpy stored(&dialog, &StoreEditDlg::sStoreInfo);
+    dialog.show();
+    QTRY_VERIFY(dialog.isActiveWindow());
+    auto *name = dialog.findChild<QLineEdit *>("lnStoreName");
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(name));
+    QTest::keyClicks(name, "North");
+    QTest::keyClick(name, Qt::Key_Return);
+    QVERIFY(m_service->waitForHeld(1));
+    QTest::keyClick(name, Qt::Key_Return);
+    QVERIFY(m_service->release("add_member"));
+    QTRY_COMPARE(stored.count(), 1);
+    QCOMPARE(m_service->requestCount("add_member"), 1);
+    QCOMPARE(dataOf(m_service->lastRequest("add_member")).value("name").toString(), QString("North"));
 }
 
 void TestStorePages::phoneSplitsAtDash_data()

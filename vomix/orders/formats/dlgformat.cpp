@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPersistentModelIndex>
@@ -77,6 +78,22 @@ DlgFormat::DlgFormat(QWidget *parent)
     connect(m_btnAddColumn, &Button::clicked, this, &DlgFormat::doAddColumn);
     connect(m_btnDelete, &Button::clicked, this, &DlgFormat::doDelete);
     connect(m_btnClose, &Button::clicked, this, &DlgFormat::close);
+    // the keys open in the table: the caption's × is window chrome, left out
+    // of Tab (Escape does what it does)
+    m_btnClose->setFocusPolicy(Qt::NoFocus);
+    m_table->setFocus(Qt::OtherFocusReason);
+}
+
+void DlgFormat::keyPressEvent(QKeyEvent *event)
+{
+    // Return where no cell is being edited gives the answer of 确 定
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        if (m_btnConfirm->isEnabled())
+            doConfirm();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 DlgFormat::~DlgFormat()

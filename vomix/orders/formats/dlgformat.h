@@ -59,6 +59,9 @@ public slots:
     void doCancel();
     void doDelete();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void buildForm();
     bool loadFixedFormats();

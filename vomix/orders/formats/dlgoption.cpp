@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
@@ -64,6 +65,22 @@ DlgOption::DlgOption(QWidget *parent)
     connect(m_btnAdd, &Button::clicked, this, &DlgOption::doAdd);
     connect(m_actSetDefault, &QAction::triggered, this, &DlgOption::doSetDefault);
     connect(m_btnClose, &Button::clicked, this, &DlgOption::close);
+    // the keys open in the table: the caption's × is window chrome, left out
+    // of Tab (Escape does what it does)
+    m_btnClose->setFocusPolicy(Qt::NoFocus);
+    m_table->setFocus(Qt::OtherFocusReason);
+}
+
+void DlgOption::keyPressEvent(QKeyEvent *event)
+{
+    // Return where no cell is being edited gives the answer of 确 定
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        if (m_btnConfirm->isEnabled())
+            doConfirm();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 DlgOption::~DlgOption()

@@ -51,6 +51,9 @@ public slots:
     void doConfirm();
     void doAdd();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void buildForm();
     void addRow(CFormatOption *option, int row);

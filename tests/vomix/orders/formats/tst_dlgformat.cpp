@@ -175,6 +175,8 @@ private slots:
     void setOptionEditsTheFieldsOptions();
     void confirmAndCancel_data();
     void confirmAndCancel();
+    void keysOpenInTheTable_data();
+    void keysOpenInTheTable();
     void posts_data();
     void posts();
     void formatsReadInPartAreSentBack();
@@ -616,6 +618,46 @@ void TestDlgFormat::confirmAndCancel()
     QVERIFY(editor.loadFormats());
     QCOMPARE(editor.table()->cellText(1, 1), QString("宽"));
     QCOMPARE(json(editor.fixFormats()), json(sentFixed("宽")));
+}
+
+void TestDlgFormat::keysOpenInTheTable_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Return gives 确 定") << int(Qt::Key_Return) << 1;
+    QTest::newRow("Escape gives 取 消") << int(Qt::Key_Escape) << 0;
+}
+
+// The editor opens with the keys in its table, not on the caption's ×; the
+// Return that ends a cell's edit stays in the cell, the next answers.
+void TestDlgFormat::keysOpenInTheTable()
+{
+    QFETCH(int, key);
+    QFETCH(int, result);
+
+    DlgFormat editor;
+    QVERIFY(editor.loadFormats());
+    QString focus;
+    bool openAfterEdit = false;
+    DialogAnswerer answers;
+    answers.answerNext([&](QWidget *w) {
+        auto *shown = qobject_cast<DlgFormat *>(w);
+        if (!shown) {
+            w->close();
+            return;
+        }
+        QWidget *keys = DialogAnswerer::focusOnceActive(shown);
+        focus = keys ? keys->objectName() : QString();
+        typeInto(shown->table(), 0, 1, "宽");
+        openAfterEdit = shown->isVisible();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        if (shown->isVisible())
+            shown->done(-1);
+    });
+    QCOMPARE(editor.exec(), result);
+    QCOMPARE(answers.pending(), 0);
+    QCOMPARE(focus, QString("tableView"));
+    QVERIFY(openAfterEdit);
 }
 
 void TestDlgFormat::posts_data()

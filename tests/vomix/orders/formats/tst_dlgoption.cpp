@@ -185,6 +185,8 @@ private slots:
     void closingLeavesTheListAlone_data();
     void closingLeavesTheListAlone();
     void firstOptionOfAnEmptyListIsTheDefault();
+    void keysOpenInTheTable_data();
+    void keysOpenInTheTable();
     void chosenPictureIsUploaded_data();
     void chosenPictureIsUploaded();
     void pictureStaysWhenCancelled();
@@ -528,6 +530,45 @@ void TestDlgOption::closingLeavesTheListAlone()
     QCOMPARE(texts(field->options()), (QStringList{"红", "蓝", "白"}));
     QCOMPARE(field->defaultOptionId(), 12);
     QVERIFY(added.isNull());
+}
+
+void TestDlgOption::keysOpenInTheTable_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("Return gives 确 定") << int(Qt::Key_Return) << true;
+    QTest::newRow("Enter gives 确 定") << int(Qt::Key_Enter) << true;
+    QTest::newRow("Escape gives 取 消") << int(Qt::Key_Escape) << false;
+}
+
+// The dialog opens with the keys in its table, not on the caption's ×; a key
+// there answers it.
+void TestDlgOption::keysOpenInTheTable()
+{
+    QFETCH(int, key);
+    QFETCH(bool, kept);
+    auto field = makeField();
+    QString focus;
+    DialogAnswerer answers;
+    answers.answerNext([&](QWidget *w) {
+        auto *dialog = qobject_cast<DlgOption *>(w);
+        if (!dialog) {
+            w->close();
+            return;
+        }
+        QWidget *keys = DialogAnswerer::focusOnceActive(dialog);
+        focus = keys ? keys->objectName() : QString();
+        QTest::mouseClick(dialog->findChild<Button *>("btnAdd"), Qt::LeftButton);
+        typeTitle(dialog->table(), 3, "黑");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        if (dialog->isVisible())
+            dialog->done(-1);
+    });
+    QCOMPARE(DlgOption::editOptions(field.get(), nullptr), kept);
+    QCOMPARE(answers.pending(), 0);
+    QCOMPARE(focus, QString("tableView2"));
+    QCOMPARE(texts(field->options()),
+             kept ? QStringList({"红", "蓝", "白", "黑"}) : QStringList({"红", "蓝", "白"}));
 }
 
 void TestDlgOption::firstOptionOfAnEmptyListIsTheDefault()

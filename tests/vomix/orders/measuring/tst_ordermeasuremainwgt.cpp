@@ -6,6 +6,7 @@
 #include "ordermeasuremainwgt.h"
 #include "popupanswerer.h"
 #include "screenchecks.h"
+#include "windowsizes.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -113,10 +114,7 @@ private slots:
     // widens the text columns.
     void columnsFitTheTable_data()
     {
-        QTest::addColumn<QSize>("pageSize");
-        QTest::newRow("1280x720") << QSize(1160, 600);
-        QTest::newRow("1600x900") << QSize(1480, 780);
-        QTest::newRow("1920x1080") << QSize(1800, 960);
+        VomixTest::addPageSizeRows();
     }
 
     void columnsFitTheTable()

@@ -4,6 +4,7 @@
 #include "ordersalemaintableview.h"
 #include "ordersalemainwgt.h"
 #include "screenchecks.h"
+#include "windowsizes.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -118,10 +119,7 @@ private slots:
     // name, address or note carries its whole text in its tooltip.
     void columnsFitTheTable_data()
     {
-        QTest::addColumn<QSize>("pageSize");
-        QTest::newRow("1280x720") << QSize(1160, 600);
-        QTest::newRow("1600x900") << QSize(1480, 780);
-        QTest::newRow("1920x1080") << QSize(1800, 960);
+        VomixTest::addPageSizeRows();
     }
 
     void columnsFitTheTable()
