@@ -73,6 +73,17 @@ QString databaseName(const QString &name)
     return name.isEmpty() ? name : Fendal::VPaths::safeFileName(name);
 }
 
+// A message over the sign-in window leaves the window's picture in sight
+// round it: the question's dimmed backdrop turned all of it nearly black.
+void keepWindowInSight(ConfirmDlg &dialog)
+{
+    if (dialog.isWindow())
+        return;
+    // polished first: a sheet changed before is not read again
+    dialog.ensurePolished();
+    dialog.setStyleSheet(dialog.styleSheet() + QStringLiteral("#ConfirmDlg{background-color:transparent;}"));
+}
+
 } // namespace
 
 Login::Login(QWidget *parent)
@@ -205,6 +216,7 @@ void Login::ask(const QString &question)
     // inside a window that is not shown yet (signing in from the command
     // line) the question would never be seen: it gets a window of its own
     ConfirmDlg dialog(isVisible() ? this : nullptr);
+    keepWindowInSight(dialog);
     dialog.setText(question);
     dialog.setTitle(tr("提示"));
     dialog.exec();
@@ -285,6 +297,8 @@ void Login::offerOffline(const QString &reason)
 {
     // over the sign-in window, or over the window in use when it is hidden
     ConfirmDlg question(isVisible() ? this : ModalDialog::windowInUse());
+    if (isVisible())
+        keepWindowInSight(question);
     question.setTitle(tr("提示"));
     question.setText(tr("无法连接服务器（%1），是否进入离线模式？").arg(reason));
     if (question.exec() != 1) {

@@ -3,6 +3,7 @@
 #include "bomarea.h"
 #include "clientprice.h"
 #include "editionconfig.h"
+#include "fittedthumbdelegate.h"
 #include "productdetailrecord.h"
 #include "productdetailwgt.h"
 #include "productitemdata.h"
@@ -410,6 +411,9 @@ void VXProductWidget::parseRoomData(QVariantMap map)
     connect(view, &QAbstractItemView::clicked, m_scene, QOverload<const QModelIndex &>::of(&VXProductScene::roomClicked));
     connect(view, &QAbstractItemView::clicked, this, &VXProductWidget::showSceneButton);
     setUpTabList(view);
+    // rooms are wider than high; their icons are letterboxed squares
+    view->setItemDelegate(new FittedThumbDelegate(FittedThumbDelegate::KeptThumbnail,
+                                                  FittedThumbDelegate::StyleCell, view));
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view->setModel(proxy);
 

@@ -4,6 +4,7 @@
 #include "mainwindowutil.h"
 #include "productutilholder.h"
 #include "qrcodewidget.h"
+#include "replyfailure.h"
 #include "roomadddlg.h"
 #include "vcommand.h"
 #include "vjson.h"
@@ -24,7 +25,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -39,6 +39,19 @@ namespace {
 QString encoded(const QString &value)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+// A list the server did not give, told over the page's window with the
+// reason after the message: the server's words, its error page or the lost
+// connection.
+void tellFailed(QWidget *window, const QString &title, const QString &message, const QString &reply)
+{
+    WarnDlg dialog(window);
+    if (!title.isEmpty())
+        dialog.setTitle(title);
+    dialog.hideCancelButton();
+    dialog.setText(QStringLiteral("%1（%2）").arg(message, ReplyFailure::reason(reply)));
+    dialog.exec();
 }
 
 // Where the picture went, or that it did not: no file manager shows it.
@@ -142,7 +155,7 @@ void VXProductWidget::exportBtnClicked()
     bool ok = true;
     const QVariantList list = parse(text, ok).toList();
     if (!ok) {
-        QMessageBox::warning(this, QString(), tr("jason解析失败"));
+        tellFailed(window(), QString(), tr("jason解析失败"), text);
         return;
     }
     albums->clear();
@@ -233,9 +246,10 @@ void VXProductWidget::customerBackgroundListed(QNetworkReply *reply)
 void VXProductWidget::backgroundListed(QNetworkReply *reply, quint64 serial)
 {
     bool ok = true;
-    const QVariantList list = parse(QString::fromUtf8(reply->readAll()), ok).toList();
+    const QString text = QString::fromUtf8(reply->readAll());
+    const QVariantList list = parse(text, ok).toList();
     if (!ok) {
-        QMessageBox::warning(this, tr("json解析失败"), tr("背景加载失败"));
+        tellFailed(window(), tr("json解析失败"), tr("背景加载失败"), text);
         return;
     }
     for (const QVariant &entry : list) {

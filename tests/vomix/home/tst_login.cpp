@@ -106,6 +106,8 @@ private slots:
     void dealerAsksForItsPermissions();
     void refusedSignIn_data();
     void refusedSignIn();
+    void refusalLiesOverTheSignInWindow_data();
+    void refusalLiesOverTheSignInWindow();
     void emptyPasswordIsRefusedAtOnce();
     void unreachableServiceOffersTheOfflineSignIn_data();
     void unreachableServiceOffersTheOfflineSignIn();
@@ -459,6 +461,77 @@ void TestLogin::refusedSignIn()
     else
         QCOMPARE(setting.value("session_id").toString(), QString("before"));
     QCOMPARE(QDir(cache).exists(), kind != "disabled");
+}
+
+// The refusal is read over the sign-in window's own picture: grabbed with
+// the message shown, the window round the message is what it is without
+// the message's backdrop, not dimmed to black.
+void TestLogin::refusalLiesOverTheSignInWindow_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("wrong password") << "id" << "用户名或者密码错误！";
+    QTest::newRow("service's words") << "msg" << "网络错误！用户不存在";
+    QTest::newRow("service unreachable") << "refused" << "无法连接服务器（连接被拒绝），是否进入离线模式？";
+}
+
+void TestLogin::refusalLiesOverTheSignInWindow()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    if (kind == "id")
+        m_service->onPath("/VX_Common/login/", FakeMakerService::json(reply(QJsonObject{ { "id", "" } })));
+    else if (kind == "msg")
+        m_service->onPath("/VX_Common/login/", FakeMakerService::json(R"({"status":"0","msg":"用户不存在"})"));
+    else
+        VNetwork::getInstance("VX_Common_login")
+                ->setServerUrl(QString("http://127.0.0.1:%1/VX_Common/login/").arg(FakeMakerService::closedPort()));
+    QScopedPointer<Login> login(makeLogin());
+    login->setGeometry(0, 0, 1280, 720);
+    QVERIFY(QTest::qWaitForWindowExposed(login.data()));
+
+    DialogAnswerer answerer;
+    QImage shown;
+    QImage without;
+    QRect card;
+    QPoint paper;
+    bool inside = false;
+    QString texts;
+    answerer.answerNext([&](QWidget *dialog) {
+        inside = !dialog->isWindow() && dialog->window() == login.data();
+        texts = DialogAnswerer::labelTexts(dialog).join('|');
+        shown = login->grab().toImage();
+        // the window as it is beneath: the message moved out of its sight
+        const QPoint at = dialog->pos();
+        dialog->move(login->width() * 2, login->height() * 2);
+        without = login->grab().toImage();
+        dialog->move(at);
+        for (const char *part : { "titleWidget", "mainWidget", "buttonWidget" }) {
+            if (auto *frame = dialog->findChild<QWidget *>(QLatin1String(part)))
+                card |= QRect(frame->mapTo(login.data(), QPoint(0, 0)), frame->size());
+        }
+        if (auto *frame = dialog->findChild<QWidget *>(QStringLiteral("mainWidget")))
+            paper = frame->mapTo(login.data(), QPoint(3, 3));
+        static_cast<QDialog *>(dialog)->done(0);
+    });
+    login->loginWith("13800000000", "pw-refused");
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 10000);
+    QTRY_VERIFY(!login->isSigningIn());
+
+    QVERIFY2(texts.contains(message), qPrintable(texts));
+    QVERIFY(inside);
+    QVERIFY(!card.isEmpty());
+    QCOMPARE(shown.size(), without.size());
+    // the message itself is on the picture, and round it the window shows as it is
+    QCOMPARE(shown.pixelColor(paper), QColor(Qt::white));
+    int darkened = 0;
+    for (int y = 0; y < shown.height(); y += 8) {
+        for (int x = 0; x < shown.width(); x += 8) {
+            if (!card.contains(x, y) && shown.pixel(x, y) != without.pixel(x, y))
+                ++darkened;
+        }
+    }
+    QCOMPARE(darkened, 0);
 }
 
 void TestLogin::unreachableServiceOffersTheOfflineSignIn_data()

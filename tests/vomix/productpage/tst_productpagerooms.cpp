@@ -11,20 +11,25 @@
 #include "vxproductscene.h"
 #include "vxproductwidget.h"
 #include "vxproductwidgetform.h"
+#include "titlebar.h"
 #include "vpaths.h"
 #include "vxroomitem.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QMenu>
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTextDocumentFragment>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -80,8 +85,10 @@ private slots:
     void roomFromThePickerAndBack_data();
     void roomFromThePickerAndBack();
     void roomOfTheSceneTabCanBeEdited();
+    void sceneStripDrawsEachRoomInItsShape();
     void roomExportMenuListsTheAlbums();
     void albumPickedFromTheMenuGetsTheRoom();
+    void albumListThatIsNotJsonShowsNoMenu_data();
     void albumListThatIsNotJsonShowsNoMenu();
     void productExportStaysInTheChosenFolder_data();
     void productExportStaysInTheChosenFolder();
@@ -90,6 +97,7 @@ private slots:
     void qrLinkCarriesTheAccountAndVisibleAreas_data();
     void qrLinkCarriesTheAccountAndVisibleAreas();
     void qrPictureHoldsTheCodeOfTheLink();
+    void backgroundListThatIsNotJsonWarns_data();
     void backgroundListThatIsNotJsonWarns();
     void currentBackgroundReplacesTheBuiltInOne();
     void failedBackgroundDownloadKeepsTheBuiltInOne();
@@ -266,6 +274,43 @@ void TestProductPageRooms::roomOfTheSceneTabCanBeEdited()
     QVERIFY(!m_page->previousButton()->isHidden());
 }
 
+// A room's picture in the 场景 strip is drawn whole at the room's own shape,
+// not as a square with white bands above and below it.
+void TestProductPageRooms::sceneStripDrawsEachRoomInItsShape()
+{
+    exec("UPDATE room SET thumb_url = 't/hall-wide.png' WHERE id = 3");
+    const auto restore = qScopeGuard([] { exec("UPDATE room SET thumb_url = '' WHERE id = 3"); });
+    cachePicture("t/hall-wide.png", QColor(Qt::green), 90, 60);
+
+    QStandardItemModel list;
+    const QList<QModelIndex> indexes = productList(list, 3);
+    m_page->loadProductScene(indexes.at(1));
+    m_page->updateProductIndex(indexes);
+    QTRY_COMPARE(m_page->tabWidget()->count(), 4);
+    QCOMPARE(m_page->tabWidget()->tabText(3), QString("场景"));
+    m_page->tabWidget()->setCurrentIndex(3);
+    auto *rooms = qobject_cast<VXBaseView *>(m_page->tabWidget()->widget(3));
+    QVERIFY(rooms);
+    const QModelIndex hall = rooms->model()->index(0, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!hall.data(Qt::DecorationRole).value<QIcon>().isNull(), 20000);
+    QTRY_VERIFY(rooms->visualRect(hall).isValid());
+
+    const QRect cell = rooms->visualRect(hall);
+    const QImage shown = rooms->viewport()->grab().toImage();
+    QRect picture;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (shown.pixelColor(x, y) == QColor(Qt::green))
+                picture |= QRect(x, y, 1, 1);
+    QVERIFY(!picture.isEmpty());
+    QVERIFY2(qAbs(double(picture.width()) / picture.height() - 1.5) < 0.1,
+             qPrintable(QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height())));
+    // nothing white pads the picture into a square
+    const int x = picture.center().x();
+    QVERIFY(shown.pixelColor(x, picture.top() - 2) != QColor(Qt::white));
+    QVERIFY(shown.pixelColor(x, picture.bottom() + 2) != QColor(Qt::white));
+}
+
 void TestProductPageRooms::roomExportMenuListsTheAlbums()
 {
     m_service->onCommand("load_album_cover",
@@ -336,19 +381,36 @@ void TestProductPageRooms::albumPickedFromTheMenuGetsTheRoom()
     QCOMPARE(added.at(0).queryValue("aid"), QString("42"));
 }
 
+void TestProductPageRooms::albumListThatIsNotJsonShowsNoMenu_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("error page") << QByteArray("<html>busy</html>") << "jason解析失败（服务器出错）";
+    QTest::newRow("server's words") << QByteArray("请重新登录") << "jason解析失败（请重新登录）";
+}
+
+// The failure is told in the program's own message over the page's window,
+// with why the list did not come.
 void TestProductPageRooms::albumListThatIsNotJsonShowsNoMenu()
 {
-    m_service->onCommand("load_album_cover", FakeMakerService::text("<html>busy</html>"));
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, message);
+    m_service->onCommand("load_album_cover", FakeMakerService::text(answer));
     showProduct("12");
     enterRoomThroughScene();
 
     DialogAnswerer answerer;
-    answerer.acceptNext();
+    QWidget *over = nullptr;
+    answerer.answerNext([&over](QWidget *box) {
+        over = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+        static_cast<QDialog *>(box)->accept();
+    });
     PopupAnswerer reader([](QMenu *menu) { menu->close(); });
     QTest::mouseClick(m_page->form()->buttonExport, Qt::LeftButton);
     QCOMPARE(answerer.pending(), 0);
-    QCOMPARE(answerer.lastSeen().className, QString("QMessageBox"));
-    QVERIFY(answerer.lastSeen().texts.contains("jason解析失败"));
+    QCOMPARE(answerer.lastSeen().className, QString("WarnDlg"));
+    QVERIFY2(answerer.lastSeen().texts.contains(message), qPrintable(answerer.lastSeen().texts.join('|')));
+    QCOMPARE(over, m_page->window());
     QCOMPARE(reader.menusSeen(), 0);
 }
 
@@ -523,17 +585,37 @@ void TestProductPageRooms::qrPictureHoldsTheCodeOfTheLink()
     window->close();
 }
 
+void TestProductPageRooms::backgroundListThatIsNotJsonWarns_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("error page") << QByteArray("<html>500</html>") << "背景加载失败（服务器出错）";
+    QTest::newRow("server's words") << QByteArray("名片不存在") << "背景加载失败（名片不存在）";
+}
+
 void TestProductPageRooms::backgroundListThatIsNotJsonWarns()
 {
-    m_service->onCommand("get_card_file_url_with_product_background", FakeMakerService::text("<html>500</html>"));
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, message);
+    m_service->onCommand("get_card_file_url_with_product_background", FakeMakerService::text(answer));
     const qint64 before = m_page->form()->widget->palette().brush(QPalette::Window).texture().cacheKey();
 
     DialogAnswerer answerer;
-    answerer.acceptNext();
+    QString title;
+    QWidget *over = nullptr;
+    answerer.answerNext([&over, &title](QWidget *box) {
+        over = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+        auto *bar = box->findChild<TitleBar *>();
+        // the bar shows its title in its own colour
+        title = bar ? QTextDocumentFragment::fromHtml(bar->title()).toPlainText() : box->windowTitle();
+        static_cast<QDialog *>(box)->accept();
+    });
     m_page->loadCustomerBackground();
     QTRY_COMPARE(answerer.pending(), 0);
-    QCOMPARE(answerer.lastSeen().title, QString("json解析失败"));
-    QVERIFY(answerer.lastSeen().texts.contains("背景加载失败"));
+    QCOMPARE(answerer.lastSeen().className, QString("WarnDlg"));
+    QCOMPARE(title, QString("json解析失败"));
+    QCOMPARE(over, m_page->window());
+    QVERIFY2(answerer.lastSeen().texts.contains(message), qPrintable(answerer.lastSeen().texts.join('|')));
     QCOMPARE(m_page->form()->widget->palette().brush(QPalette::Window).texture().cacheKey(), before);
 }
 

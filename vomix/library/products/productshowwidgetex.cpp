@@ -12,15 +12,84 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QVBoxLayout>
 
 static void initProductPickerPictures()
 {
     Q_INIT_RESOURCE(productpicker);
 }
+
+namespace {
+
+// Draws a scroll bar's two arrow buttons as one pair: the far one is the
+// near one's picture mirrored. The style draws them a pixel apart, and the
+// edge line towards the groove on the near one only.
+class PairedArrowStyle : public QProxyStyle
+{
+public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
+    {
+        const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+        if (control != CC_ScrollBar || !bar) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        QStyleOptionSlider rest = *bar;
+        rest.subControls &= ~(SC_ScrollBarAddLine | SC_ScrollBarSubLine);
+        QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+
+        const QRect near = subControlRect(control, bar, SC_ScrollBarSubLine, widget);
+        const QRect far = subControlRect(control, bar, SC_ScrollBarAddLine, widget);
+        if (bar->subControls & SC_ScrollBarSubLine)
+            painter->drawImage(near, nearArrow(bar, bar->activeSubControls & SC_ScrollBarSubLine, painter, widget));
+        if ((bar->subControls & SC_ScrollBarAddLine) && far.size() == near.size()) {
+            const bool vertical = bar->orientation == Qt::Vertical;
+            const QImage arrow = nearArrow(bar, bar->activeSubControls & SC_ScrollBarAddLine, painter, widget);
+            painter->drawImage(far, arrow.mirrored(!vertical, vertical));
+        }
+    }
+
+private:
+    // The near arrow button as the style draws it, pressed or not, over the
+    // groove beneath it: a picture without holes, alike wherever it is put.
+    QImage nearArrow(const QStyleOptionSlider *bar, bool active, QPainter *painter, const QWidget *widget) const
+    {
+        QStyleOptionSlider button = *bar;
+        button.subControls = SC_ScrollBarGroove | SC_ScrollBarSubLine;
+        button.activeSubControls = active ? SC_ScrollBarSubLine : SC_None;
+        if (!active)
+            button.state &= ~QStyle::State_Sunken;
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QImage whole((QSizeF(bar->rect.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        whole.setDevicePixelRatio(ratio);
+        whole.fill(bar->palette.color(QPalette::Window));
+        {
+            QPainter onto(&whole);
+            onto.translate(-bar->rect.topLeft());
+            QProxyStyle::drawComplexControl(CC_ScrollBar, &button, &onto, widget);
+        }
+        const QRect near = subControlRect(CC_ScrollBar, bar, SC_ScrollBarSubLine, widget)
+                                   .translated(-bar->rect.topLeft());
+        QImage arrow = whole.copy(QRectF(QPointF(near.topLeft()) * ratio, QSizeF(near.size()) * ratio).toRect());
+        arrow.setDevicePixelRatio(ratio);
+        return arrow;
+    }
+};
+
+// One for every picker: it lives as long as the program's scroll bars.
+QStyle *pairedArrowStyle()
+{
+    static QStyle *style = new PairedArrowStyle;
+    return style;
+}
+
+} // namespace
 
 ProductShowWidgetEx::ProductShowWidgetEx(QWidget *parent)
     : QWidget(parent)
@@ -47,10 +116,12 @@ ProductShowWidgetEx::ProductShowWidgetEx(QWidget *parent)
     m_catelog->setFixedSize(240, 560);
     m_productView = new ProductListView;
     m_productView->setObjectName(QStringLiteral("productView"));
-    m_productView->setFixedSize(700, 700);
     m_productView->setFlow(QListView::LeftToRight);
+    // The list scrolls itself, downwards only: its rows wrap at the width
+    // it is given, and all of them can be reached.
     m_productView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_productView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_productView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_productView->verticalScrollBar()->setStyle(pairedArrowStyle());
     m_productView->setStyleSheet(QStringLiteral("padding:0px"));
     m_titleBack = new QLabel;
     m_titleBack->setObjectName(QStringLiteral("titleBack"));
@@ -85,6 +156,10 @@ ProductShowWidgetEx::ProductShowWidgetEx(QWidget *parent)
     m_btnCancel->hide();
     m_scrollArea = new QScrollArea;
     m_scrollArea->setObjectName(QStringLiteral("scrollArea"));
+    // only the frame of the list, as large as the room it has
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setWidget(m_productView);
 
     auto *outer = new QVBoxLayout(this);
@@ -122,7 +197,12 @@ ProductShowWidgetEx::ProductShowWidgetEx(QWidget *parent)
     search->addWidget(m_txtSearch);
     search->addWidget(m_lblSearch);
     right->addLayout(search);
-    right->addWidget(m_scrollArea);
+    // the list's margins come from the layout: margins of the scroll area's
+    // own style are taken off the list's height as well as its width
+    auto *list = new QHBoxLayout;
+    list->setContentsMargins(20, 0, 20, 0);
+    list->addWidget(m_scrollArea);
+    right->addLayout(list);
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 20, 0, 0);
     buttons->addStretch();
@@ -154,7 +234,7 @@ ProductShowWidgetEx::ProductShowWidgetEx(QWidget *parent)
         "#btnOk { color: white; background: rgb(255,28,0); }"
         "#btnCancel { background: #DADADA; }"
         "#catelog { border-radius: 5px; }"
-        "#scrollArea { margin-left: 20px; margin-right: 20px; border: none; }"));
+        "#scrollArea { border: none; }"));
     m_catelog->mode = 0;
     m_catelog->loadProductCatelog();
 }
@@ -185,8 +265,7 @@ void ProductShowWidgetEx::loadProduct(const QString &cid)
 void ProductShowWidgetEx::loadProductByCid(const QString &id, const QString &)
 {
     loadProduct(id);
-    m_scrollArea->verticalScrollBar()->setValue(m_scrollArea->verticalScrollBar()->minimum());
-    m_scrollArea->horizontalScrollBar()->setValue(m_scrollArea->horizontalScrollBar()->minimum());
+    m_productView->verticalScrollBar()->setValue(m_productView->verticalScrollBar()->minimum());
 }
 
 void ProductShowWidgetEx::doSearch(const QString &text)

@@ -12,6 +12,7 @@
 #include "photomanager.h"
 #include "productitem.h"
 #include "productitemdata.h"
+#include "replyfailure.h"
 #include "vcommand.h"
 #include "vdatabase.h"
 #include "vjson.h"
@@ -27,6 +28,7 @@
 #include "vxproductitem.h"
 #include "vxproductscene.h"
 #include "vxroomitem.h"
+#include "warndlg.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
@@ -47,6 +49,17 @@
 #include <QSqlRecord>
 
 namespace {
+
+// A request that failed, told over the page's window with the reason after
+// the message: the server's words, its error page or the lost connection.
+void tellFailed(QWidget *window, const QString &message, const QString &reply)
+{
+    WarnDlg dialog(window);
+    dialog.setTitle(VXProductSceneModel::tr("错误"));
+    dialog.hideCancelButton();
+    dialog.setText(QStringLiteral("%1（%2）").arg(message, ReplyFailure::reason(reply)));
+    dialog.exec();
+}
 
 struct BomCaches
 {
@@ -562,9 +575,10 @@ void VXProductSceneModel::loadDataFinished(QNetworkReply *reply)
     if (reply->error() != QNetworkReply::NoError)
         return;
     bool ok = false;
-    const QVariant data = parse(QString::fromUtf8(reply->readAll()), ok);
+    const QString text = QString::fromUtf8(reply->readAll());
+    const QVariant data = parse(text, ok);
     if (!ok) {
-        QMessageBox::warning(dialogParent(), tr("错误"), tr("JSON解析出错！"), QMessageBox::Ok);
+        tellFailed(dialogParent(), tr("JSON解析出错！"), text);
         return;
     }
     parseAreaData(data.toMap());
@@ -985,5 +999,5 @@ void VXProductSceneModel::saveProductDescription()
                                                              body)
                                    : QString();
     if (reply != QLatin1String("yes"))
-        QMessageBox::warning(dialogParent(), tr("错误"), tr("描述保存失败"), QMessageBox::Ok);
+        tellFailed(dialogParent(), tr("描述保存失败"), reply);
 }

@@ -1,5 +1,6 @@
 #include "vxproductsceneroommodel.h"
 
+#include "listroles.h"
 #include "naturalorder.h"
 #include "outlinetext.h"
 #include "photomanager.h"
@@ -134,6 +135,8 @@ void VXProductSceneRoomModel::loadData(const QString &rids)
         const QString fileUrl = query.value(QStringLiteral("file_url")).toString();
         const QString filePath = PhotoManager::cachePathForUrl(fileUrl);
         item->setData(thumbPath, ThumbPathRole);
+        // the strip draws the kept thumbnail itself: the icon is a padded square
+        item->setData(thumbPath, ListRole::CacheFile);
         item->setData(fileUrl, FileUrlRole);
         item->setData(filePath, FilePathRole);
 
@@ -192,6 +195,7 @@ void VXProductSceneRoomModel::loadDataFinished(QNetworkReply *reply)
         const QString thumbPath = PhotoManager::cachePathForUrl(thumbUrl);
         const QString fileUrl = room.value(QStringLiteral("file_url")).toString();
         item->setData(thumbPath, ThumbPathRole);
+        item->setData(thumbPath, ListRole::CacheFile);
         item->setData(fileUrl, FileUrlRole);
         item->setData(PhotoManager::cachePathForUrl(fileUrl), FilePathRole);
         showThumbnail(item, thumbUrl, thumbPath, 2);

@@ -26,6 +26,8 @@ public:
         AreaListRole,               // 261 QVariantList of area records
         CatelogIdRole,              // 262 catalogue id, text
         CatelogNameRole             // 263 catalogue name, text
+        // and, as the library lists keep it, the thumbnail's cache path
+        // under ListRole::CacheFile (278)
     };
 
     explicit VXProductSceneRoomModel(QObject *parent = nullptr);

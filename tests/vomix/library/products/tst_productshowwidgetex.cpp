@@ -22,11 +22,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardItemModel>
+
+#include <algorithm>
 
 using Fendal::VDataBase;
 using Fendal::VNetwork;
@@ -72,8 +77,13 @@ private slots:
     void pickedProductCarriesItsUnit();
     void windowsButtonsDoNotShowThrough();
     void opensWithTheKeysSoEscapeLeaves();
+    void listScrollsDownwardsOnly_data();
+    void listScrollsDownwardsOnly();
+    void scrollArrowsAreOnePair();
 
 private:
+    void addManyProducts();
+
     FakeMakerService *m_service = nullptr;
 };
 
@@ -259,6 +269,127 @@ void TestProductShowWidgetEx::opensWithTheKeysSoEscapeLeaves()
         QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
         QTRY_VERIFY(!picker->isVisible());
     }
+}
+
+// Thirty products of catalogue 9: more than the list shows at once.
+void TestProductShowWidgetEx::addManyProducts()
+{
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.prepare("INSERT OR IGNORE INTO product (id, cid, name, price, thumb_url, file_url)"
+                          " VALUES (?, 9, ?, 1, '', '')"));
+    for (int id = 100; id < 130; ++id) {
+        query.addBindValue(id);
+        query.addBindValue(QString("many %1").arg(id));
+        QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+    }
+}
+
+void TestProductShowWidgetEx::listScrollsDownwardsOnly_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1280x720") << QSize(1280, 720);
+    QTest::newRow("1600x900") << QSize(1600, 900);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
+
+// Over a window of each screen size the products fit the list's width: no
+// bar scrolls sideways, and the bar that scrolls down reaches the last one.
+void TestProductShowWidgetEx::listScrollsDownwardsOnly()
+{
+    QFETCH(QSize, screen);
+    addManyProducts();
+    QWidget window;
+    window.resize(screen);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *picker = new ProductShowWidgetEx(&window);
+    picker->show();
+    QSignalSpy loaded(picker->productView(), &ListView::sProLoadFinished);
+    picker->loadProduct("9");
+    QVERIFY(loaded.wait(10000));
+    ProductListView *view = picker->productView();
+    QCOMPARE(view->proxy()->rowCount(), 30);
+    // laid out: the bar that scrolls the products is up
+    const auto scrollsDown = [picker] {
+        const QList<QScrollBar *> bars = picker->findChildren<QScrollBar *>();
+        return std::any_of(bars.cbegin(), bars.cend(), [picker](QScrollBar *bar) {
+            return bar->orientation() == Qt::Vertical && bar->isVisibleTo(picker) && bar->maximum() > 0;
+        });
+    };
+    QTRY_VERIFY(scrollsDown());
+
+    QStringList sideways;
+    QList<QScrollBar *> downwards;
+    for (QScrollBar *bar : picker->findChildren<QScrollBar *>()) {
+        if (!bar->isVisibleTo(picker))
+            continue;
+        if (bar->orientation() == Qt::Horizontal)
+            sideways << bar->parentWidget()->parentWidget()->objectName();
+        else
+            downwards << bar;
+    }
+    QVERIFY2(sideways.isEmpty(), qPrintable(sideways.join(", ")));
+    // every product lies within the width the list shows
+    const int width = view->viewport()->width();
+    for (int row = 0; row < 30; ++row) {
+        const QRect cell = view->visualRect(view->proxy()->index(row, 0));
+        QVERIFY2(cell.left() >= 0 && cell.right() < width,
+                 qPrintable(QStringLiteral("row %1 at %2..%3 of %4").arg(row).arg(cell.left()).arg(cell.right()).arg(width)));
+    }
+    // scrolled down to the end, the last product is in sight
+    QCOMPARE(downwards.size(), 1);
+    downwards.first()->setValue(downwards.first()->maximum());
+    const QRect last(view->viewport()->mapTo(picker, view->visualRect(view->proxy()->index(29, 0)).topLeft()),
+                     view->visualRect(view->proxy()->index(29, 0)).size());
+    const QRect shown(picker->scrollArea()->viewport()->mapTo(picker, QPoint(0, 0)),
+                      picker->scrollArea()->viewport()->size());
+    QVERIFY2(shown.contains(last), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(last.x()).arg(last.y())
+                                                      .arg(last.width()).arg(last.height())));
+}
+
+// The two arrows of the list's bar are one pair: the same size, the lower
+// one the upper one's picture mirrored, and each moves the list its way.
+void TestProductShowWidgetEx::scrollArrowsAreOnePair()
+{
+    addManyProducts();
+    QWidget window;
+    window.resize(1280, 720);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *picker = new ProductShowWidgetEx(&window);
+    picker->show();
+    QSignalSpy loaded(picker->productView(), &ListView::sProLoadFinished);
+    picker->loadProduct("9");
+    QVERIFY(loaded.wait(10000));
+    QScrollBar *bar = picker->productView()->verticalScrollBar();
+    QTRY_VERIFY(bar->isVisible() && bar->maximum() > 0);
+
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    const QRect up = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSubLine, bar);
+    const QRect down = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, bar);
+    QVERIFY(!up.isEmpty());
+    QCOMPARE(down.size(), up.size());
+    QVERIFY(down.top() > up.bottom());
+
+    const QImage shown = bar->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage upper = shown.copy(up);
+    QVERIFY(upper != upper.mirrored(false, true)); // an arrow, not a blank
+    QCOMPARE(shown.copy(down), upper.mirrored(false, true));
+
+    QCOMPARE(bar->value(), bar->minimum());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, down.center());
+    QTRY_VERIFY(bar->value() > bar->minimum());
+    const int lowered = bar->value();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, up.center());
+    QTRY_VERIFY(bar->value() < lowered);
 }
 
 VOMIX_TEST_MAIN(TestProductShowWidgetEx)

@@ -5,6 +5,7 @@
 #include "localschema.h"
 #include "photomanager.h"
 #include "testpictures.h"
+#include "titlebar.h"
 #include "vcommand.h"
 #include "vdatabase.h"
 #include "vjson.h"
@@ -21,9 +22,11 @@
 #include <QDialog>
 #include <QFile>
 #include <QGraphicsView>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStandardItemModel>
+#include <QTextDocumentFragment>
 
 using Fendal::VDataBase;
 using Fendal::VNetwork;
@@ -335,15 +338,22 @@ void TestProductSceneLoad::areaReplyThatIsNoJsonWarns()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     DialogAnswerer answerer;
     QWidget *over = nullptr;
-    answerer.answerNext([&over](QWidget *box) {
+    QString title;
+    answerer.answerNext([&over, &title](QWidget *box) {
         over = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+        auto *bar = box->findChild<TitleBar *>();
+        // the bar shows its title in its own colour
+        title = bar ? QTextDocumentFragment::fromHtml(bar->title()).toPlainText() : box->windowTitle();
         static_cast<QDialog *>(box)->accept();
     });
     m_model->load(productRow(5, "/pics/p5.png"));
     QTRY_COMPARE(answerer.pending(), 0);
     QCOMPARE(over, view->window());
-    QCOMPARE(answerer.lastSeen().title, QString("错误"));
-    QVERIFY(answerer.lastSeen().texts.contains("JSON解析出错！"));
+    // the program's own message, with what the server sent in place of the list
+    QCOMPARE(answerer.lastSeen().className, QString("WarnDlg"));
+    QCOMPARE(title, QString("错误"));
+    QVERIFY2(answerer.lastSeen().texts.contains("JSON解析出错！（服务器出错）"),
+             qPrintable(answerer.lastSeen().texts.join('|')));
     QCOMPARE(areas.count(), 0);
     QCOMPARE(rooms.count(), 0);
     QVERIFY(m_model->areaRecords().isEmpty());
@@ -673,37 +683,63 @@ void TestProductSceneLoad::failedSaveWarns_data()
 {
     QTest::addColumn<int>("action");
     QTest::addColumn<QByteArray>("answer");
-    QTest::newRow("server says no") << int(FakeMakerService::Reply::Answer) << QByteArray("no");
-    QTest::newRow("server stays silent") << int(FakeMakerService::Reply::Hang) << QByteArray("yes");
-    QTest::newRow("connection dropped") << int(FakeMakerService::Reply::Drop) << QByteArray("yes");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("message");
+    const int answered = int(FakeMakerService::Reply::Answer);
+    QTest::newRow("server says no") << answered << QByteArray("no") << false << "描述保存失败（no）";
+    QTest::newRow("server's words") << answered << QByteArray("产品已删除") << false << "描述保存失败（产品已删除）";
+    QTest::newRow("error page") << answered << QByteArray("<html>502 Bad Gateway</html>") << false
+                                << "描述保存失败（服务器出错）";
+    QTest::newRow("server stays silent") << int(FakeMakerService::Reply::Hang) << QByteArray("yes") << false
+                                         << "描述保存失败（网络错误或请求超时）";
+    QTest::newRow("connection dropped") << int(FakeMakerService::Reply::Drop) << QByteArray("yes") << false
+                                        << "描述保存失败（网络错误或请求超时）";
+    QTest::newRow("connection refused") << answered << QByteArray("yes") << true
+                                        << "描述保存失败（网络错误或请求超时）";
 }
 
+// A failed save is told in the program's own message over the page's
+// window, with why it failed after the message.
 void TestProductSceneLoad::failedSaveWarns()
 {
     QFETCH(int, action);
     QFETCH(QByteArray, answer);
+    QFETCH(bool, refused);
+    QFETCH(QString, message);
     m_model->load(productRow(5, "/pics/p5.png"));
     FakeMakerService::Reply reply = FakeMakerService::text(answer);
     reply.action = FakeMakerService::Reply::Action(action);
     m_service->onCommand("save_product_desp", reply);
     VNetwork::setCommandTimeout(500);
+    if (refused)
+        VNetwork::getInstance("product")
+                ->setServerUrl(QString("http://127.0.0.1:%1/product/index.php?").arg(FakeMakerService::closedPort()));
+    const auto restore = qScopeGuard([this] {
+        VNetwork::getInstance("product")->setServerUrl(m_service->url("/product/index.php?"));
+    });
 
     // the messages go over the window the page's view lies in
     QWidget window;
     auto *view = new QGraphicsView(m_scene, &window);
+    window.resize(800, 500);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QList<QWidget *> over;
-    auto acceptNoting = [&over](QWidget *box) {
+    QString title;
+    auto acceptNoting = [&over, &title](QWidget *box) {
         over << (box->parentWidget() ? box->parentWidget()->window() : nullptr);
+        auto *bar = box->findChild<TitleBar *>();
+        // the bar shows its title in its own colour
+        title = bar ? QTextDocumentFragment::fromHtml(bar->title()).toPlainText() : box->windowTitle();
         static_cast<QDialog *>(box)->accept();
     };
     DialogAnswerer answerer;
     answerer.answerNext(acceptNoting);
     m_model->saveProductDescription();
     QTRY_COMPARE(answerer.pending(), 0);
-    QCOMPARE(answerer.lastSeen().title, QString("错误"));
-    QVERIFY(answerer.lastSeen().texts.contains("描述保存失败"));
+    QCOMPARE(answerer.lastSeen().className, QString("WarnDlg"));
+    QCOMPARE(title, QString("错误"));
+    QVERIFY2(answerer.lastSeen().texts.contains(message), qPrintable(answerer.lastSeen().texts.join('|')));
 
     // without a product there is nothing to save
     m_scene->clear();
