@@ -1,7 +1,7 @@
 #include "factorycaseview.h"
 
-#include "picturebox.h"
 #include "accountstatus.h"
+#include "casecover.h"
 #include "casereplies.h"
 #include "factorydelegate.h"
 #include "filefilter.h"
@@ -76,23 +76,22 @@ QPixmap FactoryCaseView::fitPixmap(const QString &file, int maxWidth, int maxHei
     if (pixmap.isNull() || (pixmap.width() <= maxWidth && pixmap.height() <= maxHeight))
         return pixmap;
     if (double(pixmap.width()) / maxWidth >= double(pixmap.height()) / maxHeight)
-        return pixmap.scaledToWidth(maxWidth);
-    return pixmap.scaledToHeight(maxHeight);
+        return pixmap.scaledToWidth(maxWidth, Qt::SmoothTransformation);
+    return pixmap.scaledToHeight(maxHeight, Qt::SmoothTransformation);
 }
 
-QPixmap FactoryCaseView::customerCaseCover(const QString &catelogId, const QStringList &unseen)
+QString FactoryCaseView::customerCaseCover(const QString &catelogId, const QStringList &unseen)
 {
     const QString reply = Fendal::VNetwork::getInstance(QStringLiteral("case"))
                                   ->runCmd(Fendal::VCommand(QStringLiteral("customer_case_cover"))
                                                    .add(QStringLiteral("id"), catelogId))
                                   .trimmed();
     if (reply.isEmpty() || reply == QLatin1String("no") || unseen.contains(reply))
-        return QPixmap();
+        return QString();
     const QString local = PhotoManager::cachePathForUrl(reply);
-    QPixmap cover(local);
-    if (cover.isNull() && PictureFetcher::ensureCached(reply, local))
-        cover.load(local);
-    return cover;
+    if (!PictureFetcher::holdsPicture(local) && !PictureFetcher::ensureCached(reply, local))
+        return QString();
+    return reply;
 }
 
 void FactoryCaseView::loadItems()
@@ -118,20 +117,23 @@ void FactoryCaseView::loadItems()
         item->setData(count, ImageCountRole);
         item->setData(fold.value(QStringLiteral("clientName")).toString(), ClientNameRole);
         item->setData(fold.value(QStringLiteral("clientId")).toInt(), ClientIdRole);
-        QPixmap cover = customerCaseCover(id, unseen);
+        // the cover whole at its own shape, from the largest picture at hand:
+        // the full photo of the thumbnail that names it, once it is cached
+        const QString named = customerCaseCover(id, unseen);
+        QPixmap cover = CaseCover::fitted(CaseCover::filesOf(named, fold), FactoryDelegate::pictureBox());
         if (cover.isNull()) {
             if (count < 1) {
                 item->setData(QStringLiteral(":/images/01.jpg"), LocalFileRole);
-                cover.load(QStringLiteral(":/images/01.jpg"));
+                cover = CaseCover::fitted({ QStringLiteral(":/images/01.jpg") }, FactoryDelegate::pictureBox());
             } else {
-                const QVariantMap first = fold.value(QStringLiteral("first_image")).toMap();
-                const QString local = cachedPicture(first.value(QStringLiteral("thumb_url")).toString());
-                item->setData(local, LocalFileRole);
-                cover.load(local);
+                const QString thumb = fold.value(QStringLiteral("first_image")).toMap()
+                                              .value(QStringLiteral("thumb_url")).toString();
+                item->setData(cachedPicture(thumb), LocalFileRole);
+                cover = CaseCover::fitted(CaseCover::filesOf(thumb, fold), FactoryDelegate::pictureBox());
             }
         }
         m_model->appendRow(item);
-        item->setData(PictureBox::filledPixmap(cover, QSize(300, 235)), PixmapRole);
+        item->setData(cover, PixmapRole);
     }
     const QVariantList images = m_map.value(QStringLiteral("image")).toList();
     for (const QVariant &entry : images) {
@@ -314,17 +316,17 @@ void FactoryCaseView::setCaseCoverWithCaseImage(const QVariantMap &map, const QM
     }
     list->setModel(model);
     layout->addWidget(list);
-    connect(list, &QListView::doubleClicked, this, [this, window, foldId](const QModelIndex &chosen) {
+    connect(list, &QListView::doubleClicked, this, [this, window, foldId, map](const QModelIndex &chosen) {
         const QString thumb = chosen.data(UrlRole).toString();
         window->hide();
         // the list is still inside its double click: the window goes and the
         // request waits until that has returned
         QMetaObject::invokeMethod(
                 this,
-                [this, window, foldId, thumb] {
+                [this, window, foldId, thumb, map] {
                     window->close();
                     if (VXCaseCoverItem *item = coverItem(foldId))
-                        item->setItemPixmap(thumb);
+                        item->setCover(thumb, map);
                     setCaseCoverRemoteFileUrl(thumb, foldId);
                 },
                 Qt::QueuedConnection);

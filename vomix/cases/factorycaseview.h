@@ -58,8 +58,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    // the cover the service names, unless it is one of the `unseen` pictures
-    QPixmap customerCaseCover(const QString &catelogId, const QStringList &unseen);
+    // the cover the service names, cached, unless it is one of the `unseen`
+    // pictures; empty for none
+    QString customerCaseCover(const QString &catelogId, const QStringList &unseen);
     // The cases of the kept list, one card each.
     void loadCaseItems();
 

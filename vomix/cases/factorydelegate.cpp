@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace {
 
@@ -45,6 +46,28 @@ void FactoryDelegate::drawCentredText(QPainter *painter, const QRect &box, const
     const QRect textBox(box.left() + (box.width() - width) / 2, box.top() + (box.height() - height) / 2, width,
                         height);
     painter->drawText(textBox, Qt::AlignLeft | Qt::AlignTop, text);
+}
+
+void FactoryDelegate::drawMark(QPainter *painter, const QRect &box, bool marked)
+{
+    const QRectF round = QRectF(box).adjusted(1, 1, -1, -1);
+    if (!marked) {
+        // a white round with a dark ring reads on light and dark pictures
+        painter->setPen(QPen(QColor(83, 83, 83), 2));
+        painter->setBrush(QColor(255, 255, 255, 220));
+        painter->drawEllipse(round);
+        return;
+    }
+    painter->setPen(QPen(Qt::white, 2));
+    painter->setBrush(markColour());
+    painter->drawEllipse(round);
+    QPainterPath tick;
+    tick.moveTo(round.left() + round.width() * 0.27, round.top() + round.height() * 0.52);
+    tick.lineTo(round.left() + round.width() * 0.44, round.top() + round.height() * 0.69);
+    tick.lineTo(round.left() + round.width() * 0.74, round.top() + round.height() * 0.34);
+    painter->setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPath(tick);
 }
 
 void FactoryDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -132,21 +155,27 @@ void FactoryDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         drawAt(QPoint(260, 340), light, index.data(CaseLoadView::TimeRole).toString());
     }
 
-    // shared cases are not renamed here
+    // shared cases are not renamed here. A cell that may be marked keeps its
+    // picture and captions as they are: a round in the picture's corner
+    // says it can be marked, a tick in it and a frame round the card that
+    // it is.
     if (m_edit && (kind == QLatin1String("FOLD") || kind == QLatin1String("IMAGE"))
         && CaseLoadView::mayChange(index.data(CaseLoadView::ClientIdRole).toInt())) {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor(0, 0, 0, 150));
-        painter->drawRect(card);
         const QRect button = renameRect().translated(o);
         painter->setPen(QPen(QColor(51, 153, 254), 1));
         painter->setBrush(QColor(51, 153, 254));
         painter->drawRect(button);
         painter->setPen(QPen(Qt::white, 2));
         drawCentredText(painter, button, tr("重命名"));
-        if (m_view->isMarked(index))
-            painter->drawPixmap(QRect(o + QPoint(158, 158), QSize(64, 65)),
-                                QPixmap(QStringLiteral(":/images/hook_orange.png")));
+        const bool marked = m_view->isMarked(index);
+        if (marked) {
+            QPen frame(markColour(), 3);
+            frame.setJoinStyle(Qt::MiterJoin);
+            painter->setPen(frame);
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(QRectF(card).adjusted(1.5, 1.5, -1.5, -1.5));
+        }
+        drawMark(painter, markRect().translated(o), marked);
     }
     painter->restore();
 }

@@ -1,14 +1,15 @@
 #ifndef FACTORYDELEGATE_H
 #define FACTORYDELEGATE_H
 
+#include <QColor>
 #include <QModelIndex>
 #include <QStyledItemDelegate>
 
 class FactoryCaseView;
 
 // Paints the gallery's 350-pixel cells: a white card with its shadow, the
-// cover or photo, the texts, and in edit mode the dimmed overlay, the
-// rename button and the mark of the cells whose ids the view has marked.
+// cover or photo, the texts, and in edit mode the rename button and the
+// round of the cells that may be marked, ticked and framed once marked.
 class FactoryDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -19,6 +20,13 @@ public:
     // The rename button, in cell coordinates.
     static QRect renameRect() { return QRect(150, 360, 80, 35); }
     static QRect pictureRect() { return QRect(40, 40, 300, 215); }
+    // Where a folder's cover or a photo is drawn whole, at its own shape.
+    static QSize pictureBox() { return QSize(300, 235); }
+    // The mark of a cell that edit mode may mark, in cell coordinates: in
+    // the top right corner of the picture, clear of the captions.
+    static QRect markRect() { return QRect(304, 44, 30, 30); }
+    // The colour of a marked cell's tick and frame.
+    static QColor markColour() { return QColor(254, 69, 0); }
 
     void setEditFlag(bool on) { m_edit = on; }
     bool editFlag() const { return m_edit; }
@@ -28,6 +36,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
+    static void drawMark(QPainter *painter, const QRect &box, bool marked);
     void drawCentredText(QPainter *painter, const QRect &box, const QString &text) const;
 
     FactoryCaseView *m_view = nullptr;

@@ -1,13 +1,17 @@
 #include "vxcasecoveritem.h"
 
-#include "picturebox.h"
+#include "casecover.h"
 #include "caseloadview.h"
-#include "photomanager.h"
+#include "factorydelegate.h"
 
 #include <QPixmap>
 
+void VXCaseCoverItem::setCover(const QString &url, const QVariantMap &tree)
+{
+    setData(CaseCover::fitted(CaseCover::filesOf(url, tree), FactoryDelegate::pictureBox()), CaseLoadView::PixmapRole);
+}
+
 void VXCaseCoverItem::setItemPixmap(const QString &fileUrl)
 {
-    const QPixmap cover(PhotoManager::cachePathForUrl(fileUrl));
-    setData(PictureBox::filledPixmap(cover, QSize(300, 235)), CaseLoadView::PixmapRole);
+    setCover(fileUrl, QVariantMap());
 }

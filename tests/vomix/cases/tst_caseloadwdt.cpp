@@ -212,7 +212,8 @@ int TestCaseLoadWdt::markPixels(CaseLoadWdt &window, int id)
     view->scrollTo(index);
     const QImage image = view->viewport()->grab().toImage();
     const qreal ratio = image.devicePixelRatio();
-    const QRect mark = QRect(158, 158, 64, 65).translated(view->visualRect(index).topLeft());
+    // the tick in the picture's corner
+    const QRect mark = FactoryDelegate::markRect().translated(view->visualRect(index).topLeft());
     int count = 0;
     for (int y = mark.top(); y <= mark.bottom(); ++y) {
         for (int x = mark.left(); x <= mark.right(); ++x) {

@@ -3,6 +3,7 @@
 #include "caseloadview.h"
 #include "dialoganswerer.h"
 #include "factorycaseview.h"
+#include "factorydelegate.h"
 #include "fakemakerservice.h"
 #include "fakeobjectstore.h"
 #include "localschema.h"
@@ -19,7 +20,11 @@
 #include "vxuploadmanager.h"
 #include "warnanswerer.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QListView>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStandardItemModel>
 
@@ -86,6 +91,10 @@ private slots:
     void cityAndDateAreReadable();
     void editCellsCarryTheRenameButton();
     void caseListCellsArePaintedAndOpen();
+    void markedCellKeepsItsColoursAndCaptions_data();
+    void markedCellKeepsItsColoursAndCaptions();
+    void coverIsWholeFromTheLargestPictureAtHand_data();
+    void coverIsWholeFromTheLargestPictureAtHand();
     void coverComesFromServiceOrPlaceholder();
     void pictureHiddenFromTheViewerIsNoCover();
     void coverFromFileKeepsTheGuiRunning();
@@ -96,6 +105,10 @@ private slots:
 private:
     static QModelIndex cellOf(CaseLoadView &view, int id);
     static QColor pixel(CaseLoadView &view, int id, const QPoint &at);
+    // Where `colour` is drawn in the picture box of the cell of `id`, in
+    // cell coordinates.
+    static QRect drawn(CaseLoadView &view, int id, const QColor &colour);
+    static void cache(const QString &url, const QSize &size, const QColor &colour);
 
     FakeMakerService *m_service = nullptr;
     FakeObjectStore *m_store = nullptr;
@@ -141,6 +154,30 @@ QColor TestFactoryCaseView::pixel(CaseLoadView &view, int id, const QPoint &at)
 {
     const QImage image = view.viewport()->grab().toImage();
     return image.pixelColor(view.visualRect(cellOf(view, id)).topLeft() + at);
+}
+
+QRect TestFactoryCaseView::drawn(CaseLoadView &view, int id, const QColor &colour)
+{
+    const QImage image = view.viewport()->grab().toImage();
+    const QPoint corner = view.visualRect(cellOf(view, id)).topLeft();
+    const QRect box(QPoint(40, 40 + (215 - FactoryDelegate::pictureBox().height()) / 2), FactoryDelegate::pictureBox());
+    QRect found;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (image.pixelColor(corner + QPoint(x, y)) == colour)
+                found |= QRect(x, y, 1, 1);
+        }
+    }
+    return found;
+}
+
+void TestFactoryCaseView::cache(const QString &url, const QSize &size, const QColor &colour)
+{
+    const QString path = PhotoManager::cachePathForUrl(url);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(VomixTest::encodedPicture(size.width(), size.height(), colour));
 }
 
 void TestFactoryCaseView::cellsArePainted()
@@ -268,10 +305,11 @@ void TestFactoryCaseView::editCellsCarryTheRenameButton()
                                                        photo(9, 0, "case/red.png") } } });
     view.setEditMode(true);
     QTRY_COMPARE(view.visualRect(cellOf(view, 7)).size(), QSize(350, 410));
-    // the dealer's own cell is dimmed and carries the button; another's does not
+    // the dealer's own cell carries the button; another's does not; neither
+    // is dimmed
     QTRY_COMPARE(pixel(view, 7, QPoint(152, 362)), QColor(51, 153, 254));
     QCOMPARE(pixel(view, 8, QPoint(152, 362)), QColor(240, 240, 240));
-    QVERIFY(pixel(view, 7, QPoint(60, 300)).red() < 150);
+    QCOMPARE(pixel(view, 7, QPoint(60, 300)), QColor(Qt::white));
     QCOMPARE(pixel(view, 8, QPoint(60, 300)), QColor(Qt::white));
 
     QSignalSpy renamed(&view, &CaseLoadView::renameImgClicked);
@@ -281,27 +319,136 @@ void TestFactoryCaseView::editCellsCarryTheRenameButton()
     QCOMPARE(renamed.count(), 1);
     QCOMPARE(renamed.at(0), (QVariantList{ 7, "photo 7" }));
     QVERIFY(view.selectedImages().isEmpty());
-    // a press elsewhere on the card marks it and draws the hook
+    // a press elsewhere on the card marks it: ticked in the picture's
+    // corner and framed
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
                       view.visualRect(cellOf(view, 7)).topLeft() + QPoint(100, 100));
     QCOMPARE(view.selectedImages(), QStringList{ "7" });
     QCOMPARE(refreshed.count(), 1);
     QCOMPARE(renamed.count(), 1);
-    const QImage image = view.viewport()->grab().toImage();
-    const QPoint marked = view.visualRect(cellOf(view, 7)).topLeft();
-    const QPoint unmarked = view.visualRect(cellOf(view, 9)).topLeft();
-    int differing = 0;
-    for (int y = 158; y < 223; ++y) {
-        for (int x = 158; x < 222; ++x)
-            differing += image.pixel(marked + QPoint(x, y)) != image.pixel(unmarked + QPoint(x, y));
-    }
-    QVERIFY2(differing > 1000, qPrintable(QString::number(differing)));
+    const QPoint tick = FactoryDelegate::markRect().topLeft() + QPoint(9, 9);
+    QCOMPARE(pixel(view, 7, tick), FactoryDelegate::markColour());
+    QVERIFY(pixel(view, 9, tick) != FactoryDelegate::markColour());
+    QCOMPARE(pixel(view, 7, QPoint(30, 150)), FactoryDelegate::markColour());
+    QCOMPARE(pixel(view, 9, QPoint(30, 150)), QColor(Qt::white));
     // another dealer's cell cannot be marked
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
                       view.visualRect(cellOf(view, 8)).topLeft() + QPoint(100, 100));
     QCOMPARE(view.selectedImages(), QStringList{ "7" });
     setting.setValue("user_type", 0);
     setting.setValue("client_id", 0);
+}
+
+void TestFactoryCaseView::markedCellKeepsItsColoursAndCaptions_data()
+{
+    QTest::addColumn<QVariantMap>("data");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QColor>("picture");
+    QTest::newRow("folder") << QVariantMap{ { "fold", QVariantList{ folder(5, 3, "case/green.png") } } } << 5
+                            << QColor(0, 200, 0);
+    QTest::newRow("photo") << QVariantMap{ { "image", QVariantList{ photo(7, 0, "case/red.png") } } } << 7
+                           << QColor(220, 0, 0);
+}
+
+// In edit mode a marked cell keeps its picture's colours and its captions
+// on the white card; its tick lies in the picture's corner, a frame goes
+// round the card.
+void TestFactoryCaseView::markedCellKeepsItsColoursAndCaptions()
+{
+    QFETCH(QVariantMap, data);
+    QFETCH(int, id);
+    QFETCH(QColor, picture);
+    FactoryCaseView view;
+    view.resize(1100, 900);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setData(data);
+    view.setEditMode(true);
+    view.selectIndex(cellOf(view, id));
+    QVERIFY(view.isMarked(cellOf(view, id)));
+    QTRY_COMPARE(view.visualRect(cellOf(view, id)).size(), QSize(350, 410));
+
+    QTRY_COMPARE(pixel(view, id, QPoint(190, 150)), picture);
+    const QColor card(Qt::white);
+    QCOMPARE(pixel(view, id, QPoint(200, 295)), card);
+    const QImage image = view.viewport()->grab().toImage();
+    const QPoint corner = view.visualRect(cellOf(view, id)).topLeft();
+    const QRect captions(40, 268, 230, 75);
+    QColor ink = card;
+    for (int y = captions.top(); y <= captions.bottom(); ++y) {
+        for (int x = captions.left(); x <= captions.right(); ++x) {
+            const QColor at = image.pixelColor(corner + QPoint(x, y));
+            QVERIFY2(at != FactoryDelegate::markColour(), "the mark lies over the captions");
+            if (at.lightness() < ink.lightness())
+                ink = at;
+        }
+    }
+    const double ratio = VomixTest::ScreenChecks::contrast(ink, card);
+    QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1 on white: %2").arg(ink.name()).arg(ratio)));
+    QCOMPARE(image.pixelColor(corner + FactoryDelegate::markRect().topLeft() + QPoint(9, 9)),
+             FactoryDelegate::markColour());
+    QCOMPARE(image.pixelColor(corner + QPoint(30, 150)), FactoryDelegate::markColour());
+}
+
+void TestFactoryCaseView::coverIsWholeFromTheLargestPictureAtHand_data()
+{
+    QTest::addColumn<QSize>("thumbnail");
+    QTest::addColumn<QSize>("full"); // none: not in the cache
+    QTest::addColumn<bool>("named"); // the service names the cover
+    QTest::addColumn<QSize>("shown");
+    QTest::addColumn<bool>("fromFull");
+    QTest::newRow("wide, full picture cached") << QSize(150, 100) << QSize(600, 400) << false << QSize(300, 200) << true;
+    QTest::newRow("tall, full picture cached") << QSize(100, 150) << QSize(400, 600) << false << QSize(156, 235) << true;
+    QTest::newRow("named, full picture cached") << QSize(150, 100) << QSize(900, 600) << true << QSize(300, 200) << true;
+    QTest::newRow("only the thumbnail") << QSize(150, 100) << QSize() << false << QSize(150, 100) << false;
+}
+
+void TestFactoryCaseView::coverIsWholeFromTheLargestPictureAtHand()
+{
+    QFETCH(QSize, thumbnail);
+    QFETCH(QSize, full);
+    QFETCH(bool, named);
+    QFETCH(QSize, shown);
+    QFETCH(bool, fromFull);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "-");
+    const QString thumbUrl = "case/cover-" + tag + "_t.png";
+    const QString fullUrl = "case/cover-" + tag + ".png";
+    // told apart by colour: the thumbnail would be the same picture, smaller
+    const QColor thumbColour(0, 200, 0);
+    const QColor fullColour(0, 0, 230);
+    cache(thumbUrl, thumbnail, thumbColour);
+    QFile::remove(PhotoManager::cachePathForUrl(fullUrl));
+    if (full.isValid())
+        cache(fullUrl, full, fullColour);
+    const QVariantMap record{ { "id", "9" }, { "thumb_url", thumbUrl }, { "file_url", fullUrl } };
+    QVariantMap fold = folder(5, 1, named ? QString() : thumbUrl);
+    if (named) {
+        m_service->onRequest([thumbUrl](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+            if (request.command() != "customer_case_cover")
+                return false;
+            reply = FakeMakerService::text(thumbUrl.toUtf8());
+            return true;
+        });
+        fold.insert("image", QVariantList{ record });
+    } else {
+        fold.insert("first_image", record);
+    }
+    FactoryCaseView view;
+    view.resize(1100, 800);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setData(QVariantMap{ { "fold", QVariantList{ fold } } });
+    QVERIFY(cellOf(view, 5).isValid());
+
+    const QColor colour = fromFull ? fullColour : thumbColour;
+    QRect picture;
+    QTRY_VERIFY(!(picture = drawn(view, 5, colour)).isEmpty());
+    QVERIFY2(qAbs(picture.width() - shown.width()) <= 1 && qAbs(picture.height() - shown.height()) <= 1,
+             qPrintable(QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height())));
+    // whole and in the middle of the picture's place
+    QVERIFY2(qAbs(picture.center().x() - 190) <= 1, qPrintable(QString::number(picture.center().x())));
+    if (fromFull)
+        QVERIFY(drawn(view, 5, thumbColour).isEmpty());
 }
 
 void TestFactoryCaseView::coverComesFromServiceOrPlaceholder()

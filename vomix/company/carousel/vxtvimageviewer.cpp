@@ -15,6 +15,7 @@ VXTVImageViewer::VXTVImageViewer(QWidget *page)
     connect(m_timer, &QTimer::timeout, this, &VXTVImageViewer::ShowNext);
     connect(m_widget, &ImageViewer::_DoubleClicked, this, &VXTVImageViewer::toggleEnlarged);
     connect(m_widget, &ImageViewer::_ESCPressed, this, &VXTVImageViewer::leaveEnlarged);
+    takeEscapeWhileEnlarged(m_widget);
 }
 
 VXTVImageViewer::~VXTVImageViewer() = default;

@@ -17,7 +17,8 @@ VXTVManageView::VXTVManageView(QWidget *parent)
     setSpacing(20);
     setMovement(QListView::Static);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // a bar only when the grid is taller than the window
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setMouseTracking(true);
     connect(this, &QListView::entered, this, [this](const QModelIndex &index) {

@@ -1,6 +1,7 @@
 #include "vxtvmanageviewdelegate.h"
 
 #include "picturebox.h"
+#include "vxtvshow.h"
 
 #include <QPainter>
 
@@ -41,13 +42,8 @@ void VXTVManageViewDelegate::paint(QPainter *painter, const QStyleOptionViewItem
         painter->drawImage(rect, m_tick);
         painter->restore();
     }
-    if (index.row() == m_hoveredRow && index.column() == m_hoveredColumn) {
-        painter->save();
-        painter->setPen(QPen(QColor(0, 0, 0, 160), 2));
-        painter->setBrush(QColor(0, 0, 0, 80));
-        painter->drawRect(rect);
-        painter->restore();
-    }
+    if (index.row() == m_hoveredRow && index.column() == m_hoveredColumn)
+        VXTVShow::drawChosenFrame(painter, rect);
     painter->save();
     const QRect nameBox(rect.left() + 2, pictureArea.bottom() + 1, rect.width() - 4, nameHeight);
     painter->drawText(nameBox, Qt::AlignCenter,

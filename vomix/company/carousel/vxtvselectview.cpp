@@ -19,7 +19,8 @@ VXTVSelectView::VXTVSelectView(QWidget *parent)
     setMovement(QListView::Static);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // a bar only when the row is wider than the strip
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setMouseTracking(true);
     connect(this, &QListView::clicked, this, &VXTVSelectView::Clicked);
     connect(this, &QListView::entered, this, [this](const QModelIndex &index) {

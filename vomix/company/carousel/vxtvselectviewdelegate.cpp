@@ -1,6 +1,7 @@
 #include "vxtvselectviewdelegate.h"
 
 #include "picturebox.h"
+#include "vxtvshow.h"
 
 #include <QPainter>
 
@@ -26,13 +27,8 @@ void VXTVSelectViewDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     painter->save();
     PictureBox::drawFitted(painter, pictureArea.adjusted(10, 10, -10, -10), m_cache->image(index.row()));
     painter->restore();
-    if (index.row() == m_hoveredRow && index.column() == m_hoveredColumn) {
-        painter->save();
-        painter->setPen(QPen(QColor(0, 0, 0, 160), 2));
-        painter->setBrush(QColor(0, 0, 0, 80));
-        painter->drawRect(rect);
-        painter->restore();
-    }
+    if (index.row() == m_hoveredRow && index.column() == m_hoveredColumn)
+        VXTVShow::drawChosenFrame(painter, rect);
     // the strip lies over the show's dark background
     painter->save();
     painter->setPen(Qt::white);

@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QSharedPointer>
 
+class QPainter;
+class QRect;
+
 namespace VXTVShow {
 
 // Holds one connection and ends it with itself: a widget keeps these for
@@ -26,6 +29,10 @@ private:
 };
 
 using Holders = QList<QSharedPointer<disconnecter>>;
+
+// The mark of the entry a list has chosen: a frame round its cell, so its
+// picture keeps its own colours.
+void drawChosenFrame(QPainter *painter, const QRect &cell);
 
 } // namespace VXTVShow
 

@@ -2,6 +2,7 @@
 
 #include "accountstatus.h"
 #include "addalbumwidget.h"
+#include "backonescape.h"
 #include "filefilter.h"
 #include "tvadddlg.h"
 #include "vsetting.h"
@@ -14,6 +15,7 @@
 
 #include <QComboBox>
 #include <QDebug>
+#include <QEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -92,8 +94,14 @@ VXTVShowWidget::VXTVShowWidget(QWidget *parent)
     barLayout->addWidget(m_editButton);
     barLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
-    if (QScreen *screen = QGuiApplication::primaryScreen())
+    // A page inside a window covers that window and follows its size: the
+    // screen's area would leave its foot below a smaller or lower window.
+    if (parent) {
+        setGeometry(parent->rect());
+        parent->installEventFilter(this);
+    } else if (QScreen *screen = QGuiApplication::primaryScreen()) {
         setGeometry(screen->availableGeometry());
+    }
     m_manage->hide();
 
     InitBackButton();
@@ -125,11 +133,19 @@ VXTVShowWidget::VXTVShowWidget(QWidget *parent)
         connect(viewer, &VXTVViewer::_ItemShown, m_select, &VXTVSelectWidget::ShowShownItem);
     }
     connect(m_backButton, &QPushButton::clicked, this, &VXTVShowWidget::leave);
+    BackOnEscape::install(this, [this] { leave(); });
 }
 
 VXTVShowWidget::~VXTVShowWidget()
 {
     delete m_manage;
+}
+
+bool VXTVShowWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
 }
 
 void VXTVShowWidget::refresh()

@@ -61,6 +61,9 @@ public slots:
     void ShowCenterMaxSize();
     void ShowCenterNormalSize();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void reload();
     // 返回: stops both viewers and hides the page.

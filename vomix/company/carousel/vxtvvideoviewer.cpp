@@ -14,6 +14,7 @@ VXTVVideoViewer::VXTVVideoViewer(QWidget *page)
     connect(m_widget, &VideoViewer::_ViewFinished, this, &VXTVVideoViewer::ShowNext, Qt::QueuedConnection);
     connect(m_widget, &VideoViewer::_DoubleClicked, this, &VXTVVideoViewer::toggleEnlarged);
     connect(m_widget, &VideoViewer::_ESCPressed, this, &VXTVVideoViewer::leaveEnlarged);
+    takeEscapeWhileEnlarged(m_widget);
 }
 
 VXTVVideoViewer::~VXTVVideoViewer() = default;

@@ -1,5 +1,9 @@
 #include "vxtvviewer.h"
 
+#include <QEvent>
+#include <QKeyEvent>
+#include <QWidget>
+
 VXTVViewer::~VXTVViewer() = default;
 
 void VXTVViewer::toggleEnlarged()
@@ -17,4 +21,19 @@ void VXTVViewer::leaveEnlarged()
         return;
     emit _MinimizeViewerSize();
     m_enlarged = false;
+}
+
+void VXTVViewer::takeEscapeWhileEnlarged(QWidget *widget)
+{
+    widget->installEventFilter(this);
+}
+
+bool VXTVViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_enlarged && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        leaveEnlarged();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -40,6 +40,11 @@ protected:
     void toggleEnlarged();
     void leaveEnlarged();
     bool isEnlarged() const { return m_enlarged; }
+    // Escape on `widget` while enlarged only shrinks it: it goes no further,
+    // so the page under it is not left by the same key.
+    void takeEscapeWhileEnlarged(QWidget *widget);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool m_enlarged = false;

@@ -20,11 +20,14 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTextDocument>
+
+#include <memory>
 
 using VomixTest::FakeMakerService;
 
@@ -49,6 +52,10 @@ private slots:
     void picturesKeepTheirShapeAndLongNamesTheirTip();
     void thumbnailArrivingLaterIsPaintedAtOnce();
     void managementListLeavesOnEscapeAsByItsBackButton();
+    void chosenEntryKeepsItsColoursInAFrame_data();
+    void chosenEntryKeepsItsColoursInAFrame();
+    void scrollBarOnlyWithMoreToSee_data();
+    void scrollBarOnlyWithMoreToSee();
 
 private:
     QString url(const QString &name) const { return m_service->url("/pics/" + name); }
@@ -440,6 +447,107 @@ void TestVXTVPicker::thumbnailArrivingLaterIsPaintedAtOnce()
     QTRY_VERIFY(counter.paints > 0);
     manage.view()->viewport()->removeEventFilter(&counter);
     QTRY_VERIFY_WITH_TIMEOUT(downloadsIdle(), 20000);
+}
+
+void TestVXTVPicker::chosenEntryKeepsItsColoursInAFrame_data()
+{
+    QTest::addColumn<bool>("picker");
+    QTest::newRow("picker") << true;
+    QTest::newRow("management list") << false;
+}
+
+// The entry shown (or last pointed at) keeps its picture's colours; a frame
+// round its cell tells it apart.
+void TestVXTVPicker::chosenEntryKeepsItsColoursInAFrame()
+{
+    QFETCH(bool, picker);
+    const QColor picture(0, 160, 90);
+    cache("chosen.png", picture);
+    const TVViewListPtr list = VXTVViewList::fromRows({ row("1", "0", "chosen.png"), row("2", "0", "chosen.png") });
+    std::unique_ptr<QWidget> owner;
+    QListView *view = nullptr;
+    if (picker) {
+        auto *strip = new VXTVSelectWidget;
+        owner.reset(strip);
+        strip->resize(810, 150);
+        strip->SetViewList(list);
+        strip->SetViewType(0);
+        view = strip->view();
+    } else {
+        auto *manage = new VXTVManageWidget;
+        owner.reset(manage);
+        manage->resize(900, 600);
+        manage->SetViewList(list);
+        view = manage->view();
+    }
+    owner->show();
+    QVERIFY(QTest::qWaitForWindowExposed(owner.get()));
+    QRect drawn;
+    QTRY_VERIFY(!(drawn = areaOf(view, 0, picture)).isEmpty());
+    const QRect plain = areaOf(view, 1, picture);
+    QCOMPARE(plain.size(), drawn.size());
+
+    if (picker)
+        static_cast<VXTVSelectView *>(view)->markShown("1");
+    else
+        static_cast<VXTVManageView *>(view)->delegate()->setHovered(view->model()->index(0, 0));
+    view->viewport()->update();
+    QTRY_COMPARE(colourAt(view, 0, QPoint(1, 1)), QColor(254, 69, 0));
+    // all of the picture but where the frame lies over its edge
+    const QRect kept = areaOf(view, 0, picture);
+    QVERIFY2(kept.contains(drawn.adjusted(3, 3, -3, -3)),
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(kept.x()).arg(kept.y()).arg(kept.width()).arg(kept.height())));
+    // the other entry is not framed
+    QVERIFY(colourAt(view, 1, QPoint(1, 1)) != QColor(254, 69, 0));
+}
+
+void TestVXTVPicker::scrollBarOnlyWithMoreToSee_data()
+{
+    QTest::addColumn<bool>("picker");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("bar");
+    QTest::newRow("picker, all in the strip") << true << 3 << false;
+    QTest::newRow("picker, more than the strip holds") << true << 12 << true;
+    QTest::newRow("management list, all in the window") << false << 3 << false;
+    QTest::newRow("management list, more than the window holds") << false << 30 << true;
+}
+
+void TestVXTVPicker::scrollBarOnlyWithMoreToSee()
+{
+    QFETCH(bool, picker);
+    QFETCH(int, entries);
+    QFETCH(bool, bar);
+    cache("few.png", QColor(90, 90, 200));
+    QVariantList rows;
+    for (int i = 0; i < entries; ++i)
+        rows << row(QString::number(100 + i), "0", "few.png");
+    const TVViewListPtr list = VXTVViewList::fromRows(rows);
+    std::unique_ptr<QWidget> owner;
+    QListView *view = nullptr;
+    QScrollBar *scrollBar = nullptr;
+    if (picker) {
+        auto *strip = new VXTVSelectWidget;
+        owner.reset(strip);
+        strip->resize(810, 150);
+        strip->SetViewList(list);
+        strip->SetViewType(0);
+        view = strip->view();
+        scrollBar = view->horizontalScrollBar();
+    } else {
+        auto *manage = new VXTVManageWidget;
+        owner.reset(manage);
+        manage->resize(900, 600);
+        manage->SetViewList(list);
+        view = manage->view();
+        scrollBar = view->verticalScrollBar();
+    }
+    owner->show();
+    QVERIFY(QTest::qWaitForWindowExposed(owner.get()));
+    // asking where the last entry lies lays the list out, and with it its bars
+    const QModelIndex last = view->model()->index(entries - 1, 0);
+    QTRY_VERIFY(!view->visualRect(last).isEmpty());
+    QCOMPARE(scrollBar->maximum() > 0, bar);
+    QCOMPARE(scrollBar->isVisible(), bar);
 }
 
 #include "tst_vxtvpicker.moc"

@@ -33,6 +33,7 @@
 #include "videoviewer.h"
 #include "vxuploadmanager.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -113,6 +114,9 @@ private slots:
     void secondDeleteWhileAnsweringSendsNothing();
     void doubleClickEnlargesTheViewer();
     void stripHighlightFollowsTheShownPicture();
+    void pageCoversItsWindowWithEveryControlWhole_data();
+    void pageCoversItsWindowWithEveryControlWhole();
+    void escapeLeavesThePageAsItsBackButton();
     void backStopsPlaybackAndTheTimer_data();
     void backStopsPlaybackAndTheTimer();
     void addedFilesAreUploadedThenThePageReloadsOnce();
@@ -427,6 +431,81 @@ void TestVXTVShowWidget::stripHighlightFollowsTheShownPicture()
     QCOMPARE(strip->delegate()->hoveredRow(), 0);
     page.imageViewer()->ShowNext();
     QCOMPARE(strip->delegate()->hoveredRow(), 1);
+}
+
+void TestVXTVShowWidget::pageCoversItsWindowWithEveryControlWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("resized");
+    QTest::newRow("1280x720") << QSize(1280, 720) << QSize(1600, 900);
+    QTest::newRow("1600x900") << QSize(1600, 900) << QSize(1280, 720);
+}
+
+// The page lies over the whole of its window, whatever the screen's size,
+// and follows the window's size: the strip at the window's foot, every
+// button and selector inside the window.
+void TestVXTVShowWidget::pageCoversItsWindowWithEveryControlWhole()
+{
+    QFETCH(QSize, size);
+    QFETCH(QSize, resized);
+    QWidget window;
+    window.resize(size);
+    VXTVShowWidget page(&window);
+    window.show();
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWidget *strip = page.findChild<QWidget *>("select_widget");
+    QVERIFY(strip);
+    for (const QSize &now : { size, resized }) {
+        window.resize(now);
+        QTRY_COMPARE(page.geometry(), window.rect());
+        QTRY_COMPARE(strip->mapTo(&window, QPoint(0, strip->height())).y(), now.height());
+        const QList<QWidget *> controls = page.findChildren<QWidget *>();
+        int checked = 0;
+        for (QWidget *control : controls) {
+            if (!control->isVisible() || !(qobject_cast<QAbstractButton *>(control) || qobject_cast<QComboBox *>(control)))
+                continue;
+            const QRect at(control->mapTo(&window, QPoint(0, 0)), control->size());
+            QVERIFY2(window.rect().contains(at),
+                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
+                                        .arg(control->objectName()).arg(at.x()).arg(at.y()).arg(at.width())
+                                        .arg(at.height()).arg(now.width()).arg(now.height())));
+            ++checked;
+        }
+        // the back button, both selectors and 轮播管理
+        QVERIFY(checked >= 4);
+    }
+}
+
+// Escape leaves the page as its back button does; while the picture fills
+// the page it only brings the strip back.
+void TestVXTVShowWidget::escapeLeavesThePageAsItsBackButton()
+{
+    QWidget window;
+    window.resize(1000, 800);
+    VXTVShowWidget page(&window);
+    window.show();
+    page.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QSignalSpy loaded(page.controller(), &VXTVShowController::_LoadDataFinished);
+    page.refresh();
+    QTRY_COMPARE(loaded.count(), 1);
+    QTimer *timer = page.imageViewer()->stepTimer();
+    QVERIFY(timer->isActive());
+
+    QWidget *bottom = page.findChild<QWidget *>("widget_bottom");
+    QWidget *picture = page.imageViewer()->Widget();
+    QTest::mouseDClick(picture, Qt::LeftButton, {}, picture->rect().center());
+    QVERIFY(!bottom->isVisible());
+    picture->setFocus();
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    QVERIFY(bottom->isVisible());
+    QVERIFY(page.isVisible());
+
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!page.isVisible());
+    QVERIFY(!timer->isActive());
 }
 
 void TestVXTVShowWidget::backStopsPlaybackAndTheTimer_data()
