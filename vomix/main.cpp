@@ -49,8 +49,9 @@ int main(int argc, char *argv[])
     std::unique_ptr<ImportDataWidget> importer;
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 3) {
-        login.loginWith(arguments.at(1), arguments.at(2));
+        // shown first: what the sign-in asks lies inside the window
         Startup::showSignInWindow(&login);
+        login.loginWith(arguments.at(1), arguments.at(2));
     } else if (arguments.size() == 2) {
         importer = std::make_unique<ImportDataWidget>(nullptr);
         importer->importPackage(arguments.at(1));

@@ -161,13 +161,10 @@ Login::Login(QWidget *parent)
     m_users.append(m_loginUtil->users());
 
     if (!m_logic->checkNetwork()) {
+        // offline from here on; the question waits for this window to be on
+        // screen and lies inside it (see showEvent)
         m_networkOk = false;
-        // asked while this window is still being built, so in a window of its own
-        ConfirmDlg question(window());
-        question.setText(tr("网络故障,将进入离线模式"));
-        question.setTitle(tr("提示"));
-        if (question.exec() != 1)
-            ::exit(0);
+        m_offlineQuestionDue = true;
     }
 
     m_titleBar->setDialogMode(1);
@@ -222,8 +219,36 @@ void Login::ask(const QString &question)
     dialog.exec();
 }
 
+void Login::askOfflineAtStart()
+{
+    if (!m_offlineQuestionDue)
+        return;
+    m_offlineQuestionDue = false;
+    // a sign-in before this window is shown has it in a window of its own
+    ConfirmDlg question(isVisible() ? this : nullptr);
+    keepWindowInSight(question);
+    question.setText(tr("网络故障,将进入离线模式"));
+    question.setTitle(tr("提示"));
+    if (question.exec() != 1)
+        ::exit(0);
+}
+
+void Login::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_offlineQuestionDue)
+        return;
+    // once the show is through, so that the question lies inside the window
+    QMetaObject::invokeMethod(this, [this] {
+        if (isVisible())
+            askOfflineAtStart();
+    }, Qt::QueuedConnection);
+}
+
 void Login::login()
 {
+    // the network question of the start comes before any sign-in
+    askOfflineAtStart();
     if (m_passwordEdit->text().isEmpty()) {
         QMessageBox::warning(this, tr("错误"), tr("请输入密码!"), QMessageBox::Ok);
         return;

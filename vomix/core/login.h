@@ -93,6 +93,7 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildUserList();
@@ -101,6 +102,9 @@ private:
     void closeUserList();
     void setFormEnabled(bool enabled);
     void offlineSignIn();
+    // The network was unreachable at start: says the program goes offline;
+    // ends it when the user will not.
+    void askOfflineAtStart();
     // The service could not be reached: offers the offline sign-in.
     void offerOffline(const QString &reason);
     void requestNotice();
@@ -126,6 +130,7 @@ private:
     QPointer<HomeWindow> m_mainWindow;
     QString m_loginReply;
     bool m_networkOk = true;
+    bool m_offlineQuestionDue = false;
     bool m_signingIn = false;
     // Return signs in on its release only after its press reached this
     // window: the press that answered a message over it is not a new one

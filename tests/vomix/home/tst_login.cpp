@@ -108,6 +108,8 @@ private slots:
     void refusedSignIn();
     void refusalLiesOverTheSignInWindow_data();
     void refusalLiesOverTheSignInWindow();
+    void startUpQuestionLiesInsideTheSignInWindow_data();
+    void startUpQuestionLiesInsideTheSignInWindow();
     void emptyPasswordIsRefusedAtOnce();
     void unreachableServiceOffersTheOfflineSignIn_data();
     void unreachableServiceOffersTheOfflineSignIn();
@@ -534,6 +536,101 @@ void TestLogin::refusalLiesOverTheSignInWindow()
     QCOMPARE(darkened, 0);
 }
 
+// The network was unreachable at start: its question waits for the sign-in
+// window and lies inside it, the window's picture round it as it is, and
+// its 确定 leads to the offline sign-in.
+void TestLogin::startUpQuestionLiesInsideTheSignInWindow_data()
+{
+    QTest::addColumn<bool>("signInAtOnce");
+    QTest::newRow("asked once shown") << false;
+    QTest::newRow("sign-in right after the show") << true;
+}
+
+void TestLogin::startUpQuestionLiesInsideTheSignInWindow()
+{
+    QFETCH(bool, signInAtOnce);
+    addAccount("13500000000", "right-pw1", "门店一", 1, "db135");
+    VSetting setting;
+    setting.setValue(Deployment::NetworkCheckHostKey, "nothing.invalid");
+    VNetwork::getInstance("main-dolmu")
+            ->setServerUrl(QString("http://127.0.0.1:%1/vomix/index.php").arg(FakeMakerService::closedPort()));
+
+    DialogAnswerer answerer;
+    QPointer<Login> shownOver;
+    bool inside = false;
+    QString texts;
+    QImage shown;
+    QImage without;
+    QRect card;
+    QPoint paper;
+    int later = 0;
+    answerer.answerNext([&](QWidget *dialog) {
+        auto *login = qobject_cast<Login *>(dialog->window());
+        inside = !dialog->isWindow() && login && login->isVisible();
+        texts = DialogAnswerer::labelTexts(dialog).join('|');
+        if (inside) {
+            shownOver = login;
+            shown = login->grab().toImage();
+            // the window as it is beneath: the question moved out of its sight
+            const QPoint at = dialog->pos();
+            dialog->move(login->width() * 2, login->height() * 2);
+            without = login->grab().toImage();
+            dialog->move(at);
+            for (const char *part : { "titleWidget", "mainWidget", "buttonWidget" }) {
+                if (auto *frame = dialog->findChild<QWidget *>(QLatin1String(part)))
+                    card |= QRect(frame->mapTo(login, QPoint(0, 0)), frame->size());
+            }
+            if (auto *frame = dialog->findChild<QWidget *>(QStringLiteral("mainWidget")))
+                paper = frame->mapTo(login, QPoint(3, 3));
+        }
+        static_cast<QDialog *>(dialog)->done(1);
+    });
+    // the question is asked once
+    answerer.answerNext([&](QWidget *dialog) {
+        ++later;
+        static_cast<QDialog *>(dialog)->done(1);
+    });
+
+    QScopedPointer<Login> login(new Login);
+    // offline from the start, before the question is answered
+    QVERIFY(!login->isNetworkOk());
+    QCOMPARE(setting.value("no_network").toBool(), true);
+    login->setGeometry(0, 0, 1280, 720);
+    login->show();
+    if (signInAtOnce)
+        login->loginWith("13500000000", "right-pw1");
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 1, 10000);
+
+    QVERIFY2(texts.contains("网络故障,将进入离线模式"), qPrintable(texts));
+    QVERIFY(inside);
+    QCOMPARE(shownOver.data(), login.data());
+    QVERIFY(!card.isEmpty());
+    QCOMPARE(shown.size(), without.size());
+    QCOMPARE(shown.pixelColor(paper), QColor(Qt::white));
+    int darkened = 0;
+    for (int y = 0; y < shown.height(); y += 8) {
+        for (int x = 0; x < shown.width(); x += 8) {
+            if (!card.contains(x, y) && shown.pixel(x, y) != without.pixel(x, y))
+                ++darkened;
+        }
+    }
+    QCOMPARE(darkened, 0);
+
+    // 确定: the offline sign-in against the remembered account
+    if (!signInAtOnce)
+        login->loginWith("13500000000", "right-pw1");
+    QTRY_VERIFY(qobject_cast<MainWindow *>(login->mainWindow()));
+    QVERIFY(qobject_cast<MainWindow *>(login->mainWindow())->isHideMode());
+    QVERIFY(!login->isNetworkOk());
+    QCOMPARE(setting.value("isOffLine").toBool(), true);
+    QCOMPARE(setting.value("folder_name").toString(), QString("db135"));
+    for (const FakeMakerService::Request &r : m_service->requests())
+        QVERIFY(!r.path.startsWith("/VX_Common/login/"));
+    QCOMPARE(later, 0);
+    setting.setValue("no_network", false);
+    setting.setValue("isOffLine", false);
+}
+
 void TestLogin::unreachableServiceOffersTheOfflineSignIn_data()
 {
     QTest::addColumn<QString>("kind");
@@ -793,7 +890,8 @@ void TestLogin::offlineSignIn()
 
     VomixTest::ConfirmAnswerer answerer; // "网络故障,将进入离线模式": go on offline
     QScopedPointer<Login> login(makeLogin());
-    QCOMPARE(answerer.questions, QStringList("提示|网络故障,将进入离线模式"));
+    // asked once the window is shown
+    QTRY_COMPARE(answerer.questions, QStringList("提示|网络故障,将进入离线模式"));
     QVERIFY(!login->isNetworkOk());
     QCOMPARE(setting.value("no_network").toBool(), true);
 
