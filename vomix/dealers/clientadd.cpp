@@ -32,6 +32,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkReply>
@@ -138,6 +139,8 @@ ClientAdd::ClientAdd(QWidget *parent)
     main->addWidget(m_title);
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
+    // the fields take the keys, not the area that holds them
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget(scroll);
     auto *rows = new QVBoxLayout(content);
     rows->setSpacing(12);
@@ -642,6 +645,27 @@ QStringList ClientAdd::brandList() const
     QStringList brands = Fendal::VSetting().value(QStringLiteral("brand")).toString().split(QLatin1Char(','));
     brands << tr(kNoBrand);
     return brands;
+}
+
+void ClientAdd::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // each opening starts in 客户, whatever held the keys when it was left
+    if (!event->spontaneous())
+        m_letName->setFocus(Qt::OtherFocusReason);
+}
+
+void ClientAdd::keyPressEvent(QKeyEvent *event)
+{
+    // Return in a field gives 确认, as a press on it would (its guard keeps
+    // a second one out while the first is sent)
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        if (m_btnSave->isEnabled() && m_btnSave->isVisible())
+            doSave();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void ClientAdd::prepareAdd()

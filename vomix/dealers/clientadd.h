@@ -82,6 +82,10 @@ public slots:
     void showPermissionDialg();
     void setClientArea(const QString &id);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void loadAllUser();
     void loadAllUserDone(QNetworkReply *reply);

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -30,6 +31,8 @@ LibSelect::LibSelect(QWidget *parent)
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // the boxes take the keys, not the area that holds them
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *contents = new QWidget(scroll);
     contents->setStyleSheet(QStringLiteral("background-color: white;"));
     m_layout = new QVBoxLayout(contents);
@@ -95,6 +98,32 @@ void LibSelect::setLibraries(const QMap<QString, QString> &libraries)
     if (QScreen *screen = QGuiApplication::primaryScreen())
         height = qMin(height, screen->availableGeometry().height() * 3 / 4);
     setFixedSize(300, qMax(height, (m_libBoxes.size() + 2) * 30));
+}
+
+void LibSelect::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // each opening starts on the first library, or on 确定 when there is none
+    if (!event->spontaneous()) {
+        if (!m_libBoxes.isEmpty())
+            m_libBoxes.first()->setFocus(Qt::OtherFocusReason);
+        else
+            m_btnYes->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void LibSelect::keyPressEvent(QKeyEvent *event)
+{
+    // Return on a box gives 确定, as a press on it would
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        // a key typed while the change was sent comes after it: the form
+        // is shut by then and sends nothing more
+        if (isVisible() && m_btnYes->isEnabled())
+            confirm();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void LibSelect::setSelection(const QString &libs, const QString &rights)

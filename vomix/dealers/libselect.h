@@ -39,6 +39,10 @@ public slots:
     void stateChanged(int state);
     void editChange(int state);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void boxChanged(QObject *box);
 

@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -237,6 +238,24 @@ void UploadDlg::doClearError()
         delete row;
     }
     m_errorLayouts.clear();
+}
+
+void UploadDlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // the window only tells: the keys open on its answer, 确定
+    if (!event->spontaneous())
+        m_btnConfirm->setFocus(Qt::OtherFocusReason);
+}
+
+void UploadDlg::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        doClose();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void UploadDlg::doClose()

@@ -47,6 +47,10 @@ public slots:
     void doClearError();
     void doClose();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     TitleBar *m_title;
     QScrollArea *m_scrollArea;

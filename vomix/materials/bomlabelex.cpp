@@ -8,6 +8,7 @@
 #include "materialresources.h"
 #include "photomanager.h"
 #include "plaintext.h"
+#include "sendguard.h"
 #include "thumbnailcache.h"
 #include "titlebar.h"
 #include "vcommand.h"
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -85,6 +87,8 @@ BomLabelEx::BomLabelEx(QWidget *parent)
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setMinimumWidth(300);
+    // the rows' controls take the keys, not the area that holds them
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *container = new QWidget(scroll);
     m_rowsLayout = new QVBoxLayout(container);
     scroll->setWidget(container);
@@ -127,6 +131,7 @@ BomLabelEx::BomLabelEx(QWidget *parent)
     outer->addWidget(scroll);
     outer->addLayout(bottom);
 
+    m_btnConfirm = confirm;
     connect(confirm, &Button::clicked, this, &BomLabelEx::doConfirm);
     connect(cancel, &Button::clicked, this, &QWidget::close);
     connect(m_util, &BomLabelUtilEx::sBomData, this, &BomLabelEx::loadDataDone);
@@ -136,6 +141,42 @@ BomLabelEx::BomLabelEx(QWidget *parent)
 BomLabelEx::~BomLabelEx()
 {
     delete m_util;
+}
+
+void BomLabelEx::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        focusFirstField();
+}
+
+void BomLabelEx::focusFirstField()
+{
+    QWidget *first = nullptr;
+    if (!m_rows.empty() && m_rows.front()->colorBtn) {
+        first = m_rows.front()->colorBtn;
+    } else {
+        first = m_counts[0];
+        for (QRadioButton *count : m_counts) {
+            if (count->isChecked())
+                first = count;
+        }
+    }
+    first->setFocus(Qt::OtherFocusReason);
+    m_openingFocus = first;
+}
+
+void BomLabelEx::keyPressEvent(QKeyEvent *event)
+{
+    // Return gives 确定, as a press on it would; a key typed while it was
+    // sent comes after it, when the editor is shut
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        if (isVisible() && m_btnConfirm->isEnabled())
+            doConfirm();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 QString BomLabelEx::slotId(int row, int slot) const
@@ -206,6 +247,10 @@ void BomLabelEx::loadDataDone(QString content)
         m_rowsLayout->addItem(m_spacer);
     }
     updateHeader();
+    // rows that come after the opening take the keys, unless the user
+    // moved them meanwhile
+    if (isVisible() && (!focusWidget() || focusWidget() == m_openingFocus))
+        focusFirstField();
 }
 
 void BomLabelEx::buildRowWidgets(BomGroupRow *row)
@@ -544,6 +589,10 @@ QString BomLabelEx::rowBids(const BomGroupRow *row)
 
 void BomLabelEx::doConfirm()
 {
+    // one save at a time: the wait for its answers lets other input in
+    SendGuard::Scope guard(m_btnConfirm);
+    if (!guard)
+        return;
     int count = 4;
     for (int i = 0; i < 3; ++i) {
         if (m_counts[i]->isChecked()) {

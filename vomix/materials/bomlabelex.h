@@ -2,6 +2,7 @@
 #define BOMLABELEX_H
 
 #include <QDialog>
+#include <QPointer>
 #include <QList>
 #include <QVariantList>
 #include <QVariantMap>
@@ -58,7 +59,14 @@ public slots:
     void doConfirm();
     void saveDone(QString content);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    // The keys to the first row's 色卡, or, before the rows are in, to the
+    // shown count.
+    void focusFirstField();
     BomGroupRow *createRow(const QVariantMap &group);
     void buildRowWidgets(BomGroupRow *row);
     void showRow(BomGroupRow *row, const QString &referenceId);
@@ -88,6 +96,9 @@ private:
     QVBoxLayout *m_rowsLayout = nullptr;
     QSpacerItem *m_spacer = nullptr;
     QRadioButton *m_counts[4] = {};
+    Button *m_btnConfirm = nullptr;
+    // where the opening put the keys: the rows, once in, take them from there
+    QPointer<QWidget> m_openingFocus;
     BomLabelUtilEx *m_util = nullptr;
 };
 

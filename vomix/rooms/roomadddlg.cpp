@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QNetworkReply>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -136,6 +137,27 @@ void RoomAddDlg::showEvent(QShowEvent *event)
     // placed on the screen when made: inside a window, its middle
     centreInItsWindow();
     ModalDialog::showEvent(event);
+    // each opening starts on the chosen category, else the first one, top
+    // left; without any, on the rooms
+    if (!event->spontaneous()) {
+        QWidget *first = m_catelog->selectedItem();
+        const QList<Button *> shown = m_catelog->visibleItems();
+        if (!first && !shown.isEmpty())
+            first = shown.first();
+        (first ? first : static_cast<QWidget *>(m_view))->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void RoomAddDlg::keyPressEvent(QKeyEvent *event)
+{
+    // Return gives 确定 where the dialog has one (a pick of several rooms)
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        if (m_btnYes->isVisible() && m_btnYes->isEnabled())
+            yesClick();
+        return;
+    }
+    ModalDialog::keyPressEvent(event);
 }
 
 void RoomAddDlg::loadData(const QString &libraryId)

@@ -9,6 +9,7 @@
 #include "editionconfig.h"
 #include "fakemakerservice.h"
 #include "fakeobjectstore.h"
+#include "lightwindow.h"
 #include "localschema.h"
 #include "publicfunc.h"
 #include "testenvironment.h"
@@ -20,6 +21,7 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -70,6 +72,8 @@ private slots:
     void permissionButtonOpensTheDialog();
     void rowsFollowEachOtherAtTheFormsSize();
     void newDealerStartsWithoutTheLastOnesCity();
+    void keysStartInTheName_data();
+    void keysStartInTheName();
 
 private:
     ClientAdd *makeForm(const QByteArray &users = "[]");
@@ -807,6 +811,66 @@ void TestClientAdd::newDealerStartsWithoutTheLastOnesCity()
     QCOMPARE(city->cityBox()->currentText(), QString());
     QCOMPARE(city->lineEdit()->text(), QString());
     QCOMPARE(city->provinceBox()->currentIndex(), qMin(0, city->provinceBox()->count() - 1));
+}
+
+void TestClientAdd::keysStartInTheName_data()
+{
+    QTest::addColumn<bool>("reopened"); // shown again after the keys were left in 地址
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("saves");
+    QTest::newRow("Return saves once") << false << int(Qt::Key_Return) << 1;
+    QTest::newRow("Enter saves once") << false << int(Qt::Key_Enter) << 1;
+    QTest::newRow("Escape closes") << false << int(Qt::Key_Escape) << 0;
+    QTest::newRow("reopened, Return") << true << int(Qt::Key_Return) << 1;
+}
+
+// Each opening puts the keys in 客户, not on the area holding the rows;
+// Return there is 确认 (a second one while it is sent sends nothing),
+// Escape is 取消.
+void TestClientAdd::keysStartInTheName()
+{
+    QFETCH(bool, reopened);
+    QFETCH(int, key);
+    QFETCH(int, saves);
+    FakeMakerService::Reply held = FakeMakerService::text("58");
+    held.held = true;
+    m_service->onCommand("add_new_client", held);
+    // a panel of its window, as in the dealer screen
+    VomixTest::LightWindow window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.button()->setFocus();
+    QScopedPointer<ClientAdd> form(makeForm());
+    form->setParent(&window);
+    form->modifying = 0;
+    form->prepareAdd();
+    form->findChild<QLineEdit *>("letTelephone")->setText("13800000021");
+    form->findChild<QLineEdit *>("letPassword")->setText("secret1");
+    form->show();
+    auto *name = form->findChild<QLineEdit *>("letName");
+    if (reopened) {
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(name));
+        form->findChild<QLineEdit *>("letAddress")->setFocus();
+        form->hide();
+        window.button()->setFocus();
+        form->show();
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(name));
+    QTest::keyClicks(name, "North");
+    QTest::keyClick(name, Qt::Key(key));
+    if (saves > 0) {
+        QVERIFY(m_service->waitForHeld(1));
+        QTest::keyClick(name, Qt::Key(key));
+        QVERIFY(m_service->roundTrip(VNetwork::getInstance("friend-dolmu")));
+        QCOMPARE(requestsFor("add_new_client").size(), 1);
+        QVERIFY(m_service->releaseAll() == 1);
+        QTRY_VERIFY(form->findChild<Button *>("btnSave")->isEnabled());
+    }
+    // saved, the form closes, as after 确认; Escape closes it unsaved
+    QTRY_VERIFY(!form->isVisible());
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("friend-dolmu")));
+    QCOMPARE(requestsFor("add_new_client").size(), saves);
 }
 
 VOMIX_TEST_MAIN(TestClientAdd)

@@ -21,6 +21,7 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -33,6 +34,7 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QTimer>
 
 using Fendal::VNetwork;
 using Fendal::VSetting;
@@ -72,6 +74,8 @@ private slots:
     void acceptedDeletionDropsCoefficientsAfter();
     void priceToggleWithoutRowSendsNothing();
     void librariesThroughLibSelect();
+    void libSelectKeys_data();
+    void libSelectKeys();
     void albumsThroughAlbumSelect();
     void quotaStopsAdding();
     void albumMadeInThisRunIsOffered();
@@ -424,6 +428,52 @@ void TestClientManageWidget::librariesThroughLibSelect()
     const QVariantMap shared = sharedDealer("11");
     QVERIFY(!shared.isEmpty());
     QCOMPARE(shared.value("libs").toString(), QString("A,B"));
+}
+
+void TestClientManageWidget::libSelectKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("sent");
+    QTest::newRow("Return is 确定") << int(Qt::Key_Return) << 1;
+    QTest::newRow("Enter is 确定") << int(Qt::Key_Enter) << 1;
+    QTest::newRow("Escape is 取消") << int(Qt::Key_Escape) << 0;
+}
+
+// The library choice opens with the keys on its first library, not on the
+// area holding the list; Return gives 确定, Escape 取消.
+void TestClientManageWidget::libSelectKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, sent);
+    m_service->onCommand("change_client_lib", FakeMakerService::yes());
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    bool firstHeldTheKeys = false;
+    bool answered = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        LibSelect *dialog = m_window->libSelect();
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        answered = true;
+        QCheckBox *first = dialog->libraryBoxes().value(0);
+        firstHeldTheKeys = QTest::qWaitFor([&] { return QApplication::focusWidget() == first; }, 5000);
+        dialog->libraryBoxes().at(1)->click();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        // whatever the key did, the dialog ends here
+        if (dialog->isVisible())
+            dialog->done(-1);
+    });
+    poll.start(10);
+    clickCell(rowOf("张三"), ClientManageWidget::ColLibs);
+    QVERIFY(answered);
+    QVERIFY(firstHeldTheKeys);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("friend-dolmu")));
+    const QList<FakeMakerService::Request> changes = requestsFor("change_client_lib");
+    QCOMPARE(changes.size(), sent);
+    if (sent)
+        QCOMPARE(changes.first().queryValue("libs"), QString("A,B"));
 }
 
 void TestClientManageWidget::albumsThroughAlbumSelect()

@@ -5,6 +5,7 @@
 #include "uploaditem.h"
 #include "vdatabase.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QProgressBar>
@@ -32,6 +33,8 @@ private slots:
     void clearRemovesErrorRows();
     void failureTextsShownAsTyped();
     void everyColumnOfAFailureShows();
+    void keysOpenOnConfirm_data();
+    void keysOpenOnConfirm();
 
 private:
     static void addError(const QString &table, const QString &file, int isRead = 0);
@@ -270,6 +273,43 @@ void TestUploadDlg::everyColumnOfAFailureShows()
                                     .arg(shown.right()).arg(visible.right())));
     }
     QCOMPARE(checked, 2);
+}
+
+void TestUploadDlg::keysOpenOnConfirm_data()
+{
+    QTest::addColumn<bool>("failures"); // the failed uploads, or the queue
+    QTest::addColumn<QString>("at"); // where the key is pressed; empty: where the keys are
+    QTest::addColumn<int>("key");
+    QTest::newRow("queue, Return") << false << "" << int(Qt::Key_Return);
+    QTest::newRow("queue, Escape") << false << "" << int(Qt::Key_Escape);
+    QTest::newRow("failures, Return") << true << "" << int(Qt::Key_Return);
+    QTest::newRow("failures, Return in the list") << true << "scrollArea" << int(Qt::Key_Return);
+    QTest::newRow("failures, Escape") << true << "" << int(Qt::Key_Escape);
+}
+
+// The window only tells: it opens with the keys on 确定, not on its list;
+// Return gives 确定, Escape closes it as well.
+void TestUploadDlg::keysOpenOnConfirm()
+{
+    QFETCH(bool, failures);
+    QFETCH(QString, at);
+    QFETCH(int, key);
+    UploadDlg dlg;
+    if (failures) {
+        addError("bom", "/pics/a.jpg");
+        dlg.showErrors();
+    } else {
+        dlg.addItem("k1", "one");
+        dlg.show();
+    }
+    QVERIFY(dlg.isVisible());
+    dlg.activateWindow();
+    QTRY_VERIFY(dlg.isActiveWindow());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dlg.confirmButton()));
+    QWidget *target = at.isEmpty() ? QApplication::focusWidget() : dlg.findChild<QWidget *>(at);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key));
+    QVERIFY(!dlg.isVisible());
 }
 
 VOMIX_TEST_MAIN(TestUploadDlg)

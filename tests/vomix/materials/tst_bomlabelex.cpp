@@ -15,6 +15,7 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QListWidget>
@@ -44,6 +45,8 @@ private slots:
     void saveFollowsTheAnswer();
     void oddRelationTextsAndLocalGroups();
     void choiceKeepsClickOrderAndWarnsOnCount();
+    void keysStartOnTheFirstColour_data();
+    void keysStartOnTheFirstColour();
 
 private:
     static QVariantList materials();
@@ -357,6 +360,53 @@ void TestBomLabelEx::choiceKeepsClickOrderAndWarnsOnCount()
     QCOMPARE(picked.count(), 1);
     QCOMPARE(picked.first().first().toString(), QString("23,21"));
     QVERIFY(!chooser.isVisible());
+}
+
+void TestBomLabelEx::keysStartOnTheFirstColour_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("saves");
+    QTest::newRow("Return saves once") << int(Qt::Key_Return) << 1;
+    QTest::newRow("Enter saves once") << int(Qt::Key_Enter) << 1;
+    QTest::newRow("Escape closes") << int(Qt::Key_Escape) << 0;
+}
+
+// The editor's keys go to the first group's 色卡 once the groups are in,
+// not to the area holding them; Return in a box is 确定 (a second one while
+// the save is awaited sends nothing), Escape is 取消.
+void TestBomLabelEx::keysStartOnTheFirstColour()
+{
+    QFETCH(int, key);
+    QFETCH(int, saves);
+    BomLabelEx editor;
+    open(editor, "[{\"bids\":\",21,21,22,22,\",\"group_name\":\"gA\",\"color_id\":\"5\",\"name\":\"Red\"}]");
+    editor.activateWindow();
+    QTRY_VERIFY(editor.isActiveWindow());
+    QWidget *colour = editor.findChild<Button *>("colorBtn_0");
+    QVERIFY(colour);
+    QTRY_COMPARE(QApplication::focusWidget(), colour);
+
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("change_bom_set", FakeMakerService::yes());
+    m_service->onCommand("save_bom_relation_ex", held);
+    m_service->onCommand("change_bom_pic_show_count", FakeMakerService::yes());
+    m_service->clearRequests();
+    DialogAnswerer answerer;
+    if (saves)
+        answerer.acceptNext();
+    // the key where a press of it is no press of its own: on a flip box
+    QWidget *flip = editor.findChild<QCheckBox *>("chkBox_0_0");
+    flip->setFocus();
+    m_service->whenHeld("save_bom_relation_ex", this, [this, flip, key] {
+        QTest::keyClick(flip, Qt::Key(key));
+        m_service->release("save_bom_relation_ex");
+    });
+    QTest::keyClick(flip, Qt::Key(key));
+    QTRY_VERIFY(!editor.isVisible());
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("label")));
+    QCOMPARE(m_service->requestCount("save_bom_relation_ex"), saves);
+    QCOMPARE(answerer.pending(), 0);
 }
 
 VOMIX_TEST_MAIN(TestBomLabelEx)

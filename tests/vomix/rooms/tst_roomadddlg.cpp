@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "button.h"
 #include "catelog.h"
 #include "dialoganswerer.h"
 #include "listmodel.h"
@@ -16,6 +17,7 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,6 +55,10 @@ private slots:
     void waitCursorGoesHoweverTheLoadEnds();
     void onlyTheLastCategoryFills();
     void pickerOverItsWindowHoldsIt();
+    void keysStartOnTheFirstCategory_data();
+    void keysStartOnTheFirstCategory();
+    void keysAnswer_data();
+    void keysAnswer();
 
 private:
     void load(RoomAddDlg &dialog, const QString &cid);
@@ -397,6 +403,64 @@ void TestRoomAddDlg::pickerOverItsWindowHoldsIt()
     // answered, the window takes clicks again
     QTest::mouseClick(other, Qt::LeftButton);
     QCOMPARE(clicked.count(), 1);
+}
+
+void TestRoomAddDlg::keysStartOnTheFirstCategory_data()
+{
+    QTest::addColumn<QString>("categories");
+    QTest::addColumn<QString>("focus"); // the category's caption; empty: the rooms
+    QTest::newRow("two categories") << R"([{"id":3,"name":"客厅","priority":1,"f_id":0},)"
+                                       R"({"id":4,"name":"卧室","priority":2,"f_id":0}])"
+                                    << "客厅";
+    QTest::newRow("none yet") << "" << "";
+}
+
+// The picker opens with the keys on its first category, top left, not on
+// the area holding the categories; without any, on the rooms.
+void TestRoomAddDlg::keysStartOnTheFirstCategory()
+{
+    QFETCH(QString, categories);
+    QFETCH(QString, focus);
+    RoomAddDlg dialog;
+    if (!categories.isEmpty())
+        dialog.catelog()->loadJson(categories);
+    dialog.show();
+    QTRY_VERIFY(dialog.isActiveWindow());
+    QWidget *expected = dialog.view();
+    for (Button *item : dialog.catelog()->visibleItems()) {
+        if (!focus.isEmpty() && item->text() == focus)
+            expected = item;
+    }
+    QVERIFY(focus.isEmpty() || expected != dialog.view());
+    QTRY_COMPARE(QApplication::focusWidget(), expected);
+}
+
+void TestRoomAddDlg::keysAnswer_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("confirmed");
+    QTest::newRow("Return is 确定") << int(Qt::Key_Return) << 1;
+    QTest::newRow("Enter is 确定") << int(Qt::Key_Enter) << 1;
+    QTest::newRow("Escape is 取消") << int(Qt::Key_Escape) << 0;
+}
+
+// Return on the rooms gives the rooms ticked, as 确定 does; Escape cancels.
+void TestRoomAddDlg::keysAnswer()
+{
+    QFETCH(int, key);
+    QFETCH(int, confirmed);
+    RoomAddDlg dialog;
+    dialog.show();
+    QTRY_VERIFY(dialog.isActiveWindow());
+    QSignalSpy added(&dialog, &RoomAddDlg::sAddBom);
+    load(dialog, "3");
+    click(dialog.view(), 7);
+    dialog.view()->setFocus();
+    QTest::keyClick(dialog.view(), Qt::Key(key));
+    QCOMPARE(added.count(), confirmed);
+    if (confirmed)
+        QCOMPARE(added.at(0).at(0).toString(), QString("7"));
+    QVERIFY(!dialog.isVisible());
 }
 
 VOMIX_TEST_MAIN(TestRoomAddDlg)

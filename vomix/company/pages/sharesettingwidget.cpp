@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -30,6 +31,8 @@ ShareSettingWidget::ShareSettingWidget(QWidget *parent)
     gridLayout_2->setContentsMargins(0, 0, 0, 0);
     scrollArea = new QScrollArea(this);
     scrollArea->setWidgetResizable(true);
+    // the brands take the keys, not the area that holds them
+    scrollArea->setFocusPolicy(Qt::NoFocus);
     saBasic = new QWidget;
     saBasic->setObjectName(QStringLiteral("saBasic"));
     saBasic->setGeometry(0, 0, 97, 299);
@@ -66,6 +69,14 @@ void ShareSettingWidget::setBrand(const QString &brand)
         m_buttons << button;
     }
     m_none->setVisible(m_buttons.isEmpty());
+}
+
+void ShareSettingWidget::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // each opening starts on the first brand; Return or Space shares to it
+    if (!event->spontaneous() && !m_buttons.isEmpty())
+        m_buttons.first()->setFocus(Qt::OtherFocusReason);
 }
 
 void ShareSettingWidget::doSave()

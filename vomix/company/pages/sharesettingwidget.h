@@ -33,6 +33,9 @@ public slots:
     // Shares to the brand of the pressed button.
     void doSave();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void shareTo(Button *button);
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 #include <QVariantMap>
@@ -93,6 +94,8 @@ void AddLabelDlg::setupUi()
     scrollArea->setObjectName(QStringLiteral("scrollArea"));
     scrollArea->setFrameShape(QFrame::NoFrame);
     scrollArea->setWidgetResizable(true);
+    // its labels take the keys, not the area that holds them
+    scrollArea->setFocusPolicy(Qt::NoFocus);
     m_lbTop = hintLabel(tr(UpperHint), nullptr);
     m_lbTop->setObjectName(QStringLiteral("lbTop"));
     scrollArea->setWidget(m_lbTop);
@@ -120,6 +123,7 @@ void AddLabelDlg::setupUi()
     scrollArea2->setObjectName(QStringLiteral("scrollArea_2"));
     scrollArea2->setFrameShape(QFrame::NoFrame);
     scrollArea2->setWidgetResizable(true);
+    scrollArea2->setFocusPolicy(Qt::NoFocus);
     m_lbBottom = hintLabel(tr(LowerHint), nullptr);
     m_lbBottom->setObjectName(QStringLiteral("lbBottom"));
     scrollArea2->setWidget(m_lbBottom);
@@ -127,6 +131,14 @@ void AddLabelDlg::setupUi()
 
     m_upperFlow.reset(new LabelFlow(m_lbTop));
     m_lowerFlow.reset(new LabelFlow(m_lbBottom));
+}
+
+void AddLabelDlg::showEvent(QShowEvent *event)
+{
+    ModalDialog::showEvent(event);
+    // each opening starts in the field for a new label
+    if (!event->spontaneous())
+        m_lnAdd->setFocus(Qt::OtherFocusReason);
 }
 
 Button *AddLabelDlg::makeButton(const QString &name, const QString &id, QWidget *parent) const

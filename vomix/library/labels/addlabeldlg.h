@@ -59,6 +59,9 @@ public slots:
     void doDelete();
     void addAll();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     // What a bind or an unbind asked for, kept by its label's id until the
     // answer: the buttons may have been rebuilt by then.

@@ -6,9 +6,11 @@
 #include "materialresources.h"
 #include "titlebar.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -105,6 +107,26 @@ ColorAddDlg::ColorAddDlg(QWidget *parent)
 
     m_catelog->setType(QStringLiteral("color"));
     m_catelog->refresh();
+}
+
+void ColorAddDlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // each opening starts in the search field, not on the catalogue's list
+    if (!event->spontaneous())
+        m_lineEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void ColorAddDlg::keyPressEvent(QKeyEvent *event)
+{
+    // Return gives 确定, except in the search field, where it searches
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        if (QApplication::focusWidget() != m_lineEdit && m_btnYes->isEnabled())
+            yesClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void ColorAddDlg::refreshCatalogue()

@@ -29,6 +29,10 @@ public:
 signals:
     void sAddColor(QString ids, QString name);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private slots:
     void catelogClicked(QString cid);
     void doSearch();

@@ -8,6 +8,7 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
 
@@ -29,6 +30,8 @@ private slots:
     void pressSharesToThatBrand_data();
     void pressSharesToThatBrand();
     void secondPressWhileWaitingSendsNothing();
+    void keysStartOnTheFirstBrand_data();
+    void keysStartOnTheFirstBrand();
 
 private:
     FakeMakerService *m_service = nullptr;
@@ -159,6 +162,53 @@ void TestShareSettingWidget::secondPressWhileWaitingSendsNothing()
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(m_service->requestCount(), before + 1);
     QCOMPARE(notices.seen().size(), 1);
+}
+
+void TestShareSettingWidget::keysStartOnTheFirstBrand_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("sent");
+    QTest::newRow("Return shares once") << int(Qt::Key_Return) << 1;
+    QTest::newRow("Space shares once") << int(Qt::Key_Space) << 1;
+    QTest::newRow("Escape closes") << int(Qt::Key_Escape) << 0;
+}
+
+// The panel opens with the keys on its first brand, not on the area that
+// holds the brands; a key there shares to it (a second while the answer is
+// awaited sends nothing), Escape closes the panel.
+void TestShareSettingWidget::keysStartOnTheFirstBrand()
+{
+    QFETCH(int, key);
+    QFETCH(int, sent);
+    VSetting().setValue("brand", "A,B,C");
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("share_company_settings", held);
+    const int before = m_service->requestCount();
+    QWidget page;
+    page.resize(400, 400);
+    auto *panel = new ShareSettingWidget(&page);
+    panel->setBrand("A");
+    page.show();
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    panel->show();
+    Button *first = panel->buttons().value(0);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(first));
+    VomixTest::DialogAnswerer notices;
+    if (sent)
+        notices.acceptNext();
+    m_service->whenHeld("share_company_settings", this, [this, first, key] {
+        QTest::keyClick(first, Qt::Key(key));
+        m_service->release("share_company_settings");
+    });
+    QTest::keyClick(first, Qt::Key(key));
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("card")));
+    QCOMPARE(m_service->requestCount(), before + sent);
+    if (sent)
+        QCOMPARE(m_service->lastRequest("share_company_settings").queryValue("to_name"), QString("B"));
+    QCOMPARE(notices.pending(), 0);
+    QVERIFY(!panel->isVisible());
 }
 
 VOMIX_TEST_MAIN(TestShareSettingWidget)

@@ -6,11 +6,13 @@
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
 #include "labelflow.h"
+#include "lightwindow.h"
 #include "localschema.h"
 #include "vdatabase.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -46,6 +48,8 @@ private slots:
     void bindAndUnbindAnsweredInEitherOrder_data();
     void bindAndUnbindAnsweredInEitherOrder();
     void newLabelAnsweredAfterTheDialogWasRefilled();
+    void keysStartInTheNewLabel_data();
+    void keysStartInTheNewLabel();
 
 private:
     static void exec(const QString &statement);
@@ -418,6 +422,48 @@ void TestAddLabelDlg::newLabelAnsweredAfterTheDialogWasRefilled()
     QVERIFY(nothingMoreSent(1));
     QCOMPARE(m_service->requestCount("add_label"), 1);
     QTRY_VERIFY(dialog.findChild<Button *>("btnAdd")->isEnabled());
+}
+
+void TestAddLabelDlg::keysStartInTheNewLabel_data()
+{
+    QTest::addColumn<bool>("inside"); // a panel of its window, or a window of its own
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<bool>("open");
+    QTest::newRow("in its window, Return adds") << true << int(Qt::Key_Return) << 1 << true;
+    QTest::newRow("in its window, Escape closes") << true << int(Qt::Key_Escape) << 0 << false;
+    QTest::newRow("as a window, Return adds") << false << int(Qt::Key_Return) << 1 << true;
+    QTest::newRow("as a window, Escape closes") << false << int(Qt::Key_Escape) << 0 << false;
+}
+
+// The dialog opens with the keys in the field for a new label, not on the
+// area of the labels; Return there adds it, Escape closes the dialog.
+void TestAddLabelDlg::keysStartInTheNewLabel()
+{
+    QFETCH(bool, inside);
+    QFETCH(int, key);
+    QFETCH(int, sent);
+    QFETCH(bool, open);
+    VomixTest::LightWindow window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.button()->setFocus();
+    AddLabelDlg dialog(inside ? &window : nullptr);
+    dialog.show();
+    openForMaterials(dialog);
+    QTRY_VERIFY(dialog.isActiveWindow());
+    auto *input = dialog.findChild<QLineEdit *>("lnAdd");
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(input));
+    m_service->onCommand("add_label", FakeMakerService::text("8"));
+    m_service->onCommand("update_label_relate", FakeMakerService::text("6"));
+    QTest::keyClicks(input, "Nordic");
+    QTest::keyClick(input, Qt::Key(key));
+    if (sent)
+        QVERIFY(m_service->waitForRequests(1));
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("label")));
+    QCOMPARE(m_service->requestCount("add_label"), sent);
+    QCOMPARE(dialog.isVisible(), open);
 }
 
 VOMIX_TEST_MAIN(TestAddLabelDlg)

@@ -14,6 +14,8 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QApplication>
+#include <QSignalSpy>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -44,6 +46,8 @@ private slots:
     void selectAllAndTheChoice();
     void onlyTheNewestLoadFills_data();
     void onlyTheNewestLoadFills();
+    void keysStartInTheSearch_data();
+    void keysStartInTheSearch();
 
 private:
     static void press(ColorAddView *view, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -253,6 +257,45 @@ void TestColorAddDlg::onlyTheNewestLoadFills()
     QVERIFY(m_service->releaseAndWaitHandled(olderAnsweredFirst ? "key=navy" : "cid=3", manager));
     QCOMPARE(filled.count(), 1);
     QCOMPARE(captions(&view), shown);
+}
+
+void TestColorAddDlg::keysStartInTheSearch_data()
+{
+    QTest::addColumn<QString>("at"); // where the key is pressed; empty: where the keys are
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<bool>("open");
+    QTest::newRow("Return in the search searches") << "" << int(Qt::Key_Return) << 0 << true;
+    QTest::newRow("Return in the list is 确定") << "m_view" << int(Qt::Key_Return) << 1 << false;
+    QTest::newRow("Enter on 全选 is 确定") << "chkSelectAll" << int(Qt::Key_Enter) << 1 << false;
+    QTest::newRow("Escape is 取消") << "" << int(Qt::Key_Escape) << 0 << false;
+}
+
+// The picker opens with the keys in its search field, not on the list of
+// catalogues; Return there searches, elsewhere it is 确定; Escape is 取消.
+void TestColorAddDlg::keysStartInTheSearch()
+{
+    QFETCH(QString, at);
+    QFETCH(int, key);
+    QFETCH(int, chosen);
+    QFETCH(bool, open);
+    VSetting().setValue("isOffLine", true);
+    ColorAddDlg dialog;
+    dialog.show();
+    QTRY_VERIFY(dialog.isActiveWindow());
+    auto *search = dialog.findChild<QLineEdit *>("lineEdit");
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(search));
+    dialog.setIds("12");
+    QSignalSpy chosenSpy(&dialog, &ColorAddDlg::sAddColor);
+    QWidget *target = at.isEmpty() ? search : dialog.findChild<QWidget *>(at);
+    target->setFocus();
+    if (target == search)
+        QTest::keyClicks(search, "navy");
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(chosenSpy.count(), chosen);
+    if (chosen)
+        QCOMPARE(chosenSpy.first().at(0).toString(), QString("12"));
+    QCOMPARE(dialog.isVisible(), open);
 }
 
 VOMIX_TEST_MAIN(TestColorAddDlg)
