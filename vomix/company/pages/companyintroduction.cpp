@@ -685,6 +685,11 @@ void CompanyIntroduction::doShareSetting()
     if (!m_share) {
         m_share = new ShareSettingWidget(this);
         connect(m_share, &ShareSettingWidget::sClicked, this, &CompanyIntroduction::shareClicked);
+        // left by Escape: the next press opens it again
+        connect(m_share, &QDialog::rejected, this, [this] {
+            btnShare->setImage(QStringLiteral(":/images/share_down.png"));
+            m_shareClosed = true;
+        });
     }
     btnShare->setImage(QStringLiteral(":/images/share_up.png"));
     m_share->move(btnShare->x() + 30, btnShare->y() + btnShare->height());

@@ -91,6 +91,8 @@ void Catelog::setupUi()
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setWidgetResizable(true);
+    // it holds only buttons, each a stop of its own
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(m_scrollArea);
 
     auto *content = new QWidget;

@@ -75,6 +75,7 @@ private slots:
     void refusedProfileChangesNothing();
     void sharePanelSavesOnlyEditedSections_data();
     void sharePanelSavesOnlyEditedSections();
+    void sharePanelLeftByEscapeOpensAgainAtOnce();
     void qrCodeGoesOnlyWhenDeleted_data();
     void qrCodeGoesOnlyWhenDeleted();
     void emptyInformationShowsSamples();
@@ -595,6 +596,23 @@ void TestCompanyIntroduction::sharePanelSavesOnlyEditedSections()
     const int sent = m_service->requestCount();
     QVERIFY(m_service->roundTrip(VNetwork::getInstance("card")));
     QCOMPARE(m_service->requestCount(), sent);
+}
+
+// Escape leaves the panel; one press on 分享 brings it back
+void TestCompanyIntroduction::sharePanelLeftByEscapeOpensAgainAtOnce()
+{
+    VSetting().setValue("brand", "A,B");
+    CompanyIntroduction page;
+    page.show();
+    page.setData(record({{"company_name", "A 公司"}}), "A");
+    QTest::mouseClick(page.shareButton(), Qt::LeftButton);
+    QVERIFY(page.sharePanel()->isVisible());
+    QTest::keyClick(page.sharePanel(), Qt::Key_Escape);
+    QTRY_VERIFY(!page.sharePanel()->isVisible());
+    QVERIFY(!page.isShareOpen());
+    QTest::mouseClick(page.shareButton(), Qt::LeftButton);
+    QVERIFY(page.isShareOpen());
+    QVERIFY(page.sharePanel()->isVisible());
 }
 
 void TestCompanyIntroduction::qrCodeGoesOnlyWhenDeleted_data()

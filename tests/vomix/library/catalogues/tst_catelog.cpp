@@ -8,11 +8,14 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QVBoxLayout>
 
 using Fendal::VDataBase;
 using Fendal::VNetwork;
@@ -40,6 +43,7 @@ private slots:
     void unknownKindReadsNothing();
     void showOnlyWithoutMatch();
     void plainListOfNames();
+    void tabGoesStraightToAButton();
     void longNameIsElided();
     void networkLoadBuildsFromTheReply();
     void networkLoadWithoutCategories_data();
@@ -289,6 +293,26 @@ void TestCatelog::plainListOfNames()
         QCOMPARE(button->id(), QString("-1"));
     QCOMPARE(text.count(), 1);
     QCOMPARE(text.at(0).at(0).toString(), QString("A"));
+}
+
+// the list around the categories is no stop of its own
+void TestCatelog::tabGoesStraightToAButton()
+{
+    QWidget page;
+    auto *layout = new QVBoxLayout(&page);
+    auto *field = new QLineEdit(&page);
+    layout->addWidget(field);
+    auto *tree = new Catelog(&page);
+    layout->addWidget(tree);
+    tree->setItems("A,B", "A");
+    page.resize(200, 400);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    field->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(field, Qt::Key_Tab);
+    // its first button (+添加, else the first category), not the list round them
+    QTRY_VERIFY(qobject_cast<Button *>(QApplication::focusWidget()));
+    QVERIFY(tree->isAncestorOf(QApplication::focusWidget()));
 }
 
 void TestCatelog::longNameIsElided()
