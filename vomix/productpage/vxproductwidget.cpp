@@ -243,6 +243,8 @@ void VXProductWidget::buildCornerWidget()
     m_searchField->setFixedWidth(200);
     m_searchField->setMaximumHeight(30);
     m_searchField->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    // the field filters the open tab: its rooms, or the materials of an area
+    m_searchField->setPlaceholderText(tr("搜索场景和材料"));
     m_searchField->setStyleSheet(QStringLiteral(
             "QLineEdit{background: white; color: black; font-size: 16px; border: 1px solid white;"
             " border-right: none;}"
@@ -414,7 +416,7 @@ void VXProductWidget::parseRoomData(QVariantMap map)
     // rooms are wider than high; their icons are letterboxed squares
     view->setItemDelegate(new FittedThumbDelegate(FittedThumbDelegate::KeptThumbnail,
                                                   FittedThumbDelegate::StyleCell, view));
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view->setModel(proxy);
 
     m_roomModel->loadData(map.value(QStringLiteral("rids")).toString());
@@ -459,7 +461,7 @@ void VXProductWidget::parseBomAreaData(QList<BomArea> areas)
         });
         connect(view, &VXBaseView::sLoadData, model, QOverload<>::of(&VXProductSceneBomModel::loadData));
         setUpTabList(view);
-        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         view->setModel(proxy);
 
         QStringList bids;
@@ -768,7 +770,12 @@ void VXProductWidget::placeProductDetailForm()
     const int right = m_form->colorListView->mapTo(this, QPoint(0, 0)).x();
     const int tabsTop = m_form->tabWidget->mapTo(this, QPoint(0, 0)).y();
     const int captionBottom = m_form->widget_3->mapTo(this, QPoint(0, m_form->widget_3->height())).y();
-    m_detailForm->move(right - m_detailForm->width(), qMax(captionBottom, tabsTop - m_detailForm->height()));
+    QRect place(QPoint(right - m_detailForm->width(), qMax(captionBottom, tabsTop - m_detailForm->height())),
+                m_detailForm->size());
+    // The next-product arrow stays reachable: the form stands left of it.
+    if (m_nextButton && place.intersects(m_nextButton->geometry()))
+        place.moveLeft(m_nextButton->x() - 10 - place.width());
+    m_detailForm->move(place.topLeft());
 }
 
 void VXProductWidget::resizeEvent(QResizeEvent *event)

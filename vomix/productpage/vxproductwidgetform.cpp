@@ -159,7 +159,10 @@ void VXProductWidgetForm::setupUi(QWidget *page)
     // product picture
     graphicsView = new VXProductGraphicsView(widget);
     graphicsView->setObjectName(QStringLiteral("graphicsView"));
-    graphicsView->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    // Only the view and its viewport: a bare rule would reach its menus too,
+    // and a see-through menu shows black where no compositor runs.
+    graphicsView->setStyleSheet(QStringLiteral(
+            "#graphicsView, #graphicsView > .QWidget {background: transparent; border: none;}"));
     gridLayout->addWidget(graphicsView, 1, 0);
 
     // tabs

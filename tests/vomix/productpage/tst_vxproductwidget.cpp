@@ -28,7 +28,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QSqlQuery>
@@ -77,6 +79,12 @@ private slots:
     void detailRecordPricesForTheSignedInAccount();
     void productByIdIsPricedByItsUnit();
     void pickerLiesOverTheOrderPanel();
+    void orderPanelLeavesTheNextArrowReachable();
+    void footShowsNoScrollBarWithNothingToScroll_data();
+    void footShowsNoScrollBarWithNothingToScroll();
+    void failedDescriptionSaveAsksBeforeLeaving_data();
+    void failedDescriptionSaveAsksBeforeLeaving();
+    void pictureMenuHasItsOwnBackground();
     void pageGoesBeforeTheApplication();
 
 private:
@@ -329,6 +337,8 @@ void TestVXProductWidget::catalogueAndSearchFilterTheCurrentTab()
     m_page->catelogBox()->setCurrentIndex(0);
     QCOMPARE(rooms->model()->rowCount(), 2);
 
+    // the empty field says what it filters
+    QCOMPARE(m_page->searchField()->placeholderText(), QString("搜索场景和材料"));
     QTest::keyClicks(m_page->searchField(), "Hal");
     QCOMPARE(rooms->model()->rowCount(), 1);
     QCOMPARE(rooms->model()->index(0, 0).data().toString(), QString("Hall"));
@@ -551,6 +561,100 @@ void TestVXProductWidget::pickerLiesOverTheOrderPanel()
     QVERIFY(children.indexOf(picker) > children.indexOf(m_page->productDetailForm()));
     picker->hide();
     m_page->productDetailForm()->hide();
+}
+
+// The order panel never lies over the next-product arrow.
+void TestVXProductWidget::orderPanelLeavesTheNextArrowReachable()
+{
+    m_page->loadProductById("12");
+    QTest::mouseClick(m_page->form()->buttonOrderDetail, Qt::LeftButton);
+    QWidget *form = m_page->productDetailForm();
+    QVERIFY(form && form->isVisible());
+    QPushButton *next = m_page->nextButton();
+    const bool wasShown = next->isVisible();
+    next->show();
+    QVERIFY(!form->geometry().intersects(next->geometry()));
+    QCOMPARE(m_page->childAt(next->geometry().center()), next);
+    next->setVisible(wasShown);
+    form->hide();
+}
+
+void TestVXProductWidget::footShowsNoScrollBarWithNothingToScroll_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::newRow("rooms") << "场景";
+    QTest::newRow("materials") << QString(); // the first area's tab
+}
+
+// A tab whose few pictures fit shows no scroll bar along the page's foot.
+void TestVXProductWidget::footShowsNoScrollBarWithNothingToScroll()
+{
+    QFETCH(QString, tab);
+    m_page->loadProductById("12");
+    QTRY_COMPARE(m_page->tabWidget()->count(), 4);
+    const int index = tab.isEmpty() ? 0 : tabTitles().indexOf(tab);
+    QVERIFY(index >= 0);
+    m_page->tabWidget()->setCurrentIndex(index);
+    auto *view = qobject_cast<VXBaseView *>(m_page->tabWidget()->widget(index));
+    QVERIFY(view);
+    QTRY_VERIFY(view->isVisible());
+    QVERIFY(!view->horizontalScrollBar()->isVisible());
+}
+
+void TestVXProductWidget::failedDescriptionSaveAsksBeforeLeaving_data()
+{
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("error text") << false;
+    QTest::newRow("connection closed") << true;
+}
+
+// A description the server did not take stays open for editing, so 返回
+// asks first instead of leaving with it lost.
+void TestVXProductWidget::failedDescriptionSaveAsksBeforeLeaving()
+{
+    QFETCH(bool, dropped);
+    VSetting().setValue("user_type", "");
+    m_page->loadProductById("12");
+    QPushButton *description = m_page->form()->buttonDescription;
+    description->click();
+    QVERIFY(m_page->scene()->productDescriptionEditStatus());
+
+    FakeMakerService::Reply failed = FakeMakerService::text("保存失败");
+    if (dropped)
+        failed.action = FakeMakerService::Reply::Drop;
+    m_service->onCommand("save_product_desp", failed);
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    description->click();
+    QTRY_COMPARE(answerer.pending(), 0);
+    QVERIFY(answerer.lastSeen().texts.join(QString()).contains("描述保存失败"));
+    QVERIFY(m_page->scene()->productDescriptionEditStatus());
+    QVERIFY(description->styleSheet().contains("save_product_description.png"));
+
+    answerer.acceptNext();
+    QTest::mouseClick(m_page->form()->btn_back, Qt::LeftButton);
+    QTRY_COMPARE(answerer.pending(), 0);
+    QVERIFY(answerer.lastSeen().texts.contains("请先保存描述"));
+    QVERIFY(m_page->isVisible());
+
+    // saved once the server takes it
+    m_service->onCommand("save_product_desp", FakeMakerService::yes());
+    description->click();
+    QVERIFY(!m_page->scene()->productDescriptionEditStatus());
+    QCOMPARE(answerer.seen().size(), 2);
+}
+
+// A menu over the product picture paints its own background rather than
+// the picture's see-through one.
+void TestVXProductWidget::pictureMenuHasItsOwnBackground()
+{
+    QMenu menu(m_page->graphicsView());
+    menu.addAction("设为封面");
+    menu.addAction("生成款式");
+    const QImage image = menu.grab().toImage();
+    QVERIFY(!image.isNull());
+    const QColor back = image.pixelColor(image.width() - 3, image.height() / 2);
+    QCOMPARE(back.alpha(), 255);
 }
 
 void TestVXProductWidget::pickerOpensTheChosenProduct()

@@ -1107,8 +1107,9 @@ void MatchDlg::ensureSceneTab()
     if (m_tabWidget->indexOf(m_roomList) >= 0)
         return;
     m_roomList->setManageMode(false);
+    // the tabs show and hide their pages: shown by hand while another tab is
+    // open, the list would lie at its own small size under that tab's page
     m_tabWidget->insertTab(0, m_roomList, tr("场景"));
-    m_roomList->show();
     fixTabBarWidth();
 }
 

@@ -998,6 +998,11 @@ void VXProductSceneModel::saveProductDescription()
                                                                      .add(QStringLiteral("id"), product->getProductId()),
                                                              body)
                                    : QString();
-    if (reply != QLatin1String("yes"))
+    if (reply != QLatin1String("yes")) {
+        // Unsaved, the description stays open for editing: leaving the page
+        // then asks first instead of dropping what was typed.
+        if (m_scene && !m_scene->productDescriptionEditStatus())
+            m_scene->descriptionClicked();
         tellFailed(dialogParent(), tr("描述保存失败"), reply);
+    }
 }

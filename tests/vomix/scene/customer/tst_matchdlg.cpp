@@ -113,6 +113,8 @@ private slots:
     void tabScrollArrowsOnlyWhereNeeded_data();
     void tabScrollArrowsOnlyWhereNeeded();
     void searchFieldSaysWhatItSearches();
+    void onlyTheOpenTabShowsItsList_data();
+    void onlyTheOpenTabShowsItsList();
 
 private:
     void openRoom();
@@ -942,6 +944,32 @@ void TestMatchDlg::topButtonsShowTheirFaces()
     const QImage caption = m_dlg->findChild<OutlineLabel *>()->grab().toImage();
     const QColor corner = caption.pixelColor(1, 1);
     QVERIFY2(corner.alpha() > 100 && corner.red() < 60, qPrintable(corner.name(QColor::HexArgb)));
+}
+
+void TestMatchDlg::onlyTheOpenTabShowsItsList_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1280x720") << QSize(1280, 720);
+    QTest::newRow("1600x900") << QSize(1600, 900);
+}
+
+// The lists of the tabs not open stay hidden: none peeks out under the
+// open tab's list.
+void TestMatchDlg::onlyTheOpenTabShowsItsList()
+{
+    QFETCH(QSize, size);
+    m_dlg->setGeometry(QRect(QPoint(0, 0), size));
+    m_dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dlg));
+    openProduct();
+    QTabWidget *tabs = m_dlg->tabWidget();
+    QVERIFY(tabs->count() > 1);
+    for (int open : {tabs->currentIndex(), 0, tabs->count() - 1}) {
+        tabs->setCurrentIndex(open);
+        for (int i = 0; i < tabs->count(); ++i)
+            QVERIFY2(tabs->widget(i)->isVisible() == (i == open),
+                     qPrintable(QStringLiteral("%1 with %2 open").arg(tabs->tabText(i), tabs->tabText(open))));
+    }
 }
 
 VOMIX_TEST_MAIN(TestMatchDlg)
