@@ -6,7 +6,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 
@@ -26,6 +28,11 @@ Button *formButton(const QString &name, const QString &colour, const QString &no
     return button;
 }
 
+} // namespace
+
+namespace {
+// the widest a message box grows before its text wraps
+constexpr int kWidestBox = 520;
 } // namespace
 
 WarnDlg::WarnDlg(QWidget *parent)
@@ -158,6 +165,25 @@ void WarnDlg::keyPressEvent(QKeyEvent *event)
 
 void WarnDlg::fitText()
 {
+    // a line that a somewhat wider box holds is not broken in two (a
+    // failure and its reason); longer ones wrap at a reading width
+    ensurePolished();
+    m_lbContent->ensurePolished();
+    QTextDocument document;
+    document.setDefaultFont(m_lbContent->font());
+    document.setDocumentMargin(0);
+    if (m_lbContent->textFormat() == Qt::PlainText)
+        document.setPlainText(m_lbContent->text());
+    else
+        document.setHtml(m_lbContent->text());
+    // the side margins of the box and of its message row, and the icon
+    const int around = 6 + 18 + (m_lbIcon->isVisibleTo(this) ? m_lbIcon->width() : 0);
+    int widest = kWidestBox;
+    if (parentWidget())
+        widest = qMin(widest, qMax(width(), parentWidget()->window()->width() - 40));
+    const int wanted = qMin(widest, qCeil(document.idealWidth()) + around + 4);
+    if (wanted > width())
+        resize(wanted, height());
     // a long message (a path, the server's words) makes the box taller
     // instead of being cut at its top and bottom
     QLayout *column = layout();

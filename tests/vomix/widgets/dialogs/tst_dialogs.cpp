@@ -18,6 +18,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 using VomixTest::DialogAnswerer;
 
@@ -36,6 +39,8 @@ private slots:
     void warnTakesTheKeysInsideItsWindow();
     void warnEdgesAreEvenAndTheTextKeepsOff();
     void warnGrowsWithItsText();
+    void warnKeepsAShortLineWhole_data();
+    void warnKeepsAShortLineWhole();
     void answeredDialogGivesTheKeysBack_data();
     void answeredDialogGivesTheKeysBack();
     void warnWindowTitleFromAccount_data();
@@ -297,7 +302,53 @@ void TestDialogs::warnGrowsWithItsText()
     const QRect caption = dialog.findChild<TitleBar *>("title")->geometry();
     QVERIFY(content->geometry().top() >= caption.bottom());
     QVERIFY(window.rect().contains(dialog.geometry()));
-    QCOMPARE(dialog.width(), 350);
+    // wider first, up to a reading width, then taller
+    QVERIFY(dialog.width() >= 350 && dialog.width() <= 520);
+}
+
+// A failure and its reason stay on one line where a box a little wider
+// holds them ("请求超" / "时）" broke in two at 350)
+void TestDialogs::warnKeepsAShortLineWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("rich");
+    QTest::newRow("plain") << "描述保存失败（网络错误或请求超时）" << false;
+    QTest::newRow("rich") << "<p>描述保存失败（<b>网络错误或请求超时</b>）</p>" << true;
+}
+
+void TestDialogs::warnKeepsAShortLineWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, rich);
+    QWidget window;
+    window.resize(1280, 720);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WarnDlg dialog(&window);
+    dialog.setTitle("错误");
+    if (rich)
+        dialog.setRichText(text);
+    else
+        dialog.setText(text);
+    dialog.hideCancelButton();
+    dialog.show();
+    auto *content = dialog.findChild<QLabel *>("lbContent");
+    QTRY_VERIFY(content->isVisible() && content->width() > 0);
+    // laid out as the label lays it, at the label's width
+    QTextDocument document;
+    document.setDefaultFont(content->font());
+    document.setDocumentMargin(0);
+    if (rich)
+        document.setHtml(text);
+    else
+        document.setPlainText(text);
+    document.setTextWidth(content->width());
+    static_cast<void>(document.size());
+    QCOMPARE(document.blockCount(), 1);
+    QVERIFY2(document.firstBlock().layout()->lineCount() == 1,
+             qPrintable(QStringLiteral("%1 lines at %2 px").arg(document.firstBlock().layout()->lineCount())
+                                .arg(content->width())));
+    QVERIFY(window.rect().contains(dialog.geometry()));
 }
 
 // Answered, a dialog laid over a window gives the keys back to the field
