@@ -46,7 +46,12 @@ void VXForumListViewDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     painter->restore();
 
     painter->save();
-    const QRect badge(QPoint(right - 70, top + 190), QPoint(right - 11, top + 209));
+    // the count sits in the corner of the cover as drawn, which is narrower
+    // than its box when the cover is not as wide as the card
+    const QRect shownCover = cover.isNull() ? coverBox : PictureBox::fitted(cover.size(), coverBox);
+    QRect badge(0, 0, 60, 20);
+    badge.moveBottomRight(shownCover.bottomRight());
+    badge &= shownCover;
     painter->setPen(Qt::NoPen);
     painter->setBrush(QColor(0, 0, 0, 150));
     painter->drawRect(badge);

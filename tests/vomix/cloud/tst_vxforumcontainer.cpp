@@ -8,6 +8,7 @@
 #include "fakemakerservice.h"
 #include "fakeobjectstore.h"
 #include "photomanager.h"
+#include "picturebox.h"
 #include "popupanswerer.h"
 #include "testpictures.h"
 #include "titlebar.h"
@@ -673,10 +674,13 @@ private slots:
             return qAbs(c.red() - meant.red()) < 60 && qAbs(c.green() - meant.green()) < 60
                    && qAbs(c.blue() - meant.blue()) < 60;
         };
+        // a column near the cover's left edge, clear of the count badge in
+        // its bottom right corner
+        const int column = 10 + (320 - shownWidth) / 2 + 4;
         auto rowsOf = [&](const QColor &meant) {
             int rows = 0;
             for (int y = 0; y < tile.height(); ++y)
-                rows += isColour(tile.pixelColor(170, y), meant) ? 1 : 0;
+                rows += isColour(tile.pixelColor(column, y), meant) ? 1 : 0;
             return rows;
         };
         QVERIFY2(qAbs(rowsOf(Qt::red) - shownBand) <= 2, qPrintable(QString::number(rowsOf(Qt::red))));
@@ -689,6 +693,46 @@ private slots:
         QVERIFY2(qAbs(blueWidth - shownWidth) <= 2, qPrintable(QString::number(blueWidth)));
         // nothing is drawn outside the cover's box
         QCOMPARE(tile.pixelColor(170, 5), paintTile(post).pixelColor(170, 5));
+    }
+
+    // The count badge lies on the cover as drawn, never past its edge on the
+    // card's background.
+    void tileBadgeStaysOnTheCover_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("4:3") << QSize(800, 600);
+        QTest::newRow("portrait") << QSize(100, 200);
+        QTest::newRow("wide") << QSize(1000, 300);
+        QTest::newRow("square") << QSize(300, 300);
+    }
+
+    void tileBadgeStaysOnTheCover()
+    {
+        QFETCH(QSize, size);
+        QImage picture(size, QImage::Format_ARGB32);
+        picture.fill(QColor(250, 250, 250));
+        VXPost post;
+        post.fileUrls = QStringList { "a.png", "b.png", "c.png" };
+        const QImage tile = paintTile(post, QPixmap::fromImage(picture));
+        // the card without anything on it
+        QImage card(340, 450, QImage::Format_ARGB32);
+        card.fill(Qt::white);
+        QPainter painter(&card);
+        painter.drawPixmap(card.rect(), QPixmap(":/images/post_bg_normal.png"));
+        painter.end();
+
+        const QRect cover = PictureBox::fitted(size, QRect(10, 10, 320, 200));
+        int onCover = 0;
+        for (int y = 10; y < 210; ++y) {
+            for (int x = 10; x < 330; ++x) {
+                if (cover.contains(x, y))
+                    onCover += tile.pixel(x, y) != picture.pixel(0, 0) ? 1 : 0;
+                else
+                    QVERIFY2(tile.pixel(x, y) == card.pixel(x, y), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            }
+        }
+        // the badge is there, on the cover
+        QVERIFY(onCover > 50);
     }
 
     void selectionLeavesTheCardsTextReadable()

@@ -30,6 +30,15 @@ void ImageViewer::ShowItem(QSharedPointer<TVItem> item)
     update();
 }
 
+QString ImageViewer::progressText() const
+{
+    // a download that ended without the file never reaches 100: say why
+    // instead of a percent that stays where it stopped
+    if (m_item && m_item->download_failed)
+        return m_item->failureText();
+    return tr("下载进度:") + QString::number(m_item ? m_item->percent : m_lastPercent) + QLatin1Char('%');
+}
+
 void ImageViewer::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -50,7 +59,7 @@ void ImageViewer::paintEvent(QPaintEvent *)
     QFont font(QStringLiteral("Times"), 50, 75);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(rect(), Qt::AlignCenter, tr("下载进度:") + QString::number(m_lastPercent) + QLatin1Char('%'));
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, progressText());
 }
 
 void ImageViewer::keyPressEvent(QKeyEvent *event)

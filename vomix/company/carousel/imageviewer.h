@@ -20,6 +20,9 @@ public:
 
     void ShowItem(QSharedPointer<TVItem> item);
     QSharedPointer<TVItem> currentItem() const { return m_item; }
+    // What the widget draws while the file is not in: the progress, or why
+    // its download failed.
+    QString progressText() const;
 
 signals:
     void _DoubleClicked();

@@ -24,7 +24,9 @@ void PercentViewer::showCannotPlay()
 
 QString PercentViewer::progressText()
 {
-    if (m_cannotPlay || (m_item && m_item->download_failed))
+    if (m_item && m_item->download_failed)
+        return m_item->failureText();
+    if (m_cannotPlay)
         return tr("视频无法播放");
     if (m_item)
         m_lastPercent = m_item->percent;
@@ -36,5 +38,5 @@ void PercentViewer::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setPen(Qt::white);
     painter.setFont(QFont(QStringLiteral("Times"), 50, 75));
-    painter.drawText(rect(), Qt::AlignCenter, progressText());
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, progressText());
 }

@@ -3,6 +3,7 @@
 #include "downloadmanager.h"
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
+#include "replyfailure.h"
 #include "tvthumbnaildownloads.h"
 
 #include <QFile>
@@ -75,7 +76,15 @@ void TVItem::fileEnded()
         SetDownloadPercent(100);
         return;
     }
-    // a failed download ends too, without a file: the viewers say so
+    // a failed download ends too, without a file: the viewers say so. The
+    // transfer leaves no answer text, so the reason is the one for a request
+    // that got none (refused, cut or timed out).
     download_failed = true;
+    download_error = ReplyFailure::reason(QString());
     emit _DownloadPercentChanged(percent);
+}
+
+QString TVItem::failureText() const
+{
+    return tr("下载失败：%1").arg(download_error);
 }

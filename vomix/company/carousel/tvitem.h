@@ -33,6 +33,11 @@ public:
     bool download_requested = false;
     // The file's download ended without a file: it will not come.
     bool download_failed = false;
+    // Why, in words for the user; set with download_failed.
+    QString download_error;
+
+    // What a viewer shows in place of a file whose download failed.
+    QString failureText() const;
 
     static constexpr const char *VideoThumbnail = ":/images/tv_video.jpg";
 

@@ -25,22 +25,27 @@ void VXTVManageViewDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     const int nameHeight = qMax(20, option.fontMetrics.height() + 2);
     const QRect pictureArea = rect.adjusted(0, 0, 0, -nameHeight);
     painter->save();
+    // thumbnails are fetched small and shown large: nearest-pixel scaling
+    // turns them into blocks
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
     PictureBox::drawFitted(painter, pictureArea, m_cache->image(index.row()));
     painter->restore();
 
     painter->save();
     const QRect badge(pictureArea.right() - 40, pictureArea.bottom() - 25, 40, 25);
-    painter->setPen(Qt::white);
-    painter->setBrush(Qt::blue);
+    // dark enough that its white caption reads on it
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(0, 100, 180));
     painter->drawRect(badge);
+    painter->setPen(Qt::white);
     const int type = index.data(TVThumbnailCache::TypeRole).toInt();
     painter->drawText(badge, Qt::AlignCenter, type == 3 ? tr("视频") : tr("图片"));
     painter->restore();
 
     if (index.data(TVThumbnailCache::FlagRole).toBool()) {
-        painter->save();
-        painter->drawImage(rect, m_tick);
-        painter->restore();
+        // at its own size in the top corner, clear of the type badge below
+        const QRect tick(QPoint(pictureArea.right() - m_tick.width() - 3, pictureArea.top() + 3), m_tick.size());
+        painter->drawImage(tick, m_tick);
     }
     if (index.row() == m_hoveredRow && index.column() == m_hoveredColumn)
         VXTVShow::drawChosenFrame(painter, rect);

@@ -25,6 +25,7 @@ void VXTVSelectViewDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     const int nameHeight = qMax(15, option.fontMetrics.height() + 2);
     const QRect pictureArea = rect.adjusted(0, 0, 0, -nameHeight);
     painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
     PictureBox::drawFitted(painter, pictureArea.adjusted(10, 10, -10, -10), m_cache->image(index.row()));
     painter->restore();
     if (index.row() == m_hoveredRow && index.column() == m_hoveredColumn)

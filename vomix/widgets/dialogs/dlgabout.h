@@ -5,6 +5,7 @@
 
 class QLabel;
 class QPushButton;
+class TitleBar;
 
 // Shows the edition and version that run, and what the server says about
 // that version. The server is asked once, while the dialog is being built.
@@ -15,7 +16,11 @@ class DlgAbout : public ModalDialog
 public:
     explicit DlgAbout(QWidget *parent = nullptr);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
+    TitleBar *m_caption = nullptr;
     QLabel *m_lbTitle = nullptr;
     QLabel *m_lblVersion = nullptr;
     QPushButton *m_btnOK = nullptr;

@@ -27,6 +27,10 @@
 #include <QStandardItemModel>
 #include <QTextDocument>
 
+#include <QSet>
+
+#include <cmath>
+#include <functional>
 #include <memory>
 
 using VomixTest::FakeMakerService;
@@ -56,6 +60,9 @@ private slots:
     void chosenEntryKeepsItsColoursInAFrame();
     void scrollBarOnlyWithMoreToSee_data();
     void scrollBarOnlyWithMoreToSee();
+    void thumbnailsAreScaledSmoothly_data();
+    void thumbnailsAreScaledSmoothly();
+    void tickLeavesTheTypeBadgeInSight();
 
 private:
     QString url(const QString &name) const { return m_service->url("/pics/" + name); }
@@ -170,10 +177,10 @@ void TestVXTVPicker::pickerShowsOneTypeManagementListShowsBoth()
     QCOMPARE(entries->index(0, 0).data(TVThumbnailCache::SizeRole).toSize(), QSize(200, 180));
     manage.show();
     QVERIFY(QTest::qWaitForWindowExposed(&manage));
-    // the badge: a blue box at the bottom right of the picture area
+    // the badge: a dark blue box at the bottom right of the picture area
     const QPoint badge(162, 137); // inside the box, clear of its text
-    QCOMPARE(colourAt(manage.view(), 0, badge), QColor(Qt::blue).toRgb());
-    QCOMPARE(colourAt(manage.view(), 3, badge), QColor(Qt::blue).toRgb());
+    QCOMPARE(colourAt(manage.view(), 0, badge), QColor(0, 100, 180));
+    QCOMPARE(colourAt(manage.view(), 3, badge), QColor(0, 100, 180));
     // the video's thumbnail is built in: nothing was fetched for it
     QTRY_VERIFY(downloadsIdle());
     for (const FakeMakerService::Request &request : m_service->requests())
@@ -551,3 +558,130 @@ void TestVXTVPicker::scrollBarOnlyWithMoreToSee()
 }
 
 #include "tst_vxtvpicker.moc"
+
+void TestVXTVPicker::thumbnailsAreScaledSmoothly_data()
+{
+    QTest::addColumn<bool>("picker");
+    QTest::newRow("picker") << true;
+    QTest::newRow("management list") << false;
+}
+
+// A small thumbnail shown large blends its pixels instead of turning each
+// one into a block.
+void TestVXTVPicker::thumbnailsAreScaledSmoothly()
+{
+    QFETCH(bool, picker);
+    // one-pixel stripes of black and white
+    QImage stripes(40, 30, QImage::Format_RGB32);
+    for (int x = 0; x < stripes.width(); ++x)
+        for (int y = 0; y < stripes.height(); ++y)
+            stripes.setPixelColor(x, y, x % 2 ? Qt::white : Qt::black);
+    const QString path = PhotoManager::cachePathForUrl(url("stripes.png"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QVERIFY(stripes.save(path, "PNG"));
+    const TVViewListPtr list = VXTVViewList::fromRows({ row("1", "0", "stripes.png") });
+    std::unique_ptr<QWidget> owner;
+    QListView *view = nullptr;
+    std::function<QImage()> cached;
+    if (picker) {
+        auto *strip = new VXTVSelectWidget;
+        owner.reset(strip);
+        strip->resize(810, 150);
+        strip->SetViewList(list);
+        strip->SetViewType(0);
+        view = strip->view();
+        cached = [strip] { return strip->view()->delegate()->cache()->image(0); };
+    } else {
+        auto *manage = new VXTVManageWidget;
+        owner.reset(manage);
+        manage->resize(900, 600);
+        manage->SetViewList(list);
+        view = manage->view();
+        cached = [manage] { return manage->view()->delegate()->cache()->image(0); };
+    }
+    owner->show();
+    QVERIFY(QTest::qWaitForWindowExposed(owner.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(!cached().isNull(), 20000);
+    view->viewport()->update();
+    QCoreApplication::processEvents();
+    // along a row through the picture: black and white stripes blended into
+    // many greys, where block scaling leaves only the two and the background
+    const QRect rect = view->visualRect(view->model()->index(0, 0));
+    const int y = rect.top() + rect.height() / 3;
+    auto greys = [&] {
+        const QImage shown = view->viewport()->grab().toImage();
+        QSet<int> levels;
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            levels.insert(qGray(shown.pixel(x, y)));
+        return levels.size();
+    };
+    QTRY_VERIFY2(greys() > 6, qPrintable(QString::number(greys())));
+}
+
+// A ticked entry wears the tick at its own size in a corner; the type badge
+// stays in sight and its caption reads on it.
+void TestVXTVPicker::tickLeavesTheTypeBadgeInSight()
+{
+    const QColor grey(230, 230, 230);
+    cache("badge.png", grey);
+    QVariantList rows;
+    for (QVariantMap entry : { row("1", "0", "badge.png"), row("2", "0", "badge.png") }) {
+        entry.insert("name", "same");
+        rows << entry;
+    }
+    VXTVManageWidget manage;
+    manage.resize(900, 600);
+    manage.SetViewList(VXTVViewList::fromRows(rows));
+    manage.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&manage));
+    VXTVManageView *view = manage.view();
+    for (int row = 0; row < 2; ++row)
+        QTRY_VERIFY(!areaOf(view, row, grey).isEmpty());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+    QTRY_VERIFY(view->model()->index(0, 0).data(TVThumbnailCache::FlagRole).toBool());
+    // no hover frame on either entry, so they differ only by the tick
+    view->delegate()->setHovered(QModelIndex());
+    const QImage shown = view->viewport()->grab().toImage();
+    const QImage ticked = shown.copy(view->visualRect(view->model()->index(0, 0)));
+    const QImage plain = shown.copy(view->visualRect(view->model()->index(1, 0)));
+    QCOMPARE(ticked.size(), plain.size());
+    const QRect picture = areaOf(view, 1, grey).translated(-view->visualRect(view->model()->index(1, 0)).topLeft());
+
+    QRect tick;
+    QRect caption;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            if (ticked.pixel(x, y) != plain.pixel(x, y))
+                tick |= QRect(x, y, 1, 1);
+            // the badge's white caption, on or at the foot of the picture
+            if (y <= picture.bottom() + 12 && plain.pixel(x, y) == qRgb(255, 255, 255))
+                caption |= QRect(x, y, 1, 1);
+        }
+    }
+    QVERIFY(!caption.isEmpty());
+    const QImage tickPicture(":/images/hook.png");
+    QVERIFY(!tickPicture.isNull());
+    QVERIFY2(tick.width() <= tickPicture.width() && tick.height() <= tickPicture.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(tick.width()).arg(tick.height())));
+    QVERIFY(!tick.intersects(caption.adjusted(-2, -2, 2, 2)));
+
+    // the badge behind the caption: no raw primary, and white reads on it at 3:1
+    QMap<QRgb, int> seen;
+    for (int y = caption.top(); y <= caption.bottom(); ++y)
+        for (int x = caption.left(); x <= caption.right(); ++x)
+            ++seen[plain.pixel(x, y)];
+    QRgb most = seen.firstKey();
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        if (it.value() > seen.value(most))
+            most = it.key();
+    const QColor badge(most);
+    auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double luminance = 0.2126 * channel(badge.red()) + 0.7152 * channel(badge.green())
+            + 0.0722 * channel(badge.blue());
+    QVERIFY2(1.05 / (luminance + 0.05) >= 3.0, qPrintable(badge.name()));
+    for (const QColor &primary : { QColor(Qt::blue), QColor(Qt::red), QColor(Qt::green) })
+        QVERIFY2(badge != primary, qPrintable(badge.name()));
+}

@@ -3,6 +3,7 @@
 #include "downloadmanager.h"
 #include "fakemakerservice.h"
 #include "fakemediaplayer.h"
+#include "imagedownloadtask.h"
 #include "fakevideooutput.h"
 #include "imageviewer.h"
 #include "percentviewer.h"
@@ -21,9 +22,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTcpServer>
 #include <QTimer>
 
 using VomixTest::FakeMakerService;
@@ -65,6 +68,8 @@ private slots:
     void pickRestartsTheTimer();
     void listWithoutPicturesKeepsTheLastOne();
     void pictureInProgressShowsItsPercentThenThePicture();
+    void pictureWhoseDownloadFailsSaysWhy_data();
+    void pictureWhoseDownloadFailsSaysWhy();
     void missingVideoPlaysOnceItsFileArrives();
     void videoThatCannotBePlayedSaysSo_data();
     void videoThatCannotBePlayedSaysSo();
@@ -314,6 +319,61 @@ void TestVXTVViewers::pictureInProgressShowsItsPercentThenThePicture()
     QTRY_COMPARE_WITH_TIMEOUT(middle(viewer.Widget()), QColor(0, 160, 80), 20000);
 }
 
+void TestVXTVViewers::pictureWhoseDownloadFailsSaysWhy_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("refused") << "refused";
+    QTest::newRow("held until the time-out") << "timeout";
+    QTest::newRow("error status") << "status";
+}
+
+// A picture whose file does not come says so and why, instead of a percent
+// that never moves; Escape still leads back.
+void TestVXTVViewers::pictureWhoseDownloadFailsSaysWhy()
+{
+    QFETCH(QString, failure);
+    QVariantMap entry = row("7", "0", "gone.png");
+    if (failure == "refused") {
+        // a port that nothing listens on any more
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        entry.insert("file_url", QStringLiteral("http://127.0.0.1:%1/pics/gone.png").arg(port));
+    } else if (failure == "timeout") {
+        FakeMakerService::Reply reply = FakeMakerService::text(VomixTest::encodedPicture(40, 30, Qt::green));
+        reply.held = true;
+        m_service->onPath("/pics/", reply);
+    } else {
+        m_service->onPath("/pics/", FakeMakerService::text("no such file", 404));
+    }
+    const int timeout = ImageDownloadTask::transferTimeout();
+    const auto restore = qScopeGuard([timeout] { ImageDownloadTask::setTransferTimeout(timeout); });
+    if (failure == "timeout")
+        ImageDownloadTask::setTransferTimeout(500);
+    QWidget page;
+    VXTVImageViewer viewer(&page);
+    viewer.Widget()->resize(900, 300);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    const TVViewListPtr list = VXTVViewList::fromRows({ entry });
+    const QSharedPointer<TVItem> item = list->images.first();
+    viewer.SetViewList(list);
+    viewer.Start();
+    ImageViewer *shown = viewer.imageViewer();
+    QCOMPARE(shown->progressText(), QString("下载进度:0%"));
+    QTRY_VERIFY_WITH_TIMEOUT(item->download_failed, 20000);
+    QCOMPARE(shown->progressText(), QString("下载失败：网络错误或请求超时"));
+    // drawn, not only kept: the widget's text is no longer the percent
+    QVERIFY(textPixels(shown->grab().toImage()) != textPixels(progressPicture(shown, 0)));
+    QVERIFY(!textPixels(shown->grab().toImage()).isEmpty());
+
+    QSignalSpy back(shown, &ImageViewer::_ESCPressed);
+    shown->setFocus();
+    QTest::keyClick(shown, Qt::Key_Escape);
+    QCOMPARE(back.count(), 1);
+}
+
 void TestVXTVViewers::missingVideoPlaysOnceItsFileArrives()
 {
     VomixTest::FakeMediaPlayers players;
@@ -383,7 +443,8 @@ void TestVXTVViewers::videoThatCannotBePlayedSaysSo()
         QVERIFY(widget->output()->isVisible());
         players.last()->finishTrack(true);
     }
-    QCOMPARE(widget->percentViewer()->progressText(), QString("视频无法播放"));
+    QCOMPARE(widget->percentViewer()->progressText(),
+             downloadFails ? QString("下载失败：网络错误或请求超时") : QString("视频无法播放"));
     QVERIFY(widget->percentViewer()->isVisible());
     QVERIFY(!widget->output()->isVisible());
     QVERIFY(!widget->slider()->isVisible());

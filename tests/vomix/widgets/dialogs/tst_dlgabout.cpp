@@ -3,10 +3,13 @@
 #include "editionconfig.h"
 #include "fakemakerservice.h"
 #include "testmain.h"
+#include "titlebar.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 
 #include <QLabel>
+
+#include <cmath>
 
 using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
@@ -27,12 +30,31 @@ private slots:
     void noVersionConfigured();
     void silentServerLeavesTextEmpty();
     void okCloses();
+    void standsOutFromAPalePage();
 
 private:
     static QString versionLabel(const DlgAbout &dialog);
 
     FakeMakerService *m_service = nullptr;
 };
+
+namespace {
+
+double contrast(const QColor &a, const QColor &b)
+{
+    auto luminance = [](const QColor &c) {
+        auto channel = [](int value) {
+            const double v = value / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+} // namespace
 
 QString TestDlgAbout::versionLabel(const DlgAbout &dialog)
 {
@@ -116,6 +138,51 @@ void TestDlgAbout::okCloses()
     answerer.clickNext("确定");
     QCOMPARE(dialog.exec(), 1);
     QCOMPARE(answerer.pending(), 0);
+}
+
+// Over a page as pale as a dialog's default face, the box shows its edge
+// and caption bar, and its text reads on its face.
+void TestDlgAbout::standsOutFromAPalePage()
+{
+    m_service->onCommand("get_vomix_version_info", FakeMakerService::text("版本 2.1.0"));
+    QWidget page;
+    QPalette pale = page.palette();
+    pale.setColor(QPalette::Window, QColor(0xef, 0xef, 0xef));
+    page.setPalette(pale);
+    page.setAutoFillBackground(true);
+    page.resize(1000, 700);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    DlgAbout dialog(&page);
+    dialog.show();
+    auto *caption = dialog.findChild<TitleBar *>("title");
+    QVERIFY(caption);
+    QTRY_VERIFY(caption->isVisible());
+    QVERIFY2(caption->title().contains("关于"), qPrintable(caption->title()));
+    // the bar lines up with the box, inside its one-pixel edge
+    QCOMPARE(caption->geometry().left(), 1);
+    QCOMPARE(caption->geometry().top(), 1);
+    QCOMPARE(caption->width(), dialog.width() - 2);
+
+    // shown as a window of its own without a frame from the system, its
+    // edge is what parts it from the page behind
+    const QImage shot = dialog.grab().toImage();
+    const QColor around = page.palette().color(QPalette::Window);
+    for (const QPoint &edge : { QPoint(0, shot.height() / 2), QPoint(shot.width() - 1, shot.height() / 2),
+                                QPoint(shot.width() / 2, shot.height() - 1) })
+        QVERIFY2(contrast(shot.pixelColor(edge), around) >= 3.0, qPrintable(shot.pixelColor(edge).name()));
+
+    // the version text against its label's face
+    auto *version = dialog.findChild<QLabel *>("lblVersion");
+    const QRect text(version->mapTo(&dialog, QPoint(0, 0)), version->size());
+    const QColor face = shot.pixelColor(text.topLeft() + QPoint(1, 1));
+    QColor darkest = face;
+    for (int y = text.top(); y <= text.bottom(); ++y)
+        for (int x = text.left(); x <= text.right(); ++x)
+            if (qGray(shot.pixel(x, y)) < qGray(darkest.rgb()))
+                darkest = shot.pixelColor(x, y);
+    QVERIFY2(contrast(face, darkest) >= 3.0, qPrintable(face.name() + " " + darkest.name()));
+    QVERIFY2(contrast(face, around) > 1.1, qPrintable(face.name()));
 }
 
 VOMIX_TEST_MAIN(TestDlgAbout)
