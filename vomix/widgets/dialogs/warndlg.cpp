@@ -75,21 +75,22 @@ WarnDlg::WarnDlg(QWidget *parent)
     auto *messageRow = new QHBoxLayout;
     messageRow->setSpacing(0);
     // the message keeps off the sides, also without its icon
-    messageRow->setContentsMargins(9, 0, 9, -1);
+    messageRow->setContentsMargins(12, 0, 12, -1);
     messageRow->addWidget(m_lbIcon);
     messageRow->addWidget(m_lbContent);
 
     auto *buttonRow = new QHBoxLayout;
     buttonRow->setSpacing(6);
     buttonRow->setSizeConstraint(QLayout::SetFixedSize);
-    buttonRow->setContentsMargins(-1, -1, 6, -1);
+    buttonRow->setContentsMargins(-1, -1, 9, -1);
     buttonRow->addItem(new QSpacerItem(40, 45, QSizePolicy::Expanding, QSizePolicy::Minimum));
     buttonRow->addWidget(m_btnYes);
     buttonRow->addWidget(m_btnNo);
 
     auto *column = new QVBoxLayout(this);
     column->setSpacing(0);
-    column->setContentsMargins(3, 0, 3, 0);
+    // the caption bar runs from edge to edge; the rows keep their own margins
+    column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_title);
     column->addLayout(messageRow);
     column->addLayout(buttonRow);
@@ -177,7 +178,7 @@ void WarnDlg::fitText()
     else
         document.setHtml(m_lbContent->text());
     // the side margins of the box and of its message row, and the icon
-    const int around = 6 + 18 + (m_lbIcon->isVisibleTo(this) ? m_lbIcon->width() : 0);
+    const int around = 24 + (m_lbIcon->isVisibleTo(this) ? m_lbIcon->width() : 0);
     int widest = kWidestBox;
     if (parentWidget())
         widest = qMin(widest, qMax(width(), parentWidget()->window()->width() - 40));

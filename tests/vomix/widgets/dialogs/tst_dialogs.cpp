@@ -259,11 +259,16 @@ void TestDialogs::warnEdgesAreEvenAndTheTextKeepsOff()
     const int captionY = box.top() + title->geometry().center().y();
     // each side, from the dialog's edge inwards: the same colours
     for (int in = 0; in < 8; ++in) {
-        QCOMPARE(shot.pixelColor(box.left() + in, captionY), shot.pixelColor(box.right() - in, captionY));
+        // the caption's text starts 5 px in
+        if (in < 5)
+            QCOMPARE(shot.pixelColor(box.left() + in, captionY), shot.pixelColor(box.right() - in, captionY));
         QCOMPARE(shot.pixelColor(box.left() + in, box.center().y()), QColor(Qt::white));
         QCOMPARE(shot.pixelColor(box.right() - in, box.center().y()), QColor(Qt::white));
     }
     QCOMPARE(title->geometry().left(), box.width() - 1 - title->geometry().right());
+    // the caption bar runs from edge to edge (a white strip stood each side)
+    QCOMPARE(title->geometry().left(), 0);
+    QCOMPARE(title->width(), box.width());
 
     auto *content = dialog.findChild<QLabel *>("lbContent");
     const QRect text(content->mapTo(&window, QPoint(0, 0)), content->size());
