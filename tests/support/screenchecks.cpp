@@ -162,8 +162,16 @@ bool takesTab(const QWidget *widget)
         return !edit->tabChangesFocus() && !edit->isReadOnly();
     if (auto *edit = qobject_cast<const QPlainTextEdit *>(widget))
         return !edit->tabChangesFocus() && !edit->isReadOnly();
-    if (auto *view = qobject_cast<const QAbstractItemView *>(widget))
-        return view->tabKeyNavigation();
+    // a grid whose cells the keys edit moves on cell by cell; a list or
+    // table that only shows rows holding the Tab is a trap, not this
+    if (auto *view = qobject_cast<const QAbstractItemView *>(widget)) {
+        if (!view->tabKeyNavigation() || view->editTriggers() == QAbstractItemView::NoEditTriggers || !view->model())
+            return false;
+        QModelIndex cell = view->currentIndex();
+        if (!cell.isValid())
+            cell = view->model()->index(0, 0, view->rootIndex());
+        return cell.isValid() && (view->model()->flags(cell) & Qt::ItemIsEditable);
+    }
     return false;
 }
 
@@ -479,9 +487,10 @@ QStringList focusMarkMissing(QWidget *root, const QColor &accent)
     QStringList found;
     QPointer<QWidget> first;
     QPointer<QWidget> previous = before;
+    bool roundEnded = false;
     // Round the screen's stops until the focus is back at the first one
     // Tab reached; a stop named once is named once.
-    for (int stop = 0; stop < MaxTabStops; ++stop) {
+    for (int stop = 0; stop < MaxTabStops && !roundEnded; ++stop) {
         QWidget *from = previous ? previous.data() : root;
         // where the widget would keep the Tab, it goes to the page as from
         // a widget that hands it on
@@ -498,15 +507,26 @@ QStringList focusMarkMissing(QWidget *root, const QColor &accent)
         QWidget *now = QApplication::focusWidget();
         if (!fault.isEmpty() && !found.contains(named + fault))
             found << named + fault;
+        // a Tab that leaves the keys where they were while the page has
+        // other stops: they can never get out by Tab
+        if (now && now == previous && inside(now, root) && now != root && tabReachesAChild(root, now))
+            found << named + QStringLiteral("Tab does not leave %1: the keys are caught in it").arg(focusPath(now));
         // out of the page, or nowhere else to go: the round ends
-        if (!inside(now, root) || now == root || now->isWindow() || now == previous)
-            break;
-        if (!first)
+        if (!inside(now, root) || now == root || now->isWindow() || now == previous) {
+            roundEnded = true;
+        } else if (!first) {
             first = now;
-        else if (now == first)
-            break;
+        } else if (now == first) {
+            roundEnded = true;
+        }
         previous = now;
     }
+    // stops that Tab goes round among without the first one
+    if (!roundEnded && first)
+        found << named + QStringLiteral("after %1 presses of Tab the focus never came back to %2, the first stop: "
+                                        "the keys are caught among the stops after it")
+                                 .arg(MaxTabStops)
+                                 .arg(focusPath(first));
     return found;
 }
 

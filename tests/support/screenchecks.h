@@ -50,8 +50,11 @@ QStringList focusOutside(QWidget *dialog);
 // focus outside `root` (the round ends there), on a widget that does not
 // show, or no ring in the `accent` colour around the part of the focused
 // widget that shows; a stop is named with the widgets it lies in. A widget
-// that takes Tab itself (a text field, a table) hands it to `root`. Where
-// Tab has no other stop the keys stay and need no ring.
+// that takes Tab itself (a text field, a grid whose cells the keys edit)
+// hands it to `root`. Where Tab has no other stop the keys stay and need no
+// ring; where it has, a Tab that leaves the focus where it was, or a round
+// that does not come back to its first stop within its bound, is named as
+// keys caught.
 QStringList focusMarkMissing(QWidget *root, const QColor &accent);
 
 // Records, application-wide, every dialog shown as a window of its own

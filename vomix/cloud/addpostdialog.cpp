@@ -90,6 +90,8 @@ AddPostDialog::AddPostDialog(QWidget *parent)
     m_content->setObjectName(QStringLiteral("input_content"));
     m_content->setFont(QFont(QStringLiteral("微软雅黑")));
     m_content->setPlaceholderText(tr("请输入内容"));
+    // Tab goes on to the attachments and buttons rather than into the post
+    m_content->setTabChangesFocus(true);
 
     auto *attachRow = new QWidget(body);
     attachRow->setObjectName(QStringLiteral("widget_2"));

@@ -51,6 +51,8 @@ VXRateDialog::VXRateDialog(const QModelIndex &index, const VXComment &comment, Q
     m_textEdit = new QTextEdit(body);
     m_textEdit->setObjectName(QStringLiteral("textEdit"));
     m_textEdit->setFixedHeight(80);
+    // a tab character means nothing in a comment: Tab goes on to 发布 and 取消
+    m_textEdit->setTabChangesFocus(true);
     auto *row = new QWidget(body);
     row->setObjectName(QStringLiteral("widget_3"));
     auto *rowLayout = new QHBoxLayout(row);

@@ -120,6 +120,7 @@ VXUserControlContainer::VXUserControlContainer(QWidget *parent)
   connect(m_filter, &QAbstractItemModel::dataChanged, this,
           &VXUserControlContainer::fitColumns, Qt::QueuedConnection);
   m_userTable->viewport()->installEventFilter(this);
+  m_userTable->installEventFilter(this);
 
   connect(m_groupList, &QListView::clicked, this,
           &VXUserControlContainer::switchGroup);
@@ -159,6 +160,13 @@ bool VXUserControlContainer::eventFilter(QObject *watched, QEvent *event) {
   if (m_userTable && watched == m_userTable->viewport() &&
       event->type() == QEvent::Resize)
     fitColumns();
+  if (watched == m_userTable && event->type() == QEvent::EnabledChange &&
+      m_userTable->isEnabled() && m_keysBackToTable) {
+    m_keysBackToTable = false;
+    // only where the keys still wait on the page
+    if (window()->focusWidget() == this)
+      m_userTable->setFocus(Qt::OtherFocusReason);
+  }
   return QWidget::eventFilter(watched, event);
 }
 
@@ -296,6 +304,15 @@ void VXUserControlContainer::userCellClicked(const QModelIndex &index) {
     if (!confirmDelete() || !row.isValid())
       return;
     // the row stays until the answer: a second click would delete again
+    if (SendGuard::isSending(m_userTable))
+      return;
+    // the table is off while it sends: the keys wait on the page rather
+    // than being handed on to the window's top bar, and come back after
+    // (the question's window may not have handed the keys back yet)
+    m_keysBackToTable = m_userTable->hasFocus() ||
+                        window()->focusWidget() == m_userTable;
+    if (m_keysBackToTable)
+      setFocus(Qt::OtherFocusReason);
     if (!SendGuard::begin(m_userTable))
       return;
     QPointer<VXUserControlContainer> self(this);

@@ -75,6 +75,8 @@ private:
   QLineEdit *m_search = nullptr;
   QTableView *m_userTable = nullptr;
   TipLabel *m_notice = nullptr;
+  // the table held the keys when its delete was sent
+  bool m_keysBackToTable = false;
 };
 
 #endif // VXUSERCONTROLCONTAINER_H

@@ -195,6 +195,9 @@ void MainWindow::initWidgets(const QString &accountText)
     ui->btnQQF->setImages(qq, qq, qq);
     ui->btnQQF->setFixedSize(116, 37);
     ui->btnQQS->setFixedSize(116, 37);
+    // it keeps the place of a second contact but shows and does nothing:
+    // no Tab stop
+    ui->btnQQS->setFocusPolicy(Qt::NoFocus);
     ui->lblPhone->setStyleSheet(QStringLiteral("color:white;"));
     ui->lblPhone->setText(tr("客服电话:") + MainWindowUtil::servicePhones());
 

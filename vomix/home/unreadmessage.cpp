@@ -27,6 +27,8 @@ UnreadMessage::UnreadMessage(QWidget *parent)
     m_scrollArea->setObjectName(QStringLiteral("scrollArea"));
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setWidgetResizable(true);
+    // the notices inside are the stops; the area itself shows nothing to press
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget(m_scrollArea);
     content->setObjectName(QStringLiteral("content"));
     auto *contentLayout = new QVBoxLayout(content);

@@ -2,11 +2,13 @@
 
 #include "focusmark.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGraphicsProxyWidget>
+#include <QKeyEvent>
 #include <QScrollArea>
 #include <QWidget>
 
@@ -88,6 +90,20 @@ bool takesTab(QWidget *widget, const QWidget *window)
            && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !outOfSight(widget);
 }
 
+// A list or table whose cells the keys cannot edit: Tab leaves it, the
+// arrows move between its cells. A grid edited cell by cell keeps Tab.
+bool readOnlyView(const QAbstractItemView *view)
+{
+    if (!view->tabKeyNavigation())
+        return false;
+    if (view->editTriggers() == QAbstractItemView::NoEditTriggers || !view->model())
+        return true;
+    QModelIndex cell = view->currentIndex();
+    if (!cell.isValid())
+        cell = view->model()->index(0, 0, view->rootIndex());
+    return !cell.isValid() || !(view->model()->flags(cell) & Qt::ItemIsEditable);
+}
+
 } // namespace
 
 FocusRing::FocusRing(QObject *parent)
@@ -135,8 +151,27 @@ FocusMark *FocusRing::mark() const
 bool FocusRing::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Tab && key != Qt::Key_Backtab)
+            break;
+        m_tabDown = event->type() == QEvent::KeyPress;
+        if (m_tabDown && !(static_cast<QKeyEvent *>(event)->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            if (auto *view = qobject_cast<QAbstractItemView *>(watched)) {
+                if (readOnlyView(view))
+                    view->setTabKeyNavigation(false);
+            }
+        }
+        break;
+    }
     case QEvent::FocusIn: {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        // Qt hands the focus on "as by Tab" when the focused widget hides or
+        // is turned off (a page switched by a click, a table off while it
+        // sends): no key led it there
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && !m_tabDown)
+            reason = Qt::OtherFocusReason;
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
             m_byKeyboard = true;
         else if (reason == Qt::MouseFocusReason)
@@ -156,6 +191,7 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
+        m_tabDown = false;
         // the mouse leads now: a ring left where the keys were would mislead
         m_byKeyboard = false;
         forget();

@@ -17,7 +17,8 @@ class QWidget;
 // widget, and Tab passes over a widget a panel covers or one its parents
 // do not let show (a panel slid off the window's edge); one a scroll area
 // holds is scrolled into view. A mouse press, or the focus leaving the
-// program, takes it away until the keyboard moves the focus again.
+// program, takes it away until the keyboard moves the focus again. Tab
+// leaves a list or table whose cells the keys cannot edit.
 class FocusRing : public QObject
 {
     Q_OBJECT
@@ -53,6 +54,8 @@ private:
     QPointer<QWidget> m_target;
     QPointer<FocusMark> m_mark;
     bool m_byKeyboard = false;
+    // a Tab or Backtab key is being pressed: the focus it moves is the user's
+    bool m_tabDown = false;
 };
 
 #endif // FOCUSRING_H

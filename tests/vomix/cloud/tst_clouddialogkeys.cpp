@@ -55,6 +55,8 @@ private slots:
     void keysAnswer_data();
     void keysAnswer();
     void returnInThePostTitleGoesOnToTheText();
+    void tabLeavesTheTextBox_data();
+    void tabLeavesTheTextBox();
 
 private:
     // Runs the dialog of `kind` over a shown window, given it as parent
@@ -172,6 +174,34 @@ void TestCloudDialogKeys::returnInThePostTitleGoesOnToTheText()
     QVERIFY(open);
     QCOMPARE(focus, QString("input_content"));
     QCOMPARE(answered, -1);
+}
+
+void TestCloudDialogKeys::tabLeavesTheTextBox_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("评价's comment") << int(Rate) << "textEdit";
+    QTest::newRow("添加's text") << int(AddPost) << "input_content";
+}
+
+void TestCloudDialogKeys::tabLeavesTheTextBox()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, box);
+    QString text;
+    QString focus;
+    runInWindow(kind, true, [&](QDialog *dialog) {
+        auto *edit = dialog->findChild<QWidget *>(box);
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("ok"));
+        QTest::keyClick(edit, Qt::Key_Tab);
+        focus = nameOf(QApplication::focusWidget());
+        text = edit->property("plainText").toString();
+    });
+    // no tab character typed, and the keys went on to the next control
+    QVERIFY2(!text.contains(QLatin1Char('\t')), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("ok")), qPrintable(text));
+    QVERIFY2(focus != box, qPrintable(focus));
 }
 
 VOMIX_TEST_MAIN(TestCloudDialogKeys)

@@ -607,6 +607,42 @@ private slots:
         QCOMPARE(shownNames(table->model()), left);
     }
 
+    // A delete answered by keys says so on the page as by the mouse, and
+    // the keys stay on the page while it sends and go back to the table,
+    // never on to another control.
+    void deleteByKeysKeepsTheKeysOnTheTable()
+    {
+        holdEnding(QStringLiteral("deleteUser"), envelope("yes", "null"));
+        VXUserControlContainer page;
+        QVERIFY(showLoaded(page, 3));
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        auto *table = page.findChild<QTableView *>(QStringLiteral("tableView_user"));
+        auto *tip = page.findChild<TipLabel *>(QStringLiteral("userNotice"));
+        table->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(table->hasFocus());
+        DialogAnswerer answers;
+        bool asked = false;
+        answers.answerNext([&asked](QWidget *question) {
+            asked = qobject_cast<ConfirmDlg *>(question) != nullptr;
+            DialogAnswerer::focusOnceActive(question);
+            QWidget *keys = QApplication::focusWidget();
+            QTest::keyClick(keys ? keys : question, Qt::Key_Return);
+        });
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(table->model()->index(1, VXUserModel::DeleteColumn)).center());
+        QVERIFY(asked);
+        QVERIFY(m_service.waitForHeld(1));
+        QVERIFY(!table->isEnabled());
+        const bool waitsOnPage = page.focusWidget() == &page;
+        QVERIFY(m_service.release(QStringLiteral("deleteUser")));
+        QVERIFY2(waitsOnPage, page.focusWidget() ? page.focusWidget()->metaObject()->className() : "none");
+        QTRY_COMPARE(tip->text(), QStringLiteral("删除成功!"));
+        QTRY_VERIFY(table->isEnabled());
+        QTRY_COMPARE(QApplication::focusWidget(), table);
+        QCOMPARE(shownNames(table->model()), (QStringList{ "王经理", "赵导购" }));
+    }
+
     // A refused or failed read of the users says so on the page.
     void aFailedUserLoadSaysSo_data()
     {

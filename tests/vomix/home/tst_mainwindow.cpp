@@ -145,6 +145,7 @@ private slots:
     void settingsWindowOpensOnce();
     void settingsOpensByKey_data();
     void settingsOpensByKey();
+    void everyTabStopShowsSomething();
     void settingsNewsReachTheWindow();
     void escapeInOtherSettingsLeavesAsBack();
     void settingsPanelStaysInPlace();
@@ -1304,6 +1305,46 @@ void TestMainWindow::settingsOpensByKey()
     QTest::keyClick(settingsStop, Qt::Key(key));
     auto *settings = window.findChild<SetLogoDlg *>();
     QVERIFY(settings && settings->isVisible());
+}
+
+// A Tab stop of the home page draws something a user could press: a ring
+// round an empty box points at nothing.
+void TestMainWindow::everyTabStopShowsSomething()
+{
+    m_service->onCommand("load_login_photo", FakeMakerService::json("[]"));
+    MainWindow window(SignInReply);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QStringList empty;
+    QPointer<QWidget> first;
+    for (int press = 0; press < 60; ++press) {
+        QWidget *from = QApplication::focusWidget();
+        QTest::keyClick(from ? from : &window, Qt::Key_Tab);
+        QWidget *now = QApplication::focusWidget();
+        if (!now || now == first || now == from)
+            break;
+        if (!first)
+            first = now;
+        if (now->isWindow() || now->window() != &window)
+            continue;
+        // only what the widget and its children draw, not the page behind
+        QImage drawn(now->size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        now->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        bool anything = false;
+        for (int y = 0; y < drawn.height() && !anything; ++y) {
+            for (int x = 0; x < drawn.width() && !anything; ++x)
+                anything = qAlpha(drawn.pixel(x, y)) != 0;
+        }
+        if (!anything) {
+            QString path = now->objectName();
+            for (QWidget *p = now->parentWidget(); p && p != &window; p = p->parentWidget())
+                path += QLatin1Char('<') + QString::fromLatin1(p->metaObject()->className()) + QLatin1Char(' ') + p->objectName();
+            empty << path;
+        }
+    }
+    QVERIFY(first);
+    QVERIFY2(empty.isEmpty(), qPrintable(empty.join(QStringLiteral(", "))));
 }
 
 void TestMainWindow::settingsNewsReachTheWindow()

@@ -11,6 +11,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QVBoxLayout>
 
 using VomixTest::ScreenChecks::contrast;
@@ -117,6 +119,10 @@ private slots:
     void tabIntoAScrollAreaScrollsToTheStop_data();
     void tabIntoAScrollAreaScrollsToTheStop();
     void markShowsInAQuestionOverTheWindow();
+    void focusHandedOnByAClickShowsNoMark_data();
+    void focusHandedOnByAClickShowsNoMark();
+    void tabLeavesATableUnlessItsCellsAreEdited_data();
+    void tabLeavesATableUnlessItsCellsAreEdited();
 };
 
 void TestFocusRing::initTestCase()
@@ -421,6 +427,81 @@ void TestFocusRing::markShowsInAQuestionOverTheWindow()
     press(&page, Qt::Key_Return);
     QTRY_COMPARE(rejected.count(), 1);
     QVERIFY(!question->isVisible());
+}
+
+void TestFocusRing::focusHandedOnByAClickShowsNoMark_data()
+{
+    QTest::addColumn<bool>("hides");
+    // a page switched away by the click, or a control off while it sends
+    QTest::newRow("hidden") << true;
+    QTest::newRow("turned off") << false;
+}
+
+void TestFocusRing::focusHandedOnByAClickShowsNoMark()
+{
+    QFETCH(bool, hides);
+    Page page(Qt::white);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    connect(page.second, &QPushButton::clicked, page.second, [&page, hides] {
+        if (hides)
+            page.second->hide();
+        else
+            page.second->setEnabled(false);
+    });
+    click(&page, page.second);
+    // Qt hands the focus on as by Tab, yet no key moved it
+    QTRY_VERIFY(page.field->hasFocus());
+    QVERIFY(!FocusRing::instance()->markedWidget());
+    QVERIFY(bare(&page, inWindow(page.field)));
+    // a key still shows it
+    press(&page, Qt::Key_Tab);
+    QTRY_VERIFY(page.first->hasFocus());
+    QTRY_VERIFY(ringed(&page, inWindow(page.first)));
+}
+
+void TestFocusRing::tabLeavesATableUnlessItsCellsAreEdited_data()
+{
+    QTest::addColumn<bool>("editable");
+    QTest::addColumn<bool>("leaves");
+    QTest::newRow("read-only list") << false << true;
+    QTest::newRow("grid edited by keys") << true << false;
+}
+
+void TestFocusRing::tabLeavesATableUnlessItsCellsAreEdited()
+{
+    QFETCH(bool, editable);
+    QFETCH(bool, leaves);
+    Page page(Qt::white);
+    QStandardItemModel rows(3, 2);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 2; ++column)
+            rows.setItem(row, column, new QStandardItem(QStringLiteral("%1-%2").arg(row).arg(column)));
+    }
+    auto *table = new QTableView(&page);
+    table->setModel(&rows);
+    table->setGeometry(20, 130, 360, 80);
+    if (!editable)
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QWidget::setTabOrder(page.second, table);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    table->setFocus(Qt::MouseFocusReason);
+    table->setCurrentIndex(rows.index(0, 0));
+    QTRY_VERIFY(table->hasFocus());
+    press(&page, Qt::Key_Tab);
+    if (leaves) {
+        QTRY_VERIFY(!table->hasFocus());
+        QTRY_VERIFY(FocusRing::instance()->markedWidget() == QApplication::focusWidget());
+        // the arrows still move between its cells
+        table->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(table->hasFocus());
+        press(&page, Qt::Key_Right);
+        QCOMPARE(table->currentIndex(), rows.index(0, 1));
+    } else {
+        QCOMPARE(QApplication::focusWidget(), table);
+        QCOMPARE(table->currentIndex(), rows.index(0, 1));
+    }
 }
 
 VOMIX_TEST_MAIN(TestFocusRing)

@@ -86,6 +86,8 @@ private slots:
     void everyTabStopIsShown_data();
     void everyTabStopIsShown();
     void dialogWithoutItsWindowIsRecorded();
+    void keysCaughtByTabAreFound_data();
+    void keysCaughtByTabAreFound();
 };
 
 void TestScreenChecks::contrastOfKnownColours()
@@ -284,6 +286,87 @@ void TestScreenChecks::everyTabStopIsShown()
     }
     QVERIFY2(faults.size() == 1, qPrintable(faults.join(QStringLiteral("; "))));
     QVERIFY2(faults.first().contains(QStringLiteral("nothing shows that ") + found), qPrintable(faults.first()));
+}
+
+namespace {
+
+// A table that keeps every Tab, as one moving cell by cell does.
+class KeepingTable : public QTableView
+{
+public:
+    using QTableView::QTableView;
+
+protected:
+    bool focusNextPrevChild(bool) override { return true; }
+};
+
+// A field whose Tab goes back to an earlier one: the stops after it go
+// round among themselves.
+class LoopingField : public QLineEdit
+{
+public:
+    LoopingField(QWidget *back, QWidget *parent)
+        : QLineEdit(parent)
+        , m_back(back)
+    {
+    }
+
+protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        if (!next)
+            return QLineEdit::focusNextPrevChild(next);
+        m_back->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+
+private:
+    QWidget *m_back;
+};
+
+} // namespace
+
+void TestScreenChecks::keysCaughtByTabAreFound_data()
+{
+    QTest::addColumn<QString>("spoiled");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("as built") << QString() << QString();
+    QTest::newRow("table keeps Tab") << "table" << "Tab does not leave QTableView in QWidget page";
+    QTest::newRow("round without its first stop") << "loop" << "never came back to QTableView in QWidget page";
+}
+
+void TestScreenChecks::keysCaughtByTabAreFound()
+{
+    QFETCH(QString, spoiled);
+    QFETCH(QString, found);
+    FocusRing::install();
+    const auto off = qScopeGuard([] { FocusRing::uninstall(); });
+    Page page;
+    page.setObjectName(QStringLiteral("page"));
+    // a table that only shows rows, and two fields after it
+    if (spoiled == QLatin1String("table")) {
+        auto *table = new KeepingTable(&page);
+        table->setModel(&page.model);
+        delete page.layout()->replaceWidget(page.table, table);
+        delete page.table;
+        page.table = table;
+    }
+    page.table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto *name = new QLineEdit(&page);
+    page.layout()->addWidget(name);
+    QLineEdit *phone = spoiled == QLatin1String("loop") ? new LoopingField(name, &page) : new QLineEdit(&page);
+    page.layout()->addWidget(phone);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    page.button->setFocus();
+    QTRY_VERIFY(page.button->hasFocus());
+    const QStringList faults = focusMarkMissing(&page, FocusMark::accent());
+    if (found.isEmpty()) {
+        QCOMPARE(faults, QStringList());
+        return;
+    }
+    QVERIFY2(faults.size() == 1, qPrintable(faults.join(QStringLiteral("; "))));
+    QVERIFY2(faults.first().contains(found), qPrintable(faults.first()));
 }
 
 void TestScreenChecks::dialogWithoutItsWindowIsRecorded()

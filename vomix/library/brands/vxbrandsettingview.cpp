@@ -83,7 +83,9 @@ VXBrandSettingView::VXBrandSettingView(QWidget *parent)
     listView_brand->setModel(brandModel);
     listView_brand->setSelectionMode(QAbstractItemView::SingleSelection);
     listView_brand->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listView_brand->setFocusPolicy(Qt::NoFocus);
+    // the brands are chosen by keys too: Tab reaches the list, the arrows
+    // move in it and Return shows the brand
+    listView_brand->setFocusPolicy(Qt::StrongFocus);
 
     tipLabel = new TipLabel(this);
     tipLabel->setObjectName(QStringLiteral("tipLabel"));
@@ -96,6 +98,11 @@ VXBrandSettingView::VXBrandSettingView(QWidget *parent)
     mainLogoMenu = makeLogoMenu(btn_mainViewChangeLogo, QStringLiteral("mainLogoMenu"));
 
     connect(listView_brand, &QListView::clicked, this, &VXBrandSettingView::loadBrand);
+    connect(listView_brand, &QListView::activated, this, [this](const QModelIndex &index) {
+        // a click that activates as well has shown it already
+        if (index != shownIndex())
+            loadBrand(index);
+    });
     connect(brandModel, &VXBrandModel::loadBrandDataDone, this, &VXBrandSettingView::loadBrandDataDone);
     connect(btn_addBrand, &QPushButton::clicked, this, &VXBrandSettingView::addBrand);
     connect(btn_deleteBrand, &QPushButton::clicked, this, &VXBrandSettingView::deleteBrand);

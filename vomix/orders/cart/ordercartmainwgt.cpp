@@ -163,6 +163,28 @@ void OrderCartMainWgt::loadData()
         m_labelCount->setText(QStringLiteral("0"));
     }
     OrderTableSetup::setPagerCount(m_pager, lines, LinesPerPage);
+    orderTabs();
+}
+
+void OrderCartMainWgt::orderTabs()
+{
+    // the rows' fields and the pager's buttons are made with each load and
+    // join the window's Tab chain at its end, after 结算
+    const auto stopsIn = [](QWidget *area, QList<QWidget *> &stops) {
+        for (QWidget *w = area->nextInFocusChain(); w != area; w = w->nextInFocusChain()) {
+            if (area->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+                stops << w;
+        }
+    };
+    QList<QWidget *> stops{m_table};
+    stopsIn(m_table, stops);
+    // the select-all box heads the rows
+    if (QWidget *header = m_table->horizontalHeader(); stops.removeOne(header))
+        stops.prepend(header);
+    stopsIn(m_pager, stops);
+    stops << m_btnBalance;
+    for (int i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
 }
 
 void OrderCartMainWgt::onPageChanged(int pageIndex, int, int)
@@ -170,6 +192,7 @@ void OrderCartMainWgt::onPageChanged(int pageIndex, int, int)
     if (pageIndex == 0)
         return;
     m_table->loadData(loadPageRows(pageIndex));
+    orderTabs();
 }
 
 QVariantList OrderCartMainWgt::loadPageRows(int page)

@@ -52,6 +52,8 @@ private slots:
     void onPageChanged(int pageIndex, int startIndex, int endIndex);
     // The footer's counts from the lines as they stand.
     void countPieces();
+    // Tab runs as the page reads: select-all, the rows, the pager, 结算.
+    void orderTabs();
     void onCheckStateChanged();
     void onBtnBalanceClicked(bool checked);
     void onDeletePressed(bool showDlg, QVariantList id);

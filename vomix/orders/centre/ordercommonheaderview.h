@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // The header of the order tables: one section may carry a check box that
-// checks or unchecks all rows, others may draw their header item's icon.
+// checks or unchecks all rows (a Tab stop then, Space checks it), others
+// may draw their header item's icon.
 class OrderCommonHeaderView : public QHeaderView
 {
     Q_OBJECT
@@ -30,6 +31,7 @@ signals:
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private slots:

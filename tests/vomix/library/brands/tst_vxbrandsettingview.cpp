@@ -134,6 +134,23 @@ private slots:
         EditionConfig::instance()->m_pelmo = false;
     }
 
+    // Tab reaches the brand list; the arrows and Return choose a brand.
+    void brandChosenByKeys()
+    {
+        VXBrandSettingView view;
+        QVERIFY(showAndLoad(view));
+        auto *list = view.findChild<QListView *>(QStringLiteral("listView_brand"));
+        QVERIFY(list->focusPolicy() & Qt::TabFocus);
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        list->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list->hasFocus());
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_COMPARE(label(view, "label_brandName")->text(), QStringLiteral("乙"));
+        QCOMPARE(view.shownIndex(), view.model()->index(1, 0));
+    }
+
     void firstBrandShownWithItsPictures()
     {
         VXBrandSettingView view;

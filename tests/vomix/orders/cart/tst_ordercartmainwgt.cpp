@@ -16,6 +16,7 @@
 #include "testpictures.h"
 #include "vdatabase.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,6 +86,7 @@ private slots:
     void balanceHandsOnTheCheckedLines();
     void pictureIsFittedAndOpensTheViewer();
     void lineWrittenByTheFormAppears();
+    void tabRunsAsThePageReads();
 
 private:
     void seedEight();
@@ -603,6 +605,47 @@ void TestOrderCartMainWgt::lineWrittenByTheFormAppears()
     QCOMPARE("总价:" + OrderCartMainDelegate::totalText(model->index(0, 3)), QString("总价:300"));
     QCOMPARE(amountEditor(0)->amountLine()->text(), QString("1"));
     QCOMPARE(m_page->table()->allDataList().first().toMap().value("commodityID").toString(), QString("12"));
+}
+
+// Tab runs from the top left to the bottom right: the select-all box
+// over the rows, the rows, the pager, then 结算.
+void TestOrderCartMainWgt::tabRunsAsThePageReads()
+{
+    seedEight();
+    // the page as it lies in the main window, with its controls around it
+    QWidget window;
+    auto *rail = new QPushButton(QStringLiteral("产品"), &window);
+    auto *layout = new QHBoxLayout(&window);
+    layout->addWidget(rail);
+    m_page = new OrderCartMainWgt(&window);
+    layout->addWidget(m_page);
+    auto *after = new QPushButton(QStringLiteral("公司"), &window);
+    layout->addWidget(after);
+    window.resize(1300, 900);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    m_page->loadData();
+    auto *table = m_page->findChild<OrderCartMainTableView *>();
+    auto *pager = m_page->findChild<PaginationTool *>();
+    auto *balance = m_page->findChild<QPushButton *>(QStringLiteral("btnBalance"));
+    QVERIFY(table && pager && balance);
+    QTRY_VERIFY(!pager->findChildren<QPushButton *>().isEmpty());
+    QList<QWidget *> stops;
+    for (QWidget *w = rail->nextInFocusChain(); w != rail; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && m_page->isAncestorOf(w))
+            stops << w;
+    }
+    const int header = stops.indexOf(table->horizontalHeader());
+    const int rows = stops.indexOf(table);
+    int firstOfPager = -1;
+    for (int i = 0; i < stops.size() && firstOfPager < 0; ++i) {
+        if (pager->isAncestorOf(stops.at(i)))
+            firstOfPager = i;
+    }
+    const int last = stops.indexOf(balance);
+    QVERIFY2(header == 0 && header < rows && rows < firstOfPager && last == stops.size() - 1,
+             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(header).arg(rows).arg(firstOfPager).arg(last)));
+    m_page->setParent(nullptr);
 }
 
 VOMIX_TEST_MAIN(TestOrderCartMainWgt)
