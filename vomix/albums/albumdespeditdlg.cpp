@@ -86,6 +86,9 @@ AlbumDespEditDlg::AlbumDespEditDlg(QWidget *parent)
     layout->addLayout(settings);
 
     m_edit = new QTextEdit(this);
+    // a tab character means nothing here: Tab goes on to the next control
+
+    m_edit->setTabChangesFocus(true);
     m_edit->setObjectName(QStringLiteral("textEdit"));
     m_edit->setStyleSheet(QStringLiteral("background-color: rgb(185, 243, 255)"));
     layout->addWidget(m_edit);

@@ -128,6 +128,9 @@ GoodsInfoDlg::GoodsInfoDlg(QWidget *parent)
     top->addLayout(rows);
 
     m_textEdit = new QTextEdit(this);
+    // a tab character means nothing here: Tab goes on to the next control
+
+    m_textEdit->setTabChangesFocus(true);
     m_textEdit->setObjectName(QStringLiteral("textEdit"));
     m_textEdit->setAcceptRichText(false);
     auto *detailRow = new QHBoxLayout;

@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "textboxkeys.h"
 
 #include "albumdespeditdlg.h"
 #include "albumdespitem.h"
@@ -26,6 +27,7 @@ private slots:
     void choosersAreWindowsOverTheEditorsWindow();
     void itemShowsItsHtml();
     void opensWithTheKeysInTheText();
+    void tabPassesOutOfTheText();
 };
 
 void TestAlbumDescription::freshDialogDescribesNothing()
@@ -161,6 +163,16 @@ void TestAlbumDescription::opensWithTheKeysInTheText()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!dialog.isVisible());
     QCOMPARE(finished.count(), 0);
+}
+
+// a tab character means nothing in a description: Tab goes on to the buttons
+void TestAlbumDescription::tabPassesOutOfTheText()
+{
+    AlbumDespEditDlg dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QString fault = VomixTest::tabCaughtByTextBox(dialog.editor());
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 VOMIX_TEST_MAIN(TestAlbumDescription)

@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "textboxkeys.h"
 
 #include "button.h"
 #include "dialoganswerer.h"
@@ -43,6 +44,7 @@ private slots:
     void init();
     void cleanup();
     void pictureKeepsItsShape();
+    void tabPassesOutOfTheText();
     void checksBeforeSending_data();
     void checksBeforeSending();
     void newGoodsSavesUploadsThenPublishes();
@@ -323,6 +325,15 @@ void TestGoodsInfoDlg::pictureKeepsItsShape()
     QCOMPARE(drawn.width(), image->width());
     QVERIFY2(qAbs(double(drawn.width()) / drawn.height() - 1.5) < 0.05,
              qPrintable(QString("drawn %1x%2").arg(drawn.width()).arg(drawn.height())));
+}
+
+void TestGoodsInfoDlg::tabPassesOutOfTheText()
+{
+    QScopedPointer<GoodsInfoDlg> dialog(makeDialog("77"));
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.data()));
+    const QString fault = VomixTest::tabCaughtByTextBox(dialog->findChild<QTextEdit *>());
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 VOMIX_TEST_MAIN(TestGoodsInfoDlg)

@@ -115,6 +115,8 @@ void TVNewsAddDlg::setupForm()
     letTitle->setPlaceholderText(QStringLiteral("新闻标题"));
     column->addWidget(letTitle);
     tetCase = new QTextEdit(this);
+    // a tab character means nothing here: Tab goes on to the next control
+    tetCase->setTabChangesFocus(true);
     tetCase->setObjectName(QStringLiteral("tetCase"));
     tetCase->setFixedHeight(150);
     tetCase->setFrameShape(QFrame::NoFrame);

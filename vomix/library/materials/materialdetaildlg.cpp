@@ -143,6 +143,8 @@ void MaterialDetailDlg::buildForm()
     descriptionRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     description->addLayout(descriptionRow);
     m_txtCase = new QTextEdit(textsWidget);
+    // a tab character means nothing here: Tab goes on to the next control
+    m_txtCase->setTabChangesFocus(true);
     m_txtCase->setObjectName(QStringLiteral("txtCase"));
     m_txtCase->setMinimumHeight(150);
     m_txtCase->setMaximumHeight(150);

@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "textboxkeys.h"
 
 #include "button.h"
 #include "casedetailview.h"
@@ -47,6 +48,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void tabPassesOutOfTheText();
     void contentCheckedBeforeTitle_data();
     void contentCheckedBeforeTitle();
     void itemWithoutPictures();
@@ -537,6 +539,15 @@ void TestTVNewsAddDlg::newsThumbnailKeepsItsShape()
     QCOMPARE(shown.pixelColor(5, 70), QColor(Qt::red));
     QVERIFY(shown.pixelColor(72, 20) != QColor(Qt::red));
     QVERIFY(shown.pixelColor(72, 120) != QColor(Qt::red));
+}
+
+void TestTVNewsAddDlg::tabPassesOutOfTheText()
+{
+    TVNewsAddDlg dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QString fault = VomixTest::tabCaughtByTextBox(dialog.contentEdit());
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 VOMIX_TEST_MAIN(TestTVNewsAddDlg)

@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "textboxkeys.h"
 
 #include "button.h"
 #include "detailaddmodel.h"
@@ -36,6 +37,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void tabPassesOutOfTheText();
 
     void loadShowsTheFirstRecordAndEveryPhoto();
     void unreadableAnswerLeavesTheAddTileOnly();
@@ -442,6 +444,13 @@ void TestMaterialDetailDlg::addedPhotoIsSavedWithTheStoredOnes()
     const QList<FakeMakerService::Request> adds = requestsOf("add_bom_detail");
     QCOMPARE(adds.size(), 2);
     QCOMPARE(adds.at(1).queryValue("priority"), QString("1"));
+}
+
+void TestMaterialDetailDlg::tabPassesOutOfTheText()
+{
+    QScopedPointer<MaterialDetailDlg> dialog(shownDialog());
+    const QString fault = VomixTest::tabCaughtByTextBox(dialog->findChild<QTextEdit *>());
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 VOMIX_TEST_MAIN(TestMaterialDetailDlg)
