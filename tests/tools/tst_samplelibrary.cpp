@@ -75,6 +75,7 @@ private slots:
     void colourChosenInTheRoomShowsOnTheDoor();
     void materialsStayInTheirAreasAfterAColour();
     void gridGlassIsLaidWholeAfterAColourAndAReopening();
+    void barMaterialIsAPlainPicture();
 
 private:
     void openDoor(const QString &roomId, const QString &productId);
@@ -591,6 +592,39 @@ void TestSampleLibrary::gridGlassIsLaidWholeAfterAColourAndAReopening()
     chooseMaterial(QStringLiteral("上门板"), QStringLiteral("格条玻璃"));
     const double changed = changedShare(reopened, m_dlg->view()->productImage(), panel);
     QVERIFY2(changed > 0.1, qPrintable(QStringLiteral("格条玻璃 changes %1% of the upper panel").arg(qRound(changed * 100))));
+}
+
+// The bars of a grid glass stretch their material's picture along each bar:
+// a caption strip at its foot would draw as a dark dash at the bar's end.
+// Its foot is as light as the rest of the picture.
+void TestSampleLibrary::barMaterialIsAPlainPicture()
+{
+    const QVariantList materials = m_first.value(QStringLiteral("bom")).toList();
+    QStringList bars;
+    for (const QVariant &item : materials) {
+        const QString part = item.toMap().value(QStringLiteral("bind_bom_id")).toString();
+        if (!item.toMap().value(QStringLiteral("style_id")).toString().isEmpty() && !part.isEmpty())
+            bars << part;
+    }
+    QVERIFY(!bars.isEmpty());
+    const auto lightness = [](const QImage &image, int top, int bottom) {
+        qint64 sum = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                sum += qGray(image.pixel(x, y));
+        }
+        return double(sum) / (double(bottom - top) * image.width());
+    };
+    for (const QString &part : bars) {
+        const QVariantMap material = rowOf(materials, QStringLiteral("id"), part);
+        const QImage picture(PhotoManager::cachePathForUrl(material.value(QStringLiteral("file_url")).toString()));
+        QVERIFY2(!picture.isNull(), qPrintable(part));
+        const int strip = picture.height() / 7;
+        const double foot = lightness(picture, picture.height() - strip, picture.height());
+        const double rest = lightness(picture, 0, picture.height() - strip);
+        QVERIFY2(foot > rest - 12,
+                 qPrintable(QStringLiteral("part %1: foot %2, rest %3").arg(part).arg(foot).arg(rest)));
+    }
 }
 
 VOMIX_TEST_MAIN(TestSampleLibrary)

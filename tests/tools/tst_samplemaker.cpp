@@ -159,6 +159,8 @@ private slots:
     void consumerOrderPages();
     void editorsKeepWhatTheySave();
     void placedOrderJoinsTheFactoryList();
+    void sampleGroupsShowTheirNumbersAndSizes_data();
+    void sampleGroupsShowTheirNumbersAndSizes();
     void orderFormatsServeTheEditorAndTheCards();
     void woodOrdersPriceFromTheSampleScript();
     void scannedOrdersOfTheChosenDays_data();
@@ -1499,6 +1501,48 @@ void TestSampleMaker::editorsKeepWhatTheySave()
 // "add_order" as the composer sends it: the customer in the address, the
 // lines as a JSON body. The group then stands first in the factory's list,
 // its lines answer "get_order", and the sales order counts as placed.
+// The sample's own factory groups as the order centre shows them: each line
+// has the factory's number (the progress page's 单号) and, in the group's
+// detail, its 品名, 宽度 and 高度.
+void TestSampleMaker::sampleGroupsShowTheirNumbersAndSizes_data()
+{
+    QTest::addColumn<QString>("gid");
+    QTest::newRow("produced and delivered") << "801";
+    QTest::newRow("not yet quoted") << "802";
+}
+
+void TestSampleMaker::sampleGroupsShowTheirNumbersAndSizes()
+{
+    QFETCH(QString, gid);
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    QByteArray search = Fendal::VCommand::formData(R"({"keyword":"","pagesize":100,"pageno":1})");
+    QVariantList orders;
+    for (const QVariant &entry : parsed(VNetwork::getInstance(QStringLiteral("consumerorder"))
+                                                ->getPostResult(QStringLiteral("&cmd=load_new_order_group"), search))
+                                         .toList()) {
+        if (entry.toMap().value(QStringLiteral("group")).toMap().value(QStringLiteral("id")).toString() == gid)
+            orders = entry.toMap().value(QStringLiteral("orders")).toList();
+    }
+    QVERIFY(!orders.isEmpty());
+    for (const QVariant &order : orders)
+        QVERIFY2(!order.toMap().value(QStringLiteral("oss_oid")).toString().isEmpty(),
+                 qPrintable(order.toMap().value(QStringLiteral("id")).toString()));
+
+    const QVariantMap detail = parsed(send(QStringLiteral("newOrder"), QStringLiteral("route"),
+                                           QStringLiteral("getOrderGroupDetail/") + gid)).toMap();
+    const QVariantList lines = detail.value(QStringLiteral("data")).toList();
+    QCOMPARE(lines.size(), orders.size());
+    for (const QVariant &line : lines) {
+        QMap<QString, QString> values;
+        for (const QVariant &attr : line.toMap().value(QStringLiteral("attrs")).toList())
+            values.insert(attr.toMap().value(QStringLiteral("format")).toMap().value(QStringLiteral("name")).toString(),
+                          attr.toMap().value(QStringLiteral("value")).toString());
+        QCOMPARE(values.value(QStringLiteral("品名")), line.toMap().value(QStringLiteral("name")).toString());
+        for (const char *size : { "宽度", "高度" })
+            QVERIFY2(values.value(QString::fromUtf8(size)).toInt() > 0, size);
+    }
+}
+
 void TestSampleMaker::placedOrderJoinsTheFactoryList()
 {
     takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
@@ -1551,6 +1595,8 @@ void TestSampleMaker::placedOrderJoinsTheFactoryList()
     QCOMPARE(orders.first().toMap().value(QStringLiteral("gid")).toString(), gid);
     QCOMPARE(orders.first().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("实木门 A01"));
     QCOMPARE(orders.first().toMap().value(QStringLiteral("status")).toInt(), 0);
+    // the progress page's 单号
+    QVERIFY(!orders.first().toMap().value(QStringLiteral("oss_oid")).toString().isEmpty());
 
     // the group's lines, as the detail page reads them
     const QVariantList records = parsed(VNetwork::getInstance(QStringLiteral("defalut"))

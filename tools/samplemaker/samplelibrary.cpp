@@ -667,9 +667,11 @@ QVariantMap SampleLibrary::build()
     const char *const bomNames[] = { "磨砂玻璃", "长虹玻璃", "灰镜", "颗粒板", "多层板", "生态板" };
     for (int i = 0; i < 6; ++i) {
         const int id = 301 + i;
-        // glass is drawn as glass, boards with their wood grain
+        // glass is drawn as glass, boards with their wood grain; the bars'
+        // board is stretched along each bar, so it has no caption to stretch
+        const QString caption = id == kGridPartId ? QString() : QString::fromUtf8(bomNames[i]);
         const auto urls = pictures.add(i < 3 ? SamplePainter::Material : SamplePainter::Swatch, QStringLiteral("bom"),
-                                       QString::number(id), QSize(256, 256), tone(i + 3), QString::fromUtf8(bomNames[i]));
+                                       QString::number(id), QSize(256, 256), tone(i + 3), caption);
         boms << row({ { "id", id }, { "cid", i < 3 ? 51 : 52 }, { "name", QString::fromUtf8(bomNames[i]) },
                       { "from_type", 0 }, { "is_under", 0 }, { "is_replace", 1 }, { "hdensity_value", 1 },
                       { "vdensity_value", 1 }, { "up_value", 0 }, { "down_value", 0 }, { "left_value", 0 },
@@ -1144,7 +1146,17 @@ QVariantMap SampleLibrary::build()
               { "last_active", QStringLiteral("2026-12-10 08:45:00") },
               { "create_time", QStringLiteral("0000-00-00 00:00:00") } }),
     };
-    // the order centre: groups placed with the factory, their progress, and a local order
+    // the order centre: groups placed with the factory, their progress, and a local order;
+    // each line carries its format values as a placed line does
+    const auto placedAttrs = [](const char *name, const char *width, const char *height, const char *opening,
+                                const char *openingId) {
+        const auto value = [](const char *fid, const char *text) {
+            return row({ { "fid", QLatin1String(fid) }, { "value", QString::fromUtf8(text) } });
+        };
+        return QVariantList { value("11", name), value("12", width), value("13", height),
+                              row({ { "fid", QStringLiteral("15") }, { "detail_id", QLatin1String(openingId) },
+                                    { "value", QString::fromUtf8(opening) } }) };
+    };
     content[QStringLiteral("orderGroups")] = QVariantList {
         QVariantMap { { QStringLiteral("group"),
                         row({ { "id", QStringLiteral("801") }, { "order_code", QStringLiteral("DD20261201001") },
@@ -1160,14 +1172,16 @@ QVariantMap SampleLibrary::build()
                                              { "count", 1 }, { "price", QStringLiteral("1580") },
                                              { "offer_price", QStringLiteral("1580") },
                                              { "oss_oid", QStringLiteral("F-811") }, { "oss_status", QString() },
-                                             { "logistics_info", QString() } }),
+                                             { "logistics_info", QString() },
+                                             { "attr", placedAttrs("实木门 A01", "900", "2100", "左开", "151") } }),
                                        row({ { "id", QStringLiteral("812") }, { "gid", QStringLiteral("801") },
                                              { "name", QStringLiteral("衣柜 B02") }, { "status", 3 },
                                              { "count", 1 }, { "price", QStringLiteral("1980") },
                                              { "offer_price", QStringLiteral("1980") },
                                              { "oss_oid", QStringLiteral("F-812") },
                                              { "oss_status", QStringLiteral("已出库") },
-                                             { "logistics_info", QStringLiteral("顺丰 SF1001") } }) } } },
+                                             { "logistics_info", QStringLiteral("顺丰 SF1001") },
+                                             { "attr", placedAttrs("衣柜 B02", "1800", "2400", "右开", "152") } }) } } },
         QVariantMap { { QStringLiteral("group"),
                         row({ { "id", QStringLiteral("802") }, { "order_code", QStringLiteral("DD20261210002") },
                               { "customer", kDealerName }, { "create_time", QStringLiteral("2026-12-10 14:05:00") },
@@ -1181,8 +1195,9 @@ QVariantMap SampleLibrary::build()
                                              { "name", QStringLiteral("实木门 A01") }, { "status", 0 },
                                              { "count", 2 }, { "price", QStringLiteral("3360") },
                                              { "offer_price", QStringLiteral("3360") },
-                                             { "oss_oid", QString() }, { "oss_status", QString() },
-                                             { "logistics_info", QString() } }) } } },
+                                             { "oss_oid", QStringLiteral("F-821") }, { "oss_status", QString() },
+                                             { "logistics_info", QString() },
+                                             { "attr", placedAttrs("实木门 A01", "860", "2050", "左开", "151") } }) } } },
     };
     const auto step = [](const char *name, const char *endTime) {
         return row({ { "step", QString::fromUtf8(name) }, { "end_time", QLatin1String(endTime) } });

@@ -3740,7 +3740,9 @@ Reply SampleService::addOrder(const Request &request)
         const QString name = line.value(QStringLiteral("name")).toString();
         orders << QVariantMap { { QStringLiteral("id"), id }, { QStringLiteral("gid"), gid },
                                 { QStringLiteral("name"), name }, { QStringLiteral("status"), 0 },
-                                { QStringLiteral("oss_oid"), QString() }, { QStringLiteral("oss_status"), QString() },
+                                // the factory's own number for the line, shown as its 单号
+                                { QStringLiteral("oss_oid"), QStringLiteral("F-") + id },
+                                { QStringLiteral("oss_status"), QString() },
                                 { QStringLiteral("logistics_info"), QString() } };
         // what the group's detail page and the progress page read of a line
         m_records.put(QStringLiteral("orderLines"), QVariantMap {

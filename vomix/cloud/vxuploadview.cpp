@@ -50,5 +50,8 @@ void VXUploadView::setState(const QString &uuid, const ObjectStoreStatus &status
     if (!item)
         return;
     item->setData(status.errorMessage, MessageRole);
+    item->setData(status.errorCode, ErrorCodeRole);
     item->setData(status.code > 0 && status.code / 100 == 2, OkRole);
+    // the state column is narrow: a cut state is read whole in its tooltip
+    item->setToolTip(VXUploadViewDelegate::stateText(item->index()));
 }

@@ -18,7 +18,8 @@ public:
         NameRole,
         OkRole,
         MessageRole,
-        PercentRole
+        PercentRole,
+        ErrorCodeRole // the store's error code: "NetworkError" when no answer came
     };
 
     explicit VXUploadView(QWidget *parent = nullptr);

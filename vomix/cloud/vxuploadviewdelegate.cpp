@@ -1,5 +1,6 @@
 #include "vxuploadviewdelegate.h"
 
+#include "replyfailure.h"
 #include "vxuploadview.h"
 
 #include <QPainter>
@@ -11,8 +12,13 @@ VXUploadViewDelegate::VXUploadViewDelegate(QObject *parent)
 
 QString VXUploadViewDelegate::stateText(const QModelIndex &index)
 {
-    if (!index.data(VXUploadView::OkRole).toBool())
-        return index.data(VXUploadView::MessageRole).toString();
+    if (!index.data(VXUploadView::OkRole).toBool()) {
+        // the transfer library's own words (in English) say nothing to the
+        // user when no answer came at all
+        const bool unanswered = index.data(VXUploadView::ErrorCodeRole).toString() == QLatin1String("NetworkError");
+        const QString message = index.data(VXUploadView::MessageRole).toString();
+        return tr("上传失败：%1").arg(ReplyFailure::reason(unanswered ? QString() : message));
+    }
     const int percent = index.data(VXUploadView::PercentRole).toInt();
     if (percent <= 0)
         return tr("等待上传");
@@ -39,10 +45,15 @@ void VXUploadViewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
 
     painter->setPen(option.palette.color(QPalette::Text));
     const int nameWidth = rect.width() * 2 / 3;
-    painter->drawText(QRect(rect.left(), rect.top(), nameWidth, rect.height()), Qt::AlignCenter,
-                      index.data(VXUploadView::NameRole).toString());
-    painter->drawText(QRect(rect.left() + nameWidth, rect.top(), rect.width() - nameWidth, rect.height()),
-                      Qt::AlignCenter, stateText(index));
+    const QRect nameRect(rect.left(), rect.top(), nameWidth, rect.height());
+    const QRect stateRect(rect.left() + nameWidth, rect.top(), rect.width() - nameWidth, rect.height());
+    // a text too long for its part ends in "…" rather than losing its start
+    const QFontMetrics metrics(option.font);
+    painter->setFont(option.font);
+    painter->drawText(nameRect, Qt::AlignCenter,
+                      metrics.elidedText(index.data(VXUploadView::NameRole).toString(), Qt::ElideMiddle,
+                                         nameRect.width() - 4));
+    painter->drawText(stateRect, Qt::AlignCenter, metrics.elidedText(stateText(index), Qt::ElideRight, stateRect.width() - 4));
     painter->restore();
 }
 

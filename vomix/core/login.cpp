@@ -214,6 +214,10 @@ void Login::ask(const QString &question)
     // line) the question would never be seen: it gets a window of its own
     ConfirmDlg dialog(isVisible() ? this : nullptr);
     keepWindowInSight(dialog);
+    // a notice: there is nothing to choose, so 确 定 alone
+    dialog.hideCancelButton();
+    // the form the message is about stays in sight round it
+    m_formArea->show();
     dialog.setText(question);
     dialog.setTitle(tr("提示"));
     dialog.exec();
@@ -326,10 +330,13 @@ void Login::offerOffline(const QString &reason)
         keepWindowInSight(question);
     question.setTitle(tr("提示"));
     question.setText(tr("无法连接服务器（%1），是否进入离线模式？").arg(reason));
+    const bool formHidden = m_formArea->isHidden();
+    m_formArea->show();
     if (question.exec() != 1) {
         cancelLogin();
         return;
     }
+    m_formArea->setHidden(formHidden);
     // from here on the session is the offline one a failed network check gives
     m_networkOk = false;
     VSetting setting;

@@ -23,9 +23,8 @@ QSize RoomDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) 
 {
     if (!m_view)
         return QSize(-1, -1);
-    const QScrollBar *bar = m_view->verticalScrollBar();
-    return QSize(HtmlDelegate::columnWidth(m_view->width(), bar ? bar->width() : 0, m_view->spacing()),
-                 HtmlDelegate::CardHeight);
+    // the columns the list really has room for: fewer made upscaled cards
+    return QSize(HtmlDelegate::columnWidth(m_view), HtmlDelegate::CardHeight);
 }
 
 void RoomDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

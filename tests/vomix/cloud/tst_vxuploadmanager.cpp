@@ -70,6 +70,7 @@ private slots:
     void failedStepEndsInError();
     void rowPaintsItsState_data();
     void rowPaintsItsState();
+    void longStateIsElidedNotCut();
     void closeButtonHidesWindow();
     void hiddenWindowStillListsTask();
     void taskWindowStaysOverTheProgramWindow();
@@ -357,7 +358,12 @@ void TestVXUploadManager::failedStepEndsInError()
     QVERIFY(row.isValid());
     QCOMPARE(row.data(VXUploadView::OkRole).toBool(), false);
     QCOMPARE(row.data(VXUploadView::MessageRole).toString(), outcome.error.value(1));
-    QCOMPARE(VXUploadViewDelegate::stateText(row), outcome.error.value(1));
+    // said in the program's words: no answer at all is a network error, not
+    // the transfer library's English
+    const QString state = file == QLatin1String("refused") ? QStringLiteral("上传失败：网络错误或请求超时")
+                                                           : QStringLiteral("上传失败：") + outcome.error.value(1);
+    QCOMPARE(VXUploadViewDelegate::stateText(row), state);
+    QCOMPARE(row.data(Qt::ToolTipRole).toString(), state);
 }
 
 void TestVXUploadManager::rowPaintsItsState_data()
@@ -372,7 +378,7 @@ void TestVXUploadManager::rowPaintsItsState_data()
     QTest::newRow("waiting") << 0 << true << "等待上传" << white << white;
     QTest::newRow("half") << 50 << true << "上传中" << grey << white;
     QTest::newRow("done") << 100 << true << "上传成功" << QColor(205, 255, 205) << QColor(205, 255, 205);
-    QTest::newRow("failed") << 50 << false << "part refused" << QColor(255, 205, 205) << QColor(255, 205, 205);
+    QTest::newRow("failed") << 50 << false << "上传失败：part refused" << QColor(255, 205, 205) << QColor(255, 205, 205);
 }
 
 void TestVXUploadManager::rowPaintsItsState()
@@ -411,6 +417,44 @@ void TestVXUploadManager::rowPaintsItsState()
     const QColor atRight = image.pixelColor(rect.right() - 4, rect.top() + 2);
     QVERIFY2(near(atLeft, left), qPrintable(atLeft.name()));
     QVERIFY2(near(atRight, right), qPrintable(atRight.name()));
+}
+
+// A state longer than its third of the row ends in "…": drawn centred and
+// clipped, it lost its start and its end.
+void TestVXUploadManager::longStateIsElidedNotCut()
+{
+    VXUploadView view;
+    QPalette palette = view.palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    view.setPalette(palette);
+    view.resize(400, 100);
+    view.addRow(QStringLiteral("a.jpg"), QStringLiteral("{one}"), QString(), 0, true);
+    ObjectStoreStatus refused;
+    refused.code = 500;
+    refused.errorMessage = QStringLiteral("服务拒绝了这个分片服务拒绝了这个分片服务拒绝了这个分片");
+    view.setState(QStringLiteral("{one}"), refused);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    const QModelIndex row = view.model()->index(0, 0);
+    const QRect rect = view.visualRect(row);
+    const int stateLeft = rect.left() + rect.width() * 2 / 3;
+    const QImage image = view.viewport()->grab().toImage();
+    const auto inked = [&](int from, int to) {
+        for (int x = from; x < to; ++x) {
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                if (qGray(image.pixel(x, y)) < 128)
+                    return true;
+            }
+        }
+        return false;
+    };
+    QVERIFY(inked(stateLeft, rect.right()));
+    // the text keeps clear of both edges of its part
+    QVERIFY(!inked(stateLeft, stateLeft + 2));
+    QVERIFY(!inked(rect.right() - 1, rect.right() + 1));
+    QCOMPARE(row.data(Qt::ToolTipRole).toString(), QStringLiteral("上传失败：") + refused.errorMessage);
 }
 
 void TestVXUploadManager::closeButtonHidesWindow()

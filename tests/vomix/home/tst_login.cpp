@@ -472,15 +472,17 @@ void TestLogin::refusalLiesOverTheSignInWindow_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("wrong password") << "id" << "用户名或者密码错误！";
-    QTest::newRow("service's words") << "msg" << "网络错误！用户不存在";
-    QTest::newRow("service unreachable") << "refused" << "无法连接服务器（连接被拒绝），是否进入离线模式？";
+    QTest::addColumn<bool>("choice");
+    QTest::newRow("wrong password") << "id" << "用户名或者密码错误！" << false;
+    QTest::newRow("service's words") << "msg" << "网络错误！用户不存在" << false;
+    QTest::newRow("service unreachable") << "refused" << "无法连接服务器（连接被拒绝），是否进入离线模式？" << true;
 }
 
 void TestLogin::refusalLiesOverTheSignInWindow()
 {
     QFETCH(QString, kind);
     QFETCH(QString, message);
+    QFETCH(bool, choice);
     if (kind == "id")
         m_service->onPath("/VX_Common/login/", FakeMakerService::json(reply(QJsonObject{ { "id", "" } })));
     else if (kind == "msg")
@@ -499,9 +501,13 @@ void TestLogin::refusalLiesOverTheSignInWindow()
     QPoint paper;
     bool inside = false;
     QString texts;
+    bool formShown = false;
+    bool cancelShown = false;
     answerer.answerNext([&](QWidget *dialog) {
         inside = !dialog->isWindow() && dialog->window() == login.data();
         texts = DialogAnswerer::labelTexts(dialog).join('|');
+        formShown = login->findChild<QWidget *>("centerWidget")->isVisible();
+        cancelShown = dialog->findChild<QWidget *>("btnNo")->isVisible();
         shown = login->grab().toImage();
         // the window as it is beneath: the message moved out of its sight
         const QPoint at = dialog->pos();
@@ -522,6 +528,9 @@ void TestLogin::refusalLiesOverTheSignInWindow()
 
     QVERIFY2(texts.contains(message), qPrintable(texts));
     QVERIFY(inside);
+    // the form the message is about lies round it; a notice has 确 定 alone
+    QVERIFY(formShown);
+    QCOMPARE(cancelShown, choice);
     QVERIFY(!card.isEmpty());
     QCOMPARE(shown.size(), without.size());
     // the message itself is on the picture, and round it the window shows as it is

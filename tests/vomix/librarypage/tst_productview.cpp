@@ -61,6 +61,8 @@ private slots:
     void cleanup();
 
     void pagesInFifteenThenEight();
+    void cardsFillTheWidth_data();
+    void cardsFillTheWidth();
     void quickLoadsFillTheNewest();
     void loadHeldBehindAWaitFillsNothing_data();
     void loadHeldBehindAWaitFillsNothing();
@@ -188,6 +190,61 @@ FakeMakerService::Request TestProductView::markRequest() const
         if (request.command() == QLatin1String("set_product_mark"))
             found = request;
     return found;
+}
+
+// The cards of a row take the width of the list: no column's width is left
+// empty at the right, whatever the window's size.
+void TestProductView::cardsFillTheWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("count");
+    QTest::newRow("1280x720") << 904 << 20;
+    QTest::newRow("1280x720, one row") << 904 << 2;
+    QTest::newRow("1280x720, two rows") << 904 << 6;
+    QTest::newRow("1600x900") << 1224 << 20;
+    QTest::newRow("1600x900, one row") << 1224 << 2;
+    QTest::newRow("1920x1080") << 1544 << 20;
+    QTest::newRow("narrow") << 540 << 20;
+}
+
+void TestProductView::cardsFillTheWidth()
+{
+    QFETCH(int, width);
+    QFETCH(int, count);
+    for (int i = 1; i <= count; ++i)
+        addProduct(i, QStringLiteral("Item %1").arg(i, 2, 10, QLatin1Char('0')));
+    ProductView view;
+    view.setSpacing(20);
+    view.resize(width, 700);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(load(view));
+    view.doItemsLayout();
+
+    const int top = view.visualRect(view.proxy()->index(0, 0)).top();
+    int right = 0;
+    int columns = 0;
+    for (int row = 0; row < view.proxy()->rowCount(); ++row) {
+        const QRect card = view.visualRect(view.proxy()->index(row, 0));
+        if (card.top() != top)
+            break;
+        ++columns;
+        right = qMax(right, card.right());
+    }
+    // as many columns of at least the smallest card as the list's width holds
+    const int room = view.viewport()->width();
+    int fit = 1;
+    while (fit < HtmlDelegate::StartColumns
+           && (fit + 1) * HtmlDelegate::MinCardWidth + (fit + 2) * view.spacing() <= room)
+        ++fit;
+    QCOMPARE(columns, qMin(count, fit));
+    const int cardWidth = view.visualRect(view.proxy()->index(0, 0)).width();
+    QVERIFY2(cardWidth >= HtmlDelegate::MinCardWidth || fit == 1, qPrintable(QString::number(cardWidth)));
+    if (count >= fit) {
+        const int left = room - 1 - right;
+        QVERIFY2(left < cardWidth + view.spacing(),
+                 qPrintable(QStringLiteral("%1 columns, %2 px left empty").arg(columns).arg(left)));
+    }
 }
 
 void TestProductView::pagesInFifteenThenEight()

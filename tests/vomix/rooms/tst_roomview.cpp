@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "fakemakerservice.h"
+#include "htmldelegate.h"
 #include "quietwaitfixture.h"
 #include "localschema.h"
 #include "readrecord.h"
@@ -37,6 +38,8 @@ private slots:
     void pagesOfTwentyRooms();
     void roomListTextFollowsEachLoad();
     void threeColumnsInAThousandPixels();
+    void cardsFillTheWidth_data();
+    void cardsFillTheWidth();
     void hoveredCardHasTheHighlightShadow();
     void searchesDifferInCase();
     void doubleClickOpensTheRoom_data();
@@ -165,6 +168,35 @@ void TestRoomView::threeColumnsInAThousandPixels()
     const int top = view.visualRect(view.model()->index(0, 0)).top();
     QCOMPARE(view.visualRect(view.model()->index(2, 0)).top(), top);
     QVERIFY(view.visualRect(view.model()->index(3, 0)).top() > top);
+}
+
+// As many columns as the list's width holds, so no card grows past what its
+// picture shows sharply: the scroll bar, not shown yet, took a column away.
+void TestRoomView::cardsFillTheWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("1280x720") << 904 << 3;
+    QTest::newRow("1600x900") << 1224 << 4;
+    QTest::newRow("1920x1080") << 1544 << 5;
+}
+
+void TestRoomView::cardsFillTheWidth()
+{
+    QFETCH(int, width);
+    QFETCH(int, columns);
+    insertRooms(6);
+    RoomView view(nullptr);
+    view.setSpacing(20);
+    view.resize(width, 700);
+    load(view, "3");
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.doItemsLayout();
+    const QRect first = view.visualRect(view.model()->index(0, 0));
+    QCOMPARE(view.visualRect(view.model()->index(columns - 1, 0)).top(), first.top());
+    QVERIFY(view.visualRect(view.model()->index(columns, 0)).top() > first.top());
+    QVERIFY2(first.width() >= HtmlDelegate::MinCardWidth && first.width() < 300, qPrintable(QString::number(first.width())));
 }
 
 void TestRoomView::hoveredCardHasTheHighlightShadow()

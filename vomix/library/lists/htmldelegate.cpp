@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QScrollBar>
 
 namespace {
@@ -213,14 +214,25 @@ int HtmlDelegate::columnWidth(int viewWidth, int scrollBarWidth, int spacing)
     return qMax(1, viewWidth - scrollBarWidth - spacing * 2);
 }
 
+int HtmlDelegate::columnWidth(const QListView *view)
+{
+    // A list laid out left to right keeps the scroll bar's extent free
+    // whether the bar shows or not; the bar's own width() is no measure of
+    // it (a bar never shown reports 100), and counting it took a column away.
+    const QScrollBar *bar = view->verticalScrollBar();
+    const int extent = view->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+            ? 0
+            : view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
+    // and a row whose last card would reach the very last pixel wraps it
+    return columnWidth(view->width() - 2 * view->frameWidth() - 1, extent, view->spacing());
+}
+
 QSize HtmlDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     Q_UNUSED(option)
     int column = MinCardWidth;
     if (m_view)
-        column = columnWidth(m_view->width(),
-                             m_view->verticalScrollBar() ? m_view->verticalScrollBar()->width() : 0,
-                             m_view->spacing());
+        column = columnWidth(m_view);
     int pictureWidth = 0;
     const QPixmap picture = index.data(ProductRole::Picture).value<QPixmap>();
     if (!picture.isNull() && picture.height() > 0)

@@ -27,6 +27,8 @@ public:
 
     // The column width the grid allows for a view of that size.
     static int columnWidth(int viewWidth, int scrollBarWidth, int spacing);
+    // The column width for the cards of `view` as it lays them out.
+    static int columnWidth(const QListView *view);
     // Draws the shadow around `r` from the pictures of `state` ("normal" or
     // "highlight") with the given width.
     void drawShadow(QPainter *painter, const QRect &r, const QString &state, int width) const;

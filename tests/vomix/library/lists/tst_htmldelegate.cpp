@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyle>
 
 namespace {
 
@@ -397,11 +398,15 @@ void TestHtmlDelegate::cardWidthFollowsTheGrid()
         item->setData(QPixmap(), ProductRole::Picture);
     }
     m_view->resize(viewWidth, 900);
-    const int scrollBar = m_view->verticalScrollBar()->width();
+    // the list keeps the scroll bar's extent free whether the bar shows or
+    // not (a bar never shown reports a width of 100), and wraps a card that
+    // would reach its last pixel
+    const int scrollBar = m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view->verticalScrollBar());
+    const int room = viewWidth - 1;
     const int spacing = m_view->spacing();
     int column = 0;
     for (int c = 5; c >= 1 && column == 0; --c) {
-        const int w = (viewWidth - scrollBar - spacing * (c + 1)) / c;
+        const int w = (room - scrollBar - spacing * (c + 1)) / c;
         if (w >= 250)
             column = w;
     }
@@ -410,7 +415,7 @@ void TestHtmlDelegate::cardWidthFollowsTheGrid()
         expected = column;
     } else if (expected == -1) {
         QCOMPARE(column, 0);
-        expected = viewWidth - scrollBar - spacing * 2;
+        expected = room - scrollBar - spacing * 2;
     }
     const QSize size = m_delegate->sizeHint(QStyleOptionViewItem(), item->index());
     QCOMPARE(size, QSize(expected, 390));
