@@ -47,6 +47,8 @@ VXCloudPermissionDlg::VXCloudPermissionDlg(const QString &uid, QWidget *parent)
   m_table = new QTableWidget(0, 2, this);
   m_table->setObjectName(QStringLiteral("tableWidget"));
   m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // the check boxes in its rows are the stops; the list round them is none
+  m_table->setFocusPolicy(Qt::NoFocus);
   m_table->setHorizontalHeaderLabels({tr("允许"), tr("目录")});
   m_table->horizontalHeader()->setDefaultSectionSize(30);
   m_table->horizontalHeader()->setStretchLastSection(true);
@@ -77,9 +79,11 @@ void VXCloudPermissionDlg::setLoaded(bool loaded) {
   m_table->setEnabled(loaded);
   m_btnYes->setEnabled(loaded);
   // While loading 取消 is the one stop for the keys, where Return would
-  // cancel; with the folders in they go to the list.
-  if (loaded && m_btnCancel->hasFocus())
-    m_table->setFocus(Qt::OtherFocusReason);
+  // cancel; with the folders in they go to the first of them.
+  if (loaded && m_btnCancel->hasFocus()) {
+    QWidget *first = m_table->rowCount() > 0 ? m_table->cellWidget(0, 0) : nullptr;
+    (first ? first : static_cast<QWidget *>(m_btnYes))->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void VXCloudPermissionDlg::loadFailed(const QString &message) {

@@ -151,13 +151,14 @@ FocusMark *FocusRing::mark() const
 bool FocusRing::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
+    case QEvent::KeyPress: {
+        // the last key pressed: a window made active after it (a dialog
+        // of its own) takes the focus when the Tab is long let go
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key != Qt::Key_Tab && key != Qt::Key_Backtab)
+        m_lastKeyWasTab = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+        if (!m_lastKeyWasTab)
             break;
-        m_tabDown = event->type() == QEvent::KeyPress;
-        if (m_tabDown && !(static_cast<QKeyEvent *>(event)->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (!(static_cast<QKeyEvent *>(event)->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             if (auto *view = qobject_cast<QAbstractItemView *>(watched)) {
                 if (readOnlyView(view))
                     view->setTabKeyNavigation(false);
@@ -170,7 +171,7 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
         // Qt hands the focus on "as by Tab" when the focused widget hides or
         // is turned off (a page switched by a click, a table off while it
         // sends): no key led it there
-        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && !m_tabDown)
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && !m_lastKeyWasTab)
             reason = Qt::OtherFocusReason;
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
             m_byKeyboard = true;
@@ -191,7 +192,7 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        m_tabDown = false;
+        m_lastKeyWasTab = false;
         // the mouse leads now: a ring left where the keys were would mislead
         m_byKeyboard = false;
         forget();

@@ -55,7 +55,7 @@ private:
     QPointer<FocusMark> m_mark;
     bool m_byKeyboard = false;
     // a Tab or Backtab key is being pressed: the focus it moves is the user's
-    bool m_tabDown = false;
+    bool m_lastKeyWasTab = false;
 };
 
 #endif // FOCUSRING_H

@@ -178,9 +178,6 @@ void OrderCartMainWgt::orderTabs()
     };
     QList<QWidget *> stops{m_table};
     stopsIn(m_table, stops);
-    // the select-all box heads the rows
-    if (QWidget *header = m_table->horizontalHeader(); stops.removeOne(header))
-        stops.prepend(header);
     stopsIn(m_pager, stops);
     stops << m_btnBalance;
     for (int i = 1; i < stops.size(); ++i)

@@ -3,7 +3,6 @@
 #include "headercheckbox.h"
 
 #include <QAbstractItemView>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -20,8 +19,6 @@ OrderCommonHeaderView::OrderCommonHeaderView(Qt::Orientation orientation, QWidge
 void OrderCommonHeaderView::setCheckBoxIndex(int index)
 {
     m_checkBoxIndex = index;
-    // its check box is a control: Tab reaches it and Space checks it
-    setFocusPolicy(index >= 0 ? Qt::TabFocus : Qt::NoFocus);
 }
 
 int OrderCommonHeaderView::checkBoxIndex()
@@ -69,18 +66,6 @@ void OrderCommonHeaderView::onSectionClicked(int logicalIndex)
     m_checked = !m_checked;
     emit checked(m_checked);
     viewport()->update();
-}
-
-void OrderCommonHeaderView::keyPressEvent(QKeyEvent *event)
-{
-    const int key = event->key();
-    if (m_checkBoxIndex >= 0 && !(event->modifiers() & ~Qt::KeypadModifier) && !event->isAutoRepeat()
-        && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
-        event->accept();
-        onSectionClicked(m_checkBoxIndex);
-        return;
-    }
-    QHeaderView::keyPressEvent(event);
 }
 
 void OrderCommonHeaderView::mousePressEvent(QMouseEvent *event)

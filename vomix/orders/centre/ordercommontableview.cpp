@@ -77,9 +77,6 @@ QStringList OrderCommonTableView::headerLabels()
 void OrderCommonTableView::setHeaderCheckBoxIndex(int checkIndex)
 {
     m_header->setCheckBoxIndex(checkIndex);
-    // the check box heads the rows: Tab reaches it before them
-    if (checkIndex >= 0)
-        QWidget::setTabOrder(m_header, this);
 }
 
 void OrderCommonTableView::loadData(QVariantMap dataMap)

@@ -607,8 +607,8 @@ void TestOrderCartMainWgt::lineWrittenByTheFormAppears()
     QCOMPARE(m_page->table()->allDataList().first().toMap().value("commodityID").toString(), QString("12"));
 }
 
-// Tab runs from the top left to the bottom right: the select-all box
-// over the rows, the rows, the pager, then 结算.
+// Tab runs from the top left to the bottom right: the rows, the pager,
+// then 结算.
 void TestOrderCartMainWgt::tabRunsAsThePageReads()
 {
     seedEight();
@@ -635,7 +635,6 @@ void TestOrderCartMainWgt::tabRunsAsThePageReads()
         if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && m_page->isAncestorOf(w))
             stops << w;
     }
-    const int header = stops.indexOf(table->horizontalHeader());
     const int rows = stops.indexOf(table);
     int firstOfPager = -1;
     for (int i = 0; i < stops.size() && firstOfPager < 0; ++i) {
@@ -643,8 +642,8 @@ void TestOrderCartMainWgt::tabRunsAsThePageReads()
             firstOfPager = i;
     }
     const int last = stops.indexOf(balance);
-    QVERIFY2(header == 0 && header < rows && rows < firstOfPager && last == stops.size() - 1,
-             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(header).arg(rows).arg(firstOfPager).arg(last)));
+    QVERIFY2(rows == 0 && rows < firstOfPager && last == stops.size() - 1,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(rows).arg(firstOfPager).arg(last)));
     m_page->setParent(nullptr);
 }
 

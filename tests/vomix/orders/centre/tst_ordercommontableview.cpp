@@ -66,8 +66,6 @@ private slots:
     void rowChecksLiveInTheRowMaps();
     void headerCheckBoxFlipsOnItsSectionOnly();
     void headerPaintsTheCheckPicture();
-    void headerCheckBoxIsReachedAndCheckedByKeys_data();
-    void headerCheckBoxIsReachedAndCheckedByKeys();
     void leftPressOnTheHeaderAsksForItsMenu();
 };
 
@@ -208,46 +206,6 @@ void TestOrderCommonTableView::headerCheckBoxFlipsOnItsSectionOnly()
     header->setChecked(false);
     QCOMPARE(spy.count(), 1);
     QVERIFY(!header->isChecked());
-}
-
-void TestOrderCommonTableView::headerCheckBoxIsReachedAndCheckedByKeys_data()
-{
-    QTest::addColumn<int>("key");
-    QTest::newRow("Space") << int(Qt::Key_Space);
-    QTest::newRow("Return") << int(Qt::Key_Return);
-}
-
-void TestOrderCommonTableView::headerCheckBoxIsReachedAndCheckedByKeys()
-{
-    QFETCH(int, key);
-    QWidget page;
-    auto *before = new QLineEdit(&page);
-    auto *table = new CheckTable;
-    table->setParent(&page);
-    table->setHeaderItems({QVariantMap(), QVariantMap{{"display", "名"}}});
-    table->loadData(rows({"a", "b"}));
-    table->setHeaderCheckBoxIndex(0);
-    auto *layout = new QVBoxLayout(&page);
-    layout->addWidget(before);
-    layout->addWidget(table);
-    page.resize(400, 240);
-    page.show();
-    QVERIFY(QTest::qWaitForWindowActive(&page));
-    before->setFocus();
-    QTRY_VERIFY(before->hasFocus());
-    OrderCommonHeaderView *header = table->headerView();
-    // Tab comes to the header's check box on its way
-    bool reached = false;
-    for (int press = 0; press < 4 && !reached; ++press) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        reached = QApplication::focusWidget() == header;
-    }
-    QVERIFY(reached);
-    QSignalSpy spy(header, &OrderCommonHeaderView::checked);
-    QTest::keyClick(header, Qt::Key(key));
-    QCOMPARE(spy.count(), 1);
-    QVERIFY(header->isChecked());
-    QVERIFY(table->isAllChecked());
 }
 
 void TestOrderCommonTableView::headerPaintsTheCheckPicture()
