@@ -133,6 +133,12 @@ void FocusRing::uninstall()
     delete theRing.data();
 }
 
+void FocusRing::tabTaken()
+{
+    if (theRing)
+        theRing->m_lastKeyWasTab = true;
+}
+
 FocusRing *FocusRing::instance()
 {
     return theRing;

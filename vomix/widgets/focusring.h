@@ -29,6 +29,9 @@ public:
     // Switches it off again, taking away a mark shown.
     static void uninstall();
     static FocusRing *instance();
+    // A widget that takes Tab for itself before the ring sees it (a box that
+    // holds the keys) says so, so the focus it gives shows as after any Tab.
+    static void tabTaken();
 
     // The widget the mark surrounds, null while none is shown.
     QWidget *markedWidget() const;
@@ -54,7 +57,7 @@ private:
     QPointer<QWidget> m_target;
     QPointer<FocusMark> m_mark;
     bool m_byKeyboard = false;
-    // a Tab or Backtab key is being pressed: the focus it moves is the user's
+    // the last key pressed was Tab or Backtab: the focus it moves is the user's
     bool m_lastKeyWasTab = false;
 };
 

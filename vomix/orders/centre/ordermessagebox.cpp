@@ -1,6 +1,7 @@
 #include "ordermessagebox.h"
 
 #include "focusreturn.h"
+#include "focusring.h"
 #include "plaintext.h"
 
 #include <QApplication>
@@ -82,6 +83,8 @@ OrderMessageBox::OrderMessageBox(QWidget *parent)
     titleLayout->addStretch();
     m_closeButton = new QPushButton(title);
     m_closeButton->setObjectName(QStringLiteral("messageClose"));
+    // the caption's ×, as a window's: Escape does what it does, Tab stays on 确定
+    m_closeButton->setFocusPolicy(Qt::NoFocus);
     m_closeButton->setFixedSize(18, 18);
     m_closeButton->setStyleSheet(QStringLiteral("border: none; border-image: url(:/images/order_close_white.png);"));
     titleLayout->addWidget(m_closeButton);
@@ -218,6 +221,7 @@ bool OrderMessageBox::eventFilter(QObject *watched, QEvent *event)
         // taken and given again
         const bool back = key == Qt::Key_Backtab
                 || static_cast<QKeyEvent *>(event)->modifiers().testFlag(Qt::ShiftModifier);
+        FocusRing::tabTaken();
         if (m_okButton->hasFocus())
             m_okButton->clearFocus();
         m_okButton->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);

@@ -151,7 +151,8 @@ void TestOrderMessageBox::tabShowsTheRingOnOk()
     QVERIFY(box->okButton()->hasFocus());
     QTRY_COMPARE(FocusRing::instance()->markedWidget(), box->okButton());
     // as the walk sees it: every stop Tab reaches in the box ringed
-    QCOMPARE(VomixTest::ScreenChecks::focusMarkMissing(box, FocusMark::accent()), QStringList());
+    const QStringList faults = VomixTest::ScreenChecks::focusMarkMissing(box, FocusMark::accent());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     QVERIFY(box->okButton()->hasFocus());
 
     QTest::keyClicks(page.field, QStringLiteral("x"));
