@@ -32,6 +32,7 @@ QString stemFor(int type)
 
 QuickLinkCellWgt::QuickLinkCellWgt(QWidget *parent)
     : QWidget(parent)
+    , m_keys([this] { open(); })
 {
     setAutoFillBackground(false);
     // Style sheets paint a plain widget's background only with this set.
@@ -116,37 +117,18 @@ void QuickLinkCellWgt::open()
 
 void QuickLinkCellWgt::keyPressEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    const bool presses = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (!presses || event->modifiers() & ~Qt::KeypadModifier) {
+    if (!m_keys.keyPress(event))
         QWidget::keyPressEvent(event);
-        return;
-    }
-    // a held key opens once; Space, as on a push button, when let go
-    event->accept();
-    if (event->isAutoRepeat() || m_spaceDown)
-        return;
-    if (key == Qt::Key_Space)
-        m_spaceDown = true;
-    else
-        open();
 }
 
 void QuickLinkCellWgt::keyReleaseEvent(QKeyEvent *event)
 {
-    if (event->key() != Qt::Key_Space || !m_spaceDown) {
+    if (!m_keys.keyRelease(event))
         QWidget::keyReleaseEvent(event);
-        return;
-    }
-    event->accept();
-    if (event->isAutoRepeat())
-        return;
-    m_spaceDown = false;
-    open();
 }
 
 void QuickLinkCellWgt::focusOutEvent(QFocusEvent *event)
 {
-    m_spaceDown = false;
+    m_keys.focusLost();
     QWidget::focusOutEvent(event);
 }

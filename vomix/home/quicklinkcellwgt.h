@@ -1,6 +1,8 @@
 #ifndef QUICKLINKCELLWGT_H
 #define QUICKLINKCELLWGT_H
 
+#include "keyclick.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -48,7 +50,7 @@ protected:
 private:
     void open();
 
-    bool m_spaceDown = false;
+    KeyClick m_keys;
     int m_type = 0;
     QLabel *m_picture = nullptr;
     QLabel *m_caption = nullptr;

@@ -8,6 +8,7 @@
 
 ClickedWidget::ClickedWidget(QWidget *parent)
     : QWidget(parent)
+    , m_keys([this] { clickByKey(); })
 {
     setFocusPolicy(Qt::TabFocus);
 }
@@ -57,38 +58,18 @@ void ClickedWidget::clickByKey()
 
 void ClickedWidget::keyPressEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    const bool presses = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (!presses || event->modifiers() & ~Qt::KeypadModifier) {
+    if (!m_keys.keyPress(event))
         QWidget::keyPressEvent(event);
-        return;
-    }
-    // a held key clicks once; Space, as on a push button, when let go
-    event->accept();
-    if (event->isAutoRepeat() || m_spaceDown)
-        return;
-    if (key == Qt::Key_Space)
-        m_spaceDown = true;
-    else
-        clickByKey();
 }
 
 void ClickedWidget::keyReleaseEvent(QKeyEvent *event)
 {
-    if (event->key() != Qt::Key_Space || !m_spaceDown) {
+    if (!m_keys.keyRelease(event))
         QWidget::keyReleaseEvent(event);
-        return;
-    }
-    event->accept();
-    if (event->isAutoRepeat())
-        return;
-    m_spaceDown = false;
-    clickByKey();
 }
 
 void ClickedWidget::focusOutEvent(QFocusEvent *event)
 {
-    // the focus left while Space was held: no click, as a press dragged off
-    m_spaceDown = false;
+    m_keys.focusLost();
     QWidget::focusOutEvent(event);
 }

@@ -1,6 +1,8 @@
 #ifndef CLICKEDWIDGET_H
 #define CLICKEDWIDGET_H
 
+#include "keyclick.h"
+
 #include <QWidget>
 
 // A plain widget that reports a click: a picture and a caption together as
@@ -28,7 +30,7 @@ private:
     void keepInnerButtonsOutOfTab();
     void clickByKey();
 
-    bool m_spaceDown = false;
+    KeyClick m_keys;
 };
 
 #endif // CLICKEDWIDGET_H
