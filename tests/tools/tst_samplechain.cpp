@@ -664,7 +664,16 @@ QStringList TestSampleChain::leavable(QWidget *root, QWidget *startIn)
             }
         }
     }
+    // the round scrolls what Tab reaches into view, as for a user; the
+    // screen is given back as it was shown for the checks that follow
+    QList<QPair<QPointer<QScrollBar>, int>> scrolled;
+    for (QScrollBar *bar : root->window()->findChildren<QScrollBar *>())
+        scrolled.append({bar, bar->value()});
     QStringList faults = VomixTest::ScreenChecks::focusMarkMissing(root, FocusMark::accent());
+    for (const auto &[bar, value] : qAsConst(scrolled)) {
+        if (bar)
+            bar->setValue(value);
+    }
     // whether the ring lies elsewhere or nowhere tells where to look
     if (!faults.isEmpty()) {
         QWidget *marked = FocusRing::instance()->markedWidget();
