@@ -210,9 +210,8 @@ void Login::setFormEnabled(bool enabled)
 
 void Login::ask(const QString &question)
 {
-    // inside a window that is not shown yet (signing in from the command
-    // line) the question would never be seen: it gets a window of its own
-    ConfirmDlg dialog(isVisible() ? this : nullptr);
+    // over a window not shown yet the dialog shows as a window of its own
+    ConfirmDlg dialog(this);
     keepWindowInSight(dialog);
     // a notice: there is nothing to choose, so 确 定 alone
     dialog.hideCancelButton();
@@ -228,8 +227,8 @@ void Login::askOfflineAtStart()
     if (!m_offlineQuestionDue)
         return;
     m_offlineQuestionDue = false;
-    // a sign-in before this window is shown has it in a window of its own
-    ConfirmDlg question(isVisible() ? this : nullptr);
+    // a sign-in before this window is shown has it as a window of its own
+    ConfirmDlg question(this);
     keepWindowInSight(question);
     question.setText(tr("网络故障,将进入离线模式"));
     question.setTitle(tr("提示"));
