@@ -260,8 +260,17 @@ void TestTVSetDlg::refusedFileIsReportedAndSkipped()
     TVSetView view;
     QSignalSpy modified(&view, &TVSetView::sDoModify);
     VomixTest::WarnAnswerer warnings;
-    VomixTest::DialogAnswerer answerer;
-    answerer.rejectNext();
+    // no copy to the mobile app: the question is answered by its kind, as
+    // a general answerer could take one of the message boxes first
+    QTimer mobile;
+    mobile.setInterval(10);
+    QObject::connect(&mobile, &QTimer::timeout, [] {
+        for (QWidget *w : QApplication::allWidgets()) {
+            if (auto *question = qobject_cast<VXYesOrNoDlg *>(w); question && question->isVisible())
+                question->reject();
+        }
+    });
+    mobile.start();
     view.addPhoto({ picture });
     view.addVedio({ video });
     QCOMPARE(warnings.messages,
