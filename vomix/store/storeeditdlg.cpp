@@ -3,6 +3,7 @@
 #include "button.h"
 #include "choosecitywidget.h"
 #include "filefilter.h"
+#include "keyclick.h"
 #include "photomanager.h"
 #include "publicfunc.h"
 #include "sendguard.h"
@@ -173,8 +174,7 @@ void StoreEditDlg::keyPressEvent(QKeyEvent *event)
 {
     // Return in a field gives the form's answer, 确定, as a press on it would
     // (its own guard keeps a second one out while the first is sent)
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+    if (KeyClick::isPlainEnter(event)) {
         if (m_btnConfirm->isEnabled())
             doConfirm();
         return;

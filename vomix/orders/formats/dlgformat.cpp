@@ -4,6 +4,7 @@
 #include "cformatfield.h"
 #include "corderformat.h"
 #include "dlgoption.h"
+#include "keyclick.h"
 #include "ordertableview.h"
 #include "vcommand.h"
 #include "vjson.h"
@@ -87,8 +88,7 @@ DlgFormat::DlgFormat(QWidget *parent)
 void DlgFormat::keyPressEvent(QKeyEvent *event)
 {
     // Return where no cell is being edited gives the answer of 确 定
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+    if (KeyClick::isPlainEnter(event)) {
         if (m_btnConfirm->isEnabled())
             doConfirm();
         return;

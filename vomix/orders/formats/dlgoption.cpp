@@ -5,6 +5,7 @@
 #include "cformatoption.h"
 #include "filefilter.h"
 #include "httpfile.h"
+#include "keyclick.h"
 #include "orderpictures.h"
 #include "ordertableview.h"
 #include "publicfunc.h"
@@ -74,8 +75,7 @@ DlgOption::DlgOption(QWidget *parent)
 void DlgOption::keyPressEvent(QKeyEvent *event)
 {
     // Return where no cell is being edited gives the answer of 确 定
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+    if (KeyClick::isPlainEnter(event)) {
         if (m_btnConfirm->isEnabled())
             doConfirm();
         return;

@@ -9,11 +9,17 @@ KeyClick::KeyClick(std::function<void()> press)
 {
 }
 
+bool KeyClick::isPlainEnter(const QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    return enter && !(event->modifiers() & ~Qt::KeypadModifier);
+}
+
 bool KeyClick::keyPress(QKeyEvent *event)
 {
     const int key = event->key();
-    const bool presses = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (!presses || event->modifiers() & ~Qt::KeypadModifier)
+    const bool space = key == Qt::Key_Space && !(event->modifiers() & ~Qt::KeypadModifier);
+    if (!space && !isPlainEnter(event))
         return false;
     event->accept();
     if (event->isAutoRepeat() || m_spaceDown)

@@ -14,6 +14,9 @@ class KeyClick
 public:
     explicit KeyClick(std::function<void()> press);
 
+    // Return or Enter, on the keypad too, with no other key held.
+    static bool isPlainEnter(const QKeyEvent *event);
+
     // Each true when the key was taken.
     bool keyPress(QKeyEvent *event);
     bool keyRelease(QKeyEvent *event);
