@@ -5,6 +5,7 @@
 #include "roomview.h"
 
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 
 RoomDelegate::RoomDelegate(QObject *parent)
@@ -19,12 +20,26 @@ void RoomDelegate::setRoomView(RoomView *view)
     m_cards = view ? new HtmlDelegate(view) : nullptr;
 }
 
-QSize RoomDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+QSize RoomDelegate::pictureSize(const QPixmap &picture, int cardWidth)
+{
+    const int boxWidth = qMax(1, cardWidth - HtmlDelegate::LeftMargin - HtmlDelegate::RightMargin);
+    if (picture.isNull())
+        return QSize(boxWidth, HtmlDelegate::PictureHeight);
+    return picture.size().scaled(boxWidth, HtmlDelegate::PictureHeight, Qt::KeepAspectRatio);
+}
+
+int RoomDelegate::cardHeight(const QPixmap &picture, int cardWidth)
+{
+    return HtmlDelegate::TopMargin + pictureSize(picture, cardWidth).height() + NameBandHeight + BottomMargin;
+}
+
+QSize RoomDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
     if (!m_view)
         return QSize(-1, -1);
     // the columns the list really has room for: fewer made upscaled cards
-    return QSize(HtmlDelegate::columnWidth(m_view), HtmlDelegate::CardHeight);
+    const int width = HtmlDelegate::columnWidth(m_view);
+    return QSize(width, cardHeight(index.data(RoomModel::PixmapRole).value<QPixmap>(), width));
 }
 
 void RoomDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -36,15 +51,16 @@ void RoomDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     painter->fillRect(r, Qt::white);
 
     const QPixmap picture = index.data(RoomModel::PixmapRole).value<QPixmap>();
+    const QSize scaled = pictureSize(picture, r.width());
     if (!picture.isNull()) {
         const int boxWidth = r.width() - HtmlDelegate::LeftMargin - HtmlDelegate::RightMargin;
-        const QSize scaled = picture.size().scaled(boxWidth, HtmlDelegate::PictureHeight, Qt::KeepAspectRatio);
         const int x = int(r.left() + HtmlDelegate::LeftMargin + boxWidth / 2.0 - scaled.width() / 2.0);
         painter->drawPixmap(QRect(QPoint(x, r.top() + HtmlDelegate::TopMargin), scaled), picture);
     }
 
     painter->setPen(Qt::black);
-    painter->drawText(QRect(r.left(), r.top() + NameBandTop, r.width(), NameBandHeight), Qt::AlignCenter,
+    const int nameTop = r.top() + HtmlDelegate::TopMargin + scaled.height();
+    painter->drawText(QRect(r.left(), nameTop, r.width(), NameBandHeight), Qt::AlignCenter,
                       index.data(RoomModel::ShortNameRole).toString());
 
     if (m_cards) {

@@ -5,6 +5,7 @@
 #include <QStyledItemDelegate>
 
 class HtmlDelegate;
+class QPixmap;
 class RoomView;
 
 // Paints a room as a card of the product library: the thumbnail, the short
@@ -22,8 +23,14 @@ public:
     void setHoverIndex(const QModelIndex &index) { m_hoverIndex = index; }
     QModelIndex hoverIndex() const { return m_hoverIndex; }
 
-    static constexpr int NameBandTop = 290;
+    // A card is as high as its picture, at the picture's own shape within
+    // the card's width, and the name band under it; a room whose picture is
+    // not at hand yet keeps a box of the full picture height.
+    static QSize pictureSize(const QPixmap &picture, int cardWidth);
+    static int cardHeight(const QPixmap &picture, int cardWidth);
+
     static constexpr int NameBandHeight = 30;
+    static constexpr int BottomMargin = 10;
 
 public slots:
     void setRoomView(RoomView *view);

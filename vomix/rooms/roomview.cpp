@@ -85,6 +85,12 @@ RoomView::RoomView(QWidget *page)
     m_delegate = new RoomDelegate(this);
     m_delegate->setRoomView(this);
     setItemDelegate(m_delegate);
+    // a card is as high as its picture: one that arrives later moves the rows under it
+    connect(m_model, &QStandardItemModel::dataChanged, this,
+            [this](const QModelIndex &, const QModelIndex &, const QVector<int> &roles) {
+                if (roles.isEmpty() || roles.contains(RoomModel::PixmapRole))
+                    scheduleDelayedItemsLayout();
+            });
 
     setStyleSheet(QStringLiteral("QListView{background-color: rgb(240, 240, 240)}"));
     setEditTriggers(QAbstractItemView::NoEditTriggers);

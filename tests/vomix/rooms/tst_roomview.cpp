@@ -4,7 +4,9 @@
 #include "htmldelegate.h"
 #include "quietwaitfixture.h"
 #include "localschema.h"
+#include "photomanager.h"
 #include "readrecord.h"
+#include "testpictures.h"
 #include "roomdelegate.h"
 #include "roommodel.h"
 #include "roomview.h"
@@ -13,6 +15,9 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -40,6 +45,8 @@ private slots:
     void threeColumnsInAThousandPixels();
     void cardsFillTheWidth_data();
     void cardsFillTheWidth();
+    void cardsFitTheirPicture_data();
+    void cardsFitTheirPicture();
     void hoveredCardHasTheHighlightShadow();
     void searchesDifferInCase();
     void doubleClickOpensTheRoom_data();
@@ -163,8 +170,10 @@ void TestRoomView::threeColumnsInAThousandPixels()
     load(view, "3");
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QCOMPARE(view.roomDelegate()->sizeHint(QStyleOptionViewItem(), QModelIndex()), QSize(301, 390));
-    QTRY_COMPARE(view.visualRect(view.model()->index(0, 0)).size(), QSize(301, 390));
+    // a room without its picture yet keeps the box of a whole picture
+    const QSize card(301, RoomDelegate::cardHeight(QPixmap(), 301));
+    QCOMPARE(view.roomDelegate()->sizeHint(QStyleOptionViewItem(), QModelIndex()), card);
+    QTRY_COMPARE(view.visualRect(view.model()->index(0, 0)).size(), card);
     const int top = view.visualRect(view.model()->index(0, 0)).top();
     QCOMPARE(view.visualRect(view.model()->index(2, 0)).top(), top);
     QVERIFY(view.visualRect(view.model()->index(3, 0)).top() > top);
@@ -197,6 +206,84 @@ void TestRoomView::cardsFillTheWidth()
     QCOMPARE(view.visualRect(view.model()->index(columns - 1, 0)).top(), first.top());
     QVERIFY(view.visualRect(view.model()->index(columns, 0)).top() > first.top());
     QVERIFY2(first.width() >= HtmlDelegate::MinCardWidth && first.width() < 300, qPrintable(QString::number(first.width())));
+}
+
+void TestRoomView::cardsFitTheirPicture_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<bool>("late");
+    QTest::newRow("wide") << QSize(400, 225) << false;
+    QTest::newRow("four by three") << QSize(400, 300) << false;
+    QTest::newRow("upright") << QSize(300, 400) << false;
+    QTest::newRow("wide, fetched after the cards are shown") << QSize(400, 225) << true;
+}
+
+// At 1280x720 a card ends under its picture's caption: no white band under
+// the picture higher than the caption's room, the picture at its own shape,
+// and the next row right under it.
+void TestRoomView::cardsFitTheirPicture()
+{
+    QFETCH(QSize, picture);
+    QFETCH(bool, late);
+    const QColor colour(30, 120, 200);
+    const QString thumb = m_service->url(QStringLiteral("/room/%1x%2.png").arg(picture.width()).arg(picture.height()));
+    const QString path = PhotoManager::cachePathForUrl(thumb);
+    QFile::remove(path);
+    auto cachePicture = [&] {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(VomixTest::encodedPicture(picture.width(), picture.height(), colour));
+    };
+    if (!late)
+        cachePicture();
+    exec(QStringLiteral("INSERT INTO room (id, cid, name, file_url, thumb_url) VALUES (1, 3, 'Room 1', 'f1', '%1'),"
+                        " (2, 3, 'Room 2', 'f2', '%1'), (3, 3, 'Room 3', 'f3', '%1'), (4, 3, 'Room 4', 'f4', '%1')")
+                 .arg(thumb));
+
+    RoomView view(nullptr);
+    view.setSpacing(20);
+    view.resize(904, 700);
+    load(view, "3");
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    if (late) {
+        // the service has no such picture: only the one put in the cache shows
+        QTRY_COMPARE_WITH_TIMEOUT(view.roomModel()->queuedThumbnails(), 0, 20000);
+        cachePicture();
+        view.roomModel()->updateModel(nullptr);
+    } else {
+        view.doItemsLayout();
+    }
+    QRect card;
+    QTRY_VERIFY_WITH_TIMEOUT((card = view.visualRect(view.model()->index(0, 0))).height()
+                                     == RoomDelegate::cardHeight(QPixmap(path), card.width()),
+                             10000);
+    const QRect below = view.visualRect(view.model()->index(3, 0));
+    QVERIFY2(below.top() > card.bottom() && below.top() - card.bottom() <= 2 * view.spacing() + 1,
+             qPrintable(QStringLiteral("%1 under %2").arg(below.top()).arg(card.bottom())));
+    const QImage shown = view.viewport()->grab().toImage();
+    QRect drawn;
+    for (int y = card.top(); y <= card.bottom(); ++y)
+        for (int x = card.left(); x <= card.right(); ++x)
+            if (shown.pixelColor(x, y) == colour)
+                drawn |= QRect(x, y, 1, 1);
+    QVERIFY(!drawn.isEmpty());
+    const QString where = QStringLiteral("card %1x%2, picture %3,%4 %5x%6")
+                                  .arg(card.width()).arg(card.height()).arg(drawn.x() - card.x())
+                                  .arg(drawn.y() - card.y()).arg(drawn.width()).arg(drawn.height());
+    QVERIFY2(qAbs(double(drawn.width()) / drawn.height() - double(picture.width()) / picture.height()) < 0.03,
+             qPrintable(where));
+    QVERIFY2(card.bottom() - drawn.bottom() <= RoomDelegate::NameBandHeight + HtmlDelegate::BottomMargin,
+             qPrintable(where));
+    // and the caption is in that band, whole
+    QRect caption;
+    for (int y = drawn.bottom() + 1; y <= card.bottom(); ++y)
+        for (int x = card.left() + 10; x <= card.right() - 10; ++x)
+            if (qGray(shown.pixel(x, y)) < 100)
+                caption |= QRect(x, y, 1, 1);
+    QVERIFY2(!caption.isEmpty(), qPrintable(where));
+    QVERIFY2(caption.bottom() < card.bottom() - 2, qPrintable(where));
 }
 
 void TestRoomView::hoveredCardHasTheHighlightShadow()

@@ -4,11 +4,11 @@
 #include "vxtvshow.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 VXTVManageViewDelegate::VXTVManageViewDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
     , m_cache(QSharedPointer<TVThumbnailCache>::create())
-    , m_tick(QStringLiteral(":/images/hook.png"))
 {
 }
 
@@ -42,18 +42,39 @@ void VXTVManageViewDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     painter->drawText(badge, Qt::AlignCenter, type == 3 ? tr("视频") : tr("图片"));
     painter->restore();
 
-    if (index.data(TVThumbnailCache::FlagRole).toBool()) {
-        // at its own size in the top corner, clear of the type badge below
-        const QRect tick(QPoint(pictureArea.right() - m_tick.width() - 3, pictureArea.top() + 3), m_tick.size());
-        painter->drawImage(tick, m_tick);
+    const bool ticked = index.data(TVThumbnailCache::FlagRole).toBool();
+    if (ticked) {
+        // in the top corner, clear of the type badge below
+        const int side = 24;
+        drawTick(painter, QRect(pictureArea.right() - side - 5, pictureArea.top() + 5, side, side));
     }
-    if (index.row() == m_hoveredRow && index.column() == m_hoveredColumn)
+    // a card pointed at and a ticked card share the one frame round the card
+    if (ticked || (index.row() == m_hoveredRow && index.column() == m_hoveredColumn))
         VXTVShow::drawChosenFrame(painter, rect);
     painter->save();
     const QRect nameBox(rect.left() + 2, pictureArea.bottom() + 1, rect.width() - 4, nameHeight);
     painter->drawText(nameBox, Qt::AlignCenter,
                       option.fontMetrics.elidedText(index.data(TVThumbnailCache::NameRole).toString(),
                                                     Qt::ElideRight, nameBox.width()));
+    painter->restore();
+}
+
+void VXTVManageViewDelegate::drawTick(QPainter *painter, const QRect &box)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF round = QRectF(box).adjusted(1, 1, -1, -1);
+    // a white ring keeps the orange round apart from an orange picture
+    painter->setPen(QPen(Qt::white, 2));
+    painter->setBrush(QColor(254, 69, 0));
+    painter->drawEllipse(round);
+    QPainterPath tick;
+    tick.moveTo(round.left() + round.width() * 0.27, round.top() + round.height() * 0.52);
+    tick.lineTo(round.left() + round.width() * 0.44, round.top() + round.height() * 0.69);
+    tick.lineTo(round.left() + round.width() * 0.74, round.top() + round.height() * 0.34);
+    painter->setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPath(tick);
     painter->restore();
 }
 

@@ -3,11 +3,10 @@
 
 #include "tvthumbnailcache.h"
 
-#include <QImage>
 #include <QModelIndex>
 #include <QStyledItemDelegate>
 
-// Draws a management entry: thumbnail, type badge, tick, hover frame, name.
+// Draws a management entry: thumbnail, type badge, tick, frame, name.
 class VXTVManageViewDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -22,10 +21,11 @@ public:
     QSharedPointer<TVThumbnailCache> cache() const { return m_cache; }
 
 private:
+    static void drawTick(QPainter *painter, const QRect &box);
+
     int m_hoveredRow = -1;
     int m_hoveredColumn = -1;
     QSharedPointer<TVThumbnailCache> m_cache;
-    QImage m_tick;
 };
 
 #endif // VXTVMANAGEVIEWDELEGATE_H

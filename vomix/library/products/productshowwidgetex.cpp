@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QScrollArea>
@@ -82,6 +83,25 @@ private:
     }
 };
 
+// The close button's mark, white straight on the orange title: the shared
+// close picture brings a grey round of its own, made for light title bars.
+QPixmap closeMark(const QSize &size)
+{
+    QPixmap mark(size);
+    mark.fill(Qt::transparent);
+    QPainter painter(&mark);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 1.5));
+    const QRectF round = QRectF(QPointF(0, 0), size).adjusted(1, 1, -1, -1);
+    painter.drawEllipse(round);
+    const qreal arm = round.width() * 0.2;
+    const QPointF centre = round.center();
+    painter.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(centre + QPointF(-arm, -arm), centre + QPointF(arm, arm));
+    painter.drawLine(centre + QPointF(-arm, arm), centre + QPointF(arm, -arm));
+    return mark;
+}
+
 // One for every picker: it lives as long as the program's scroll bars.
 QStyle *pairedArrowStyle()
 {
@@ -143,6 +163,7 @@ ProductShowWidgetEx::ProductShowWidgetEx(QWidget *parent)
     m_btnClose = new Button;
     m_btnClose->setObjectName(QStringLiteral("btnClose"));
     m_btnClose->setFixedSize(18, 18);
+    m_btnClose->setImage(closeMark(m_btnClose->size()));
     m_btnOk = new Button;
     m_btnOk->setObjectName(QStringLiteral("btnOk"));
     m_btnOk->setText(tr("确 定"));
@@ -225,7 +246,6 @@ ProductShowWidgetEx::ProductShowWidgetEx(QWidget *parent)
         "ProductShowWidgetEx { background: transparent; }"
         "#allBack { background: transparent; }"
         "#titleBack { background: rgb(255,58,0); border-top-left-radius: 5px; border-top-right-radius: 5px; }"
-        "#btnClose { background-image: url(:/images/product_close.png); }"
         "#contentBack { background: white; border-bottom-left-radius: 5px; border-bottom-right-radius: 5px; }"
         "#lblSearch { background: rgb(255,58,0) url(:/images/product_magnifier.png) no-repeat center; border-top-right-radius: 5px; border-bottom-right-radius: 5px; }"
         "#btnOk, #btnCancel { border-radius: 5px; }"

@@ -63,6 +63,7 @@ private slots:
     void thumbnailsAreScaledSmoothly_data();
     void thumbnailsAreScaledSmoothly();
     void tickLeavesTheTypeBadgeInSight();
+    void tickedCardHasOneFrameAndAPlainTick();
 
 private:
     QString url(const QString &name) const { return m_service->url("/pics/" + name); }
@@ -647,11 +648,13 @@ void TestVXTVPicker::tickLeavesTheTypeBadgeInSight()
     QCOMPARE(ticked.size(), plain.size());
     const QRect picture = areaOf(view, 1, grey).translated(-view->visualRect(view->model()->index(1, 0)).topLeft());
 
+    // the ticked card's frame lies along its edge; the tick is what differs inside it
+    const QRect inside = QRect(QPoint(0, 0), plain.size()).adjusted(4, 4, -4, -4);
     QRect tick;
     QRect caption;
     for (int y = 0; y < plain.height(); ++y) {
         for (int x = 0; x < plain.width(); ++x) {
-            if (ticked.pixel(x, y) != plain.pixel(x, y))
+            if (inside.contains(x, y) && ticked.pixel(x, y) != plain.pixel(x, y))
                 tick |= QRect(x, y, 1, 1);
             // the badge's white caption, on or at the foot of the picture
             if (y <= picture.bottom() + 12 && plain.pixel(x, y) == qRgb(255, 255, 255))
@@ -659,9 +662,8 @@ void TestVXTVPicker::tickLeavesTheTypeBadgeInSight()
         }
     }
     QVERIFY(!caption.isEmpty());
-    const QImage tickPicture(":/images/hook.png");
-    QVERIFY(!tickPicture.isNull());
-    QVERIFY2(tick.width() <= tickPicture.width() && tick.height() <= tickPicture.height(),
+    QVERIFY(!tick.isEmpty());
+    QVERIFY2(tick.width() <= plain.width() / 4 && tick.height() <= plain.height() / 4,
              qPrintable(QStringLiteral("%1x%2").arg(tick.width()).arg(tick.height())));
     QVERIFY(!tick.intersects(caption.adjusted(-2, -2, 2, 2)));
 
@@ -684,4 +686,49 @@ void TestVXTVPicker::tickLeavesTheTypeBadgeInSight()
     QVERIFY2(1.05 / (luminance + 0.05) >= 3.0, qPrintable(badge.name()));
     for (const QColor &primary : { QColor(Qt::blue), QColor(Qt::red), QColor(Qt::green) })
         QVERIFY2(badge != primary, qPrintable(badge.name()));
+}
+
+// A ticked card is framed once, round the card; its tick sits plain in the
+// picture's top corner, with no ring of the frame's colour of its own.
+void TestVXTVPicker::tickedCardHasOneFrameAndAPlainTick()
+{
+    const QColor grey(230, 230, 230);
+    cache("ticked.png", grey);
+    VXTVManageWidget manage;
+    manage.resize(900, 600);
+    manage.SetViewList(VXTVViewList::fromRows({ row("1", "0", "ticked.png"), row("2", "0", "ticked.png") }));
+    manage.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&manage));
+    VXTVManageView *view = manage.view();
+    for (int row = 0; row < 2; ++row)
+        QTRY_VERIFY(!areaOf(view, row, grey).isEmpty());
+    const QModelIndex first = view->model()->index(0, 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(first).center());
+    QTRY_VERIFY(first.data(TVThumbnailCache::FlagRole).toBool());
+    // nothing pointed at, so only the tick frames a card
+    view->delegate()->setHovered(QModelIndex());
+    view->viewport()->update();
+    const QColor frame(254, 69, 0);
+    QTRY_COMPARE(colourAt(view, 0, QPoint(1, 1)), frame);
+    QVERIFY(colourAt(view, 1, QPoint(1, 1)) != frame);
+
+    const QImage shown = view->viewport()->grab().toImage();
+    const QRect card = view->visualRect(first);
+    const QImage ticked = shown.copy(card);
+    const QImage plain = shown.copy(view->visualRect(view->model()->index(1, 0)));
+    auto orange = [](QRgb pixel) { return qRed(pixel) > 200 && qGreen(pixel) < 150 && qBlue(pixel) < 90; };
+    // the card's own frame lies along its edge; everything orange within it is the tick
+    const QRect inside = QRect(QPoint(0, 0), ticked.size()).adjusted(4, 4, -4, -4);
+    QRect marked;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (ticked.pixel(x, y) != plain.pixel(x, y) && orange(ticked.pixel(x, y)))
+                marked |= QRect(x, y, 1, 1);
+    QVERIFY(!marked.isEmpty());
+    const QString where = QStringLiteral("%1,%2 %3x%4").arg(marked.x()).arg(marked.y()).arg(marked.width())
+                                  .arg(marked.height());
+    // a round the size of a small badge, about as wide as high: no frame round it
+    QVERIFY2(marked.width() <= 32 && marked.height() <= 32, qPrintable(where));
+    QVERIFY2(qAbs(marked.width() - marked.height()) <= 3, qPrintable(where));
+    QVERIFY2(marked.left() > ticked.width() / 2 && marked.bottom() < ticked.height() / 2, qPrintable(where));
 }

@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "button.h"
 #include "catelogex.h"
 #include "catelogexcell.h"
 #include "dataprocesserex.h"
@@ -77,6 +78,7 @@ private slots:
     void pickedProductCarriesItsUnit();
     void windowsButtonsDoNotShowThrough();
     void opensWithTheKeysSoEscapeLeaves();
+    void closeMarkLiesCleanOnTheTitle();
     void listScrollsDownwardsOnly_data();
     void listScrollsDownwardsOnly();
     void scrollArrowsAreOnePair();
@@ -269,6 +271,37 @@ void TestProductShowWidgetEx::opensWithTheKeysSoEscapeLeaves()
         QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
         QTRY_VERIFY(!picker->isVisible());
     }
+}
+
+// The close button is one white mark straight on the title's orange: nothing
+// grey or of another colour round it.
+void TestProductShowWidgetEx::closeMarkLiesCleanOnTheTitle()
+{
+    QWidget window;
+    window.resize(1280, 720);
+    auto *picker = new ProductShowWidgetEx(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *close = picker->findChild<Button *>(QStringLiteral("btnClose"));
+    QVERIFY(close);
+    QTRY_VERIFY(close->isVisible());
+    const QRect area = QRect(close->mapTo(&window, QPoint(0, 0)), close->size()).adjusted(-4, -4, 4, 4);
+    const QImage shown = window.grab(area).toImage();
+    const QColor title(255, 58, 0);
+    QCOMPARE(shown.pixelColor(0, 0), title);
+    int white = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor pixel = shown.pixelColor(x, y);
+            // the title's orange, white, or the blend of the two at the mark's edge
+            const double t = (pixel.green() - title.green()) / double(255 - title.green());
+            QVERIFY2(pixel.red() >= 250 && qAbs(pixel.blue() - t * 255) <= 12,
+                     qPrintable(QStringLiteral("%1 at %2,%3").arg(pixel.name()).arg(x).arg(y)));
+            if (pixel.green() > 240)
+                ++white;
+        }
+    }
+    QVERIFY2(white >= 12, qPrintable(QString::number(white)));
 }
 
 // Thirty products of catalogue 9: more than the list shows at once.
