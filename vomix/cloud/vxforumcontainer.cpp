@@ -3,6 +3,7 @@
 #include "addpostdialog.h"
 #include "vxforumlistview.h"
 #include "vxforumlistviewdelegate.h"
+#include "vxpostitem.h"
 #include "vxpostmodel.h"
 #include "vxpostview.h"
 #include "vxratedialog.h"
@@ -210,10 +211,29 @@ void VXForumContainer::backToListView()
     m_stack->setCurrentIndex(0);
 }
 
+// A reload (the forum is loaded again each time it is opened) takes the
+// rows away from under the post page: the shown post is then found again by
+// its identifier. Gone from the list, there is nothing left to act on.
+QPersistentModelIndex VXForumContainer::shownPost()
+{
+    const QPersistentModelIndex shown = m_postView->postIndex();
+    if (shown.isValid())
+        return shown;
+    const QString id = m_postView->post().id;
+    for (int row = 0; !id.isEmpty() && row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row, 0);
+        if (index.data(VXPostItem::IdRole).toString() == id) {
+            m_postView->showPost(VXPostModel::postFromIndex(index), index);
+            return m_postView->postIndex();
+        }
+    }
+    backToListView();
+    return QPersistentModelIndex();
+}
+
 void VXForumContainer::editPost()
 {
-    const QPersistentModelIndex index = m_postView->postIndex();
-    // the shown post left the list with a reload or a deletion
+    const QPersistentModelIndex index = shownPost();
     if (!index.isValid())
         return;
     AddPostDialog dialog(window());
@@ -227,13 +247,12 @@ void VXForumContainer::editPost()
 
 void VXForumContainer::comment()
 {
-    const QPersistentModelIndex index = m_postView->postIndex();
+    const QPersistentModelIndex index = shownPost();
     if (!index.isValid())
         return;
+    // the dialog sends the comment itself and stays until the service has
+    // taken it; the page shows it then (commentPosted)
     VXRateDialog dialog(index, m_postView->post().comment(), window());
-    if (dialog.exec() != QDialog::Accepted || !index.isValid())
-        return;
-    // no guard: it sets the post's comment to this one; the page shows it
-    // once the service has taken it
-    m_model->postComment(index, dialog.comment());
+    dialog.sendThrough(m_model);
+    dialog.exec();
 }

@@ -5,6 +5,7 @@
 #include "vxpost.h"
 
 #include <QModelIndex>
+#include <QPersistentModelIndex>
 #include <QWidget>
 
 class QLabel;
@@ -36,6 +37,7 @@ public slots:
     void comment();
 
 private:
+    QPersistentModelIndex shownPost();
     void postEdited(const VXPost &post, const QModelIndex &index);
     void commentPosted(const VXComment &comment, const QModelIndex &index);
     void postRefused(const VXPost &post, const QString &reason);

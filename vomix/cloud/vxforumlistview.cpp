@@ -42,10 +42,9 @@ void VXForumListView::commentPost()
         return;
     const QPersistentModelIndex post = toPostModel(clicked);
     VXRateDialog dialog(post, VXPostModel::postFromIndex(post).comment(), window());
-    // answers came in while the dialog was open: the post may be gone
-    // no guard: it sets the post's comment to this one
-    if (dialog.exec() == QDialog::Accepted && post.isValid())
-        m_postModel->postComment(post, dialog.comment());
+    // it sends the comment itself and stays until the service has taken it
+    dialog.sendThrough(m_postModel);
+    dialog.exec();
 }
 
 void VXForumListView::contextMenuEvent(QContextMenuEvent *event)

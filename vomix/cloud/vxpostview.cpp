@@ -81,7 +81,8 @@ VXPostView::VXPostView(QWidget *parent)
     commentRow->setObjectName(QStringLiteral("widget_4"));
     auto *commentLayout = new QHBoxLayout(commentRow);
     auto *factory = postViewLabel(commentRow, "label_7", tr("厂家评论"));
-    factory->setStyleSheet(QStringLiteral("color: rgb(161, 202, 254);"));
+    // a deeper shade of the program's blue: the light one hardly shows on white
+    factory->setStyleSheet(QStringLiteral("color: #1a6cc8;"));
     m_comment = postViewLabel(commentRow, "label_comment", tr("评论"));
     m_comment->setWordWrap(true);
     commentLayout->addWidget(factory);

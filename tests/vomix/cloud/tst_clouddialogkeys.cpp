@@ -57,6 +57,8 @@ private slots:
     void returnInThePostTitleGoesOnToTheText();
     void tabLeavesTheTextBox_data();
     void tabLeavesTheTextBox();
+    void typingGoesOnAfterTheComment_data();
+    void typingGoesOnAfterTheComment();
 
 private:
     // Runs the dialog of `kind` over a shown window, given it as parent
@@ -202,6 +204,29 @@ void TestCloudDialogKeys::tabLeavesTheTextBox()
     QVERIFY2(!text.contains(QLatin1Char('\t')), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("ok")), qPrintable(text));
     QVERIFY2(focus != box, qPrintable(focus));
+}
+
+void TestCloudDialogKeys::typingGoesOnAfterTheComment_data()
+{
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("in its window") << true;
+    QTest::newRow("as a window") << false;
+}
+
+// The 评价 box holds the comment already given: what is typed goes on after
+// it, not before it.
+void TestCloudDialogKeys::typingGoesOnAfterTheComment()
+{
+    QFETCH(bool, inside);
+    QString text;
+    QString focus;
+    runInWindow(Rate, inside, [&](QDialog *dialog) {
+        focus = nameOf(QApplication::focusWidget());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ok"));
+        text = static_cast<VXRateDialog *>(dialog)->comment().text;
+    });
+    QCOMPARE(focus, QStringLiteral("textEdit"));
+    QCOMPARE(text, QStringLiteral("好ok"));
 }
 
 VOMIX_TEST_MAIN(TestCloudDialogKeys)

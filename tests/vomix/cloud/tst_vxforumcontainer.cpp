@@ -10,6 +10,7 @@
 #include "photomanager.h"
 #include "picturebox.h"
 #include "popupanswerer.h"
+#include "screenchecks.h"
 #include "testpictures.h"
 #include "titlebar.h"
 #include "vnetwork.h"
@@ -23,6 +24,7 @@
 #include "vxratedialog.h"
 #include "vxrateview.h"
 #include "vxuploadmanager.h"
+#include "warnanswerer.h"
 
 #include <QFileDialog>
 #include <QJsonArray>
@@ -36,6 +38,7 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
@@ -496,40 +499,382 @@ private slots:
         QCOMPARE(view.post().content, post.content);
     }
 
-    void aCommentShowsOnItsPageOnYes_data()
+    // The comment shows on the page once the service has taken it; the
+    // dialog waits for that answer, and the answer finds its own post even
+    // when the list lost another one meanwhile.
+    // A post that a reload no longer lists has nothing left to comment or
+    // edit: its page gives way to the list instead of leaving the buttons
+    // dead.
+    void aPostGoneFromTheListLeavesItsPage_data()
     {
-        QTest::addColumn<QByteArray>("msg");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("yes") << QByteArray("yes") << QStringLiteral("很好");
-        QTest::newRow("refused") << QByteArray("no") << QString();
+        QTest::addColumn<QString>("button");
+        QTest::newRow("评论") << "btn_comment";
+        QTest::newRow("编辑") << "btn_edit";
+    }
+
+    void aPostGoneFromTheListLeavesItsPage()
+    {
+        QFETCH(QString, button);
+        VXForumContainer page;
+        page.resize(1280, 720);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        loaded(page);
+        page.openPost(page.proxyModel()->index(1, 0));
+        auto *stack = page.findChild<QStackedWidget *>("stackedWidget");
+        QCOMPARE(stack->currentIndex(), 1);
+        QJsonArray rows;
+        rows.append(QJsonObject{{"id", 300}, {"title", "Sofa news"}});
+        rows.append(QJsonObject{{"id", 302}, {"title", "Table"}});
+        m_service.onPath(kForum + "getAllTheme",
+                         FakeMakerService::json(envelope("yes", QJsonDocument(rows).toJson(QJsonDocument::Compact))));
+        page.loadPosts();
+        QTRY_COMPARE(page.postModel()->rowCount(), 2);
+        QCOMPARE(stack->currentIndex(), 1);
+        DialogAnswerer answers;
+        answers.rejectNext();
+        // a dialog would run to its answer inside the click
+        QTest::mouseClick(page.findChild<QPushButton *>(button), Qt::LeftButton);
+        QCOMPARE(answers.pending(), 1);
+        QCOMPARE(stack->currentIndex(), 0);
+    }
+
+    // Every text of the post's page stands out well from the white it lies
+    // on, the blue caption of the factory's comment too.
+    void postViewTextsReadClearly()
+    {
+        VXPostView view;
+        view.resize(1280, 720);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        VXPost post;
+        post.title = QStringLiteral("沙发护理");
+        post.content = QStringLiteral("每周用软布擦拭一次。");
+        post.name = QStringLiteral("样品经销商");
+        post.address = QStringLiteral("杭州");
+        post.time = QStringLiteral("2026-12-09 08:30:00");
+        post.setComment(VXComment(QStringLiteral("很好"), QString(), QString(), QStringLiteral("3")));
+        view.showPost(post, QModelIndex());
+        const QStringList faults = VomixTest::ScreenChecks::unreadableTexts(&view, 4.5);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        // the check sees the caption at all
+        auto *factory = view.findChild<QLabel *>("label_7");
+        QVERIFY(factory && factory->isVisible());
+        QCOMPARE(factory->text(), QStringLiteral("厂家评论"));
     }
 
     void aCommentShowsOnItsPageOnYes()
     {
-        QFETCH(QByteArray, msg);
-        QFETCH(QString, shown);
         VXForumContainer page;
-        page.resize(1200, 900);
+        page.resize(1280, 720);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
         loaded(page);
         page.openPost(page.proxyModel()->index(1, 0));
         auto *view = page.findChild<VXPostView *>("postView");
         QCOMPARE(view->post().title, QStringLiteral("sofa care"));
-        FakeMakerService::Reply held = FakeMakerService::json(envelope(msg));
+        FakeMakerService::Reply held = FakeMakerService::json(envelope("yes"));
         held.held = true;
         m_service.onPath(kForum + "addComment", held);
-        comment(page, "很好", 3);
-        QVERIFY(m_service.waitForHeld(1));
-        QCOMPARE(QJsonDocument::fromJson(m_service.heldRequests().first().body).object().value("data").toObject(),
-                 QJsonObject({{"cid", "301"}, {"comment", "很好"}, {"score", "4"}}));
-        // not taken yet: neither the page nor the row says it was
-        QCOMPARE(view->post().comment().text, QString());
-        // the list meanwhile loses the first post: the answer finds its own
-        page.postModel()->removeRow(0);
-        QVERIFY(m_service.releaseAndWaitHandled("addComment", forum()));
-        QCOMPARE(page.postModel()->index(0, 0).data(VXPostItem::CommentRole).toString(), shown);
+        QJsonObject sent;
+        QString shownMeanwhile = QStringLiteral("(not seen)");
+        bool openMeanwhile = false;
+        DialogAnswerer answers;
+        answers.answerNext([&](QWidget *w) {
+            auto *dialog = qobject_cast<VXRateDialog *>(w);
+            if (!dialog)
+                return;
+            write(dialog, "很好", 3);
+            if (m_service.waitForHeld(1)) {
+                sent = QJsonDocument::fromJson(m_service.heldRequests().first().body).object().value("data").toObject();
+                // not taken yet: neither the page nor the row says it was
+                shownMeanwhile = view->post().comment().text;
+                openMeanwhile = dialog->isVisible();
+                // the list meanwhile loses the first post
+                page.postModel()->removeRow(0);
+                m_service.releaseAndWaitHandled("addComment", forum());
+            }
+            if (dialog->isVisible())
+                dialog->done(-1);
+        });
+        QTest::mouseClick(page.findChild<QPushButton *>("btn_comment"), Qt::LeftButton);
+        QCOMPARE(answers.pending(), 0);
+        QCOMPARE(sent, QJsonObject({{"cid", "301"}, {"comment", "很好"}, {"score", "4"}}));
+        QCOMPARE(shownMeanwhile, QString());
+        QVERIFY(openMeanwhile);
+        QCOMPARE(page.postModel()->index(0, 0).data(VXPostItem::CommentRole).toString(), QStringLiteral("很好"));
         QCOMPARE(view->post().title, QStringLiteral("sofa care"));
-        QCOMPARE(view->post().comment().text, shown);
-        QCOMPARE(view->post().comment().score, shown.isEmpty() ? QStringLiteral("1") : QStringLiteral("4"));
+        QCOMPARE(view->post().comment().text, QStringLiteral("很好"));
+        QCOMPARE(view->post().comment().score, QStringLiteral("4"));
+    }
+
+    // A comment the service did not take, or that never reached it, is said
+    // with the service's words or the failure's reason, over the dialog,
+    // which stays with what was typed: 发布 sends it again.
+    void aRefusedCommentIsSaidAndKept_data()
+    {
+        QTest::addColumn<bool>("fromList");
+        QTest::addColumn<QString>("service"); // "answers", "gone" or "silent"
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("refused") << false << "answers" << envelope("no") << QStringLiteral("评论失败：no");
+        QTest::newRow("refusal text") << false << "answers" << envelope("评论已关闭")
+                                      << QStringLiteral("评论失败：评论已关闭");
+        QTest::newRow("error page") << false << "answers" << QByteArray("<html>502</html>")
+                                    << QStringLiteral("评论失败：服务器出错");
+        QTest::newRow("connection refused") << false << "gone" << QByteArray()
+                                            << QStringLiteral("评论失败：网络错误或请求超时");
+        QTest::newRow("no answer in time") << false << "silent" << envelope("yes")
+                                           << QStringLiteral("评论失败：网络错误或请求超时");
+        QTest::newRow("from the list, refused") << true << "answers" << envelope("评论已关闭")
+                                                << QStringLiteral("评论失败：评论已关闭");
+    }
+
+    void aRefusedCommentIsSaidAndKept()
+    {
+        QFETCH(bool, fromList);
+        QFETCH(QString, service);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, said);
+        VXForumContainer page;
+        page.resize(1280, 720);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        loaded(page);
+        auto *view = page.findChild<VXPostView *>("postView");
+        if (!fromList)
+            page.openPost(page.proxyModel()->index(1, 0));
+        FakeMakerService::Reply reply = FakeMakerService::json(answer);
+        reply.held = service == QLatin1String("silent");
+        m_service.onPath(kForum + "addComment", reply);
+        if (service == QLatin1String("gone"))
+            forum()->setServerUrl(QStringLiteral("http://127.0.0.1:%1").arg(FakeMakerService::closedPort()) + kForum);
+        const int timeout = VNetwork::commandTimeout();
+        if (reply.held)
+            VNetwork::setCommandTimeout(500);
+
+        VomixTest::WarnAnswerer warnings;
+        bool openAfter = false;
+        bool sendBack = false;
+        bool closedOnYes = false;
+        QString textAfter;
+        int scoreAfter = -1;
+        QStringList warnedMeanwhile;
+        DialogAnswerer answers;
+        answers.answerNext([&](QWidget *w) {
+            auto *dialog = qobject_cast<VXRateDialog *>(w);
+            if (!dialog)
+                return;
+            write(dialog, "很好", 3);
+            auto *send = dialog->findChild<QPushButton *>("btn_comment");
+            if (QTest::qWaitFor([&] { return !warnings.messages.isEmpty() && send->isEnabled(); }, 20000)) {
+                warnedMeanwhile = warnings.messages;
+                openAfter = dialog->isVisible();
+                sendBack = send->isEnabled();
+                textAfter = dialog->findChild<QTextEdit *>("textEdit")->toPlainText();
+                scoreAfter = dialog->findChild<VXRateView *>()->score();
+                // the service is back and takes it
+                VNetwork::setCommandTimeout(timeout);
+                forum()->setServerUrl(m_service.url(kForum));
+                m_service.onPath(kForum + "addComment", FakeMakerService::json(envelope("yes")));
+                QTest::mouseClick(send, Qt::LeftButton);
+                closedOnYes = QTest::qWaitFor([&] { return !dialog->isVisible(); }, 20000);
+            }
+            if (dialog->isVisible())
+                dialog->done(-1);
+        });
+        if (fromList) {
+            auto *list = page.findChild<VXForumListView *>("postListView");
+            const QPoint at = list->visualRect(page.proxyModel()->index(1, 0)).center();
+            PopupAnswerer menu(PopupAnswerer::choose(QStringLiteral("评论")));
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(list->viewport(), &event);
+        } else {
+            QTest::mouseClick(page.findChild<QPushButton *>("btn_comment"), Qt::LeftButton);
+        }
+        VNetwork::setCommandTimeout(timeout);
+        forum()->setServerUrl(m_service.url(kForum));
+        QCOMPARE(answers.pending(), 0);
+        QCOMPARE(warnedMeanwhile, QStringList{said});
+        QVERIFY(openAfter);
+        QVERIFY(sendBack);
+        QCOMPARE(textAfter, QStringLiteral("很好"));
+        QCOMPARE(scoreAfter, 4);
+        QVERIFY(closedOnYes);
+        // sent again, taken: the row and the page show it, and nothing more was said
+        QCOMPARE(warnings.messages, QStringList{said});
+        QCOMPARE(page.postModel()->index(1, 0).data(VXPostItem::CommentRole).toString(), QStringLiteral("很好"));
+        if (!fromList)
+            QCOMPARE(view->post().comment().text, QStringLiteral("很好"));
+    }
+
+    // While the service holds its answer, neither 发布 (clicked or by
+    // Return) nor anything else sends the comment again, and the dialog
+    // (Escape, 取消) does not leave the comment unanswered: it closes on the
+    // answer.
+    void aSecondPublishWhileWaitingSendsNothing()
+    {
+        VXForumContainer page;
+        page.resize(1280, 720);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        loaded(page);
+        page.openPost(page.proxyModel()->index(2, 0));
+        FakeMakerService::Reply held = FakeMakerService::json(envelope("yes"));
+        held.held = true;
+        m_service.onPath(kForum + "addComment", held);
+        int sentWhileHeld = -1;
+        bool sendOff = false;
+        bool openAfterKeys = false;
+        bool closedOnAnswer = false;
+        int result = -2;
+        DialogAnswerer answers;
+        answers.answerNext([&](QWidget *w) {
+            auto *dialog = qobject_cast<VXRateDialog *>(w);
+            if (!dialog)
+                return;
+            connect(dialog, &QDialog::finished, &page, [&result](int code) { result = code; });
+            write(dialog, "稳", 4);
+            auto *send = dialog->findChild<QPushButton *>("btn_comment");
+            if (m_service.waitForHeld(1)) {
+                sendOff = !send->isEnabled();
+                QTest::mouseClick(send, Qt::LeftButton);
+                QPushButton *star = dialog->findChild<VXRateView *>()->buttons().first();
+                star->setFocus();
+                QTest::keyClick(star, Qt::Key_Return);
+                QTest::keyClick(star, Qt::Key_Escape);
+                QTest::mouseClick(dialog->findChild<QPushButton *>("btn_cancel"), Qt::LeftButton);
+                openAfterKeys = dialog->isVisible();
+                if (m_service.roundTrip(forum()))
+                    sentWhileHeld = m_service.requestCount(
+                            [](const FakeMakerService::Request &r) { return r.path.endsWith("addComment"); });
+                m_service.releaseAndWaitHandled("addComment", forum());
+                closedOnAnswer = !dialog->isVisible();
+            }
+            if (dialog->isVisible())
+                dialog->done(-1);
+        });
+        QTest::mouseClick(page.findChild<QPushButton *>("btn_comment"), Qt::LeftButton);
+        QCOMPARE(answers.pending(), 0);
+        QVERIFY(sendOff);
+        QVERIFY(openAfterKeys);
+        QCOMPARE(sentWhileHeld, 1);
+        QVERIFY(closedOnAnswer);
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(page.findChild<VXPostView *>("postView")->post().comment().text, QStringLiteral("稳"));
+    }
+
+    // The list was loaded again while the comment was on its way: taken,
+    // the dialog still closes; the page, left with a post of the old list,
+    // shows nothing it was not told.
+    void aCommentTakenAfterAReloadClosesItsDialog()
+    {
+        VXForumContainer page;
+        page.resize(1280, 720);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        loaded(page);
+        page.openPost(page.proxyModel()->index(1, 0));
+        FakeMakerService::Reply held = FakeMakerService::json(envelope("yes"));
+        held.held = true;
+        m_service.onPath(kForum + "addComment", held);
+        bool reloaded = false;
+        bool closedOnAnswer = false;
+        DialogAnswerer answers;
+        answers.answerNext([&](QWidget *w) {
+            auto *dialog = qobject_cast<VXRateDialog *>(w);
+            if (!dialog)
+                return;
+            write(dialog, "好", 2);
+            if (m_service.waitForHeld(1)) {
+                page.loadPosts();
+                reloaded = QTest::qWaitFor([&] { return page.postModel()->rowCount() == 4; }, 20000);
+                m_service.releaseAndWaitHandled("addComment", forum());
+                closedOnAnswer = QTest::qWaitFor([&] { return !dialog->isVisible(); }, 5000);
+            }
+            if (dialog->isVisible())
+                dialog->done(-1);
+        });
+        QTest::mouseClick(page.findChild<QPushButton *>("btn_comment"), Qt::LeftButton);
+        QCOMPARE(answers.pending(), 0);
+        QVERIFY(reloaded);
+        QVERIFY(closedOnAnswer);
+        QCOMPARE(page.findChild<VXPostView *>("postView")->post().comment().text, QString());
+    }
+
+    // 评论 opens its dialog again after every way the last one ended, and
+    // after the forum was loaded again under the open post.
+    void commentOpensAgain_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("cancelled") << "cancel" << QString();
+        QTest::newRow("taken") << "yes" << QStringLiteral("好");
+        QTest::newRow("refused, then cancelled") << "refused" << QString();
+        QTest::newRow("held answer, taken late") << "held yes" << QStringLiteral("好");
+        QTest::newRow("held answer, refused late") << "held refused" << QString();
+        QTest::newRow("forum loaded again") << "reload" << QString();
+    }
+
+    void commentOpensAgain()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, shown);
+        VXForumContainer page;
+        page.resize(1280, 720);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        loaded(page);
+        page.openPost(page.proxyModel()->index(1, 0));
+        VomixTest::WarnAnswerer warnings;
+        if (before == QLatin1String("reload")) {
+            // the home page loads the forum each time it shows it
+            page.loadPosts();
+            QTRY_COMPARE(page.postModel()->rowCount(), 4);
+        } else {
+            FakeMakerService::Reply reply = FakeMakerService::json(envelope(before.endsWith("yes") ? "yes" : "no"));
+            reply.held = before.startsWith("held");
+            m_service.onPath(kForum + "addComment", reply);
+            bool answered = before == QLatin1String("cancel");
+            DialogAnswerer answers;
+            answers.answerNext([&](QWidget *w) {
+                auto *dialog = qobject_cast<VXRateDialog *>(w);
+                if (!dialog)
+                    return;
+                if (before != QLatin1String("cancel")) {
+                    write(dialog, "好", 2);
+                    if (reply.held && m_service.waitForHeld(1))
+                        m_service.releaseAndWaitHandled("addComment", forum());
+                    answered = QTest::qWaitFor([&] {
+                        return (!dialog->isVisible() || !warnings.messages.isEmpty())
+                               && dialog->findChild<QPushButton *>("btn_comment")->isEnabled();
+                    }, 20000);
+                }
+                if (dialog->isVisible())
+                    QTest::mouseClick(dialog->findChild<QPushButton *>("btn_cancel"), Qt::LeftButton);
+                if (dialog->isVisible())
+                    dialog->done(-1);
+            });
+            QTest::mouseClick(page.findChild<QPushButton *>("btn_comment"), Qt::LeftButton);
+            QCOMPARE(answers.pending(), 0);
+            QVERIFY(answered);
+            QCOMPARE(warnings.messages.size(), before.endsWith("refused") ? 1 : 0);
+        }
+
+        QString offered = QStringLiteral("(no dialog)");
+        DialogAnswerer again;
+        again.answerNext([&](QWidget *w) {
+            auto *dialog = qobject_cast<VXRateDialog *>(w);
+            if (dialog)
+                offered = dialog->comment().text;
+            w->close();
+            if (w->isVisible() && dialog)
+                dialog->done(-1);
+        });
+        QTest::mouseClick(page.findChild<QPushButton *>("btn_comment"), Qt::LeftButton);
+        QTRY_COMPARE(again.pending(), 0);
+        QCOMPARE(offered, shown);
+        QCOMPARE(page.findChild<VXPostView *>("postView")->post().title, QStringLiteral("sofa care"));
     }
 
     // An edit answered after the user went on to another post changes its
@@ -574,8 +919,8 @@ private slots:
         QCOMPARE(view->post().title, shownAfter);
 
         m_service.onPath(kForum + "addComment", FakeMakerService::json(envelope("yes")));
+        // the dialog closes on the service's answer
         comment(page, "好", 0);
-        QVERIFY(FakeMakerService::waitForHandledReply(forum(), "addComment"));
         const QJsonObject sent = QJsonDocument::fromJson(m_service.lastRequest().body).object().value("data").toObject();
         QCOMPARE(sent.value("cid").toString(), commentFor);
         QCOMPARE(view->post().title, shownAfter);
@@ -859,19 +1204,27 @@ private slots:
     }
 
 private:
-    // Comments the post shown through the page's button and the rate dialog.
+    // Comments the post shown through the page's button and the rate
+    // dialog, which closes once the service has answered "yes".
     static void comment(VXForumContainer &page, const QString &text, int star)
     {
         DialogAnswerer answers;
         answers.answerNext([text, star](QWidget *w) {
             auto *dialog = qobject_cast<VXRateDialog *>(w);
             QVERIFY(dialog);
-            dialog->findChild<QTextEdit *>("textEdit")->setPlainText(text);
-            QTest::mouseClick(dialog->findChild<VXRateView *>()->buttons().at(star), Qt::LeftButton);
-            QTest::mouseClick(dialog->findChild<QPushButton *>("btn_comment"), Qt::LeftButton);
+            write(dialog, text, star);
         });
         QTest::mouseClick(page.findChild<QPushButton *>("btn_comment"), Qt::LeftButton);
         QCOMPARE(answers.pending(), 0);
+    }
+
+    // Types a comment into the rate dialog, gives it a score by its stars
+    // and presses 发布.
+    static void write(VXRateDialog *dialog, const QString &text, int star)
+    {
+        dialog->findChild<QTextEdit *>("textEdit")->setPlainText(text);
+        QTest::mouseClick(dialog->findChild<VXRateView *>()->buttons().at(star), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("btn_comment"), Qt::LeftButton);
     }
 
     void loaded(VXForumContainer &page)

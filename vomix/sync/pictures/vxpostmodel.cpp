@@ -263,7 +263,7 @@ void VXPostModel::deletePostFinished(QNetworkReply *reply)
         removeRow(row);
 }
 
-void VXPostModel::postComment(const QModelIndex &index, VXComment comment)
+QNetworkReply *VXPostModel::postComment(const QModelIndex &index, VXComment comment)
 {
     Pending pending;
     pending.posts << QPersistentModelIndex(index);
@@ -274,23 +274,34 @@ void VXPostModel::postComment(const QModelIndex &index, VXComment comment)
     data.insert(QStringLiteral("score"), comment.score);
     QJsonObject body;
     body.insert(QStringLiteral("data"), data);
-    track(sendJson(QStringLiteral("addComment"), QJsonDocument(body).toJson(QJsonDocument::Compact)), pending,
-          &VXPostModel::postCommentFinished);
+    QNetworkReply *reply = sendJson(QStringLiteral("addComment"), QJsonDocument(body).toJson(QJsonDocument::Compact));
+    if (!reply) {
+        emit commentFailed(comment, index, ReplyFailure::reason(QString()));
+        return nullptr;
+    }
+    track(reply, pending, &VXPostModel::postCommentFinished);
+    return reply;
 }
 
 void VXPostModel::postCommentFinished(QNetworkReply *reply)
 {
     const Pending pending = m_pending.value(reply);
-    const QVariantMap answer = readForumReply(reply);
-    if (forumMsg(answer) != QLatin1String("yes")) {
+    const QPersistentModelIndex index = pending.posts.value(0);
+    const QByteArray body = reply->readAll();
+    bool ok = false;
+    const QVariantMap answer = parse(QString::fromUtf8(body), ok).toMap();
+    if (!ok || forumMsg(answer) != QLatin1String("yes")) {
         qDebug() << "[VXPostModel::postCommentFinished] " << forumMsg(answer);
+        // the writer still has the text: they are told why, so they can send it again
+        emit commentFailed(pending.comment, index, failureReason(body));
         return;
     }
-    const QPersistentModelIndex index = pending.posts.value(0);
-    if (!index.isValid())
-        return;
-    setData(index, pending.comment.score, VXPostItem::ScoreRole);
-    setData(index, pending.comment.text, VXPostItem::CommentRole);
+    // taken even when the post left the list meanwhile: the one who wrote
+    // it is waiting for the answer
+    if (index.isValid()) {
+        setData(index, pending.comment.score, VXPostItem::ScoreRole);
+        setData(index, pending.comment.text, VXPostItem::CommentRole);
+    }
     emit commentFinished(pending.comment, index);
 }
 

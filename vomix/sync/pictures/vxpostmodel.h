@@ -32,9 +32,13 @@ public:
 
 signals:
     // On "yes", with the post the edit or comment was sent for: by then a
-    // page may show another post.
+    // page may show another post. A comment's index is invalid when its post
+    // left the list meanwhile.
     void editFinished(VXPost post, const QModelIndex &index);
     void commentFinished(VXComment comment, const QModelIndex &index);
+    // A comment the service did not take (or never got), with the reason in
+    // the user's words; the index is invalid when the post left the list.
+    void commentFailed(VXComment comment, const QModelIndex &index, QString reason);
     // A post the service did not take, with the reason in the user's words:
     // the post comes back so it can be sent again.
     void addFailed(VXPost post, QString reason);
@@ -47,7 +51,8 @@ public slots:
     void editPost(VXPost post, const QModelIndex &index);
     // The request sent, or null when nothing was sent.
     QNetworkReply *deletePost(const QModelIndexList &indexes);
-    void postComment(const QModelIndex &index, VXComment comment);
+    // The request sent, or null when nothing was sent (said by commentFailed).
+    QNetworkReply *postComment(const QModelIndex &index, VXComment comment);
     void networkError(QNetworkReply::NetworkError code);
     void loadPostFinished(QNetworkReply *reply);
     void addPostFinished(QNetworkReply *reply);

@@ -186,6 +186,50 @@ private slots:
         QCOMPARE(model.index(0, 0).data(VXPostItem::CommentRole).toString(), QString());
     }
 
+    // A comment the service did not take comes back with the reason and
+    // changes nothing; the post it was for is named, or none when the list
+    // lost it while the answer was on its way.
+    void aRefusedCommentSaysWhy_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("reloaded");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("refusal") << envelope("评论已关闭") << false << QStringLiteral("评论已关闭");
+        QTest::newRow("no words") << QByteArray() << false << QStringLiteral("网络错误或请求超时");
+        QTest::newRow("refused after a reload") << envelope("no") << true << QStringLiteral("no");
+    }
+
+    void aRefusedCommentSaysWhy()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, reloaded);
+        QFETCH(QString, reason);
+        VXPostModel model;
+        loaded(model, 3);
+        FakeMakerService::Reply reply = FakeMakerService::json(answer);
+        reply.held = true;
+        m_service.onPath(kForum + "addComment", reply);
+        QSignalSpy failed(&model, &VXPostModel::commentFailed);
+        QSignalSpy taken(&model, &VXPostModel::commentFinished);
+        QVERIFY(model.postComment(model.index(1, 0), VXComment(QStringLiteral("好"), QString(), QString(), QStringLiteral("5"))));
+        QVERIFY(m_service.waitForHeld(1));
+        if (reloaded)
+            loaded(model, 3);
+        QVERIFY(m_service.releaseAndWaitHandled("addComment", forum()));
+        QCOMPARE(taken.size(), 0);
+        QCOMPARE(failed.size(), 1);
+        const VXComment back = failed.at(0).at(0).value<VXComment>();
+        QCOMPARE(back.text, QStringLiteral("好"));
+        QCOMPARE(back.score, QStringLiteral("5"));
+        const QModelIndex post = failed.at(0).at(1).value<QModelIndex>();
+        QCOMPARE(post.isValid(), !reloaded);
+        if (!reloaded)
+            QCOMPARE(post, model.index(1, 0));
+        QCOMPARE(failed.at(0).at(2).toString(), reason);
+        QCOMPARE(model.index(1, 0).data(VXPostItem::CommentRole).toString(), QString());
+        QCOMPARE(model.index(1, 0).data(VXPostItem::ScoreRole).toString(), QStringLiteral("2"));
+    }
+
     // A post the service did not take comes back whole with the reason,
     // even when the list was reloaded while the answer was on its way.
     void aRefusedAddGivesThePostBack_data()
