@@ -417,7 +417,8 @@ void TestSetLogoDlg::addBrand()
     VomixTest::WarnAnswerer warnings;
     window.doAdd();
     QVERIFY(labels.contains("品牌名："));
-    QVERIFY(labels.contains("添加品牌"));
+    // the title lies in the dialog's caption bar, in its colour
+    QVERIFY2(labels.join('|').contains("添加品牌"), qPrintable(labels.join('|')));
     if (warning.isEmpty())
         QCOMPARE(warnings.messages, QStringList());
     else

@@ -207,6 +207,10 @@ void BackSetDlg::reject()
 void BackSetDlg::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // kept from one use to the next, it lies under whatever its window laid
+    // over itself since: it comes up above it again
+    if (!isWindow())
+        raise();
     // laid over its window, it takes the keys itself
     if (!isAncestorOf(QApplication::focusWidget()))
         setFocus(Qt::OtherFocusReason);

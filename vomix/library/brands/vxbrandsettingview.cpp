@@ -31,15 +31,17 @@ using Fendal::VSetting;
 
 namespace {
 
-const char *const HeaderButtonStyle = "QPushButton{border:none;background:transparent;color:#1e6fd9;}"
+// No outline: the program's focus ring shows where the keys are, while the
+// style's own focus box would stay round a button after a click.
+const char *const HeaderButtonStyle = "QPushButton{border:none;background:transparent;color:#1e6fd9;outline:none;}"
                                       "QPushButton:hover{color:#4a8fe8;}";
 
 const char *const PreviewButtonStyle = "QPushButton{color:white;background:#707070;border:none;"
-                                       "text-align:left;padding-left:12px;}"
+                                       "text-align:left;padding-left:12px;outline:none;}"
                                        "QPushButton:hover{background:#5a5a5a;}";
 
 const char *const MenuEntryStyle = "QPushButton{color:grey;background:transparent;border:none;"
-                                   "border-left:1px solid grey;border-right:1px solid grey;}";
+                                   "border-left:1px solid grey;border-right:1px solid grey;outline:none;}";
 
 QPushButton *headerButton(const QString &name, const QString &text, QWidget *parent)
 {
@@ -84,7 +86,7 @@ VXBrandSettingView::VXBrandSettingView(QWidget *parent)
     listView_brand->setSelectionMode(QAbstractItemView::SingleSelection);
     listView_brand->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // the brands are chosen by keys too: Tab reaches the list, the arrows
-    // move in it and Return shows the brand
+    // and Return show the brand
     listView_brand->setFocusPolicy(Qt::StrongFocus);
 
     tipLabel = new TipLabel(this);
@@ -103,6 +105,13 @@ VXBrandSettingView::VXBrandSettingView(QWidget *parent)
         if (index != shownIndex())
             loadBrand(index);
     });
+    // the arrows show the brand they reach: the row marked is always the
+    // brand on show
+    connect(listView_brand->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &now) {
+                if (now.isValid() && now != shownIndex())
+                    loadBrand(now);
+            });
     connect(brandModel, &VXBrandModel::loadBrandDataDone, this, &VXBrandSettingView::loadBrandDataDone);
     connect(btn_addBrand, &QPushButton::clicked, this, &VXBrandSettingView::addBrand);
     connect(btn_deleteBrand, &QPushButton::clicked, this, &VXBrandSettingView::deleteBrand);
@@ -162,9 +171,11 @@ void VXBrandSettingView::buildForm()
     verticalLayout->addWidget(listHeader);
     listView_brand = new QListView(brandList);
     listView_brand->setObjectName(QStringLiteral("listView_brand"));
+    // a row without a background of its own is drawn by the plain style,
+    // which knows nothing of the padding: every row gets one
     listView_brand->setStyleSheet(QStringLiteral(
             "QListView{background:white;border:none;}"
-            "QListView::item{height:40px;padding-left:20px;}"
+            "QListView::item{height:40px;padding-left:20px;background:white;}"
             "QListView::item:hover{background:#dedede;}"
             "QListView::item:selected{background:#ff4400;color:white;}"));
     verticalLayout->addWidget(listView_brand);
@@ -309,9 +320,7 @@ void VXBrandSettingView::loadBrandDataDone()
 {
     if (brandModel->rowCount() < 1)
         return;
-    const QModelIndex first = brandModel->index(0, 0);
-    listView_brand->selectionModel()->setCurrentIndex(first, QItemSelectionModel::Select);
-    loadBrand(first);
+    loadBrand(brandModel->index(0, 0));
 }
 
 void VXBrandSettingView::showPictures(DashLabel *preview, const QModelIndex &index, int backgroundType,
@@ -342,6 +351,14 @@ void VXBrandSettingView::showPictures(DashLabel *preview, const QModelIndex &ind
 void VXBrandSettingView::loadBrand(const QModelIndex &index)
 {
     currentIndex = index;
+    // one row marked, the one shown, and the keys go on from it
+    QItemSelectionModel *selection = listView_brand->selectionModel();
+    if (index.isValid()) {
+        if (selection->currentIndex() != index || selection->selectedIndexes() != QModelIndexList{index})
+            selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    } else {
+        selection->clear();
+    }
     PlainText::show(label_brandName, index.data(Qt::DisplayRole).toString());
     showPictures(label_login, index, 1, 0);
     showPictures(label_main, index, 3, 2);
@@ -400,7 +417,7 @@ void VXBrandSettingView::changeMainLogoImage()
 
 void VXBrandSettingView::changeLogoText(int type, QWidget *menu)
 {
-    RenameDlg dialog(parentWidget());
+    RenameDlg dialog(window());
     dialog.setTitle(tr("添加文字"));
     dialog.setLabelText(tr("文字内容："));
     QString message = tr("修改失败");
@@ -464,7 +481,7 @@ void VXBrandSettingView::changeBackgroundImage(int type)
     if (!currentIndex.isValid())
         return;
     if (!backgroundDialog) {
-        backgroundDialog = new BackSetDlg(parentWidget());
+        backgroundDialog = new BackSetDlg(window());
         connect(backgroundDialog, &BackSetDlg::sChangeDone, this, &VXBrandSettingView::backgroundChanged);
     }
     backgroundDialog->setPicture(currentIndex.data(VXBrandModel::idRole(type)).toString(), QString::number(type),
@@ -532,10 +549,7 @@ void VXBrandSettingView::addBrand()
         return;
     }
     showToast(tr("添加成功"));
-    const QModelIndex last = brandModel->index(brandModel->rowCount() - 1, 0);
-    listView_brand->selectionModel()->clearSelection();
-    loadBrand(last);
-    listView_brand->selectionModel()->select(last, QItemSelectionModel::Select);
+    loadBrand(brandModel->index(brandModel->rowCount() - 1, 0));
 }
 
 void VXBrandSettingView::renameBrand()
@@ -573,14 +587,7 @@ void VXBrandSettingView::deleteBrand()
     if (brandModel->deleteBrand(brand)) {
         showToast(tr("删除成功"));
         // the page goes on with a brand that remains, or none
-        listView_brand->selectionModel()->clearSelection();
-        if (brandModel->rowCount() > 0) {
-            const QModelIndex first = brandModel->index(0, 0);
-            listView_brand->selectionModel()->setCurrentIndex(first, QItemSelectionModel::Select);
-            loadBrand(first);
-        } else {
-            loadBrand(QModelIndex());
-        }
+        loadBrand(brandModel->rowCount() > 0 ? brandModel->index(0, 0) : QModelIndex());
         emit brandDeleted();
     } else {
         // the model has put its reason into the toast

@@ -49,6 +49,7 @@ private slots:
     void cancelledChooserChangesNothing();
     void closingReportsNoChange();
     void escapeOverItsPageLeavesIt();
+    void liesAboveWhatItsWindowShowsLater();
 
 private:
     static QString colourAt(const QImage &image, int x, int y);
@@ -283,6 +284,33 @@ void TestBackSetDlg::escapeOverItsPageLeavesIt()
     QVERIFY(!dialog->isVisible());
     QCOMPARE(done.count(), 1);
     QCOMPARE(closed.count(), 1);
+}
+
+// Made once and kept, it still shows above a panel its window laid over
+// itself after it was made.
+void TestBackSetDlg::liesAboveWhatItsWindowShowsLater()
+{
+    QWidget window;
+    window.resize(900, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *dialog = new BackSetDlg(&window);
+    dialog->setPicture("9", "1", m_url, 0);
+    QWidget panel(&window);
+    panel.setGeometry(window.rect());
+    panel.show();
+    const auto onTop = [&window, dialog] {
+        QWidget *top = window.childAt(dialog->geometry().center());
+        return top && (top == dialog || dialog->isAncestorOf(top));
+    };
+    QVERIFY(!onTop());
+    for (int round = 0; round < 2; ++round) {
+        dialog->show();
+        QVERIFY(onTop());
+        click(*dialog, "btnNo");
+        QVERIFY(!dialog->isVisible());
+        panel.raise();
+    }
 }
 
 VOMIX_TEST_MAIN(TestBackSetDlg)

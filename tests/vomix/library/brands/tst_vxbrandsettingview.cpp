@@ -7,8 +7,10 @@
 #include "editionconfig.h"
 #include "fakemakerservice.h"
 #include "fakeobjectstore.h"
+#include "focusring.h"
 #include "pelmouidialog.h"
 #include "publicfunc.h"
+#include "screenchecks.h"
 #include "testpictures.h"
 #include "tiplabel.h"
 #include "vnetwork.h"
@@ -18,12 +20,14 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -149,6 +153,167 @@ private slots:
         QTest::keyClick(list, Qt::Key_Return);
         QTRY_COMPARE(label(view, "label_brandName")->text(), QStringLiteral("乙"));
         QCOMPARE(view.shownIndex(), view.model()->index(1, 0));
+    }
+
+    void oneBrandMarked_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("opening") << QStringList() << 0;
+        QTest::newRow("click") << QStringList{"click 1"} << 1;
+        QTest::newRow("down, return") << QStringList{"Down", "Return"} << 1;
+        QTest::newRow("down") << QStringList{"Down"} << 1;
+        QTest::newRow("click, up, return") << QStringList{"click 1", "Up", "Return"} << 0;
+        QTest::newRow("added, return") << QStringList{"add", "Return"} << 2;
+        QTest::newRow("added, up, return") << QStringList{"add", "Up", "Return"} << 1;
+    }
+
+    // Whatever chose it, the brand on show is the one brand marked in the
+    // list, and the keys go on from it.
+    void oneBrandMarked()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(int, shown);
+        m_service.onCommand(QStringLiteral("insert_login_photo"), FakeMakerService::text("88"));
+        VXBrandSettingView view;
+        QVERIFY(showAndLoad(view));
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        auto *list = view.findChild<QListView *>(QStringLiteral("listView_brand"));
+        QVERIFY(marksOnlyTheShownBrand(view));
+        DialogAnswerer answerer;
+        for (const QString &step : qAsConst(steps)) {
+            if (step.startsWith(QLatin1String("click "))) {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  list->visualRect(view.model()->index(step.mid(6).toInt(), 0)).center());
+            } else if (step == QLatin1String("add")) {
+                answerer.answerNext([](QWidget *w) {
+                    w->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral("丙"));
+                    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btn_yes")), Qt::LeftButton);
+                });
+                click(view, "btn_addBrand");
+                QCOMPARE(answerer.pending(), 0);
+                QCOMPARE(tip(view), QStringLiteral("添加成功"));
+                // the name box was a window of its own
+                view.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&view));
+            } else {
+                list->setFocus(Qt::OtherFocusReason);
+                QTRY_VERIFY(list->hasFocus());
+                QTest::keyClick(list, step == QLatin1String("Down") ? Qt::Key_Down
+                                      : step == QLatin1String("Up") ? Qt::Key_Up : Qt::Key_Return);
+            }
+            QVERIFY2(marksOnlyTheShownBrand(view), qPrintable(step));
+        }
+        QCOMPARE(QModelIndex(view.shownIndex()), view.model()->index(shown, 0));
+        QCOMPARE(label(view, "label_brandName")->text(), view.model()->index(shown, 0).data().toString());
+    }
+
+    // The chosen row and the others start their text at the same inset.
+    void rowTextsShareOneInset()
+    {
+        VXBrandSettingView view;
+        QVERIFY(showAndLoad(view));
+        auto *list = view.findChild<QListView *>(QStringLiteral("listView_brand"));
+        QCOMPARE(view.model()->rowCount(), 2);
+        QTRY_VERIFY(list->viewport()->grab().toImage().pixelColor(5, 20) == QColor(0xff, 0x44, 0x00));
+        const QImage image = list->viewport()->grab().toImage();
+        QList<int> insets;
+        for (int row = 0; row < view.model()->rowCount(); ++row)
+            insets << textInset(image, list->visualRect(view.model()->index(row, 0)));
+        QVERIFY2(insets.at(0) >= 15, qPrintable(QString::number(insets.at(0))));
+        // the glyphs' own sides differ by a pixel or two
+        QVERIFY2(qAbs(insets.at(1) - insets.at(0)) <= 2,
+                 qPrintable(QStringLiteral("%1 against %2").arg(insets.at(1)).arg(insets.at(0))));
+    }
+
+    void buttonsShowOnlyTheProgramsRing_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("opensDialog");
+        QTest::newRow("删除品牌") << "btn_deleteBrand" << true;
+        QTest::newRow("重命名") << "btn_rename" << true;
+        QTest::newRow("设为默认") << "btn_setDefault" << false;
+        QTest::newRow("添加") << "btn_addBrand" << true;
+        QTest::newRow("更换背景") << "btn_loginViewChangeBackground" << true;
+        QTest::newRow("清除Logo") << "btn_mainViewClearLogo" << false;
+    }
+
+    // Tab shows the program's ring round a button, and no focus box of the
+    // style's; none stays round it after a click either, also when the
+    // question it asks was gone through with the keys.
+    void buttonsShowOnlyTheProgramsRing()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, opensDialog);
+        FocusRing::install();
+        const auto ringOff = qScopeGuard([] { FocusRing::uninstall(); });
+        VXBrandSettingView view;
+        view.resize(1280, 720);
+        QVERIFY(showAndLoad(view));
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        auto *target = view.findChild<QPushButton *>(button);
+        QVERIFY(target);
+        const QRect place(target->mapTo(&view, QPoint(0, 0)), target->size());
+
+        for (int step = 0; step < 40 && (step == 0 || QApplication::focusWidget() != target); ++step)
+            QTest::keyClick(view.windowHandle(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), target);
+        QTRY_COMPARE(FocusRing::instance()->markedWidget(), target);
+        QString found = lightBlueBeside(view.grab().toImage(), place);
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("after Tab: ") + found));
+
+        DialogAnswerer answerer;
+        if (opensDialog) {
+            answerer.answerNext([](QWidget *w) {
+                QTest::keyClick(w->window()->windowHandle(), Qt::Key_Tab);
+                qobject_cast<QDialog *>(w)->reject();
+            });
+        }
+        QTest::mouseClick(view.windowHandle(), Qt::LeftButton, Qt::NoModifier, place.center());
+        QCOMPARE(answerer.pending(), 0);
+        // a question that was a window of its own gives the keys back
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        found = lightBlueBeside(view.grab().toImage(), place);
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("after a click: ") + found));
+    }
+
+    void dialogsLieInThePagesWindow_data()
+    {
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("添加") << QStringList{"btn_addBrand"};
+        QTest::newRow("重命名") << QStringList{"btn_rename"};
+        QTest::newRow("删除品牌") << QStringList{"btn_deleteBrand"};
+        QTest::newRow("更换背景") << QStringList{"btn_mainViewChangeBackground"};
+        QTest::newRow("更换Logo, 文字") << QStringList{"btn_loginViewChangeLogo", "btn_text"};
+    }
+
+    // The page lies in whatever window holds it: its dialogs belong to that.
+    void dialogsLieInThePagesWindow()
+    {
+        QFETCH(QStringList, buttons);
+        VXBrandSettingView view;
+        QVERIFY(showAndLoad(view));
+        VomixTest::ScreenChecks::WindowlessDialogs windowless;
+        QWidget *dialogWindow = nullptr;
+        bool hadParent = false;
+        DialogAnswerer answerer;
+        answerer.answerNext([&](QWidget *w) {
+            hadParent = w->parentWidget();
+            dialogWindow = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+            qobject_cast<QDialog *>(w)->reject();
+        });
+        for (const QString &name : qAsConst(buttons)) {
+            auto *button = view.findChild<QPushButton *>(name);
+            QVERIFY2(button, qPrintable(name));
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QCOMPARE(answerer.pending(), 0);
+        QVERIFY(hadParent);
+        QCOMPARE(dialogWindow, &view);
+        QCOMPARE(windowless.take(), QStringList());
     }
 
     void firstBrandShownWithItsPictures()
@@ -624,6 +789,67 @@ private:
         view.show();
         return QTest::qWaitForWindowExposed(&view)
                && QTest::qWaitFor([&loaded] { return loaded.count() == 1; }, 10000);
+    }
+
+    // The rows drawn with the orange mark and the rows selected are the
+    // brand on show alone.
+    static bool marksOnlyTheShownBrand(VXBrandSettingView &view)
+    {
+        auto *list = view.findChild<QListView *>(QStringLiteral("listView_brand"));
+        const QImage image = list->viewport()->grab().toImage();
+        QList<int> drawn, selected;
+        for (int row = 0; row < view.model()->rowCount(); ++row) {
+            const QRect rect = list->visualRect(view.model()->index(row, 0));
+            const QColor c = image.pixelColor(rect.left() + 6, rect.center().y());
+            if (qAbs(c.red() - 0xff) < 40 && qAbs(c.green() - 0x44) < 40 && c.blue() < 40)
+                drawn << row;
+        }
+        for (const QModelIndex &index : list->selectionModel()->selectedIndexes())
+            selected << index.row();
+        const QList<int> shown{view.shownIndex().row()};
+        if (drawn == shown && selected == shown && list->currentIndex().row() == shown.first())
+            return true;
+        const auto rows = [](const QList<int> &list) {
+            QStringList names;
+            for (int row : list)
+                names << QString::number(row);
+            return names.join(QLatin1Char(','));
+        };
+        qWarning("shown %d, drawn %s, selected %s, keys at %d", shown.first(), qPrintable(rows(drawn)),
+                 qPrintable(rows(selected)), list->currentIndex().row());
+        return false;
+    }
+
+    // The first column of a row, from its left, that holds anything but the
+    // row's own background: where its text starts.
+    static int textInset(const QImage &image, const QRect &row)
+    {
+        const QColor background = image.pixelColor(row.left() + 1, row.center().y());
+        for (int x = row.left(); x < row.left() + row.width() / 2; ++x) {
+            for (int y = row.top() + 2; y < row.bottom() - 2; ++y) {
+                const QColor c = image.pixelColor(x, y);
+                if (qAbs(c.red() - background.red()) + qAbs(c.green() - background.green())
+                            + qAbs(c.blue() - background.blue()) > 90)
+                    return x - row.left();
+            }
+        }
+        return -1;
+    }
+
+    // Light-blue pixels in the bands along the left and right sides of
+    // `place`, where a focus box would lie and no text does.
+    static QString lightBlueBeside(const QImage &image, const QRect &place)
+    {
+        for (int y = place.top() - 2; y <= place.bottom() + 2; ++y) {
+            for (int x = place.left() - 2; x <= place.right() + 2; ++x) {
+                if (x > place.left() + 5 && x < place.right() - 5)
+                    continue;
+                const QColor c = image.pixelColor(x, y);
+                if (c.blue() - c.red() >= 8 && c.blue() > 120)
+                    return QStringLiteral("%1 at %2,%3").arg(c.name()).arg(x - place.left()).arg(y - place.top());
+            }
+        }
+        return QString();
     }
 
     static bool selectRow(VXBrandSettingView &view, int row)
