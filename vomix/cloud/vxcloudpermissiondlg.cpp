@@ -3,9 +3,11 @@
 #include "deployment.h"
 #include "replyenvelope.h"
 #include "sendguard.h"
+#include "titlebar.h"
 
 #include <QCheckBox>
 #include <QDebug>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QJsonDocument>
@@ -37,14 +39,44 @@ QVariantMap permissionReplyObject(QNetworkReply *reply) {
 } // namespace
 
 VXCloudPermissionDlg::VXCloudPermissionDlg(const QString &uid, QWidget *parent)
-    : QDialog(parent), m_uid(uid) {
+    : ModalDialog(parent), m_uid(uid) {
   permissionService()->setServerUrl(QStringLiteral("http://") +
                                     Deployment::apiHost() +
                                     QStringLiteral("/VX_Common/manageCase/"));
-  resize(400, 300);
+  resize(400, 325);
+  // No window type: given its window the dialog lies inside it, with the
+  // caption bar and the dark edge of the program's dialogs as its frame.
+  setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint);
+  const QColor formColour = palette().color(QPalette::Window);
+  setAutoFillBackground(true);
+  QPalette edge = palette();
+  edge.setColor(QPalette::Window, QColor(49, 47, 48));
+  setPalette(edge);
+
+  m_titleBar = new TitleBar(this);
+  m_titleBar->setObjectName(QStringLiteral("title"));
+  // its × cancels the dialog, never the program
+  m_titleBar->setDialogMode(1);
+  m_titleBar->hideHelpButton();
+  m_titleBar->hideMinButton();
+  // after the dialog mode, which names the window after the account
   setWindowTitle(tr("分配权限"));
-  auto *layout = new QVBoxLayout(this);
-  m_table = new QTableWidget(0, 2, this);
+
+  auto *body = new QWidget(this);
+  body->setObjectName(QStringLiteral("permissionBody"));
+  body->setAutoFillBackground(true);
+  QPalette form = body->palette();
+  form.setColor(QPalette::Window, formColour);
+  body->setPalette(form);
+  auto *frame = new QVBoxLayout(this);
+  frame->setContentsMargins(2, 0, 2, 2);
+  frame->setSpacing(0);
+  frame->addWidget(m_titleBar);
+  frame->addWidget(body, 1);
+
+  auto *layout = new QVBoxLayout(body);
+  m_table = new QTableWidget(0, 2, body);
   m_table->setObjectName(QStringLiteral("tableWidget"));
   m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   // the check boxes in its rows are the stops; the list round them is none
@@ -54,13 +86,13 @@ VXCloudPermissionDlg::VXCloudPermissionDlg(const QString &uid, QWidget *parent)
   m_table->horizontalHeader()->setStretchLastSection(true);
   layout->addWidget(m_table);
   auto *buttons = new QHBoxLayout;
-  m_state = new QLabel(this);
+  m_state = new QLabel(body);
   m_state->setObjectName(QStringLiteral("label_state"));
   buttons->addWidget(m_state);
   buttons->addStretch();
-  m_btnYes = new QPushButton(tr("确定"), this);
+  m_btnYes = new QPushButton(tr("确定"), body);
   m_btnYes->setObjectName(QStringLiteral("btn_yes"));
-  m_btnCancel = new QPushButton(tr("取消"), this);
+  m_btnCancel = new QPushButton(tr("取消"), body);
   m_btnCancel->setObjectName(QStringLiteral("btn_cancel"));
   buttons->addWidget(m_btnYes);
   buttons->addWidget(m_btnCancel);
@@ -72,6 +104,12 @@ VXCloudPermissionDlg::VXCloudPermissionDlg(const QString &uid, QWidget *parent)
   connect(m_btnCancel, &QPushButton::clicked, this,
           &VXCloudPermissionDlg::btnCancelClicked);
   setLoaded(false);
+}
+
+void VXCloudPermissionDlg::changeEvent(QEvent *event) {
+  ModalDialog::changeEvent(event);
+  if (event->type() == QEvent::WindowTitleChange && m_titleBar)
+    m_titleBar->setTitle(windowTitle());
 }
 
 void VXCloudPermissionDlg::setLoaded(bool loaded) {

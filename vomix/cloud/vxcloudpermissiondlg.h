@@ -2,19 +2,21 @@
 #define VXCLOUDPERMISSIONDLG_H
 
 #include "loadserial.h"
+#include "modaldialog.h"
 
-#include <QDialog>
 #include <QString>
 
 class QLabel;
 class QNetworkReply;
 class QPushButton;
 class QTableWidget;
+class TitleBar;
 
 // Which top-level cloud folders one dealer account may see. The save sends
 // the whole list, so nothing can be ticked or saved until both the folders
-// and the user's current folders are in.
-class VXCloudPermissionDlg : public QDialog {
+// and the user's current folders are in. Given its window it lies inside
+// it, under the program's caption bar.
+class VXCloudPermissionDlg : public ModalDialog {
   Q_OBJECT
 
 public:
@@ -24,6 +26,9 @@ public:
   void loadRootDirs();
 
   QTableWidget *table() const { return m_table; }
+
+protected:
+  void changeEvent(QEvent *event) override;
 
 private slots:
   void btnYesClicked();
@@ -44,6 +49,7 @@ private:
   QPushButton *m_btnYes = nullptr;
   QPushButton *m_btnCancel = nullptr;
   QLabel *m_state = nullptr;
+  TitleBar *m_titleBar = nullptr;
   LoadSerial m_loads;
   bool m_loaded = false;
 };

@@ -2,11 +2,13 @@
 
 #include "choosecitywidget.h"
 #include "sendguard.h"
+#include "titlebar.h"
 #include "vxusergroupmodel.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -38,12 +40,41 @@ QWidget *fieldRow(QLabel *label, QWidget *field, QWidget *parent) {
 } // namespace
 
 VXUserDlg::VXUserDlg(int showStartSwitch, const VXClient &user, QWidget *parent)
-    : QDialog(parent), m_user(user), m_existing(showStartSwitch != 0) {
+    : ModalDialog(parent), m_user(user), m_existing(showStartSwitch != 0) {
+  resize(643, 647);
+  // No window type: given its window the dialog lies inside it, with the
+  // caption bar and the dark edge of the program's dialogs as its frame.
+  setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint);
+  const QColor formColour = palette().color(QPalette::Window);
+  setAutoFillBackground(true);
+  QPalette edge = palette();
+  edge.setColor(QPalette::Window, QColor(49, 47, 48));
+  setPalette(edge);
+
+  m_titleBar = new TitleBar(this);
+  m_titleBar->setObjectName(QStringLiteral("title"));
+  // its × cancels the dialog, never the program
+  m_titleBar->setDialogMode(1);
+  m_titleBar->hideHelpButton();
+  m_titleBar->hideMinButton();
+  // after the dialog mode, which names the window after the account
   setWindowTitle(tr("用户"));
-  resize(643, 622);
-  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-  auto *layout = new QVBoxLayout(this);
-  auto *box = new QGroupBox(tr("用户信息"), this);
+
+  auto *body = new QWidget(this);
+  body->setObjectName(QStringLiteral("userBody"));
+  body->setAutoFillBackground(true);
+  QPalette form = body->palette();
+  form.setColor(QPalette::Window, formColour);
+  body->setPalette(form);
+  auto *frame = new QVBoxLayout(this);
+  frame->setContentsMargins(2, 0, 2, 2);
+  frame->setSpacing(0);
+  frame->addWidget(m_titleBar);
+  frame->addWidget(body, 1);
+
+  auto *layout = new QVBoxLayout(body);
+  auto *box = new QGroupBox(tr("用户信息"), body);
   layout->addWidget(box);
   auto *grid = new QGridLayout(box);
 
@@ -95,13 +126,13 @@ VXUserDlg::VXUserDlg(int showStartSwitch, const VXClient &user, QWidget *parent)
   grid->addWidget(m_isStart, 7, 1);
 
   auto *lists = new QHBoxLayout;
-  auto *libraryBox = new QGroupBox(tr("图库"), this);
+  auto *libraryBox = new QGroupBox(tr("图库"), body);
   auto *libraryLayout = new QVBoxLayout(libraryBox);
   m_libraries = new QListWidget(libraryBox);
   m_libraries->setObjectName(QStringLiteral("listWidget_lib"));
   m_libraries->setSelectionMode(QAbstractItemView::SingleSelection);
   libraryLayout->addWidget(m_libraries);
-  auto *albumBox = new QGroupBox(tr("画册"), this);
+  auto *albumBox = new QGroupBox(tr("画册"), body);
   auto *albumLayout = new QVBoxLayout(albumBox);
   m_albums = new QListWidget(albumBox);
   m_albums->setObjectName(QStringLiteral("listWidget_album"));
@@ -113,9 +144,11 @@ VXUserDlg::VXUserDlg(int showStartSwitch, const VXClient &user, QWidget *parent)
 
   auto *buttons = new QHBoxLayout;
   buttons->addStretch();
-  m_btnYes = new QPushButton(tr("确认"), this);
+  m_btnYes = new QPushButton(tr("确认"), body);
   m_btnYes->setObjectName(QStringLiteral("btn_yes"));
-  auto *cancel = new QPushButton(tr("取消"), this);
+  // Return in a field confirms: inside a window Qt names no default itself
+  m_btnYes->setDefault(true);
+  auto *cancel = new QPushButton(tr("取消"), body);
   cancel->setObjectName(QStringLiteral("btn_cancel"));
   buttons->addWidget(m_btnYes);
   buttons->addWidget(cancel);
@@ -146,6 +179,12 @@ VXUserDlg::VXUserDlg(int showStartSwitch, const VXClient &user, QWidget *parent)
   });
   connect(m_btnYes, &QPushButton::clicked, this, &VXUserDlg::confirm);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void VXUserDlg::changeEvent(QEvent *event) {
+  ModalDialog::changeEvent(event);
+  if (event->type() == QEvent::WindowTitleChange && m_titleBar)
+    m_titleBar->setTitle(windowTitle());
 }
 
 void VXUserDlg::fillList(QListWidget *list,

@@ -1,9 +1,9 @@
 #ifndef VXUSERDLG_H
 #define VXUSERDLG_H
 
+#include "modaldialog.h"
 #include "vxclient.h"
 
-#include <QDialog>
 #include <QList>
 #include <QMap>
 #include <QStringList>
@@ -15,10 +15,12 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class TitleBar;
 
 // One user of the user management page, new or existing. It sends nothing
-// itself: confirming emits the edited record.
-class VXUserDlg : public QDialog {
+// itself: confirming emits the edited record. Given its window it lies
+// inside it, under the program's caption bar.
+class VXUserDlg : public ModalDialog {
   Q_OBJECT
 
 public:
@@ -43,6 +45,9 @@ signals:
 public slots:
   void occurError(const QString &message);
   void listClicked(QListWidgetItem *item);
+
+protected:
+  void changeEvent(QEvent *event) override;
 
 private:
   void fillForm();
@@ -69,6 +74,7 @@ private:
   QListWidget *m_libraries = nullptr;
   QListWidget *m_albums = nullptr;
   QPushButton *m_btnYes = nullptr;
+  TitleBar *m_titleBar = nullptr;
 };
 
 #endif // VXUSERDLG_H

@@ -1,7 +1,9 @@
 #include "vxusergroupdlg.h"
 
 #include "replyenvelope.h"
+#include "titlebar.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,25 +36,54 @@ void fillChoices(QListWidget *list, const QVariantList &entries,
 
 VXUserGroupDlg::VXUserGroupDlg(const QStringList &names,
                                const VXUserGroup &group, QWidget *parent)
-    : QDialog(parent), m_names(names), m_group(group) {
+    : ModalDialog(parent), m_names(names), m_group(group) {
+  resize(470, 418);
+  // No window type: given its window the dialog lies inside it, with the
+  // caption bar and the dark edge of the program's dialogs as its frame.
+  setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint);
+  const QColor formColour = palette().color(QPalette::Window);
+  setAutoFillBackground(true);
+  QPalette edge = palette();
+  edge.setColor(QPalette::Window, QColor(49, 47, 48));
+  setPalette(edge);
+
+  m_titleBar = new TitleBar(this);
+  m_titleBar->setObjectName(QStringLiteral("title"));
+  // its × cancels the dialog, never the program
+  m_titleBar->setDialogMode(1);
+  m_titleBar->hideHelpButton();
+  m_titleBar->hideMinButton();
+  // after the dialog mode, which names the window after the account
   setWindowTitle(tr("用户组"));
-  resize(470, 393);
-  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-  auto *layout = new QVBoxLayout(this);
+
+  auto *body = new QWidget(this);
+  body->setObjectName(QStringLiteral("groupBody"));
+  body->setAutoFillBackground(true);
+  QPalette form = body->palette();
+  form.setColor(QPalette::Window, formColour);
+  body->setPalette(form);
+  auto *frame = new QVBoxLayout(this);
+  frame->setContentsMargins(2, 0, 2, 2);
+  frame->setSpacing(0);
+  frame->addWidget(m_titleBar);
+  frame->addWidget(body, 1);
+
+  auto *layout = new QVBoxLayout(body);
   auto *nameRow = new QHBoxLayout;
-  nameRow->addWidget(new QLabel(tr("名称"), this));
-  m_name = new QLineEdit(this);
+  nameRow->addWidget(new QLabel(tr("名称"), body));
+  m_name = new QLineEdit(body);
   m_name->setObjectName(QStringLiteral("lineEdit_name"));
   nameRow->addWidget(m_name);
   layout->addLayout(nameRow);
 
   auto *lists = new QHBoxLayout;
-  auto *moduleBox = new QGroupBox(tr("模块"), this);
+  auto *moduleBox = new QGroupBox(tr("模块"), body);
   auto *moduleLayout = new QVBoxLayout(moduleBox);
   m_modules = new QListWidget(moduleBox);
   m_modules->setObjectName(QStringLiteral("listWidget_module"));
   moduleLayout->addWidget(m_modules);
-  auto *permissionBox = new QGroupBox(tr("权限"), this);
+  auto *permissionBox = new QGroupBox(tr("权限"), body);
   auto *permissionLayout = new QVBoxLayout(permissionBox);
   m_permissions = new QListWidget(permissionBox);
   m_permissions->setObjectName(QStringLiteral("listWidget_permission"));
@@ -63,16 +94,24 @@ VXUserGroupDlg::VXUserGroupDlg(const QStringList &names,
 
   auto *buttons = new QHBoxLayout;
   buttons->addStretch();
-  auto *save = new QPushButton(tr("保存"), this);
+  auto *save = new QPushButton(tr("保存"), body);
   save->setObjectName(QStringLiteral("btn_save"));
   m_save = save;
-  auto *cancel = new QPushButton(tr("取消"), this);
+  // Return in the name saves: inside a window Qt names no default itself
+  save->setDefault(true);
+  auto *cancel = new QPushButton(tr("取消"), body);
   cancel->setObjectName(QStringLiteral("btn_cancel"));
   buttons->addWidget(save);
   buttons->addWidget(cancel);
   layout->addLayout(buttons);
   connect(save, &QPushButton::clicked, this, &VXUserGroupDlg::saveClicked);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void VXUserGroupDlg::changeEvent(QEvent *event) {
+  ModalDialog::changeEvent(event);
+  if (event->type() == QEvent::WindowTitleChange && m_titleBar)
+    m_titleBar->setTitle(windowTitle());
 }
 
 int VXUserGroupDlg::exec() {
@@ -85,7 +124,7 @@ int VXUserGroupDlg::exec() {
     Fendal::VReply::onFinished(
         reply, this,
         [this, serial](QNetworkReply *ended) { loadFinished(serial, ended); });
-  return QDialog::exec();
+  return ModalDialog::exec();
 }
 
 void VXUserGroupDlg::loadFinished(quint64 serial, QNetworkReply *reply) {

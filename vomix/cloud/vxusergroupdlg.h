@@ -2,20 +2,22 @@
 #define VXUSERGROUPDLG_H
 
 #include "loadserial.h"
+#include "modaldialog.h"
 #include "vxusergroup.h"
 
-#include <QDialog>
 #include <QStringList>
 
 class QLineEdit;
 class QListWidget;
 class QNetworkReply;
 class QPushButton;
+class TitleBar;
 
 // A user group's name, modules and permissions. The module and permission
 // lists come from the user service on every run; the group saved carries
-// what is ticked in them, so it cannot be saved before they are in.
-class VXUserGroupDlg : public QDialog {
+// what is ticked in them, so it cannot be saved before they are in. Given
+// its window it lies inside it, under the program's caption bar.
+class VXUserGroupDlg : public ModalDialog {
   Q_OBJECT
 
 public:
@@ -24,6 +26,9 @@ public:
 
   int exec() override;
   VXUserGroup group() const;
+
+protected:
+  void changeEvent(QEvent *event) override;
 
 private:
   void loadFinished(quint64 serial, QNetworkReply *reply);
@@ -36,6 +41,7 @@ private:
   QListWidget *m_modules = nullptr;
   QListWidget *m_permissions = nullptr;
   QPushButton *m_save = nullptr;
+  TitleBar *m_titleBar = nullptr;
   LoadSerial m_loads;
 };
 

@@ -642,6 +642,7 @@ void Login::showMainWindow(int userType, QString name, int version, bool isHide,
     }
     connect(window, &HomeWindow::sClose, this, &Login::mainClose);
     connect(window, &HomeWindow::sLoadLogo, this, &Login::loadLogo);
+    connect(window, &HomeWindow::sShowLogin, this, &Login::backToSignIn);
     connect(window, &HomeWindow::sShowLogin, this, &QWidget::show);
     connect(window, &HomeWindow::sShowLogin, this, &Login::loadAdertisement);
     connect(window, &HomeWindow::sDataBaseDone, this, &Login::loadLoginInfoByLocal);
@@ -697,6 +698,13 @@ void Login::mainClose()
     m_progressLabel->hide();
     // a load broken off with its window ends the wait as well
     m_waitCursor.restoreAll();
+}
+
+void Login::backToSignIn()
+{
+    // the next one at this computer must not find it typed in for them
+    if (!m_rememberButton->isChecked())
+        m_passwordEdit->clear();
 }
 
 void Login::closeWindow()

@@ -69,6 +69,9 @@ public:
 public slots:
     void doExit();
     void mainClose();
+    // The main window handed back to the sign-in: a password not to be
+    // remembered leaves the field with it.
+    void backToSignIn();
     void login();
     void parseLogin(QString reply);
     void showMainWindow(int userType, QString name, int version, bool isHide, int clientCount);

@@ -300,8 +300,11 @@ ClientAdd::ClientAdd(QWidget *parent)
     connect(m_checkBoxAlbum, &QCheckBox::clicked, this, &ClientAdd::doAlbumnCheckBom);
     connect(m_checkBox3dShow, &QCheckBox::toggled, this, &ClientAdd::doAll3dShowClicked);
     connect(m_btnAssignPermission, &QPushButton::clicked, this, &ClientAdd::showPermissionDialg);
+    // a dealer saved meanwhile comes with its account in the reloaded list
+    connect(PublicFunc::getInstance(), &PublicFunc::sLoadAllClientOk, this, &ClientAdd::updatePermissionButton);
 
     alignCaptions(this);
+    updatePermissionButton();
     loadAllUser();
     m_doorRow->hide();
     if (!edition->flag(EditionConfig::Prevala)) {
@@ -506,9 +509,33 @@ void ClientAdd::setClientArea(const QString &id)
     m_cbArea->setCurrentIndex(m_cbArea->findData(id, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
+QString ClientAdd::dealerUid() const
+{
+    const QString own = m_clientMap.value(QStringLiteral("uid")).toString();
+    if (!own.isEmpty() || m_clientId.toInt() <= 0)
+        return own;
+    // the record of a dealer saved in this run no longer carries it
+    const QVariantList dealers = PublicFunc::allClients().value(QStringLiteral("clients")).toList();
+    for (const QVariant &entry : dealers) {
+        const QVariantMap dealer = entry.toMap();
+        if (dealer.value(QStringLiteral("id")).toString() == m_clientId)
+            return dealer.value(QStringLiteral("uid")).toString();
+    }
+    return QString();
+}
+
+void ClientAdd::updatePermissionButton()
+{
+    // folders go to an account: a dealer not saved yet has none to take them
+    m_btnAssignPermission->setEnabled(!dealerUid().isEmpty());
+}
+
 void ClientAdd::showPermissionDialg()
 {
-    VXCloudPermissionDlg dialog(m_clientMap.value(QStringLiteral("uid")).toString(), window());
+    const QString uid = dealerUid();
+    if (uid.isEmpty())
+        return;
+    VXCloudPermissionDlg dialog(uid, window());
     dialog.loadRootDirs();
     dialog.exec();
 }
@@ -704,6 +731,7 @@ void ClientAdd::prepareAdd()
     m_checkBoxAlbum->setChecked(true);
     for (QCheckBox *box : qAsConst(m_albumBoxes))
         box->setChecked(true);
+    updatePermissionButton();
 }
 
 void ClientAdd::setClient(const QVariantMap &client)
@@ -720,6 +748,7 @@ void ClientAdd::setClient(const QVariantMap &client)
     m_clientMap = client;
     m_priceRatio->setText(QStringLiteral("0"));
     m_clientId = client.value(QStringLiteral("id")).toString();
+    updatePermissionButton();
     auto text = [&client](const char *key) { return client.value(QLatin1String(key)).toString(); };
     const QStringList libs = text("libs").split(QLatin1Char(','));
 

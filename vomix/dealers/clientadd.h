@@ -103,6 +103,11 @@ private:
     QStringList brandList() const;
     QCheckBox *addBox(QList<QCheckBox *> &boxes, QGridLayout *grid, const QString &caption);
     void message(const QString &text);
+    // The account of the dealer shown, to which cloud folders are given:
+    // from its record, or from the shared dealer list, which has it also
+    // for a dealer saved since the record was made. Empty for a new one.
+    QString dealerUid() const;
+    void updatePermissionButton();
 
     QVariantMap m_clientMap;
     // the id of the grade the edited dealer has; empty for a new one

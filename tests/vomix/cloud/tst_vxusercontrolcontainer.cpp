@@ -9,12 +9,15 @@
 #include "fakemakerservice.h"
 #include "popupanswerer.h"
 #include "publicfunc.h"
+#include "screenchecks.h"
 #include "testlog.h"
 #include "tiplabel.h"
+#include "titlebar.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 #include "vxusercontrolcontainer.h"
 #include "vxuserdlg.h"
+#include "vxusergroupdlg.h"
 #include "vxusergroupmodel.h"
 #include "vxusermodel.h"
 
@@ -35,6 +38,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTextDocument>
 
 using Fendal::VNetwork;
 using Fendal::VSetting;
@@ -221,6 +225,167 @@ private slots:
                           table->visualRect(table->model()->index(1, VXUserModel::EditColumn)).center());
         QTRY_COMPARE(answers.pending(), 0);
         QCOMPARE(parents, (QStringList{ "VXUserGroupDlg|window", "VXUserDlg|window" }));
+    }
+
+    void dialogsWearTheCaptionBar_data()
+    {
+        QTest::addColumn<bool>("group");
+        QTest::addColumn<bool>("byEscape");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("用户 ×") << false << false << "用户";
+        QTest::newRow("用户 Escape") << false << true << "用户";
+        QTest::newRow("用户组 ×") << true << false << "用户组";
+        QTest::newRow("用户组 Escape") << true << true << "用户组";
+    }
+
+    // The user and group editors lie inside the page's window under the
+    // program's caption bar: their title shows whole and readable, the keys
+    // are in the editor and not on its ×, and × or Escape leave it as 取消
+    // does, sending nothing.
+    void dialogsWearTheCaptionBar()
+    {
+        QFETCH(bool, group);
+        QFETCH(bool, byEscape);
+        QFETCH(QString, title);
+        QWidget window;
+        window.resize(1280, 720);
+        auto *page = new VXUserControlContainer(&window);
+        page->resize(1200, 680);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        page->reload();
+        auto *groups = page->findChild<QListView *>(QStringLiteral("listView_group"));
+        auto *table = page->findChild<QTableView *>(QStringLiteral("tableView_user"));
+        QTRY_COMPARE(groups->model()->rowCount(), 3);
+        QTRY_COMPARE(table->model()->rowCount(), 3);
+        answer(QStringLiteral("getModuleAndPermission"),
+               FakeMakerService::json(envelope("yes", "{\"module\":[{\"id\":\"1\",\"name\":\"产品\"}],"
+                                                      "\"permission\":[{\"id\":\"7\",\"name\":\"下单\"}]}")));
+
+        QStringList faults;
+        QString shownTitle;
+        int result = -1;
+        DialogAnswerer answers;
+        answers.answerNext([&](QWidget *dialog) {
+            const auto fault = [&faults](const QString &what) { faults << what; };
+            if (dialog->isWindow() || dialog->parentWidget() != &window)
+                fault(QStringLiteral("not laid inside the page's window"));
+            if (!window.rect().contains(dialog->geometry()))
+                fault(QStringLiteral("reaches past its window"));
+            connect(static_cast<QDialog *>(dialog), &QDialog::finished, &window, [&result](int r) { result = r; });
+            auto *bar = dialog->findChild<TitleBar *>(QStringLiteral("title"));
+            auto *caption = bar ? bar->findChild<QLabel *>(QStringLiteral("lblTitle")) : nullptr;
+            auto *close = bar ? bar->findChild<QWidget *>(QStringLiteral("btnClose")) : nullptr;
+            if (!bar || !caption || !close) {
+                fault(QStringLiteral("no caption bar"));
+                static_cast<QDialog *>(dialog)->reject();
+                return;
+            }
+            if (!bar->isVisible() || bar->geometry().top() > 2
+                || bar->width() < dialog->width() - 4 || !close->isVisible())
+                fault(QStringLiteral("the caption bar does not run across the top"));
+            QTextDocument text;
+            text.setHtml(caption->text());
+            shownTitle = text.toPlainText().trimmed();
+            faults << VomixTest::ScreenChecks::cutTexts(bar) << VomixTest::ScreenChecks::cutAtTheBottom(caption)
+                   << VomixTest::ScreenChecks::unreadableTexts(bar);
+            // the keys are in its fields, never on the ×
+            QTest::qWaitFor([dialog] { return VomixTest::ScreenChecks::focusOutside(dialog).isEmpty(); }, 5000);
+            faults << VomixTest::ScreenChecks::focusOutside(dialog);
+            if (close->focusPolicy() != Qt::NoFocus || QApplication::focusWidget() == close)
+                fault(QStringLiteral("the × takes the keys"));
+            if (byEscape)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Escape);
+            else
+                QTest::mouseClick(close, Qt::LeftButton);
+            if (dialog->isVisible()) {
+                fault(QStringLiteral("still open"));
+                static_cast<QDialog *>(dialog)->done(-2);
+            }
+        });
+        if (group) {
+            PopupAnswerer popup(PopupAnswerer::choose(QStringLiteral("修改")));
+            emit groups->customContextMenuRequested(groups->visualRect(groups->model()->index(2, 0)).center());
+        } else {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                              table->visualRect(table->model()->index(1, VXUserModel::EditColumn)).center());
+        }
+        QTRY_COMPARE(answers.pending(), 0);
+        QCOMPARE(answers.lastSeen().className, QString(group ? "VXUserGroupDlg" : "VXUserDlg"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QCOMPARE(shownTitle, title);
+        QCOMPARE(result, int(QDialog::Rejected));
+        // left as a cancel: nothing changed at the service
+        QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("user"))));
+        for (const FakeMakerService::Request &request : m_service.requests())
+            QVERIFY2(!request.path.contains(QLatin1String("modify")) && !request.path.contains(QLatin1String("add")),
+                     qPrintable(request.path));
+    }
+
+    void returnInTheNameSaves_data()
+    {
+        QTest::addColumn<bool>("group");
+        QTest::addColumn<QString>("route");
+        QTest::newRow("用户") << false << "modifyUser";
+        QTest::newRow("用户组") << true << "modifyUserGroup";
+    }
+
+    // Laid inside its window, each editor still takes Return in a field as
+    // its save, once its lists are in.
+    void returnInTheNameSaves()
+    {
+        QFETCH(bool, group);
+        QFETCH(QString, route);
+        QWidget window;
+        window.resize(1280, 720);
+        auto *page = new VXUserControlContainer(&window);
+        page->resize(1200, 680);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        page->reload();
+        auto *groups = page->findChild<QListView *>(QStringLiteral("listView_group"));
+        auto *table = page->findChild<QTableView *>(QStringLiteral("tableView_user"));
+        QTRY_COMPARE(groups->model()->rowCount(), 3);
+        QTRY_COMPARE(table->model()->rowCount(), 3);
+        answer(QStringLiteral("getModuleAndPermission"),
+               FakeMakerService::json(envelope("yes", "{\"module\":[],\"permission\":[]}")));
+        answer(route, FakeMakerService::json(envelope("yes", "null")));
+
+        int result = -1;
+        DialogAnswerer answers;
+        answers.answerNext([&](QWidget *w) {
+            auto *dialog = static_cast<QDialog *>(w);
+            connect(dialog, &QDialog::finished, &window, [&result](int r) { result = r; });
+            QLineEdit *name = nullptr;
+            if (group) {
+                name = dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_name"));
+                auto *save = dialog->findChild<QPushButton *>(QStringLiteral("btn_save"));
+                QTest::qWaitFor([save] { return save->isEnabled(); }, 30000);
+            } else {
+                auto *account = dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_account"));
+                QTest::qWaitFor([account] { return !account->text().isEmpty(); }, 30000);
+                dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_password"))->setText(QStringLiteral("pw-two"));
+                name = dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_username"));
+            }
+            name->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(name, Qt::Key_Return);
+            QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 30000);
+            if (dialog->isVisible())
+                dialog->done(-2);
+        });
+        if (group) {
+            PopupAnswerer popup(PopupAnswerer::choose(QStringLiteral("修改")));
+            emit groups->customContextMenuRequested(groups->visualRect(groups->model()->index(2, 0)).center());
+        } else {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                              table->visualRect(table->model()->index(1, VXUserModel::EditColumn)).center());
+        }
+        QTRY_COMPARE(answers.pending(), 0);
+        QCOMPARE(result, int(QDialog::Accepted));
+        QTRY_COMPARE(m_service.requestCount([route](const FakeMakerService::Request &request) {
+                         return request.path == kBase + route;
+                     }),
+                     1);
     }
 
     void brandGroupAndSearchNarrowTheTable()

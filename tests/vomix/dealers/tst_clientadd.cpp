@@ -3,6 +3,7 @@
 #include "button.h"
 #include "choosecitywidget.h"
 #include "clientadd.h"
+#include "clientmanagewidget.h"
 #include "deployment.h"
 #include "comboitems.h"
 #include "dialoganswerer.h"
@@ -12,6 +13,7 @@
 #include "lightwindow.h"
 #include "localschema.h"
 #include "publicfunc.h"
+#include "screenchecks.h"
 #include "testenvironment.h"
 #include "testlog.h"
 #include "testpictures.h"
@@ -29,8 +31,12 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableWidget>
+
+#include <atomic>
+#include <memory>
 
 using Fendal::VDataBase;
 using Fendal::VNetwork;
@@ -70,6 +76,8 @@ private slots:
     void areaOfTheContacts_data();
     void areaOfTheContacts();
     void permissionButtonOpensTheDialog();
+    void dealerFoldersGivenByKeys();
+    void newDealerGetsFoldersOnceSaved();
     void rowsFollowEachOtherAtTheFormsSize();
     void newDealerStartsWithoutTheLastOnesCity();
     void keysStartInTheName_data();
@@ -81,9 +89,19 @@ private:
     ClientAdd *makeNewDealerForm();
     QList<FakeMakerService::Request> requestsFor(const QString &command) const;
     int indexOf(const QString &command) const;
+    // The dealer screen over the service's dealers, in the edition with
+    // cloud folder permissions; the service keeps the folders each dealer
+    // was given.
+    ClientManageWidget *makeDealerScreen(const QByteArray &dealers);
+    // Opens the form of the dealer listed as `name`, as its 修改 cell does.
+    static ClientAdd *openDealer(ClientManageWidget *screen, const QString &name);
+    // The permission targets sent, raw.
+    QStringList permissionSaves() const;
 
     FakeMakerService *m_service = nullptr;
     FakeObjectStore *m_store = nullptr;
+    // the dealer screen's service holds the folder saves while this is on
+    std::shared_ptr<std::atomic<bool>> m_holdPermissionSaves = std::make_shared<std::atomic<bool>>(false);
 };
 
 void TestClientAdd::initTestCase()
@@ -753,6 +771,256 @@ void TestClientAdd::permissionButtonOpensTheDialog()
     QVERIFY(asked);
 }
 
+
+namespace {
+
+const QString kPermissionPath = QStringLiteral("/VX_Common/manageCase/");
+
+const QByteArray kDealersWithUids = R"({"client_count":"10","clients":[
+ {"id":"31","uid":"u31","name":"东店","phone":"13800000031","city":"杭州","brand":"北岸","is_start":"1","libs":"A","albums":"","login_times":"1"},
+ {"id":"32","uid":"u32","name":"西店","phone":"13800000032","city":"杭州","brand":"南山","is_start":"1","libs":"","albums":"","login_times":"1"}]})";
+
+QCheckBox *folderBox(QTableWidget *table, int row)
+{
+    return table ? qobject_cast<QCheckBox *>(table->cellWidget(row, 0)) : nullptr;
+}
+
+QStringList tickedFolders(QTableWidget *table)
+{
+    QStringList names;
+    for (int row = 0; table && row < table->rowCount(); ++row) {
+        if (QCheckBox *box = folderBox(table, row); box && box->isChecked())
+            names << table->item(row, 1)->text();
+    }
+    return names;
+}
+
+} // namespace
+
+ClientManageWidget *TestClientAdd::makeDealerScreen(const QByteArray &dealers)
+{
+    EditionConfig::instance()->setFlag(20, true);
+    VSetting().setValue(QLatin1String(Deployment::ApiHostKey), QStringLiteral("127.0.0.1:%1").arg(m_service->port()));
+    VNetwork::getInstance("cloud")->setServerUrl(m_service->url("/DO_DO_Dazi/1.0.1/shareCase/"));
+    m_service->onCommand("load_all_client", FakeMakerService::json(dealers));
+    m_service->onCommand("load_all_user", FakeMakerService::json("[]"));
+    m_service->onCommand("load_price_password", FakeMakerService::text(""));
+    m_service->onCommand("client_coefficient", FakeMakerService::json("[]"));
+    m_service->onPath("/DO_DO_Dazi/1.0.1/shareCase/getAllRootCatelog",
+                      FakeMakerService::json(R"({"status":"1","msg":"yes","data":[{"id":"4","name":"样板"},)"
+                                             R"({"id":"5","name":"合同"},{"id":"6","name":"培训"}]})"));
+    // what each dealer was given, as the service keeps it; 东店 has 合同
+    auto given = std::make_shared<QMap<QString, QString>>();
+    given->insert("u31", "5");
+    m_service->onRequest([given](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (!request.path.startsWith(kPermissionPath + "getUserCatelog/"))
+            return false;
+        const QString uid = request.path.mid((kPermissionPath + "getUserCatelog/").size());
+        QStringList listed;
+        for (const QString &id : given->value(uid).split(',', Qt::SkipEmptyParts))
+            listed << QStringLiteral("{\"id\":\"%1\"}").arg(id);
+        reply = FakeMakerService::json(uid.isEmpty() ? QByteArray(R"({"status":"0","msg":"no","data":[]})")
+                                                     : R"({"status":"1","msg":"yes","data":[)"
+                                                               + listed.join(',').toUtf8() + "]}");
+        return true;
+    });
+    m_holdPermissionSaves->store(false);
+    m_service->onRequest([given, hold = m_holdPermissionSaves](const FakeMakerService::Request &request,
+                                                               FakeMakerService::Reply &reply) {
+        if (!request.path.startsWith(kPermissionPath + "setUserCatelog/"))
+            return false;
+        const QStringList parts = request.path.mid((kPermissionPath + "setUserCatelog/").size()).split('/');
+        const bool known = parts.size() == 2 && !parts.first().isEmpty();
+        if (known)
+            given->insert(parts.first(), parts.last());
+        reply = FakeMakerService::json(known ? QByteArray(R"({"status":"1","msg":"yes","data":[]})")
+                                             : QByteArray(R"({"status":"0","msg":"no","data":[]})"));
+        reply.held = hold->load();
+        return true;
+    });
+    QSignalSpy loaded(PublicFunc::getInstance(), &PublicFunc::sLoadAllClientOk);
+    PublicFunc::getInstance()->loadAllClient();
+    if (!loaded.wait(10000))
+        qWarning("the dealer list did not arrive");
+    auto *screen = new ClientManageWidget;
+    screen->resize(1280, 720);
+    screen->show();
+    screen->initBrandButtons();
+    if (!QTest::qWaitFor([screen] { return screen->table()->rowCount() > 0; }, 10000))
+        qWarning("the dealer screen lists nobody");
+    return screen;
+}
+
+ClientAdd *TestClientAdd::openDealer(ClientManageWidget *screen, const QString &name)
+{
+    QTableWidget *table = screen->table();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (table->item(row, ClientManageWidget::ColName)->text() != name)
+            continue;
+        QTableWidgetItem *modify = table->item(row, ClientManageWidget::ColModify);
+        table->scrollToItem(modify);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(modify).center());
+        return screen->clientForm() && screen->clientForm()->isVisible() ? screen->clientForm() : nullptr;
+    }
+    return nullptr;
+}
+
+QStringList TestClientAdd::permissionSaves() const
+{
+    QStringList saves;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        if (request.path.startsWith(kPermissionPath + "setUserCatelog"))
+            saves << QString::fromUtf8(request.rawTarget);
+    }
+    return saves;
+}
+
+// A dealer's cloud folders, given as a user gives them: the dealer's form
+// from its 修改 cell, 分配, the folders listed over the window with the
+// dealer's own ticked, the keys on the first box, Space ticks it, Return
+// saves once. The dealer form keeps what it shows, and after the dealer is
+// saved and opened again the folders given are still the dealer's.
+void TestClientAdd::dealerFoldersGivenByKeys()
+{
+    QScopedPointer<ClientManageWidget> screen(makeDealerScreen(kDealersWithUids));
+    ClientAdd *form = openDealer(screen.data(), "东店");
+    QVERIFY(form);
+    auto *assign = form->findChild<QPushButton *>("btn_assignPermission");
+    QVERIFY(assign->isVisible());
+    QVERIFY(assign->isEnabled());
+    form->findChild<QLineEdit *>("letAddress")->setText("中山路2号");
+
+    QStringList faults;
+    QStringList listed;
+    QStringList shownTicked;
+    QStringList afterSpace;
+    int sentWhileHeld = -1;
+    int result = -1;
+    DialogAnswerer answers;
+    answers.answerNext([&](QWidget *w) {
+        auto *dialog = static_cast<QDialog *>(w);
+        connect(dialog, &QDialog::finished, form, [&result](int r) { result = r; });
+        if (QString::fromLatin1(w->metaObject()->className()) != "VXCloudPermissionDlg")
+            faults << QStringLiteral("not the permission dialog");
+        if (w->isWindow() || w->parentWidget() != form->window()
+            || !form->window()->rect().contains(w->geometry()))
+            faults << QStringLiteral("not laid inside the form's window");
+        auto *table = w->findChild<QTableWidget *>();
+        QTest::qWaitFor([&] { return table && table->rowCount() == 3 && !tickedFolders(table).isEmpty(); }, 10000);
+        for (int row = 0; table && row < table->rowCount(); ++row)
+            listed << table->item(row, 1)->text();
+        shownTicked = tickedFolders(table);
+        faults << VomixTest::ScreenChecks::cutTexts(w) << VomixTest::ScreenChecks::unreadableTexts(w);
+        QTest::qWaitFor([&] { return QApplication::focusWidget() == folderBox(table, 0); }, 5000);
+        if (QApplication::focusWidget() != folderBox(table, 0)) {
+            faults << QStringLiteral("the keys are not on the first box but on %1")
+                              .arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "nothing");
+            dialog->reject();
+            return;
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        afterSpace = tickedFolders(table);
+        m_holdPermissionSaves->store(true);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (!m_service->waitForHeld(1)) {
+            dialog->reject();
+            return;
+        }
+        // a second Return while the first is on its way sends nothing
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        m_service->roundTrip(VNetwork::getInstance("cloudPermission"));
+        sentWhileHeld = permissionSaves().size();
+        m_service->releaseAll();
+        QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 10000);
+    });
+    QTest::mouseClick(assign, Qt::LeftButton);
+    QCOMPARE(answers.pending(), 0);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    QCOMPARE(listed, (QStringList{"样板", "合同", "培训"}));
+    QCOMPARE(shownTicked, QStringList{"合同"});
+    QCOMPARE(afterSpace, (QStringList{"样板", "合同"}));
+    QCOMPARE(sentWhileHeld, 1);
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(permissionSaves(), QStringList{kPermissionPath + "setUserCatelog/u31/4,5"});
+    // the dealer form is as it was left
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->findChild<QLineEdit *>("letName")->text(), QString("东店"));
+    QCOMPARE(form->findChild<QLineEdit *>("letAddress")->text(), QString("中山路2号"));
+
+    // the dealer saved and opened again: the folders are still 东店's
+    form->findChild<QLineEdit *>("letPassword")->setText("pw-31");
+    m_service->onCommand("add_new_client", FakeMakerService::text("31"));
+    QTest::mouseClick(form->findChild<Button *>("btnSave"), Qt::LeftButton);
+    QTRY_VERIFY(!form->isVisible());
+    QCOMPARE(requestsFor("add_new_client").size(), 1);
+    QCOMPARE(requestsFor("add_new_client").first().queryValue("id"), QString("31"));
+    QCOMPARE(requestsFor("add_new_client").first().queryValue("address"), QString("中山路2号"));
+    QVERIFY(openDealer(screen.data(), "东店"));
+    m_service->clearRequests();
+    QStringList again;
+    answers.answerNext([&](QWidget *w) {
+        auto *table = w->findChild<QTableWidget *>();
+        QTest::qWaitFor([&] { return table && table->rowCount() == 3 && tickedFolders(table).size() == 2; }, 10000);
+        again = tickedFolders(table);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
+    });
+    QTest::mouseClick(assign, Qt::LeftButton);
+    QCOMPARE(answers.pending(), 0);
+    QCOMPARE(again, (QStringList{"样板", "合同"}));
+    bool asked = false;
+    for (const FakeMakerService::Request &request : m_service->requests())
+        asked = asked || request.rawTarget == (kPermissionPath + "getUserCatelog/u31").toUtf8();
+    QVERIFY(asked);
+    QVERIFY(permissionSaves().isEmpty());
+}
+
+// A dealer being added has no account yet to give folders to: 分配 waits
+// for the save, after which the dealer's form gives them to its account.
+void TestClientAdd::newDealerGetsFoldersOnceSaved()
+{
+    QScopedPointer<ClientManageWidget> screen(makeDealerScreen(kDealersWithUids));
+    QTest::mouseClick(screen->addButton(), Qt::LeftButton);
+    ClientAdd *form = screen->clientForm();
+    QVERIFY(form && form->isVisible());
+    auto *assign = form->findChild<QPushButton *>("btn_assignPermission");
+    QVERIFY(assign->isVisible());
+    QVERIFY(!assign->isEnabled());
+    {
+        DialogAnswerer none;
+        none.rejectNext();
+        QTest::mouseClick(assign, Qt::LeftButton);
+        QVERIFY(m_service->roundTrip(VNetwork::getInstance("app-dolmu")));
+        QCOMPARE(none.pending(), 1);
+    }
+    QVERIFY(permissionSaves().isEmpty());
+
+    // saved: the service lists it with its account
+    form->findChild<QLineEdit *>("letName")->setText("北店");
+    form->findChild<QLineEdit *>("letTelephone")->setText("13800000033");
+    form->findChild<QLineEdit *>("letPassword")->setText("pw-33");
+    m_service->onCommand("add_new_client", FakeMakerService::text("33"));
+    m_service->onCommand("load_all_client", FakeMakerService::json(QByteArray(kDealersWithUids).replace(
+            "]}", R"(,{"id":"33","uid":"u33","name":"北店","phone":"13800000033","city":"","brand":"","is_start":"1","libs":"","albums":"","login_times":"0"}]})")));
+    QSignalSpy reloaded(PublicFunc::getInstance(), &PublicFunc::sLoadAllClientOk);
+    QTest::mouseClick(form->findChild<Button *>("btnSave"), Qt::LeftButton);
+    QTRY_VERIFY(!form->isVisible());
+    QVERIFY(reloaded.count() > 0 || reloaded.wait(10000));
+    QTRY_VERIFY(openDealer(screen.data(), "北店"));
+    QVERIFY(assign->isEnabled());
+    m_service->clearRequests();
+    DialogAnswerer answers;
+    answers.answerNext([&](QWidget *w) {
+        auto *table = w->findChild<QTableWidget *>();
+        QTest::qWaitFor([&] { return table && table->rowCount() == 3 && table->isEnabled(); }, 10000);
+        QTest::qWaitFor([&] { return QApplication::focusWidget() == folderBox(table, 0); }, 5000);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Space);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Return);
+        QTest::qWaitFor([w] { return !w->isVisible(); }, 10000);
+    });
+    QTest::mouseClick(assign, Qt::LeftButton);
+    QTRY_COMPARE(answers.pending(), 0);
+    QCOMPARE(permissionSaves(), QStringList{kPermissionPath + "setUserCatelog/u33/4"});
+}
 
 // At the size it opens with, the form's rows follow each other: the room
 // left over lies above the buttons, not in a gap under the contact rows.

@@ -35,6 +35,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSettings>
 #include <QSqlQuery>
 
 using Fendal::VDataBase;
@@ -134,6 +135,8 @@ private slots:
     void desktopShortcutTakesTheName();
     void mainWindowDrivesTheSignInWindow();
     void exitRunsTheMainWindowsExit();
+    void signOutKeepsThePasswordOnlyWhenRemembered_data();
+    void signOutKeepsThePasswordOnlyWhenRemembered();
 
 private:
     QByteArray reply(const QJsonObject &changes = QJsonObject()) const;
@@ -1271,6 +1274,62 @@ void TestLogin::exitRunsTheMainWindowsExit()
     QVERIFY(login->isVisible()); // the main window handed back to the sign-in
     QTRY_VERIFY(!window);
     QCOMPARE(qobject_cast<MainWindow *>(login->mainWindow()), nullptr);
+}
+
+void TestLogin::signOutKeepsThePasswordOnlyWhenRemembered_data()
+{
+    QTest::addColumn<bool>("remember");
+    QTest::newRow("记住我 off") << false;
+    QTest::newRow("记住我 on") << true;
+}
+
+void TestLogin::signOutKeepsThePasswordOnlyWhenRemembered()
+{
+    QFETCH(bool, remember);
+    const QString password = "pw-leaves-7";
+    m_service->onPath("/VX_Common/login/", FakeMakerService::json(reply()));
+    m_service->onCommand("remember_login_record", FakeMakerService::yes());
+    m_service->onPath("/vomix/index.php", FakeMakerService::yes());
+
+    QScopedPointer<Login> login(makeLogin());
+    auto *rememberMe = login->findChild<QPushButton *>("ckbPass");
+    auto *user = login->findChild<QLineEdit *>("lnUser");
+    auto *field = login->findChild<QLineEdit *>("lnPass");
+    QVERIFY(!rememberMe->isChecked());
+    if (remember)
+        QTest::mouseClick(rememberMe, Qt::LeftButton);
+    QCOMPARE(rememberMe->isChecked(), remember);
+    QTest::keyClicks(user, "13800000000");
+    QTest::keyClicks(field, password);
+    QTest::keyClick(login.data(), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainWindow *>(login->mainWindow()), 10000);
+    QPointer<MainWindow> window = qobject_cast<MainWindow *>(login->mainWindow());
+    emit window->sDataBaseDone();
+    QVERIFY(window->isVisible());
+    QVERIFY(!login->isVisible());
+
+    // 退出: the main window hands back to the sign-in window
+    window->doExit();
+    QVERIFY(login->isVisible());
+    QTRY_VERIFY(!window);
+    QVERIFY(field->isEnabled());
+    QCOMPARE(user->text(), QString("13800000000"));
+    QCOMPARE(rememberMe->isChecked(), remember);
+    QCOMPARE(field->text(), remember ? password : QString());
+
+    // what is kept: the secret store only when asked to, the settings never
+    QCOMPARE(m_store.passwords.value("13800000000"), remember ? password : QString());
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, VSetting().orgName(), VSetting().appName());
+    settings.sync();
+    QFile file(settings.fileName());
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(settings.fileName()));
+    QVERIFY(!file.readAll().contains(password.toUtf8()));
+
+    // the next start of the program offers it only when remembered
+    QScopedPointer<Login> next(makeLogin());
+    QCOMPARE(next->findChild<QLineEdit *>("lnUser")->text(), QString("13800000000"));
+    QCOMPARE(next->findChild<QLineEdit *>("lnPass")->text(), remember ? password : QString());
+    QCOMPARE(next->findChild<QPushButton *>("ckbPass")->isChecked(), remember);
 }
 
 VOMIX_TEST_MAIN(TestLogin)
