@@ -47,11 +47,19 @@ void TVItem::RequestDownload()
     if (download_requested || percent == 100)
         return;
     download_requested = true;
+    m_failure.clear();
     ImageDownloadTask *task = queueDownload(file_url, file_path);
     connect(task, qOverload<int>(&ImageDownloadTask::updateDownloadProgress), this,
             &TVItem::progressReported);
+    connect(task, &ImageDownloadTask::downloadFailed, this, [this](const QString &reason) { m_failure = reason; });
     connect(task, &ImageDownloadTask::downloadFinishedWithLocalUrl, this, &TVItem::fileEnded);
     DownloadManager::getInstance()->addTask(task);
+    if (download_failed) {
+        // asked again: the viewers show the progress instead of the old reason
+        download_failed = false;
+        download_error.clear();
+        emit _DownloadPercentChanged(percent);
+    }
 }
 
 void TVItem::SetDownloadPercent(int percent)
@@ -76,11 +84,14 @@ void TVItem::fileEnded()
         SetDownloadPercent(100);
         return;
     }
-    // a failed download ends too, without a file: the viewers say so. The
-    // transfer leaves no answer text, so the reason is the one for a request
-    // that got none (refused, cut or timed out).
+    // a failed download ends too, without a file: the viewers say why, and
+    // the next request for the file asks again. None of the file is here,
+    // whatever an error page's bytes counted up to.
+    download_requested = false;
+    percent = 0;
     download_failed = true;
-    download_error = ReplyFailure::reason(QString());
+    download_error = m_failure.isEmpty() ? ReplyFailure::reason(QString()) : m_failure;
+    m_failure.clear();
     emit _DownloadPercentChanged(percent);
 }
 

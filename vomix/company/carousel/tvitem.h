@@ -16,7 +16,8 @@ public:
            const QString &file_url, const QString &file_path, const QString &is_selected,
            const QString &type, const QString &priority, const QString &brand);
 
-    // Queues the file's download once; a complete file has none to queue.
+    // Queues the file's download: none while one runs or once the file is
+    // complete; after a failed one, a new one.
     void RequestDownload();
 
     QString id;
@@ -31,7 +32,7 @@ public:
     QString brand;
     int percent = 0;
     bool download_requested = false;
-    // The file's download ended without a file: it will not come.
+    // The last download ended without a file; the next request asks again.
     bool download_failed = false;
     // Why, in words for the user; set with download_failed.
     QString download_error;
@@ -50,6 +51,9 @@ public slots:
 private:
     void progressReported(int percent);
     void fileEnded();
+
+    // The reason the running download gave for failing, until it ends.
+    QString m_failure;
 };
 
 #endif // TVITEM_H

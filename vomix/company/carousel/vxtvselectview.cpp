@@ -48,20 +48,22 @@ void VXTVSelectView::Clicked(const QModelIndex &index)
 {
     const QString id = index.data(TVThumbnailCache::IdRole).toString();
     const int type = index.data(TVThumbnailCache::TypeRole).toInt();
-    if (type == 0) {
-        emit _ImageClicked(id);
-    } else if (type == 3) {
-        if (!index.data(TVThumbnailCache::FlagRole).toBool()) {
-            m_model->setData(index, true, TVThumbnailCache::FlagRole);
-            if (m_list) {
-                for (const QSharedPointer<TVItem> &item : qAsConst(m_list->videos)) {
-                    if (item->id == id) {
-                        item->RequestDownload();
-                        break;
-                    }
-                }
+    if (type != 0 && type != 3)
+        return;
+    // A pick fetches a video's file the first time and any file whose last
+    // download failed; the entry asks nothing while one runs or once it is in.
+    if (type == 3)
+        m_model->setData(index, true, TVThumbnailCache::FlagRole);
+    if (m_list) {
+        for (const QSharedPointer<TVItem> &item : qAsConst(type == 0 ? m_list->images : m_list->videos)) {
+            if (item->id == id) {
+                item->RequestDownload();
+                break;
             }
         }
-        emit _VideoClicked(id);
     }
+    if (type == 0)
+        emit _ImageClicked(id);
+    else
+        emit _VideoClicked(id);
 }

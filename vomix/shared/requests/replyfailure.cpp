@@ -16,4 +16,25 @@ QString reason(const QString &reply)
     return text.left(80);
 }
 
+QString reason(QNetworkReply::NetworkError error, int status)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return QCoreApplication::translate("ReplyFailure", "连接被拒绝");
+    case QNetworkReply::HostNotFoundError:
+        return QCoreApplication::translate("ReplyFailure", "找不到服务器");
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError: // our own time limit
+        return QCoreApplication::translate("ReplyFailure", "请求超时");
+    case QNetworkReply::RemoteHostClosedError:
+        return QCoreApplication::translate("ReplyFailure", "连接中断");
+    default:
+        break;
+    }
+    // an answer came, only not the one asked for: its status tells which
+    if (status > 0 && (status < 200 || status > 299))
+        return QCoreApplication::translate("ReplyFailure", "服务器出错") + QStringLiteral("（%1）").arg(status);
+    return reason(QString());
+}
+
 } // namespace ReplyFailure

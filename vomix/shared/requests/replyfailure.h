@@ -1,6 +1,7 @@
 #ifndef REPLYFAILURE_H
 #define REPLYFAILURE_H
 
+#include <QNetworkReply>
 #include <QString>
 
 // Why a server's answer is not the one asked for, in words for the user.
@@ -10,6 +11,10 @@ namespace ReplyFailure {
 // timed-out request, a web server's error page, or the service's own words
 // (cut short).
 QString reason(const QString &reply);
+
+// The reason behind a transfer that brought no usable answer: the network
+// error it ended with, else the status the server answered (0: none came).
+QString reason(QNetworkReply::NetworkError error, int status);
 
 } // namespace ReplyFailure
 

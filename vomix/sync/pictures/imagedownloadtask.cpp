@@ -5,6 +5,7 @@
 #include "httpfile.h"
 #include "imagedownloadinfo.h"
 #include "photomanager.h"
+#include "replyfailure.h"
 #include "threadjoin.h"
 #include "vnetwork.h"
 #include "vsetting.h"
@@ -107,6 +108,8 @@ void ImageDownloadTask::run()
     if (programClosing() || offline) {
         qDebug() << "download dropped:" << (offline ? "offline" : "the program is closing") << downloadUrl;
         emit downloadOccurError();
+        emit downloadFailed(offline ? tr("离线模式")
+                                    : ReplyFailure::reason(QNetworkReply::OperationCanceledError, 0));
         emit downloadFinished(downloadUrl);
         emit downloadFinishedWithData(data);
         emit downloadFinishedWithLocalUrl(localPath);
@@ -154,21 +157,29 @@ void ImageDownloadTask::fileDownloadFinished()
         return;
     const int status = m_transfer->status();
     const QByteArray body = m_transfer->body();
-    const bool networkError = m_transfer->error() != QNetworkReply::NoError;
+    const QNetworkReply::NetworkError error = m_transfer->error();
+    const bool networkError = error != QNetworkReply::NoError;
     QString problem;
+    // what the user reads: the same words as for any other request
+    QString reason = networkError ? ReplyFailure::reason(error, status) : QString();
     if (!networkError) {
         const qint64 length = m_transfer->contentLength();
-        if (status < 200 || status > 299)
+        if (status < 200 || status > 299) {
             problem = QStringLiteral("status %1").arg(status);
-        else if (length >= 0 && length != body.size())
+            reason = ReplyFailure::reason(error, status);
+        } else if (length >= 0 && length != body.size()) {
             problem = QStringLiteral("cut short at %1 of %2 bytes").arg(body.size()).arg(length);
+            reason = ReplyFailure::reason(QNetworkReply::RemoteHostClosedError, status);
+        }
     }
     if (!networkError && problem.isEmpty()) {
         // Written beside the target and renamed over it: a reader never
         // meets half a picture, and a failed write leaves nothing.
         QSaveFile file(localPath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
             problem = QStringLiteral("cannot write ") + localPath + QStringLiteral(": ") + file.errorString();
+            reason = tr("无法保存文件");
+        }
     }
     if (networkError || !problem.isEmpty())
         QFile::remove(localPath);
@@ -176,6 +187,8 @@ void ImageDownloadTask::fileDownloadFinished()
         qDebug() << "download error :" << problem << downloadUrl;
         emit downloadOccurError();
     }
+    if (!reason.isEmpty())
+        emit downloadFailed(reason);
 
     emit downloadFinished(downloadUrl);
     emit downloadFinishedWithData(data);

@@ -14,7 +14,8 @@ class ImageDownloadInfo;
 
 // Fetches one picture on a pool thread and writes it to its local file. The
 // file appears whole or not at all: a failed, cut or refused transfer leaves
-// no file, and every started download ends with the three finished signals.
+// no file, and every started download ends with the three finished signals,
+// a failed one after downloadFailed() with its reason.
 class ImageDownloadTask : public QObject, public QRunnable
 {
     Q_OBJECT
@@ -48,6 +49,9 @@ signals:
     void downloadFinishedWithData(QVariant data);
     void downloadFinishedWithLocalUrl(QString localPath);
     void downloadOccurError();
+    // Why the download brought no file, in words for the user; sent before
+    // the finished signals of a failed download.
+    void downloadFailed(const QString &reason);
 
 public slots:
     void updateTaskProgress(qlonglong received, qlonglong total);

@@ -8,8 +8,10 @@
 #include "fakemakerservice.h"
 #include "fakemediaplayer.h"
 #include "fakeobjectstore.h"
+#include "imageviewer.h"
 #include "fakevideooutput.h"
 #include "localschema.h"
+#include "percentviewer.h"
 #include "photomanager.h"
 #include "testpictures.h"
 #include "tvitem.h"
@@ -114,6 +116,8 @@ private slots:
     void secondDeleteWhileAnsweringSendsNothing();
     void doubleClickEnlargesTheViewer();
     void stripHighlightFollowsTheShownPicture();
+    void failedFileIsAskedForAgainOnTheNextPick_data();
+    void failedFileIsAskedForAgainOnTheNextPick();
     void pageCoversItsWindowWithEveryControlWhole_data();
     void pageCoversItsWindowWithEveryControlWhole();
     void escapeLeavesThePageAsItsBackButton();
@@ -431,6 +435,88 @@ void TestVXTVShowWidget::stripHighlightFollowsTheShownPicture()
     QCOMPARE(strip->delegate()->hoveredRow(), 0);
     page.imageViewer()->ShowNext();
     QCOMPARE(strip->delegate()->hoveredRow(), 1);
+}
+
+void TestVXTVShowWidget::failedFileIsAskedForAgainOnTheNextPick_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("picture") << 0;
+    QTest::newRow("video") << 3;
+}
+
+// A file whose download failed is not given up for good: the next pick in
+// the strip fetches it again, once however often it is picked meanwhile,
+// and the viewer goes from the reason back to the progress and the file.
+void TestVXTVShowWidget::failedFileIsAskedForAgainOnTheNextPick()
+{
+    QFETCH(int, type);
+    const QString path = QString("/pics/again%1.png").arg(type);
+    const QString fileUrl = m_service->url(path);
+    QFile::remove(PhotoManager::cachePathForUrl(fileUrl));
+    const auto fetches = [this, path] {
+        return m_service->requestCount([path](const FakeMakerService::Request &request) {
+            return request.path == path;
+        });
+    };
+    m_service->onPath(path, FakeMakerService::text("gone", 404));
+    QWidget window;
+    window.resize(1000, 800);
+    VXTVShowWidget page(&window);
+    window.show();
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString cached = m_service->url("/pics/a.png");
+    const TVViewListPtr list = VXTVViewList::fromRows(
+            { QVariantMap { { "id", "r0" }, { "name", "r0" }, { "type", QString::number(type) }, { "brand", "Oak" },
+                            { "thumb_url", cached }, { "file_url", cached } },
+              QVariantMap { { "id", "r1" }, { "name", "r1" }, { "type", QString::number(type) }, { "brand", "Oak" },
+                            { "thumb_url", cached }, { "file_url", fileUrl } } });
+    const QSharedPointer<TVItem> item = type == 0 ? list->images.at(1) : list->videos.at(1);
+    page.SetViewList(list);
+    page.SetViewType(type);
+    VXTVSelectView *strip = page.selectWidget()->view();
+    QCOMPARE(strip->entries()->rowCount(), 2);
+    const auto pick = [strip] {
+        QTest::mouseClick(strip->viewport(), Qt::LeftButton, {},
+                          strip->visualRect(strip->entries()->index(1, 0)).center());
+    };
+    const auto shownText = [&page, type] {
+        return type == 0 ? page.imageViewer()->imageViewer()->progressText()
+                         : page.videoViewer()->videoViewer()->percentViewer()->progressText();
+    };
+    if (type == 3) {
+        pick(); // a video is fetched from its first pick on
+    } else {
+        // the carousel stands still on the failed picture
+        page.imageViewer()->Stop();
+        page.imageViewer()->ShowNext();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(item->download_failed, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(downloadsIdle(), 20000);
+    QCOMPARE(fetches(), 1);
+    QCOMPARE(shownText(), QString("下载失败：服务器出错（404）"));
+
+    // the service has the file now; held, so the next picks come while it runs
+    FakeMakerService::Reply file = FakeMakerService::text(VomixTest::encodedPicture(80, 60, QColor(0, 160, 80)));
+    file.contentType = "image/png";
+    file.held = true;
+    m_service->onPath(path, file);
+    pick();
+    QVERIFY(m_service->waitForHeld(1));
+    QCOMPARE(fetches(), 2);
+    QVERIFY(!item->download_failed);
+    QCOMPARE(shownText(), QString("下载进度:0%"));
+    pick();
+    pick();
+    m_service->releaseAll();
+    QTRY_COMPARE_WITH_TIMEOUT(item->percent, 100, 20000);
+    QVERIFY(QFile::exists(item->file_path));
+    QTRY_VERIFY_WITH_TIMEOUT(downloadsIdle(), 20000);
+    QCOMPARE(fetches(), 2);
+    // once there, a pick fetches nothing more
+    pick();
+    QVERIFY(downloadsIdle());
+    QCOMPARE(fetches(), 2);
 }
 
 void TestVXTVShowWidget::pageCoversItsWindowWithEveryControlWhole_data()

@@ -322,9 +322,12 @@ void TestVXTVViewers::pictureInProgressShowsItsPercentThenThePicture()
 void TestVXTVViewers::pictureWhoseDownloadFailsSaysWhy_data()
 {
     QTest::addColumn<QString>("failure");
-    QTest::newRow("refused") << "refused";
-    QTest::newRow("held until the time-out") << "timeout";
-    QTest::newRow("error status") << "status";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("refused") << "refused" << "连接被拒绝";
+    QTest::newRow("held until the time-out") << "timeout" << "请求超时";
+    QTest::newRow("closed without an answer") << "closed" << "连接中断";
+    QTest::newRow("not found") << "404" << "服务器出错（404）";
+    QTest::newRow("server error") << "500" << "服务器出错（500）";
 }
 
 // A picture whose file does not come says so and why, instead of a percent
@@ -332,6 +335,7 @@ void TestVXTVViewers::pictureWhoseDownloadFailsSaysWhy_data()
 void TestVXTVViewers::pictureWhoseDownloadFailsSaysWhy()
 {
     QFETCH(QString, failure);
+    QFETCH(QString, reason);
     QVariantMap entry = row("7", "0", "gone.png");
     if (failure == "refused") {
         // a port that nothing listens on any more
@@ -344,8 +348,12 @@ void TestVXTVViewers::pictureWhoseDownloadFailsSaysWhy()
         FakeMakerService::Reply reply = FakeMakerService::text(VomixTest::encodedPicture(40, 30, Qt::green));
         reply.held = true;
         m_service->onPath("/pics/", reply);
+    } else if (failure == "closed") {
+        FakeMakerService::Reply reply;
+        reply.action = FakeMakerService::Reply::Drop;
+        m_service->onPath("/pics/", reply);
     } else {
-        m_service->onPath("/pics/", FakeMakerService::text("no such file", 404));
+        m_service->onPath("/pics/", FakeMakerService::text("no such file", failure.toInt()));
     }
     const int timeout = ImageDownloadTask::transferTimeout();
     const auto restore = qScopeGuard([timeout] { ImageDownloadTask::setTransferTimeout(timeout); });
@@ -363,7 +371,8 @@ void TestVXTVViewers::pictureWhoseDownloadFailsSaysWhy()
     ImageViewer *shown = viewer.imageViewer();
     QCOMPARE(shown->progressText(), QString("下载进度:0%"));
     QTRY_VERIFY_WITH_TIMEOUT(item->download_failed, 20000);
-    QCOMPARE(shown->progressText(), QString("下载失败：网络错误或请求超时"));
+    QCOMPARE(item->download_error, reason);
+    QCOMPARE(shown->progressText(), QString("下载失败：") + reason);
     // drawn, not only kept: the widget's text is no longer the percent
     QVERIFY(textPixels(shown->grab().toImage()) != textPixels(progressPicture(shown, 0)));
     QVERIFY(!textPixels(shown->grab().toImage()).isEmpty());
@@ -444,7 +453,7 @@ void TestVXTVViewers::videoThatCannotBePlayedSaysSo()
         players.last()->finishTrack(true);
     }
     QCOMPARE(widget->percentViewer()->progressText(),
-             downloadFails ? QString("下载失败：网络错误或请求超时") : QString("视频无法播放"));
+             downloadFails ? QString("下载失败：服务器出错（404）") : QString("视频无法播放"));
     QVERIFY(widget->percentViewer()->isVisible());
     QVERIFY(!widget->output()->isVisible());
     QVERIFY(!widget->slider()->isVisible());
