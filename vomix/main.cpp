@@ -7,6 +7,7 @@
 #include "startup.h"
 #include "vpaths.h"
 #include "vxlog.h"
+#include "windowreturn.h"
 
 #include <QTranslator>
 
@@ -39,6 +40,7 @@ int main(int argc, char *argv[])
     Startup::substituteFonts();
     QApplication::setFont(Startup::applicationFont());
     FocusRing::install();
+    WindowReturn::install();
 
     Login login(nullptr);
     login.setApplication(&app);

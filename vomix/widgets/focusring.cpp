@@ -104,6 +104,18 @@ bool readOnlyView(const QAbstractItemView *view)
     return !cell.isValid() || !(view->model()->flags(cell) & Qt::ItemIsEditable);
 }
 
+void dropStyleFocusFrames(QWidget *window)
+{
+    // Qt marks a window once a Tab went through it and never unmarks it;
+    // from then on the style framed every button clicked in it, in the
+    // highlight colour, as if the keys had brought the focus there
+    if (!window->testAttribute(Qt::WA_KeyboardFocusChange))
+        return;
+    window->setAttribute(Qt::WA_KeyboardFocusChange, false);
+    if (QWidget *focus = window->focusWidget())
+        focus->update();
+}
+
 } // namespace
 
 FocusRing::FocusRing(QObject *parent)
@@ -202,6 +214,8 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
         // the mouse leads now: a ring left where the keys were would mislead
         m_byKeyboard = false;
         forget();
+        if (watched->isWidgetType())
+            dropStyleFocusFrames(static_cast<QWidget *>(watched)->window());
         break;
     case QEvent::Move:
     case QEvent::Resize:

@@ -17,7 +17,8 @@ class QWidget;
 // widget, and Tab passes over a widget a panel covers or one its parents
 // do not let show (a panel slid off the window's edge); one a scroll area
 // holds is scrolled into view. A mouse press, or the focus leaving the
-// program, takes it away until the keyboard moves the focus again. Tab
+// program, takes it away until the keyboard moves the focus again, and
+// with it the style's focus frame round a button clicked. Tab
 // leaves a list or table whose cells the keys cannot edit.
 class FocusRing : public QObject
 {

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using VomixTest::ScreenChecks::contrast;
@@ -123,6 +124,8 @@ private slots:
     void focusHandedOnByAClickShowsNoMark();
     void tabLeavesATableUnlessItsCellsAreEdited_data();
     void tabLeavesATableUnlessItsCellsAreEdited();
+    void clickedButtonShowsNoStyleFrame_data();
+    void clickedButtonShowsNoStyleFrame();
 };
 
 void TestFocusRing::initTestCase()
@@ -502,6 +505,76 @@ void TestFocusRing::tabLeavesATableUnlessItsCellsAreEdited()
         QCOMPARE(QApplication::focusWidget(), table);
         QCOMPARE(table->currentIndex(), rows.index(0, 1));
     }
+}
+
+void TestFocusRing::clickedButtonShowsNoStyleFrame_data()
+{
+    QTest::addColumn<QString>("kind");
+    // the page's round picture buttons, a flat button drawn by a style
+    // sheet, and a tool button
+    QTest::newRow("picture button") << QStringLiteral("picture");
+    QTest::newRow("style sheet button") << QStringLiteral("sheet");
+    QTest::newRow("tool button") << QStringLiteral("tool");
+}
+
+// Once a Tab went through the window, the style drew its own focus frame
+// round every button clicked afterwards, in the highlight colour, beside
+// the program's ring.
+void TestFocusRing::clickedButtonShowsNoStyleFrame()
+{
+    QFETCH(QString, kind);
+    Page page(Qt::white);
+    QAbstractButton *button = nullptr;
+    if (kind == QLatin1String("tool")) {
+        auto *tool = new QToolButton(&page);
+        tool->setText(QStringLiteral("删除品牌"));
+        button = tool;
+    } else {
+        auto *push = new QPushButton(&page);
+        if (kind == QLatin1String("picture")) {
+            push->setStyleSheet(QStringLiteral("border-image: url(:/images/next_new.png);"));
+        } else {
+            push->setText(QStringLiteral("删除品牌"));
+            push->setStyleSheet(QStringLiteral("border: none; background: white; color: black;"));
+        }
+        button = push;
+    }
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setGeometry(150, 150, 80, 50);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+
+    // the keys went round the window once
+    page.field->setFocus(Qt::MouseFocusReason);
+    press(&page, Qt::Key_Tab);
+    QTRY_VERIFY(page.first->hasFocus());
+    QTRY_VERIFY(ringed(&page, inWindow(page.first)));
+
+    const QRect around = inWindow(button).adjusted(-FocusMark::Margin, -FocusMark::Margin, FocusMark::Margin,
+                                                   FocusMark::Margin);
+    const QPoint away(5, page.height() - 5);
+    click(&page, page.field);
+    QTRY_VERIFY(page.field->hasFocus());
+    QTest::mouseMove(page.windowHandle(), away);
+    const QImage unfocused = page.grab(around).toImage();
+
+    click(&page, button);
+    QTRY_VERIFY(button->hasFocus());
+    QTest::mouseMove(page.windowHandle(), away);
+    QTRY_VERIFY(!FocusRing::instance()->markedWidget());
+    const QImage clicked = page.grab(around).toImage();
+    int framed = 0;
+    for (int y = 0; y < clicked.height(); ++y) {
+        for (int x = 0; x < clicked.width(); ++x)
+            framed += clicked.pixel(x, y) != unfocused.pixel(x, y);
+    }
+    QVERIFY2(framed == 0, qPrintable(QStringLiteral("%1 pixels drawn round the clicked button").arg(framed)));
+
+    // Tab still shows the program's ring
+    press(&page, Qt::Key_Tab);
+    QTRY_VERIFY(!button->hasFocus());
+    QTRY_VERIFY(FocusRing::instance()->markedWidget() == QApplication::focusWidget());
+    QTRY_VERIFY(ringed(&page, inWindow(QApplication::focusWidget())));
 }
 
 VOMIX_TEST_MAIN(TestFocusRing)

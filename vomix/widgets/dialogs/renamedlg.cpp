@@ -1,6 +1,7 @@
 #include "renamedlg.h"
 
 #include "button.h"
+#include "titlebar.h"
 
 #include <QBitmap>
 #include <QGuiApplication>
@@ -18,15 +19,11 @@ namespace {
 const char *const styleSheetText =
         "*{font-family:\"Microsoft YaHei\";font-size:14px;}\n"
         "#RenameDlg{background-color:rgba(0,0,0,200);}\n"
-        "#titleWidget{background-color:#FE4500;border-top-left-radius:5px;border-top-right-radius:5px;}\n"
         "#inputWidget,#buttonWidget{background-color:white;}\n"
         "#buttonWidget{border-bottom-left-radius:5px;border-bottom-right-radius:5px;}\n"
-        "#btnClose{background-image:url(\":images/product_close.png\");background-repeat:no-repeat;"
-        "background-position:center;}\n"
         "#btnYes,#btnNo{border-radius:5px;padding-left:30px;}\n"
         "#btnYes{background-color:#FE4500;}\n"
         "#btnNo{background-color:#D9D9D9;}\n"
-        "#lblTitle{color:white;}\n"
         "#lnInput{border:2px solid #F0F0F0;border-radius:5px;}";
 
 QWidget *stripWidget(const QString &name, int minimumHeight, QWidget *parent)
@@ -57,22 +54,19 @@ RenameDlg::RenameDlg(QWidget *parent)
     setObjectName(QStringLiteral("RenameDlg"));
     resize(597, 445);
     setStyleSheet(QString::fromLatin1(styleSheetText));
-    setWindowTitle(QStringLiteral("Vomix"));
 
     auto *mainWidget = new QWidget(this);
     mainWidget->setObjectName(QStringLiteral("mainWidget"));
     mainWidget->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
-    QWidget *titleWidget = stripWidget(QStringLiteral("titleWidget"), 0, mainWidget);
-    m_lblTitle = new QLabel(titleWidget);
-    m_lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    m_btnClose = formButton(QStringLiteral("btnClose"), 32, 32, QString(), titleWidget);
-    auto *titleRow = new QHBoxLayout(titleWidget);
-    titleRow->setSpacing(0);
-    titleRow->setContentsMargins(10, 5, 10, 5);
-    titleRow->addWidget(m_lblTitle);
-    titleRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    titleRow->addWidget(m_btnClose);
+    // the program's caption bar over the panel: its title, and a × that
+    // closes the dialog as 取消 does (and Escape); it answers to the dialog
+    // though it lies in the panel
+    m_caption = new TitleBar(this);
+    m_caption->setObjectName(QStringLiteral("title"));
+    m_caption->setDialogMode(1);
+    m_caption->hideHelpButton();
+    m_caption->hideMinButton();
 
     QWidget *inputWidget = stripWidget(QStringLiteral("inputWidget"), 50, mainWidget);
     m_lbName = new QLabel(inputWidget);
@@ -106,7 +100,7 @@ RenameDlg::RenameDlg(QWidget *parent)
     column->setSpacing(0);
     column->setContentsMargins(0, 0, 0, 0);
     column->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    column->addWidget(titleWidget);
+    column->addWidget(m_caption);
     column->addWidget(inputWidget);
     column->addWidget(buttonWidget);
     column->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
@@ -124,13 +118,14 @@ RenameDlg::RenameDlg(QWidget *parent)
     m_btnNo->setTextColor(QStringLiteral("black"));
     connect(m_btnYes, &Button::clicked, this, &RenameDlg::agree);
     connect(m_btnNo, &Button::clicked, this, &RenameDlg::disagree);
-    connect(m_btnClose, &Button::clicked, this, &QWidget::close);
+    // the caption bar names the window after the factory; the window keeps its own
+    setWindowTitle(QStringLiteral("Vomix"));
     m_lnInput->setFocus();
 }
 
 void RenameDlg::setTitle(const QString &title)
 {
-    m_lblTitle->setText(title);
+    m_caption->setTitle(title);
 }
 
 void RenameDlg::setLabelText(const QString &text)

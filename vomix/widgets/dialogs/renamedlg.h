@@ -9,6 +9,7 @@
 class Button;
 class QLabel;
 class QLineEdit;
+class TitleBar;
 
 // The one-line input dialog for naming items or asking a password. A name
 // the caller lists as existing, or one its check refuses, is refused and the
@@ -43,10 +44,9 @@ protected:
 private:
     QStringList m_existingNames;
     NameCheck m_nameCheck;
-    QLabel *m_lblTitle = nullptr;
+    TitleBar *m_caption = nullptr;
     QLabel *m_lbName = nullptr;
     QLineEdit *m_lnInput = nullptr;
-    Button *m_btnClose = nullptr;
     Button *m_btnYes = nullptr;
     Button *m_btnNo = nullptr;
 };

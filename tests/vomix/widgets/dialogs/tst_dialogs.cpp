@@ -685,8 +685,9 @@ void TestDialogs::renameInsideItsWindowKeepsTheKeys()
         auto *input = w->findChild<QLineEdit *>("lnInput");
         if (!QTest::qWaitFor([input] { return QApplication::focusWidget() == input; }, 2000))
             focusAfterTabs << "input never focused";
-        // a whole round of its stops: 确 定, 取 消, ×, the field again
-        for (int i = 0; i < 4; ++i) {
+        // a whole round of its stops: 确 定, 取 消, the field again (the
+        // caption bar's × is chrome, out of the round, as Escape does it)
+        for (int i = 0; i < 3; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QWidget *focus = QApplication::focusWidget();
             focusAfterTabs << (focus && w->isAncestorOf(focus) ? QString("inside") : QString("outside"));
@@ -702,7 +703,7 @@ void TestDialogs::renameInsideItsWindowKeepsTheKeys()
         }
     });
     QCOMPARE(dialog.exec(), result);
-    QCOMPARE(focusAfterTabs, QStringList({ "inside", "inside", "inside", "inside" }));
+    QCOMPARE(focusAfterTabs, QStringList({ "inside", "inside", "inside" }));
     QCOMPARE(dialog.text(), QString("新画册"));
     QVERIFY(behind->text().isEmpty());
 }
