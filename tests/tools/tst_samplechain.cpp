@@ -72,6 +72,7 @@
 #include "fakevideooutput.h"
 #include "focusmark.h"
 #include "focusring.h"
+#include "windowreturn.h"
 #include "imageviewer.h"
 #include "tvitem.h"
 #include "tvthumbnailcache.h"
@@ -539,8 +540,10 @@ void TestSampleChain::initTestCase()
     settings.setValue(QStringLiteral("oss_picture_host2"), store);
     Startup::registerEndpoints();
 
-    // the ring shows where Tab took the keys, as the program switches it on
+    // the ring shows where Tab took the keys, and a closed dialog window
+    // hands them back, as the program switches both on
     FocusRing::install();
+    WindowReturn::install();
     m_windowless.reset(new VomixTest::ScreenChecks::WindowlessDialogs);
     VomixTest::DialogAnswerer::setInspector([this](QWidget *shown) {
         QPointer<QWidget> dialog(shown);
@@ -565,6 +568,7 @@ void TestSampleChain::cleanupTestCase()
 {
     VomixTest::DialogAnswerer::setInspector(nullptr);
     FocusRing::uninstall();
+    WindowReturn::uninstall();
     m_login.reset();
     m_service.stop();
 }
