@@ -122,12 +122,15 @@ struct ClientAdd::SentSave
 };
 
 ClientAdd::ClientAdd(QWidget *parent)
-    : QDialog(parent)
+    : ModalDialog(parent)
 {
     resize(909, 622);
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("font: 11pt \"微软雅黑\";"));
     setWindowFlags(Qt::FramelessWindowHint);
+    // the window's new size moves the form to its new middle
+    if (parent)
+        parent->installEventFilter(this);
 
     auto *main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);
@@ -514,7 +517,7 @@ QString ClientAdd::dealerUid() const
     const QString own = m_clientMap.value(QStringLiteral("uid")).toString();
     if (!own.isEmpty() || m_clientId.toInt() <= 0)
         return own;
-    // the record of a dealer saved in this run no longer carries it
+    // a dealer added in this run has it only in the reloaded list
     const QVariantList dealers = PublicFunc::allClients().value(QStringLiteral("clients")).toList();
     for (const QVariant &entry : dealers) {
         const QVariantMap dealer = entry.toMap();
@@ -676,7 +679,9 @@ QStringList ClientAdd::brandList() const
 
 void ClientAdd::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    // opened again after the window changed its size: its middle again
+    centreInItsWindow();
+    ModalDialog::showEvent(event);
     // each opening starts in 客户, whatever held the keys when it was left
     if (!event->spontaneous())
         m_letName->setFocus(Qt::OtherFocusReason);
@@ -692,7 +697,14 @@ void ClientAdd::keyPressEvent(QKeyEvent *event)
             doSave();
         return;
     }
-    QDialog::keyPressEvent(event);
+    ModalDialog::keyPressEvent(event);
+}
+
+bool ClientAdd::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
+        centreInItsWindow();
+    return ModalDialog::eventFilter(watched, event);
 }
 
 void ClientAdd::prepareAdd()

@@ -1,10 +1,10 @@
 #ifndef CLIENTADD_H
 #define CLIENTADD_H
 
+#include "modaldialog.h"
 #include "vxclient.h"
 #include "waitcursor.h"
 
-#include <QDialog>
 #include <QList>
 #include <QMap>
 #include <QStringList>
@@ -24,7 +24,8 @@ class TitleBar;
 
 // The form in which a dealer account is created or changed; it saves on
 // the server itself and hands the saved dealer back through its signals.
-class ClientAdd : public QDialog
+// Inside its window it lies in the middle of it, at any size of the window.
+class ClientAdd : public ModalDialog
 {
     Q_OBJECT
 
@@ -85,6 +86,7 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void loadAllUser();

@@ -32,6 +32,7 @@
 #include <QNetworkReply>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -218,6 +219,7 @@ ClientManageWidget::ClientManageWidget(QWidget *parent)
     for (int c : {ColEditPrice, ColLogins})
         m_table->setColumnWidth(c, 90);
     m_nameColumnWidth = m_table->columnWidth(ColName);
+    fitWordColumns();
     m_table->viewport()->installEventFilter(this);
 
     m_btnBack->hide();
@@ -239,6 +241,31 @@ bool ClientManageWidget::eventFilter(QObject *watched, QEvent *event)
     if (m_table && watched == m_table->viewport() && event->type() == QEvent::Resize)
         fitNameColumn();
     return QMainWindow::eventFilter(watched, event);
+}
+
+void ClientManageWidget::fitWordColumns()
+{
+    // the page's style sheet decides the font
+    m_table->ensurePolished();
+    QHeaderView *header = m_table->horizontalHeader();
+    header->ensurePolished();
+    const QFontMetrics metrics(m_table->font());
+    // the cell's own margins, and room to spare
+    const int margins = 2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1) + 12;
+    const QList<QPair<int, QStringList>> columns = {
+        {ColStatus, {tr("启用中"), tr("停用中")}},
+        {ColEditPrice, {tr("是"), tr("否")}},
+        {ColModify, {tr("修改")}},
+        {ColDelete, {tr("删除")}},
+    };
+    for (const auto &column : columns) {
+        const QTableWidgetItem *caption = m_table->horizontalHeaderItem(column.first);
+        int width = qMax(header->sectionSizeHint(column.first),
+                         header->fontMetrics().horizontalAdvance(caption ? caption->text() : QString()) + margins);
+        for (const QString &word : column.second)
+            width = qMax(width, metrics.horizontalAdvance(word) + margins);
+        m_table->setColumnWidth(column.first, width);
+    }
 }
 
 void ClientManageWidget::fitNameColumn()
@@ -455,6 +482,8 @@ void ClientManageWidget::fillTable(const QVariantMap &allClients)
         }
     }
     m_table->setUpdatesEnabled(true);
+    fitWordColumns();
+    fitNameColumn();
     m_clientCount = total;
     m_brandCount = brandCount;
     m_quotaText = allClients.value(QStringLiteral("client_count")).toString();
@@ -508,7 +537,15 @@ void ClientManageWidget::takeStoredDealers()
             continue;
         const bool editPrice = client.value(QStringLiteral("edit_product_price")).toBool();
         m_table->item(row, ColEditPrice)->setText(editPrice ? tr("是") : tr("否"));
-        rewriteRecord(row, [editPrice](VXClient &record) { record.m_editProductPrice = editPrice; });
+        rewriteRecord(row, QStringLiteral("edit_product_price"), editPrice);
+        // and what the form could not know (its account among it)
+        QTableWidgetItem *idItem = m_table->item(row, ColId);
+        QVariantMap record = idItem->data(Qt::UserRole).toMap();
+        for (auto it = client.cbegin(); it != client.cend(); ++it) {
+            if (!record.contains(it.key()))
+                record.insert(it.key(), it.value());
+        }
+        idItem->setData(Qt::UserRole, record);
     }
 }
 
@@ -700,14 +737,14 @@ void ClientManageWidget::writeBack(const QString &id, const std::function<void(Q
     PublicFunc::setAllClients(all);
 }
 
-void ClientManageWidget::rewriteRecord(int row, const std::function<void(VXClient &)> &change)
+void ClientManageWidget::rewriteRecord(int row, const QString &key, const QVariant &value)
 {
     QTableWidgetItem *item = m_table->item(row, ColId);
     if (!item)
         return;
-    VXClient client(item->data(Qt::UserRole).toMap());
-    change(client);
-    item->setData(Qt::UserRole, client.toMap());
+    QVariantMap record = item->data(Qt::UserRole).toMap();
+    record.insert(key, value);
+    item->setData(Qt::UserRole, record);
 }
 
 void ClientManageWidget::makeClientForm()
@@ -781,7 +818,14 @@ void ClientManageWidget::updateClient(int row, const VXClient &client)
         row = rowOfClient(client.m_id);
     if (row < 0)
         return;
-    m_table->item(row, ColId)->setData(Qt::UserRole, client.toMap());
+    // the record keeps what the service gave besides the form's fields (its
+    // account, its door picture, ...): the form reads them when opened again
+    QTableWidgetItem *idItem = m_table->item(row, ColId);
+    QVariantMap record = idItem->data(Qt::UserRole).toMap();
+    const QVariantMap saved = client.formFields();
+    for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+        record.insert(it.key(), it.value());
+    idItem->setData(Qt::UserRole, record);
     QTableWidgetItem *name = m_table->item(row, ColName);
     if (name->text() != client.m_name) {
         name->setText(client.m_name);
@@ -792,8 +836,6 @@ void ClientManageWidget::updateClient(int row, const VXClient &client)
     const QString libs = client.m_libs.join(QLatin1Char(','));
     m_table->item(row, ColLibs)->setText(libs);
     m_table->item(row, ColLibs)->setData(RightsRole, client.m_libRight);
-    qDebug() << "setText" << libs;
-    qDebug() << "setData" << client.m_libRight;
     m_table->item(row, ColAlbums)->setText(albumCellText(client.m_albums.join(QLatin1Char(','))));
 }
 
@@ -835,7 +877,7 @@ void ClientManageWidget::doChangeStatus()
     if (now < 0)
         return;
     setStatusCell(now, !stop);
-    rewriteRecord(now, [&value](VXClient &client) { client.m_isStart = value; });
+    rewriteRecord(now, QStringLiteral("is_start"), value);
 }
 
 void ClientManageWidget::toggleEditPrice()
@@ -869,7 +911,7 @@ void ClientManageWidget::toggleEditPrice()
     QTableWidgetItem *item = m_table->item(now, ColEditPrice);
     item->setText(value == QLatin1String("0") ? tr("否") : tr("是"));
     item->setTextAlignment(Qt::AlignCenter);
-    rewriteRecord(now, [&value](VXClient &client) { client.m_editProductPrice = value.toInt() != 0; });
+    rewriteRecord(now, QStringLiteral("edit_product_price"), value.toInt() != 0);
 }
 
 void ClientManageWidget::doDel()
@@ -949,7 +991,7 @@ void ClientManageWidget::changeLib(const QString &libs)
     if (row < 0)
         return;
     m_table->item(row, ColLibs)->setText(libs);
-    rewriteRecord(row, [&libs](VXClient &client) { client.m_libs = libs.split(QLatin1Char(',')); });
+    rewriteRecord(row, QStringLiteral("libs"), libs);
 }
 
 void ClientManageWidget::editRight(int index, int state)
@@ -1026,5 +1068,5 @@ void ClientManageWidget::changeAlbum(const QString &id, const QString &albums)
     if (row < 0)
         return;
     m_table->item(row, ColAlbums)->setText(albumCellText(albums));
-    rewriteRecord(row, [&albums](VXClient &client) { client.m_albums = albums.split(QLatin1Char(',')); });
+    rewriteRecord(row, QStringLiteral("albums"), albums);
 }

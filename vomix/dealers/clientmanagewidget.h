@@ -103,6 +103,9 @@ private:
     // A window wider than the columns gives the rest to 客户, so the
     // table reaches across it and the names show whole.
     void fitNameColumn();
+    // Columns of set words (状态, 操作, ...) take the width of their widest
+    // word or caption, so none is cut.
+    void fitWordColumns();
     void fillTable(const QVariantMap &allClients);
     void showCounts();
     // Rows of dealers added here take what the service stored for them.
@@ -119,7 +122,8 @@ private:
     int rowOfClient(const QString &id) const;
     QString clientIdAt(int row) const;
     void writeBack(const QString &id, const std::function<void(QVariantMap &)> &change);
-    void rewriteRecord(int row, const std::function<void(VXClient &)> &change);
+    // Changes one key of a row's record and keeps all the others.
+    void rewriteRecord(int row, const QString &key, const QVariant &value);
     void setStatusCell(int row, bool started);
     AlbumSelect *idleAlbumChooser();
     void loadCityDone(QNetworkReply *reply);

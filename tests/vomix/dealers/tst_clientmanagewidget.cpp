@@ -90,6 +90,10 @@ private slots:
     void addedDealerIsListedAndCounted();
     void editWithoutAStoredPasswordKeepsIt_data();
     void editWithoutAStoredPasswordKeepsIt();
+    void changedDealerKeepsItsWholeRecord_data();
+    void changedDealerKeepsItsWholeRecord();
+    void wordColumnsShowTheirWordsWhole();
+    void dealerFormLiesInTheMiddleOfItsWindow();
 
 private:
     void loadSharedList();
@@ -831,7 +835,7 @@ void TestClientManageWidget::addedDealerIsListedAndCounted()
         m_service->onCommand(command, FakeMakerService::yes());
     // what the service holds once the dealer is in: its price right among it
     QByteArray stored = five;
-    stored.replace("]}", R"(,{"id":"57","name":"新店","phone":"13900000057","city":"","brand":"北岸","is_start":"1",)"
+    stored.replace("]}", R"(,{"id":"57","uid":"u57","name":"新店","phone":"13900000057","city":"","brand":"北岸","is_start":"1",)"
                          R"("libs":"A,B","lib_right":"","albums":"","login_times":"0","edit_product_price":"1"}]})");
     m_service->onCommand("load_all_client", FakeMakerService::json(stored));
 
@@ -852,6 +856,8 @@ void TestClientManageWidget::addedDealerIsListedAndCounted()
     QCOMPARE(m_window->quotaText(), QString("您最多可以分配5个经销商账号，已分配5个，当前品牌5个"));
     QTRY_COMPARE(m_window->table()->item(rowOf("新店"), ClientManageWidget::ColEditPrice)->text(), QString("是"));
     QCOMPARE(requestsFor("do_client_coefficient").size(), 1);
+    // and the account the form could not know, which its 分配 gives folders to
+    QCOMPARE(m_window->table()->item(rowOf("新店"), 0)->data(Qt::UserRole).toMap().value("uid").toString(), QString("u57"));
 
     // the quota is reached: the next add is refused
     DialogAnswerer answers;
@@ -909,6 +915,158 @@ void TestClientManageWidget::editWithoutAStoredPasswordKeepsIt()
     // 王五 has no grade in the client information: none is set for it
     QVERIFY(requestsFor("update_client_grade").isEmpty());
     QCOMPARE(requestsFor("do_client_coefficient").first().queryValue("coefficient"), QString("1.8"));
+}
+
+void TestClientManageWidget::changedDealerKeepsItsWholeRecord_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("saved by the form") << "save" << "name" << QVariant("张三丰");
+    QTest::newRow("stopped") << "status" << "is_start" << QVariant("0");
+    QTest::newRow("price right") << "price" << "edit_product_price" << QVariant(true);
+}
+
+// A change accepted by the service changes its fields in the row's record
+// and keeps the rest of what the service gave for the dealer: its account,
+// its door picture, its grade, its counts.
+void TestClientManageWidget::changedDealerKeepsItsWholeRecord()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    qRegisterMetaType<VXClient>();
+    m_service->onCommand("load_all_client",
+                         FakeMakerService::json(QByteArray(kDealers).replace(R"({"id":"11",)", R"({"id":"11","uid":"u11",)")));
+    m_service->onCommand("load_all_client_info",
+                         FakeMakerService::json(R"([{"client_id":"11","grade_id":"1","door_url":"door/11.png"}])"));
+    loadSharedList();
+    delete m_window;
+    m_window = new ClientManageWidget;
+    m_window->show();
+    m_window->initBrandButtons();
+    QTRY_COMPARE(m_window->table()->rowCount(), 4);
+    const auto record = [this] {
+        QTableWidget *table = m_window->table();
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (table->item(row, ClientManageWidget::ColId)->text() == "11")
+                return table->item(row, ClientManageWidget::ColId)->data(Qt::UserRole).toMap();
+        }
+        return QVariantMap();
+    };
+    const QVariantMap before = record();
+    QCOMPARE(before.value("uid").toString(), QString("u11"));
+    QCOMPARE(before.value("door_url").toString(), QString("door/11.png"));
+
+    if (change == "save") {
+        m_service->onCommand("load_price_password", FakeMakerService::text(""));
+        m_service->onCommand("client_coefficient", FakeMakerService::json("[]"));
+        for (const char *command : {"set_client3d_show", "do_client_coefficient", "update_client_grade", "get_client3d_show"})
+            m_service->onCommand(command, FakeMakerService::yes());
+        m_service->onCommand("add_new_client", FakeMakerService::text("11"));
+        clickCell(rowOf("张三"), ClientManageWidget::ColModify);
+        ClientAdd *form = m_window->clientForm();
+        QVERIFY(form->isVisible());
+        form->findChild<QLineEdit *>("letName")->setText("张三丰");
+        QSignalSpy saved(form, &ClientAdd::infoSaved);
+        QTest::mouseClick(form->findChild<Button *>("btnSave"), Qt::LeftButton);
+        QTRY_COMPARE(saved.count(), 1);
+        QCOMPARE(requestsFor("add_new_client").size(), 1);
+        QCOMPARE(m_window->table()->item(rowOf("张三丰"), ClientManageWidget::ColName)->text(), QString("张三丰"));
+    } else if (change == "status") {
+        m_service->onCommand("stop_client", FakeMakerService::yes());
+        clickCell(rowOf("张三"), ClientManageWidget::ColStatus);
+        QCOMPARE(requestsFor("stop_client").size(), 1);
+    } else {
+        m_service->onCommand("update_client_can_set_price", FakeMakerService::yes());
+        clickCell(rowOf("张三"), ClientManageWidget::ColEditPrice);
+        QCOMPARE(requestsFor("update_client_can_set_price").size(), 1);
+    }
+
+    const QVariantMap after = record();
+    QCOMPARE(after.value(key), value);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (it.key() != key)
+            QVERIFY2(after.contains(it.key()), qPrintable(it.key()));
+    }
+    for (const char *kept : {"uid", "door_url", "grade", "login_times", "lib_right"})
+        QCOMPARE(after.value(kept), before.value(kept));
+}
+
+// At 1280x720 the columns of set words (状态, 可修改价格, 操作) show them
+// whole; a cell that must still elide tells its whole text in its tooltip.
+void TestClientManageWidget::wordColumnsShowTheirWordsWhole()
+{
+    QWidget host;
+    auto *row = new QHBoxLayout(&host);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *page = new ClientManageWidget;
+    row->addWidget(page);
+    host.resize(1280, 720);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QTRY_COMPARE(page->width(), host.width());
+    page->initBrandButtons();
+    QTRY_COMPARE(page->table()->rowCount(), 4);
+    QTableWidget *table = page->table();
+    const QFontMetrics metrics(table->font());
+    QHeaderView *header = table->horizontalHeader();
+    QStringList cut;
+    for (int col : {ClientManageWidget::ColStatus, ClientManageWidget::ColEditPrice, ClientManageWidget::ColModify,
+                    ClientManageWidget::ColDelete}) {
+        const QString caption = table->horizontalHeaderItem(col)->text();
+        if (header->fontMetrics().horizontalAdvance(caption) > table->columnWidth(col) - 8)
+            cut << caption;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            // the same room the cell's delegate leaves its text
+            if (metrics.horizontalAdvance(table->item(r, col)->text()) > table->columnWidth(col) - 8)
+                cut << table->item(r, col)->text();
+        }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('|'))));
+    // the table still reaches across the window
+    QTRY_COMPARE(header->length(), table->viewport()->width());
+    const QStringList faults = VomixTest::ScreenChecks::cutTexts(page);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// The dealer form opens in the middle of its window, and stays there when
+// the window changes its size, or opens again after it did.
+void TestClientManageWidget::dealerFormLiesInTheMiddleOfItsWindow()
+{
+    QWidget host;
+    auto *row = new QHBoxLayout(&host);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *page = new ClientManageWidget;
+    row->addWidget(page);
+    host.resize(1280, 720);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QTRY_COMPARE(page->width(), 1280);
+    page->initBrandButtons();
+    QTRY_COMPARE(page->table()->rowCount(), 4);
+    const auto offCentre = [page] {
+        const QPoint off = page->clientForm()->geometry().center() - page->rect().center();
+        return qMax(qAbs(off.x()), qAbs(off.y()));
+    };
+
+    QTest::mouseClick(page->addButton(), Qt::LeftButton);
+    ClientAdd *form = page->clientForm();
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->parentWidget(), page);
+    QVERIFY(!form->isWindow());
+    QVERIFY2(offCentre() <= 1, qPrintable(QString::number(offCentre())));
+
+    host.resize(1600, 900);
+    QTRY_COMPARE(page->width(), 1600);
+    QTRY_VERIFY2(offCentre() <= 1, qPrintable(QString::number(offCentre())));
+
+    form->close();
+    host.resize(1920, 1000);
+    QTRY_COMPARE(page->width(), 1920);
+    QTest::mouseClick(page->addButton(), Qt::LeftButton);
+    QVERIFY(form->isVisible());
+    QVERIFY2(offCentre() <= 1, qPrintable(QString::number(offCentre())));
 }
 
 VOMIX_TEST_MAIN(TestClientManageWidget)

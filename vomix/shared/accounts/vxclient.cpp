@@ -66,3 +66,20 @@ QVariantMap VXClient::toMap() const
     map.insert(QStringLiteral("area_id"), m_areaId);
     return map;
 }
+
+QVariantMap VXClient::formFields() const
+{
+    QVariantMap map;
+    map.insert(QStringLiteral("name"), m_name);
+    map.insert(QStringLiteral("phone"), m_phone);
+    map.insert(QStringLiteral("password"), m_password);
+    map.insert(QStringLiteral("city"), m_city);
+    map.insert(QStringLiteral("city_remark"), m_cityRemark);
+    map.insert(QStringLiteral("brand"), m_brand);
+    map.insert(QStringLiteral("address"), m_address);
+    map.insert(QStringLiteral("contact_phone"), m_contactPhone);
+    map.insert(QStringLiteral("libs"), m_libs.join(QLatin1Char(',')));
+    map.insert(QStringLiteral("albums"), m_albums.join(QLatin1Char(',')));
+    map.insert(QStringLiteral("area_id"), m_areaId);
+    return map;
+}

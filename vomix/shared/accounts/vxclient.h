@@ -22,6 +22,9 @@ public:
     // the dealer form sets.
     void fromMap(const QVariantMap &map);
     QVariantMap toMap() const;
+    // The fields the dealer form edits and saves, under their record keys:
+    // what a record takes from a save, keeping every key it has besides.
+    QVariantMap formFields() const;
 
     QStringList libs() const { return m_libs; }
     QStringList albums() const { return m_albums; }
