@@ -178,6 +178,12 @@ void OrderCartMainTableView::mouseDoubleClickEvent(QMouseEvent *event)
     OrderCommonTableView::mouseDoubleClickEvent(event);
 }
 
+void OrderCartMainTableView::setAllChecked(bool checked)
+{
+    m_header->setChecked(checked);
+    onChecked(checked);
+}
+
 void OrderCartMainTableView::onChecked(bool checked)
 {
     for (int row = 0; row < m_model->rowCount(); ++row) {

@@ -30,6 +30,8 @@ public:
 
 public slots:
     QVariantList selectPrimaryKeys();
+    // Ticks or unticks every line of the page, as the header's box does.
+    void setAllChecked(bool checked);
 
 signals:
     void deletePressed(bool showDlg, QVariantList ids);

@@ -1,6 +1,7 @@
 #include "ordercartmainwgt.h"
 
 #include "confirmdlg.h"
+#include "headercheckbox.h"
 #include "ordercartmaintableview.h"
 #include "ordercommonheaderview.h"
 #include "money.h"
@@ -8,11 +9,14 @@
 #include "paginationtool.h"
 #include "vdatabase.h"
 
+#include <QCheckBox>
 #include <QDebug>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QShowEvent>
@@ -118,7 +122,29 @@ OrderCartMainWgt::OrderCartMainWgt(QWidget *parent)
     m_table->setStyleSheet(m_table->commonStyleSheet());
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    // no cell is edited by the keys: Tab from the table, or from 全选 and
+    // the amount fields inside it, goes on to the next control
+    m_table->setTabKeyNavigation(false);
     centreLayout->addWidget(m_table);
+
+    // The header draws its box and takes its clicks but no Tab (a header
+    // holding the focus caught Tab): a real box over the drawn one is the
+    // keys' way to tick every line, and a click on it does the same.
+    m_cbSelectAll = new QCheckBox(header->viewport());
+    m_cbSelectAll->setObjectName(QStringLiteral("cbSelectAll"));
+    m_cbSelectAll->setAccessibleName(tr("全选"));
+    m_cbSelectAll->setFixedSize(HeaderCheckBox::Width, HeaderCheckBox::Height);
+    m_cbSelectAll->setCursor(Qt::PointingHandCursor);
+    m_cbSelectAll->setStyleSheet(QStringLiteral(
+            "QCheckBox{background: transparent; spacing: 0px;}"
+            "QCheckBox::indicator{width: 22px; height: 22px;}"
+            "QCheckBox::indicator:unchecked{image: url(:/images/order_tableview_unchecked.png);}"
+            "QCheckBox::indicator:checked{image: url(:/images/order_tableview_checked.png);}"));
+    header->viewport()->installEventFilter(this);
+    connect(header, &QHeaderView::sectionResized, this, &OrderCartMainWgt::placeSelectAll);
+    connect(m_table->horizontalScrollBar(), &QScrollBar::valueChanged, this, &OrderCartMainWgt::placeSelectAll);
+    connect(m_cbSelectAll, &QCheckBox::clicked, m_table, &OrderCartMainTableView::setAllChecked);
+    placeSelectAll();
 
     // the pager
     m_pager = new PaginationTool(bottom);
@@ -163,20 +189,41 @@ void OrderCartMainWgt::loadData()
         m_labelCount->setText(QStringLiteral("0"));
     }
     OrderTableSetup::setPagerCount(m_pager, lines, LinesPerPage);
+    showSelectAll();
     orderTabs();
+}
+
+void OrderCartMainWgt::placeSelectAll()
+{
+    const QHeaderView *header = m_table->horizontalHeader();
+    const QRect section(header->sectionViewportPosition(0), 0, header->sectionSize(0), header->viewport()->height());
+    m_cbSelectAll->move(HeaderCheckBox::rect(section).topLeft());
+}
+
+void OrderCartMainWgt::showSelectAll()
+{
+    m_cbSelectAll->setChecked(m_table->headerView()->isChecked());
+}
+
+bool OrderCartMainWgt::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched == m_table->horizontalHeader()->viewport())
+        placeSelectAll();
+    return QWidget::eventFilter(watched, event);
 }
 
 void OrderCartMainWgt::orderTabs()
 {
     // the rows' fields and the pager's buttons are made with each load and
     // join the window's Tab chain at its end, after 结算
-    const auto stopsIn = [](QWidget *area, QList<QWidget *> &stops) {
+    const auto stopsIn = [this](QWidget *area, QList<QWidget *> &stops) {
         for (QWidget *w = area->nextInFocusChain(); w != area; w = w->nextInFocusChain()) {
-            if (area->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+            if (w != m_cbSelectAll && area->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
                 stops << w;
         }
     };
-    QList<QWidget *> stops{m_table};
+    // 全选 lies in the table's header, above its rows
+    QList<QWidget *> stops{m_cbSelectAll, m_table};
     stopsIn(m_table, stops);
     stopsIn(m_pager, stops);
     stops << m_btnBalance;
@@ -189,6 +236,7 @@ void OrderCartMainWgt::onPageChanged(int pageIndex, int, int)
     if (pageIndex == 0)
         return;
     m_table->loadData(loadPageRows(pageIndex));
+    showSelectAll();
     orderTabs();
 }
 
@@ -220,6 +268,7 @@ QVariantList OrderCartMainWgt::loadPageRows(int page)
 
 void OrderCartMainWgt::onCheckStateChanged()
 {
+    showSelectAll();
     int amounts = 0;
     for (const QVariant &key : m_table->selectPrimaryKeys())
         amounts += key.toMap().value(QStringLiteral("count")).toInt(); // not money: pieces

@@ -9,6 +9,7 @@
 
 class OrderCartMainTableView;
 class PaginationTool;
+class QCheckBox;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -36,6 +37,7 @@ public:
     QLabel *countLabel() const { return m_labelCount; }
     QLabel *selectLabel() const { return m_labelSelect; }
     QPushButton *balanceButton() const { return m_btnBalance; }
+    QCheckBox *selectAllBox() const { return m_cbSelectAll; }
 
 public slots:
     void loadData();
@@ -47,14 +49,18 @@ signals:
 protected:
     // shown again, the page shows the cart as it is now
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void onPageChanged(int pageIndex, int startIndex, int endIndex);
     // The footer's counts from the lines as they stand.
     void countPieces();
-    // Tab runs as the page reads: select-all, the rows, the pager, 结算.
+    // Tab runs as the page reads: 全选, the table, its rows, the pager, 结算.
     void orderTabs();
     void onCheckStateChanged();
+    // 全选 over the header's first section, ticked as the header is.
+    void placeSelectAll();
+    void showSelectAll();
     void onBtnBalanceClicked(bool checked);
     void onDeletePressed(bool showDlg, QVariantList id);
 
@@ -66,6 +72,7 @@ private:
     QLabel *m_labelCount = nullptr;
     QLabel *m_labelSelect = nullptr;
     QPushButton *m_btnBalance = nullptr;
+    QCheckBox *m_cbSelectAll = nullptr;
 };
 
 #endif // ORDERCARTMAINWGT_H

@@ -27,6 +27,9 @@ ShareTemplet::ShareTemplet(QWidget *parent)
 
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
+    // Tab goes from 全选 straight to the catalogues, each scrolled into view
+    // as it gets the focus; the grid itself is no stop
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *contents = new QWidget(scroll);
     auto *outer = new QGridLayout(contents);
     m_layout = new QGridLayout;

@@ -30,6 +30,7 @@
 #include "productcustomerutil.h"
 #include "productdetailview.h"
 #include "productdetailwgt.h"
+#include "productdetailwgtform.h"
 #include "productitem.h"
 #include "productlineprices.h"
 #include "productshowwidgetex.h"
@@ -71,6 +72,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -102,7 +104,7 @@ const int kSlotStep = 108;
 const int kTopRow = 116;
 const int kBand = 230;
 const int kTabsHeight = 210;
-const int kColumnWidth = 220; // the order panel's price rows want 208
+const int kColumnWidth = 220; // narrowest; the order panel's rows may want more
 const int kColourCaption = 52;
 const int kMinColourList = 130; // one swatch with its name
 const int kCatelogHeight = 449;
@@ -300,6 +302,9 @@ void MatchDlg::buildWidgets()
     m_orderPanelHeight = m_detailForm->height();
     m_detailForm->hide();
     m_detailForm->installEventFilter(this);
+    // its rows change with the product, the materials and the breakdown
+    // folded out: the column then takes the width they need
+    m_detailForm->form()->scrollAreaWgt->installEventFilter(this);
 }
 
 void MatchDlg::layoutWidgets()
@@ -307,7 +312,8 @@ void MatchDlg::layoutWidgets()
     const int w = width();
     const int h = height();
     const int bandTop = h - kBand;
-    const int columnX = w - kColumnWidth;
+    const int column = columnWidth();
+    const int columnX = w - column;
     placeView(pictureArea());
     m_lblBack->setGeometry(0, bandTop, w, kBand);
     m_tabWidget->setGeometry(0, bandTop, w, kTabsHeight);
@@ -319,14 +325,15 @@ void MatchDlg::layoutWidgets()
         QStringLiteral("image: url(:/images/product_magnifier.png); background-repeat:no-repeat"));
     fitTabBar();
 
+    m_lblColor->setFixedSize(column, kColourCaption);
     m_lblColor->move(columnX, 0);
     int columnBottom = bandTop;
     if (!m_detailForm->isHidden()) {
         const int panel = qMax(0, qMin(m_orderPanelHeight, bandTop - kColourCaption - kMinColourList));
-        m_detailForm->setGeometry(columnX, bandTop - panel, kColumnWidth, panel);
+        m_detailForm->setGeometry(columnX, bandTop - panel, column, panel);
         columnBottom -= panel;
     }
-    m_colorView->setFixedSize(kColumnWidth, qMax(0, columnBottom - kColourCaption));
+    m_colorView->setFixedSize(column, qMax(0, columnBottom - kColourCaption));
     m_colorView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_colorView->move(columnX, kColourCaption);
 
@@ -352,7 +359,51 @@ void MatchDlg::layoutWidgets()
 QRect MatchDlg::pictureArea() const
 {
     const int bandTop = height() - kBand;
-    return QRect(0, kTopRow, qMax(1, width() - kColumnWidth), qMax(1, bandTop - kTopRow));
+    return QRect(0, kTopRow, qMax(1, width() - columnWidth()), qMax(1, bandTop - kTopRow));
+}
+
+int MatchDlg::orderPanelWidth() const
+{
+    // What the rows need side by side, with room kept for the bar that
+    // scrolls them up and down where the column is short. The breakdown and
+    // the attributes lie in holders of a set least width, which their
+    // layout takes over what the rows in them need: those are asked too.
+    const ProductDetailWgtForm *form = m_detailForm->form();
+    const QScrollArea *area = form->scrollArea;
+    const QWidget *rows = area->widget();
+    int need = qMax(rows->minimumSizeHint().width(), rows->minimumWidth());
+    for (const QWidget *holder : {form->detail_price_widget, form->attrWidget}) {
+        if (!holder->isHidden())
+            need = qMax(need, holder->minimumSizeHint().width());
+    }
+    return need + area->verticalScrollBar()->sizeHint().width() + 2 * area->frameWidth();
+}
+
+int MatchDlg::columnWidth() const
+{
+    if (m_detailForm->isHidden())
+        return kColumnWidth;
+    // a name past all measure scrolls rather than push the room away
+    return qBound(kColumnWidth, orderPanelWidth(), qMax(kColumnWidth, width() / 3));
+}
+
+void MatchDlg::fitOrderPanel()
+{
+    m_orderPanelFitQueued = false;
+    const int column = columnWidth();
+    if (m_detailForm->isHidden() || m_detailForm->width() == column)
+        return;
+    if (!controlsAway()) {
+        layoutWidgets();
+        return;
+    }
+    // the controls away stay away: only the panel and the room beside it move
+    QRect panel = m_detailForm->geometry();
+    panel.setLeft(width() - column);
+    m_detailForm->setGeometry(panel);
+    QRect area = rect();
+    area.setRight(panel.x() - 1);
+    placeView(area);
 }
 
 void MatchDlg::placeView(const QRect &area)
@@ -478,7 +529,8 @@ void MatchDlg::enterFullScreent()
         if (widget == m_btnBack) {
             to.rx() += at.x() >= 0 ? -100 : 100;
         } else if (widget == m_colorView || widget == m_lblColor) {
-            to.rx() += at.x() <= W ? 300 : -300;
+            // out past the edge by its whole width, back to the column's place
+            to.rx() = at.x() <= W ? W + 80 : W - columnWidth();
         } else if (widget == m_tabWidget || widget == m_lblBack || widget == m_btnCatelog || widget == m_search
                    || widget == m_lblMagnifier || widget == m_lblCatelogIcon) {
             to.ry() += at.y() <= H ? 400 : -400;
@@ -781,7 +833,7 @@ bool MatchDlg::controlsAway() const
 
 QPoint MatchDlg::catelogPlace(bool shown) const
 {
-    const int x = shown ? width() - kColumnWidth - m_catelog->width() : width();
+    const int x = shown ? width() - columnWidth() - m_catelog->width() : width();
     return QPoint(x, kTopRow + kGap);
 }
 
@@ -1714,6 +1766,12 @@ bool MatchDlg::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_detailForm
         && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
         layoutWidgets();
+    // its rows laid out anew: once they are, the column follows their width
+    if (event->type() == QEvent::LayoutRequest && !m_orderPanelFitQueued
+        && watched == m_detailForm->form()->scrollAreaWgt) {
+        m_orderPanelFitQueued = true;
+        QMetaObject::invokeMethod(this, &MatchDlg::fitOrderPanel, Qt::QueuedConnection);
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -199,6 +199,11 @@ private:
     bool controlsAway() const;
     // The room picture's part of the window, between the controls.
     QRect pictureArea() const;
+    // The colour column, and the order panel at its foot, as wide as the
+    // panel's rows need while it shows; never narrower than the colours.
+    int columnWidth() const;
+    int orderPanelWidth() const;
+    void fitOrderPanel();
     // Gives the room picture that part and fits the picture to it.
     void placeView(const QRect &area);
     // The colour list shows the product's colour as the current one.
@@ -268,6 +273,7 @@ private:
     bool m_catelogShown = false;
     int m_catelogContent = 0; // the height of the entries it last showed
     int m_orderPanelHeight = 0;
+    bool m_orderPanelFitQueued = false;
     bool m_roomReady = false; // the loader has this room's data
     bool m_showCatelog = false;
     Button *m_hint = nullptr;

@@ -3,6 +3,8 @@
 #include "button.h"
 #include "confirmanswerer.h"
 #include "dialoganswerer.h"
+#include "focusmark.h"
+#include "focusring.h"
 #include "fakemakerservice.h"
 #include "orderadd.h"
 #include "orderaddwood.h"
@@ -13,6 +15,7 @@
 #include "orderdata.h"
 #include "ordersendview.h"
 #include "ordersendwidget.h"
+#include "screenchecks.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 #include "warnanswerer.h"
@@ -21,6 +24,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableWidget>
 
@@ -52,6 +56,7 @@ private slots:
     void rowsShowTheLines();
     void clickTogglesTheCheck();
     void selectAllClearsEveryRow();
+    void selectAllTakesTheKeys();
     void deletingCheckedRemovesExactlyThose();
     void deletingWithNothingCheckedWarns();
     void declinedDeletionKeepsTheLine();
@@ -237,6 +242,38 @@ void TestOrderCart::selectAllClearsEveryRow()
     QVERIFY(cart->view()->selectedOrders().isEmpty());
     QTest::mouseClick(all, Qt::LeftButton, Qt::NoModifier, QPoint(5, all->height() / 2));
     QCOMPARE(cart->view()->selectedOrders().size(), 3);
+}
+
+// 全选 is reached by Tab after the lines, ticks and unticks them all by
+// Space, and Tab goes on past it; every stop shows where the keys are.
+void TestOrderCart::selectAllTakesTheKeys()
+{
+    FocusRing::install();
+    const auto off = qScopeGuard([] { FocusRing::uninstall(); });
+    OrderCart *cart = OrderCart::getInstance(QStringLiteral("OrderCart"), m_top);
+    fill(*cart, 3);
+    cart->show();
+    QVERIFY(QTest::qWaitForWindowExposed(cart));
+    m_top->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_top));
+    auto *all = cart->findChild<QCheckBox *>(QStringLiteral("cbSelectAll"));
+    QVERIFY(all);
+    OrderCartView *view = cart->view();
+    view->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(view, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), all);
+    QTest::keyClick(all, Qt::Key_Space);
+    QVERIFY(all->isChecked());
+    QCOMPARE(view->selectedOrders().size(), 3);
+    QTest::keyClick(all, Qt::Key_Space);
+    QVERIFY(!all->isChecked());
+    QVERIFY(view->selectedOrders().isEmpty());
+    QTest::keyClick(all, Qt::Key_Tab);
+    QTRY_VERIFY(QApplication::focusWidget() != all);
+    QVERIFY(cart->isAncestorOf(QApplication::focusWidget()));
+
+    const QStringList faults = VomixTest::ScreenChecks::focusMarkMissing(cart, FocusMark::accent());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
 }
 
 void TestOrderCart::deletingCheckedRemovesExactlyThose()

@@ -1,6 +1,8 @@
 #include "testmain.h"
 
 #include "confirmanswerer.h"
+#include "focusmark.h"
+#include "focusring.h"
 #include "localschema.h"
 #include "money.h"
 #include "ordercartmaindelegate.h"
@@ -10,16 +12,19 @@
 #include "ordercommonheaderview.h"
 #include "orderimageviewer.h"
 #include "paginationtool.h"
+#include "screenchecks.h"
 #include "productdetailwgt.h"
 #include "productdetailwgtform.h"
 #include "testenvironment.h"
 #include "testpictures.h"
 #include "vdatabase.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStandardItemModel>
 
@@ -87,6 +92,7 @@ private slots:
     void pictureIsFittedAndOpensTheViewer();
     void lineWrittenByTheFormAppears();
     void tabRunsAsThePageReads();
+    void selectAllTakesTheKeys();
 
 private:
     void seedEight();
@@ -618,6 +624,8 @@ void TestOrderCartMainWgt::tabRunsAsThePageReads()
     auto *layout = new QHBoxLayout(&window);
     layout->addWidget(rail);
     m_page = new OrderCartMainWgt(&window);
+    // cleanup deletes the page: the window does not
+    const auto release = qScopeGuard([this] { m_page->setParent(nullptr); });
     layout->addWidget(m_page);
     auto *after = new QPushButton(QStringLiteral("公司"), &window);
     layout->addWidget(after);
@@ -628,24 +636,98 @@ void TestOrderCartMainWgt::tabRunsAsThePageReads()
     auto *table = m_page->findChild<OrderCartMainTableView *>();
     auto *pager = m_page->findChild<PaginationTool *>();
     auto *balance = m_page->findChild<QPushButton *>(QStringLiteral("btnBalance"));
-    QVERIFY(table && pager && balance);
+    auto *selectAll = m_page->findChild<QCheckBox *>(QStringLiteral("cbSelectAll"));
+    QVERIFY(table && pager && balance && selectAll);
     QTRY_VERIFY(!pager->findChildren<QPushButton *>().isEmpty());
     QList<QWidget *> stops;
     for (QWidget *w = rail->nextInFocusChain(); w != rail; w = w->nextInFocusChain()) {
         if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && m_page->isAncestorOf(w))
             stops << w;
     }
+    // the header's 全选 above the rows, then the rows' fields
+    const int first = stops.indexOf(selectAll);
     const int rows = stops.indexOf(table);
+    int firstOfRow = -1;
     int firstOfPager = -1;
-    for (int i = 0; i < stops.size() && firstOfPager < 0; ++i) {
-        if (pager->isAncestorOf(stops.at(i)))
+    for (int i = 0; i < stops.size(); ++i) {
+        if (firstOfRow < 0 && stops.at(i) != selectAll && stops.at(i) != table && table->isAncestorOf(stops.at(i)))
+            firstOfRow = i;
+        if (firstOfPager < 0 && pager->isAncestorOf(stops.at(i)))
             firstOfPager = i;
     }
     const int last = stops.indexOf(balance);
-    QVERIFY2(rows == 0 && rows < firstOfPager && last == stops.size() - 1,
-             qPrintable(QStringLiteral("%1 %2 %3").arg(rows).arg(firstOfPager).arg(last)));
-    m_page->setParent(nullptr);
+    QVERIFY2(first == 0 && rows == 1 && rows < firstOfRow && firstOfRow < firstOfPager
+                     && last == stops.size() - 1,
+             qPrintable(QStringLiteral("%1 %2 %3 %4 %5").arg(first).arg(rows).arg(firstOfRow).arg(firstOfPager)
+                                .arg(last)));
 }
 
 VOMIX_TEST_MAIN(TestOrderCartMainWgt)
+// 全选 is reached by Tab as the page reads, ticks every line of the page by
+// Space and unticks them again, follows the lines' own boxes, and Tab goes
+// on past it; every stop of the page shows where the keys are.
+void TestOrderCartMainWgt::selectAllTakesTheKeys()
+{
+    seedEight();
+    FocusRing::install();
+    const auto off = qScopeGuard([] { FocusRing::uninstall(); });
+    QWidget window;
+    auto *rail = new QPushButton(QStringLiteral("产品"), &window);
+    auto *layout = new QHBoxLayout(&window);
+    layout->addWidget(rail);
+    m_page = new OrderCartMainWgt(&window);
+    const auto release = qScopeGuard([this] { m_page->setParent(nullptr); });
+    layout->addWidget(m_page);
+    window.resize(1300, 900);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    m_page->loadData();
+    auto *box = m_page->findChild<QCheckBox *>(QStringLiteral("cbSelectAll"));
+    QVERIFY(box);
+    OrderCartMainTableView *table = m_page->table();
+    QTRY_COMPARE(table->model()->rowCount(), 7);
+    const auto ticked = [table] {
+        int count = 0;
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            count += table->isRowChecked(row) ? 1 : 0;
+        return count;
+    };
+
+    rail->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(rail, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+    // the box lies over the header's own, where a user looks for it
+    const QRect drawn(box->mapTo(table->horizontalHeader(), QPoint(0, 0)), box->size());
+    QVERIFY2(drawn.contains(QPoint(27, 22)), qPrintable(QStringLiteral("%1,%2").arg(drawn.x()).arg(drawn.y())));
+
+    QTest::keyClick(box, Qt::Key_Space);
+    QCOMPARE(ticked(), 7);
+    QVERIFY(box->isChecked());
+    QVERIFY(table->headerView()->isChecked());
+    QCOMPARE(m_page->selectLabel()->text(), QString("28"));
+    // a line unticked by its own box unticks 全选; Space ticks them all again
+    clickCell(3, 0);
+    QVERIFY(!box->isChecked());
+    QCOMPARE(m_page->selectLabel()->text(), QString("24"));
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_Space);
+    QCOMPARE(ticked(), 7);
+    QVERIFY(box->isChecked());
+    QTest::keyClick(box, Qt::Key_Space);
+    QCOMPARE(ticked(), 0);
+    QVERIFY(!box->isChecked());
+    QVERIFY(!table->headerView()->isChecked());
+    QCOMPARE(m_page->selectLabel()->text(), QString("0"));
+
+    // Tab goes on past it, into the page
+    QTest::keyClick(box, Qt::Key_Tab);
+    QTRY_VERIFY(QApplication::focusWidget() != box);
+    QVERIFY(m_page->isAncestorOf(QApplication::focusWidget()));
+
+    box->setFocus(Qt::OtherFocusReason);
+    const QStringList faults = VomixTest::ScreenChecks::focusMarkMissing(&window, FocusMark::accent());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+}
+
 #include "tst_ordercartmainwgt.moc"

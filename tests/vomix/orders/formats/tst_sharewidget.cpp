@@ -3,6 +3,9 @@
 #include "confirmanswerer.h"
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
+#include "focusmark.h"
+#include "focusring.h"
+#include "screenchecks.h"
 #include "sharetemplet.h"
 #include "sharewidget.h"
 #include "vnetwork.h"
@@ -11,6 +14,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QScopeGuard>
 
 using Fendal::VNetwork;
 using Fendal::VSetting;
@@ -30,6 +34,7 @@ private slots:
 
     void cataloguesMakeRowsOfTen();
     void selectAllTicksOneLibrary();
+    void selectAllTakesTheKeys();
     void sendsTheTickedCatalogues_data();
     void sendsTheTickedCatalogues();
     void noTickAsksForOneAndSendsNothing();
@@ -159,6 +164,44 @@ void TestShareWidget::selectAllTicksOneLibrary()
     QVERIFY(dialog.rows().at(1)->checkedCatalogueIds().isEmpty());
     QTest::mouseClick(all, Qt::LeftButton, Qt::NoModifier, QPoint(5, all->height() / 2));
     QVERIFY(dialog.rows().first()->checkedCatalogueIds().isEmpty());
+}
+
+// Each library's 全选 is reached by Tab before its catalogues, ticks and
+// unticks them all by Space, and Tab goes on to its first catalogue; every
+// stop of the dialog shows where the keys are.
+void TestShareWidget::selectAllTakesTheKeys()
+{
+    FocusRing::install();
+    const auto off = qScopeGuard([] { FocusRing::uninstall(); });
+    ShareWidget dialog;
+    openLoaded(dialog);
+    if (QTest::currentTestFailed())
+        return;
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    ShareTemplet *doors = dialog.rows().first();
+    QCheckBox *all = doors->selectAllBox();
+    QWidget *from = QApplication::focusWidget() ? QApplication::focusWidget() : &dialog;
+    QStringList passed;
+    for (int press = 0; press < 80 && QApplication::focusWidget() != all; ++press) {
+        QTest::keyClick(from, Qt::Key_Tab);
+        from = QApplication::focusWidget();
+        QVERIFY(from);
+        if (doors->boxes().contains(qobject_cast<QCheckBox *>(from)))
+            passed << static_cast<QCheckBox *>(from)->text();
+    }
+    QCOMPARE(QApplication::focusWidget(), all);
+    QVERIFY2(passed.isEmpty(), qPrintable("reached after " + passed.join(", ")));
+
+    QTest::keyClick(all, Qt::Key_Space);
+    QCOMPARE(doors->checkedCatalogueIds().size(), 23);
+    QTest::keyClick(all, Qt::Key_Space);
+    QVERIFY(doors->checkedCatalogueIds().isEmpty());
+    QTest::keyClick(all, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), doors->boxes().first());
+
+    const QStringList faults = VomixTest::ScreenChecks::focusMarkMissing(&dialog, FocusMark::accent());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
 }
 
 void TestShareWidget::sendsTheTickedCatalogues_data()

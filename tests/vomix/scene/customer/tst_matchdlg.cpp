@@ -43,6 +43,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -115,6 +116,8 @@ private slots:
     void searchFieldSaysWhatItSearches();
     void onlyTheOpenTabShowsItsList_data();
     void onlyTheOpenTabShowsItsList();
+    void orderPanelRowsShowWhole_data();
+    void orderPanelRowsShowWhole();
 
 private:
     void openRoom();
@@ -1757,6 +1760,107 @@ void TestMatchDlg::searchFieldSaysWhatItSearches()
             ink += VomixTest::ScreenChecks::contrast(shown.pixelColor(x, y), ground) > 2.0;
     }
     QVERIFY2(ink > 20, "the empty field shows no words");
+}
+
+void TestMatchDlg::orderPanelRowsShowWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1280x720") << QSize(1280, 720);
+    QTest::newRow("1600x900") << QSize(1600, 900);
+}
+
+// A product with materials as the library names them, its breakdown open: every row of the order panel shows whole, with no
+// bar to scroll sideways, and the panel lies clear of the room and the
+// window's other controls.
+void TestMatchDlg::orderPanelRowsShowWhole()
+{
+    QFETCH(QSize, size);
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("INSERT INTO product(id,name,file_url,thumb_url,price,unit) "
+                       "VALUES(8,'推拉衣柜 双开门','p/p5.png','','12800.50',0)"));
+    QVERIFY(query.exec("INSERT INTO product_area(id,pid,name,select_area,bids,type,ellipse,horizontal,vertical,"
+                       "rotate,priority,default_bid) VALUES"
+                       "(105,8,'门板','0,0;1,0;1,0.4;0,0.4;t','18',0,0,0,0,0,1,18),"
+                       "(106,8,'边框','0,0.6;1,0.6;1,1;0,1;t','19',0,0,0,0,0,2,19)"));
+    QVERIFY(query.exec("INSERT INTO bom(id,cid,name,thumb_url,file_url,price,unit) VALUES"
+                       "(18,1,'白橡木实木复合板 哑光','','b/m18.png','1288.80',0),"
+                       "(19,1,'铝镁合金窄边框 香槟金','','b/m19.png','135.10',3)"));
+    CompositionFixture::setMaterials({{11, kDoor}, {12, Qt::green}, {13, kFrame}, {18, Qt::yellow}, {19, Qt::cyan}},
+                                     {{18, {{"price", "1288.80"}, {"unit", "0"}, {"name", "白橡木实木复合板 哑光"}}},
+                                      {19, {{"price", "135.10"}, {"unit", "3"}, {"name", "铝镁合金窄边框 香槟金"}}}});
+    const auto restore = qScopeGuard([] {
+        CompositionFixture::setMaterials({{11, kDoor}, {12, Qt::green}, {13, kFrame}});
+        QSqlQuery clean(VDataBase::getInstance()->getDataBase());
+        clean.exec("DELETE FROM product WHERE id = 8");
+        clean.exec("DELETE FROM product_area WHERE pid = 8");
+        clean.exec("DELETE FROM bom WHERE id IN (18, 19)");
+    });
+
+    m_dlg->setGeometry(QRect(QPoint(0, 0), size));
+    m_dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dlg));
+    QCOMPARE(m_dlg->size(), size);
+    openRoom();
+    ProductInfo info;
+    info.id = "8";
+    info.name = "推拉衣柜 双开门";
+    info.fileUrl = "p/p5.png";
+    m_dlg->fillProduct(&info);
+    QTRY_VERIFY(!m_dlg->isLoadingBoms());
+    m_dlg->doOrder();
+    ProductDetailWgt *panel = m_dlg->detailForm();
+    QVERIFY(panel->isVisible());
+    QTRY_COMPARE(panel->attrValues().value("门板"), QString("白橡木实木复合板 哑光"));
+    QTest::mouseClick(panel->form()->labelMoneyAll, Qt::LeftButton);
+    QVERIFY(panel->form()->detail_price_widget->isVisible());
+
+    QScrollArea *area = panel->form()->scrollArea;
+    QWidget *viewport = area->viewport();
+    const auto rowFaults = [panel, area, viewport] {
+        QStringList found;
+        if (area->horizontalScrollBar()->isVisible())
+            found << "the panel scrolls sideways";
+        for (QLabel *label : area->widget()->findChildren<QLabel *>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            const QRect shown(label->mapTo(viewport, QPoint(0, 0)), label->size());
+            if (shown.left() < 0 || shown.right() >= viewport->width())
+                found << QStringLiteral("\"%1\" lies beyond the panel's edge").arg(label->text());
+        }
+        return found << VomixTest::ScreenChecks::cutTexts(panel);
+    };
+    // the panel follows its rows once they are laid out
+    QTRY_VERIFY2_WITH_TIMEOUT(rowFaults().isEmpty(), qPrintable(rowFaults().join("\n")), 10000);
+    QStringList faults;
+    const QRect place = panel->geometry();
+    if (!m_dlg->rect().contains(place))
+        faults << "the panel leaves the window";
+    QList<QWidget *> others{m_dlg->view(), m_dlg->colorView(), m_dlg->findChild<QLabel *>("lblColor"),
+                            m_dlg->tabWidget()};
+    for (const char *name : {"btnBack", "btnOrder", "btnQRCode", "btnExport", "btnDoorOpening", "btnMoreProduct"})
+        others << m_dlg->findChild<QWidget *>(QString::fromLatin1(name));
+    for (OutlineLabel *caption : m_dlg->findChildren<OutlineLabel *>())
+        others << caption;
+    for (QWidget *other : others) {
+        if (other->isVisible() && other->geometry().intersects(place))
+            faults << QStringLiteral("the panel lies over %1").arg(
+                    other->objectName().isEmpty() ? QString::fromLatin1(other->metaObject()->className())
+                                                  : other->objectName());
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+
+    // with the controls away, a size typed makes the frame's amount longer
+    // than any row was: the panel widens beside the room, and the controls
+    // stay away
+    toggleControls();
+    QVERIFY(m_dlg->findChild<QWidget *>("btnBack")->x() < 0);
+    const int before = panel->width();
+    QTest::keyClicks(panel->form()->editWidth, "9999999");
+    QTRY_VERIFY2_WITH_TIMEOUT(panel->width() > before, qPrintable(QString::number(before)), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(rowFaults().isEmpty(), qPrintable(rowFaults().join("\n")), 10000);
+    QCOMPARE(panel->geometry().right(), m_dlg->width() - 1);
+    QVERIFY(!m_dlg->view()->geometry().intersects(panel->geometry()));
+    QVERIFY(m_dlg->findChild<QWidget *>("btnBack")->x() < 0);
 }
 
 #include "tst_matchdlg.moc"
