@@ -5,8 +5,8 @@
 #include <QStringList>
 
 // The header of the order tables: one section may carry a check box that
-// checks or unchecks all rows (a Tab stop then, Space checks it), others
-// may draw their header item's icon.
+// checks or unchecks all rows on a click (the keys reach it through a check
+// box the page lays over it), others may draw their header item's icon.
 class OrderCommonHeaderView : public QHeaderView
 {
     Q_OBJECT
