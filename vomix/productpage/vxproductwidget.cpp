@@ -30,6 +30,7 @@
 #include "vxproducttab.h"
 #include "vxproducttabsort.h"
 #include "vxproductwidgetform.h"
+#include "warndlg.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -150,6 +151,7 @@ VXProductWidget::VXProductWidget(QWidget *parent)
     m_sceneModel = new VXProductSceneModel(this);
     connect(m_sceneModel, &VXProductSceneModel::roomDataReceived, this, &VXProductWidget::parseRoomData);
     connect(m_sceneModel, &VXProductSceneModel::bomDataReceived, this, &VXProductWidget::parseBomAreaData);
+    connect(m_sceneModel, &VXProductSceneModel::loadFailed, this, &VXProductWidget::productReadFailed);
 
     // 4.
     m_scene = new VXProductScene(m_form->graphicsView);
@@ -327,6 +329,7 @@ void VXProductWidget::loadProductScene(const QModelIndex &index)
     m_scene->setSceneRect(0, 0, m_form->graphicsView->width(), m_form->graphicsView->height());
 
     const QString productId = index.data(ProductRole::Id).toString();
+    m_readFailureToTell = Fendal::VSetting().hasNetwork();
     m_sceneModel->load(index);
     VXProductItem *product = m_scene->productItem();
     emit sendPixmap(product ? product->pixmap() : QPixmap());
@@ -337,6 +340,7 @@ void VXProductWidget::loadProductScene(const QModelIndex &index)
         m_form->colorListView->setViewMode(QListView::IconMode);
         m_form->colorListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_form->colorListView->setIconSize(QSize(130, 100));
+        connect(m_colorModel, &VXProductSceneColorModel::loadFailed, this, &VXProductWidget::productReadFailed);
     }
     m_colorModel->load(productId);
 
@@ -345,6 +349,7 @@ void VXProductWidget::loadProductScene(const QModelIndex &index)
         connect(m_detailModel, &VXProductDetailModel::loadProductDetail, this, &VXProductWidget::addProductDetail);
         connect(m_detailModel, &VXProductDetailModel::loadProductDetailFinished, this,
                 [this] { adjustTabReady(DetailReady); });
+        connect(m_detailModel, &VXProductDetailModel::loadFailed, this, &VXProductWidget::productReadFailed);
     }
     m_detailModel->load(productId);
 
@@ -396,6 +401,16 @@ void VXProductWidget::roomAreaClicked(int productId)
     VXProductItem *product = m_scene->productItem();
     if (product && product->getProductId().toInt() != productId)
         loadProductById(QString::number(productId));
+}
+
+void VXProductWidget::productReadFailed(const QString &reason)
+{
+    // the colours, areas, materials and details fail together when the
+    // service is away: one message, not one per request
+    if (!m_readFailureToTell)
+        return;
+    m_readFailureToTell = false;
+    WarnDlg::inform(tr("读取产品数据失败：") + reason, this);
 }
 
 // ---- tabs -------------------------------------------------------------------
@@ -460,6 +475,7 @@ void VXProductWidget::parseBomAreaData(QList<BomArea> areas)
             model->setCurrentBid(index.data(IdRole).toString());
         });
         connect(view, &VXBaseView::sLoadData, model, QOverload<>::of(&VXProductSceneBomModel::loadData));
+        connect(model, &VXProductSceneBomModel::loadFailed, this, &VXProductWidget::productReadFailed);
         setUpTabList(view);
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         view->setModel(proxy);

@@ -164,6 +164,9 @@ protected:
 
 private:
     void setBodyBackground(const QPixmap &picture);
+    // A read of the product shown failed: said once per product opened, and
+    // never off line, where the page reads the local tables.
+    void productReadFailed(const QString &reason);
     // The list of load `serial`: its picture is taken while that load is the newest.
     void backgroundListed(QNetworkReply *reply, quint64 serial);
 
@@ -205,6 +208,7 @@ private:
     ProductShowWidgetEx *m_productPicker = nullptr;
     std::unique_ptr<ProductUtilHolder> m_holder;
     int m_readyBits = 0;
+    bool m_readFailureToTell = false;
     VXProductTabSort *m_tabSort = nullptr;
     // Tab records handed to the sorter and not yet placed; the page owns them.
     QList<VXProductTab *> m_waitingTabs;

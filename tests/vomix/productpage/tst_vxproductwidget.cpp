@@ -11,7 +11,10 @@
 #include "vxbomitem.h"
 #include "vxproductbomview.h"
 #include "vxproductdetailmodel.h"
+#include "vxproductscenecolormodel.h"
+#include "vxproductscenemodel.h"
 #include "vxproductgraphicsview.h"
+#include "vxgraphicstextitem.h"
 #include "vxproductitem.h"
 #include "vxproductscene.h"
 #include "vxproductscenebommodel.h"
@@ -30,6 +33,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
@@ -85,6 +89,12 @@ private slots:
     void failedDescriptionSaveAsksBeforeLeaving_data();
     void failedDescriptionSaveAsksBeforeLeaving();
     void pictureMenuHasItsOwnBackground();
+    void failedReadsAreToldOncePerProduct_data();
+    void failedReadsAreToldOncePerProduct();
+    void failedMaterialListsAreToldOnce();
+    void offlinePageSaysNothingOfTheService();
+    void lateFailureOfAnEarlierProductSaysNothing();
+    void descriptionFrameLiesRoundItsText();
     void pageGoesBeforeTheApplication();
 
 private:
@@ -642,6 +652,185 @@ void TestVXProductWidget::failedDescriptionSaveAsksBeforeLeaving()
     description->click();
     QVERIFY(!m_page->scene()->productDescriptionEditStatus());
     QCOMPARE(answerer.seen().size(), 2);
+}
+
+void TestVXProductWidget::failedReadsAreToldOncePerProduct_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("connection refused") << int(FakeMakerService::Reply::Answer) << true
+                                        << "读取产品数据失败：连接被拒绝";
+    QTest::newRow("no answer in time") << int(FakeMakerService::Reply::Hang) << false << "读取产品数据失败：请求超时";
+    QTest::newRow("answer is no JSON") << int(FakeMakerService::Reply::Answer) << false << "读取产品数据失败：服务器出错";
+}
+
+// With the service away the colours, the areas and the details all fail:
+// the user meets one message with the reason, and again for the next
+// product opened.
+void TestVXProductWidget::failedReadsAreToldOncePerProduct()
+{
+    QFETCH(int, action);
+    QFETCH(bool, refused);
+    QFETCH(QString, message);
+    FakeMakerService::Reply away = FakeMakerService::text("<html>502 Bad Gateway</html>");
+    away.action = FakeMakerService::Reply::Action(action);
+    for (const char *command : {"load_pro_area", "load_color_setting", "load_product_detail"})
+        m_service->onCommand(command, away);
+    VNetwork::setCommandTimeout(500);
+    if (refused) {
+        for (const char *key : {"defalut", "product"})
+            VNetwork::getInstance(key)->setServerUrl(
+                    QStringLiteral("http://127.0.0.1:%1/%2/index.php?").arg(FakeMakerService::closedPort()).arg(key));
+    }
+    const auto restore = qScopeGuard([this] { pointEndpoints(m_service, "sess-productpage"); });
+
+    // room for a box per failed request, so that one too many shows as such
+    DialogAnswerer answerer;
+    for (int i = 0; i < 6; ++i)
+        answerer.acceptNext();
+    for (const char *product : {"12", "14"}) {
+        const int before = answerer.seen().size();
+        QSignalSpy areas(m_page->sceneModel(), &VXProductSceneModel::loadFailed);
+        m_page->loadProductById(product);
+        QSignalSpy colours(m_page->colorModel(), &VXProductSceneColorModel::loadFailed);
+        QSignalSpy details(m_page->detailModel(), &VXProductDetailModel::loadFailed);
+        // every read has ended, and failed, before the count is taken
+        QTRY_VERIFY_WITH_TIMEOUT(areas.count() == 1 && colours.count() == 1 && details.count() == 1, 20000);
+        QTRY_COMPARE(answerer.seen().size(), before + 1);
+        QCOMPARE(answerer.lastSeen().className, QString("WarnDlg"));
+        QVERIFY2(answerer.lastSeen().texts.contains(message), qPrintable(answerer.lastSeen().texts.join('|')));
+        QCOMPARE(m_page->colorModel()->rowCount(), 0);
+        QCOMPARE(m_page->tabWidget()->count(), 0);
+    }
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+    QCOMPARE(answerer.seen().size(), 2);
+}
+
+// Each material area's list is a read of its own: two that fail make one
+// message, like the page's other reads.
+void TestVXProductWidget::failedMaterialListsAreToldOnce()
+{
+    m_service->onCommand("load_bom_with_bids", FakeMakerService::text("<html>busy</html>"));
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    answerer.acceptNext();
+    m_page->loadProductById("12");
+    QTRY_COMPARE(tabTitles(), QStringList({"门板", "柜体", "产品详情", "场景"}));
+    QTRY_COMPARE(answerer.seen().size(), 1);
+    QVERIFY2(answerer.lastSeen().texts.contains("读取产品数据失败：服务器出错"),
+             qPrintable(answerer.lastSeen().texts.join('|')));
+    int asked = 0;
+    QTRY_COMPARE(m_service->openRequests(), 0);
+    for (const FakeMakerService::Request &request : m_service->requests())
+        asked += request.command() == "load_bom_with_bids";
+    QCOMPARE(asked, 2);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+    QCOMPARE(answerer.seen().size(), 1);
+}
+
+// Off line the page reads the local tables: a server that is away is no news.
+void TestVXProductWidget::offlinePageSaysNothingOfTheService()
+{
+    VSetting().setValue("no_network", true);
+    const auto online = qScopeGuard([] { VSetting().setValue("no_network", false); });
+    for (const char *key : {"defalut", "product"})
+        VNetwork::getInstance(key)->setServerUrl(
+                QStringLiteral("http://127.0.0.1:%1/%2/index.php?").arg(FakeMakerService::closedPort()).arg(key));
+    const auto restore = qScopeGuard([this] { pointEndpoints(m_service, "sess-productpage"); });
+
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    m_page->loadProductById("12");
+    QSignalSpy details(m_page->detailModel(), &VXProductDetailModel::loadFailed);
+    // the details are still asked of the server, and fail
+    QVERIFY(details.wait(20000));
+    QTRY_COMPARE(tabTitles(), QStringList({"场景"}));
+    QVERIFY(answerer.seen().isEmpty());
+}
+
+// An answer that fails after the user moved on to the next product is not
+// that product's news.
+void TestVXProductWidget::lateFailureOfAnEarlierProductSaysNothing()
+{
+    FakeMakerService::Reply broken = FakeMakerService::text("<html>busy</html>");
+    broken.held = true;
+    for (const char *command : {"load_pro_area", "load_color_setting", "load_product_detail"})
+        m_service->onCommand(command, broken);
+    m_page->loadProductById("12");
+    QVERIFY(m_service->waitForHeld(3));
+
+    answerSources();
+    m_page->loadProductById("13");
+    QTRY_COMPARE(tabTitles(), QStringList({"抽屉", "产品详情", "场景"}));
+
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    m_service->releaseAll();
+    QTRY_COMPARE(m_service->openRequests(), 0);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("product")));
+    QVERIFY(answerer.seen().isEmpty());
+    QCOMPARE(m_page->currentIndex().data(Qt::UserRole).toInt(), 13);
+}
+
+// Editing the descriptions frames each text: the frame goes round the
+// letters, never over them, whatever the size of the text.
+void TestVXProductWidget::descriptionFrameLiesRoundItsText()
+{
+    VSetting().setValue("user_type", "");
+    m_page->loadProductById("12");
+    VXProductItem *product = m_page->scene()->productItem();
+    QVERIFY(product);
+    QTRY_VERIFY(!product->getRenderedPixmap().isNull());
+
+    auto *text = new VXGraphicsTextItem;
+    text->setParentItem(product);
+    text->setPlainText("WHM");
+    QFont font = text->font();
+    font.setPointSize(40);
+    text->setFont(font);
+    text->setDefaultTextColor(Qt::black);
+    text->setPos(20, 10);
+    m_page->form()->buttonDescription->click();
+    QVERIFY(m_page->scene()->productDescriptionEditStatus());
+    QVERIFY(text->isMovable());
+    const auto leave = qScopeGuard([this] {
+        m_service->onCommand("save_product_desp", FakeMakerService::yes());
+        if (m_page->scene()->productDescriptionEditStatus())
+            m_page->form()->buttonDescription->click();
+    });
+
+    VXProductGraphicsView *view = m_page->graphicsView();
+    const QImage shot = view->viewport()->grab().toImage();
+    QVERIFY(!shot.isNull());
+    const QRect box = view->mapFromScene(text->mapToScene(text->QGraphicsTextItem::boundingRect())).boundingRect();
+    QVERIFY(shot.rect().contains(box.adjusted(-8, -8, 8, 8)));
+    auto isFrame = [](const QColor &c) {
+        return qAbs(c.red() - 0xff) < 40 && qAbs(c.green() - 0x44) < 40 && c.blue() < 40;
+    };
+    int inside = 0;
+    int round = 0;
+    for (int y = box.top() - 8; y <= box.bottom() + 8; ++y) {
+        for (int x = box.left() - 8; x <= box.right() + 8; ++x) {
+            if (!isFrame(shot.pixelColor(x, y)))
+                continue;
+            if (box.adjusted(1, 1, -1, -1).contains(x, y))
+                ++inside;
+            else
+                ++round;
+        }
+    }
+    // the text's own box holds the letters and nothing of the frame
+    QCOMPARE(inside, 0);
+    QVERIFY2(round > 2 * (box.width() + box.height()), qPrintable(QString::number(round)));
+    // and the letters are there, drawn in their colour
+    int letters = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x)
+            letters += shot.pixelColor(x, y) == QColor(Qt::black) ? 1 : 0;
+    }
+    QVERIFY(letters > 50);
 }
 
 // A menu over the product picture paints its own background rather than

@@ -12,6 +12,8 @@ public:
     VXGraphicsTextItem();
 
     int type() const override { return Type; }
+    // While movable, the frame's band round the text belongs to the item.
+    QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     void setMovable(bool movable);

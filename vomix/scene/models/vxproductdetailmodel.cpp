@@ -1,6 +1,7 @@
 #include "vxproductdetailmodel.h"
 
 #include "photomanager.h"
+#include "readfailure.h"
 #include "vcommand.h"
 #include "vjson.h"
 #include "vnetwork.h"
@@ -26,6 +27,8 @@ void VXProductDetailModel::load(const QString &pid)
         emit loadProductDetailFinished();
         return;
     }
+    // a service that never answers must not leave the page waiting for good
+    Fendal::VNetwork::limitWait(reply);
     Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) { loadDataDone(ended, serial); });
 }
 
@@ -35,10 +38,14 @@ void VXProductDetailModel::loadDataDone(QNetworkReply *reply, quint64 serial)
         return;
     clearData();
     bool parsed = false;
-    QVariantList records = ::parse(QString::fromUtf8(reply->readAll()), parsed).toList();
+    const QString text = QString::fromUtf8(reply->readAll());
+    const QVariant result = ::parse(text, parsed);
+    QVariantList records = result.toList();
     // an error page may well be JSON: a failed request brings no records
-    if (!parsed || reply->error() != QNetworkReply::NoError)
+    if (reply->error() != QNetworkReply::NoError || !parsed || result.type() != QVariant::List) {
         records.clear();
+        emit loadFailed(ReadFailure::reason(reply, text));
+    }
     setDataList(records);
     if (rowCount() > 0)
         emit loadProductDetail();

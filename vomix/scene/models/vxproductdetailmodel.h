@@ -35,6 +35,9 @@ signals:
     void loadProductDetail();
     // No detail, or nothing could be asked.
     void loadProductDetailFinished();
+    // The newest load brought no list; `reason` says why. Sent before
+    // loadProductDetailFinished().
+    void loadFailed(const QString &reason);
 
 private:
     void loadDataDone(QNetworkReply *reply, quint64 serial);

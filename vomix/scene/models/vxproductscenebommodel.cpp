@@ -2,6 +2,7 @@
 
 #include "naturalorder.h"
 #include "photomanager.h"
+#include "readfailure.h"
 #include "vcommand.h"
 #include "vdatabase.h"
 #include "vjson.h"
@@ -53,6 +54,8 @@ void VXProductSceneBomModel::loadData(const QString &bids, const QString &areaNa
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("defalut"))->getData(command, false, false);
     if (!reply)
         return;
+    // a service that never answers must not leave the page waiting for good
+    Fendal::VNetwork::limitWait(reply);
     Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
         if (!m_loads.isLatest(serial))
             return;
@@ -65,10 +68,15 @@ void VXProductSceneBomModel::loadDataFinished(QNetworkReply *reply)
     clearData();
     m_catelogMap.clear();
     bool parsed = false;
-    QVariantList records = ::parse(QString::fromUtf8(reply->readAll()), parsed).toList();
+    const QString text = QString::fromUtf8(reply->readAll());
+    const QVariant result = ::parse(text, parsed);
     // an error page may well be JSON: a failed request brings no records
-    if (!parsed || reply->error() != QNetworkReply::NoError)
-        records.clear();
+    if (reply->error() != QNetworkReply::NoError || !parsed || result.type() != QVariant::List) {
+        setDataList(QVariantList());
+        emit loadFailed(ReadFailure::reason(reply, text));
+        return;
+    }
+    QVariantList records = result.toList();
     sortByName(records);
     setDataList(records);
 }

@@ -63,6 +63,8 @@ public:
 
 signals:
     void loadIndex(QModelIndex index);
+    // The newest load brought no list of materials; `reason` says why.
+    void loadFailed(const QString &reason);
 
 public slots:
     void loadDataFinished(QNetworkReply *reply);

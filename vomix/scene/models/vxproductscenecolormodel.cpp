@@ -2,6 +2,7 @@
 
 #include "money.h"
 #include "photomanager.h"
+#include "readfailure.h"
 #include "vcommand.h"
 #include "vdatabase.h"
 #include "vjson.h"
@@ -41,6 +42,8 @@ void VXProductSceneColorModel::load(const QString &pid)
     QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("defalut"))->getData(command, false, false);
     if (!reply)
         return;
+    // a service that never answers must not leave the page waiting for good
+    Fendal::VNetwork::limitWait(reply);
     Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
         if (!m_loads.isLatest(serial))
             return;
@@ -52,10 +55,13 @@ void VXProductSceneColorModel::loadDataFinished(QNetworkReply *reply)
 {
     clearData();
     bool parsed = false;
-    const QVariant result = ::parse(QString::fromUtf8(reply->readAll()), parsed);
+    const QString text = QString::fromUtf8(reply->readAll());
+    const QVariant result = ::parse(text, parsed);
     // an error page may well be JSON: a failed request brings no records
-    if (!parsed || reply->error() != QNetworkReply::NoError)
+    if (reply->error() != QNetworkReply::NoError || !parsed || result.type() != QVariant::List) {
+        emit loadFailed(ReadFailure::reason(reply, text));
         return;
+    }
     QVariantList records = result.toList();
     VXProductSceneBomModel::sortByName(records);
     setDataList(records);

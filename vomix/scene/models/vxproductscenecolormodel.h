@@ -41,6 +41,11 @@ public:
 
     QStandardItem *createItem(const QVariant &record) override;
 
+signals:
+    // The newest load brought no list of colours; `reason` says why. Never
+    // sent for the local tables.
+    void loadFailed(const QString &reason);
+
 public slots:
     void loadDataFinished(QNetworkReply *reply);
 

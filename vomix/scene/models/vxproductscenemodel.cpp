@@ -12,6 +12,7 @@
 #include "photomanager.h"
 #include "productitem.h"
 #include "productitemdata.h"
+#include "readfailure.h"
 #include "replyfailure.h"
 #include "vcommand.h"
 #include "vdatabase.h"
@@ -562,6 +563,8 @@ void VXProductSceneModel::load(const QModelIndex &product)
                                     : nullptr;
     if (!reply)
         return;
+    // a service that never answers must not leave the page waiting for good
+    Fendal::VNetwork::limitWait(reply);
     connect(reply, &QNetworkReply::errorOccurred, this, &VXProductSceneModel::loadDataError);
     // A reply to an earlier load must not add its areas to this one's.
     Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
@@ -572,13 +575,12 @@ void VXProductSceneModel::load(const QModelIndex &product)
 
 void VXProductSceneModel::loadDataFinished(QNetworkReply *reply)
 {
-    if (reply->error() != QNetworkReply::NoError)
-        return;
     bool ok = false;
     const QString text = QString::fromUtf8(reply->readAll());
     const QVariant data = parse(text, ok);
-    if (!ok) {
-        tellFailed(dialogParent(), tr("JSON解析出错！"), text);
+    // the page says it once for all its reads of the product
+    if (reply->error() != QNetworkReply::NoError || !ok || data.type() != QVariant::Map) {
+        emit loadFailed(ReadFailure::reason(reply, text));
         return;
     }
     parseAreaData(data.toMap());

@@ -81,6 +81,9 @@ signals:
     void loadBomFinished();
     void productImageDownloading(QString content);
     void productImageDownloadFinished();
+    // The newest load's areas and rooms could not be had; `reason` says why.
+    // Never sent for the local tables.
+    void loadFailed(const QString &reason);
 
 public slots:
     void saveProductDescription();

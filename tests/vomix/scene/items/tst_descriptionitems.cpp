@@ -142,6 +142,10 @@ void TestDescriptionItems::frameOnlyWhileMovableAndShown()
         text->setMovable(movable);
         item = text;
     }
+    const bool isText = !kind.endsWith(QLatin1String("picture"));
+    // a text's frame lies round its box: room for it above and left
+    if (isText)
+        item->setPos(10, 10);
     scene.addItem(item);
     if (focused) {
         item->setFocus();
@@ -149,9 +153,18 @@ void TestDescriptionItems::frameOnlyWhileMovableAndShown()
     }
 
     const QImage shot = grab(scene, QSize(300, 200));
-    // The dashed line starts at the corner (3, 3) and is 6 pixels wide.
-    QCOMPARE(isFrame(shot.pixel(12, 2)), framed);
-    QCOMPARE(isFrame(shot.pixel(2, 2)), framed);
+    if (isText) {
+        // The dashed line, 6 pixels wide, runs just outside the text's box
+        // from its corner (7, 7); the box itself stays clear.
+        QCOMPARE(isFrame(shot.pixel(18, 6)), framed);
+        QCOMPARE(isFrame(shot.pixel(8, 6)), framed);
+        QVERIFY(!isFrame(shot.pixel(18, 12)));
+        QVERIFY(!isFrame(shot.pixel(12, 12)));
+    } else {
+        // The dashed line starts at the corner (3, 3) and is 6 pixels wide.
+        QCOMPARE(isFrame(shot.pixel(12, 2)), framed);
+        QCOMPARE(isFrame(shot.pixel(2, 2)), framed);
+    }
 }
 
 void TestDescriptionItems::fixedItemsStayClickable()

@@ -10,6 +10,7 @@
 #include "vxproductdetailmodel.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 using Fendal::VNetwork;
 using Fendal::VSetting;
@@ -117,28 +118,45 @@ void TestVXProductDetailModel::replyWithoutDetails_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
-    QTest::newRow("empty list") << 200 << QByteArray("[]");
-    QTest::newRow("not json") << 200 << QByteArray("no");
-    QTest::newRow("server error") << 500 << QByteArray("[{\"id\":1,\"name\":\"x\"}]");
+    QTest::addColumn<bool>("hang");
+    // none for a product that has no details
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("empty list") << 200 << QByteArray("[]") << false << QString();
+    QTest::newRow("not json") << 200 << QByteArray("no") << false << "no";
+    QTest::newRow("server error") << 500 << QByteArray("[{\"id\":1,\"name\":\"x\"}]") << false
+                                  << "服务器出错（500）";
+    QTest::newRow("no answer in time") << 200 << QByteArray("[]") << true << "请求超时";
 }
 
 void TestVXProductDetailModel::replyWithoutDetails()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
+    QFETCH(bool, hang);
+    QFETCH(QString, reason);
     m_service->onCommand("load_product_detail", FakeMakerService::json(details({"Front"})));
     VXProductDetailModel model;
     QSignalSpy shown(&model, &VXProductDetailModel::loadProductDetail);
     QSignalSpy none(&model, &VXProductDetailModel::loadProductDetailFinished);
+    QSignalSpy failed(&model, &VXProductDetailModel::loadFailed);
     model.load("1");
     QVERIFY(shown.wait());
 
-    m_service->onCommand("load_product_detail", FakeMakerService::json(body, status));
+    FakeMakerService::Reply reply = FakeMakerService::json(body, status);
+    if (hang)
+        reply.action = FakeMakerService::Reply::Hang;
+    m_service->onCommand("load_product_detail", reply);
+    VNetwork::setCommandTimeout(500);
+    const auto restore = qScopeGuard([] { VNetwork::setCommandTimeout(30000); });
     model.load("2");
-    QVERIFY(none.wait());
+    QVERIFY(none.wait(15000));
     QCOMPARE(model.rowCount(), 0);
     QCOMPARE(shown.size(), 1);
     QCOMPARE(none.size(), 1);
+    // a failed read says why, for the page to tell; no details is no failure
+    QCOMPARE(failed.size(), reason.isEmpty() ? 0 : 1);
+    if (!reason.isEmpty())
+        QCOMPARE(failed.first().first().toString(), reason);
 }
 
 void TestVXProductDetailModel::nothingSentEndsAtOnce()

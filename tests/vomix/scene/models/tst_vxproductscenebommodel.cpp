@@ -12,6 +12,7 @@
 #include "vxproductscenebommodel.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -203,24 +204,37 @@ void TestVXProductSceneBomModel::replyThatIsNoListLeavesTheModelEmpty_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
-    QTest::newRow("not json") << 200 << QByteArray("no");
-    QTest::newRow("object") << 200 << QByteArray("{\"id\":1}");
-    QTest::newRow("server error") << 500 << QByteArray("[{\"id\":2,\"name\":\"x\"}]");
+    QTest::addColumn<bool>("hang");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not json") << 200 << QByteArray("no") << false << "no";
+    QTest::newRow("object") << 200 << QByteArray("{\"id\":1}") << false << "{\"id\":1}";
+    QTest::newRow("server error") << 500 << QByteArray("[{\"id\":2,\"name\":\"x\"}]") << false << "服务器出错（500）";
+    QTest::newRow("no answer in time") << 200 << QByteArray("[]") << true << "请求超时";
 }
 
+// A failed read empties the list and says why, for the page to tell.
 void TestVXProductSceneBomModel::replyThatIsNoListLeavesTheModelEmpty()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
+    QFETCH(bool, hang);
+    QFETCH(QString, reason);
     m_service->onCommand("load_bom_with_bids", FakeMakerService::json("[" + serverRecord(1, "Oak", "4", "W") + "]"));
     VXProductSceneBomModel model;
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy failed(&model, &VXProductSceneBomModel::loadFailed);
     model.loadData("1", "Door");
     QTRY_COMPARE(model.rowCount(), 1);
 
-    m_service->onCommand("load_bom_with_bids", FakeMakerService::json(body, status));
+    FakeMakerService::Reply reply = FakeMakerService::json(body, status);
+    if (hang)
+        reply.action = FakeMakerService::Reply::Hang;
+    m_service->onCommand("load_bom_with_bids", reply);
+    VNetwork::setCommandTimeout(500);
+    const auto restore = qScopeGuard([] { VNetwork::setCommandTimeout(30000); });
     model.loadData("1", "Door");
-    QVERIFY(reset.wait());
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 15000);
+    QCOMPARE(failed.first().first().toString(), reason);
     QCOMPARE(model.rowCount(), 0);
     QVERIFY(model.catelogMap().isEmpty());
 }

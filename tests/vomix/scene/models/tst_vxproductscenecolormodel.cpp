@@ -12,6 +12,7 @@
 #include "vxproductscenecolormodel.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 using Fendal::VDataBase;
@@ -195,24 +196,40 @@ void TestVXProductSceneColorModel::failedReplyLeavesTheModelEmpty_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
-    QTest::newRow("not json") << 200 << QByteArray("<html>");
-    QTest::newRow("server error") << 500 << QByteArray("[{\"color_id\":1,\"name\":\"x\"}]");
+    QTest::addColumn<bool>("hang");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not json") << 200 << QByteArray("<html>") << false << "服务器出错";
+    QTest::newRow("object") << 200 << QByteArray("{\"msg\":\"busy\"}") << false << "{\"msg\":\"busy\"}";
+    QTest::newRow("server error") << 500 << QByteArray("[{\"color_id\":1,\"name\":\"x\"}]") << false
+                                  << "服务器出错（500）";
+    QTest::newRow("no answer in time") << 200 << QByteArray("[]") << true << "请求超时";
 }
 
+// A failed read empties the list and says why, for the page to tell.
 void TestVXProductSceneColorModel::failedReplyLeavesTheModelEmpty()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
+    QFETCH(bool, hang);
+    QFETCH(QString, reason);
     m_service->onCommand("load_color_setting", FakeMakerService::json("[" + record(12, "Red") + "]"));
     VXProductSceneColorModel model;
+    QSignalSpy failed(&model, &VXProductSceneColorModel::loadFailed);
     model.load("50");
     QTRY_COMPARE(model.rowCount(), 1);
-    m_service->onCommand("load_color_setting", FakeMakerService::json(body, status));
+    FakeMakerService::Reply reply = FakeMakerService::json(body, status);
+    if (hang)
+        reply.action = FakeMakerService::Reply::Hang;
+    m_service->onCommand("load_color_setting", reply);
+    VNetwork::setCommandTimeout(500);
+    const auto restore = qScopeGuard([] { VNetwork::setCommandTimeout(30000); });
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     model.load("51");
-    QVERIFY(reset.wait());
+    QVERIFY(reset.wait(15000));
     QCoreApplication::processEvents();
     QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.first().first().toString(), reason);
 }
 
 void TestVXProductSceneColorModel::localRowsWithLabelNames()

@@ -54,7 +54,8 @@ private slots:
     void areasAreListedByPriority();
     void offLineLoadIsCompleteWhenLoadReturns();
     void onLineLoadGivesTheSameItems();
-    void areaReplyThatIsNoJsonWarns();
+    void areaReadThatFailsIsReported_data();
+    void areaReadThatFailsIsReported();
     void replyToAnEarlierLoadIsIgnored();
     void productWithoutColourHasNoColourRow();
     void itemsWaitForTheDownloadedPicture();
@@ -325,35 +326,53 @@ void TestProductSceneLoad::onLineLoadGivesTheSameItems()
     QCOMPARE(request.cookie(), QByteArray("PHPSESSID=sess-load"));
 }
 
-void TestProductSceneLoad::areaReplyThatIsNoJsonWarns()
+void TestProductSceneLoad::areaReadThatFailsIsReported_data()
 {
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("reason");
+    const int answered = int(FakeMakerService::Reply::Answer);
+    QTest::newRow("error page") << answered << QByteArray("<html>busy</html>") << 200 << false << "服务器出错";
+    QTest::newRow("words, not JSON") << answered << QByteArray("产品不存在") << 200 << false << "产品不存在";
+    QTest::newRow("JSON, not the areas") << answered << QByteArray("[1,2]") << 200 << false << "[1,2]";
+    QTest::newRow("server error status") << answered << QByteArray("{}") << 500 << false << "服务器出错（500）";
+    QTest::newRow("server stays silent") << int(FakeMakerService::Reply::Hang) << QByteArray() << 200 << false
+                                         << "请求超时";
+    QTest::newRow("connection refused") << answered << QByteArray() << 200 << true << "连接被拒绝";
+}
+
+// A read that brings no areas tells why, so the page can say it once for
+// all its reads; the model itself shows nothing and fills nothing.
+void TestProductSceneLoad::areaReadThatFailsIsReported()
+{
+    QFETCH(int, action);
+    QFETCH(QByteArray, answer);
+    QFETCH(int, status);
+    QFETCH(bool, refused);
+    QFETCH(QString, reason);
     VSetting().setValue("no_network", false);
-    m_service->onCommand("load_pro_area", FakeMakerService::text("<html>busy</html>"));
+    FakeMakerService::Reply reply = FakeMakerService::json(answer, status);
+    reply.action = FakeMakerService::Reply::Action(action);
+    m_service->onCommand("load_pro_area", reply);
+    VNetwork::setCommandTimeout(500);
+    if (refused)
+        VNetwork::getInstance("defalut")
+                ->setServerUrl(QString("http://127.0.0.1:%1/api/index.php?").arg(FakeMakerService::closedPort()));
+    const auto restore = qScopeGuard([this] {
+        VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/api/index.php?"));
+    });
     QSignalSpy areas(m_model, &VXProductSceneModel::bomDataReceived);
     QSignalSpy rooms(m_model, &VXProductSceneModel::roomDataReceived);
-    // the page's view lies in its window; the message goes over that window
-    QWidget window;
-    auto *view = new QGraphicsView(m_scene, &window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy failed(m_model, &VXProductSceneModel::loadFailed);
     DialogAnswerer answerer;
-    QWidget *over = nullptr;
-    QString title;
-    answerer.answerNext([&over, &title](QWidget *box) {
-        over = box->parentWidget() ? box->parentWidget()->window() : nullptr;
-        auto *bar = box->findChild<TitleBar *>();
-        // the bar shows its title in its own colour
-        title = bar ? QTextDocumentFragment::fromHtml(bar->title()).toPlainText() : box->windowTitle();
-        static_cast<QDialog *>(box)->accept();
-    });
+    answerer.acceptNext();
+
     m_model->load(productRow(5, "/pics/p5.png"));
-    QTRY_COMPARE(answerer.pending(), 0);
-    QCOMPARE(over, view->window());
-    // the program's own message, with what the server sent in place of the list
-    QCOMPARE(answerer.lastSeen().className, QString("WarnDlg"));
-    QCOMPARE(title, QString("错误"));
-    QVERIFY2(answerer.lastSeen().texts.contains("JSON解析出错！（服务器出错）"),
-             qPrintable(answerer.lastSeen().texts.join('|')));
+    QVERIFY(failed.wait(15000));
+    QCOMPARE(failed.first().first().toString(), reason);
+    QVERIFY(answerer.seen().isEmpty());
     QCOMPARE(areas.count(), 0);
     QCOMPARE(rooms.count(), 0);
     QVERIFY(m_model->areaRecords().isEmpty());
