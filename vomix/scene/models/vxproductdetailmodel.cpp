@@ -1,7 +1,7 @@
 #include "vxproductdetailmodel.h"
 
 #include "photomanager.h"
-#include "readfailure.h"
+#include "replyfailure.h"
 #include "vcommand.h"
 #include "vjson.h"
 #include "vnetwork.h"
@@ -44,7 +44,7 @@ void VXProductDetailModel::loadDataDone(QNetworkReply *reply, quint64 serial)
     // an error page may well be JSON: a failed request brings no records
     if (reply->error() != QNetworkReply::NoError || !parsed || result.type() != QVariant::List) {
         records.clear();
-        emit loadFailed(ReadFailure::reason(reply, text));
+        emit loadFailed(ReplyFailure::reason(reply, text));
     }
     setDataList(records);
     if (rowCount() > 0)

@@ -2,7 +2,7 @@
 
 #include "naturalorder.h"
 #include "photomanager.h"
-#include "readfailure.h"
+#include "replyfailure.h"
 #include "vcommand.h"
 #include "vdatabase.h"
 #include "vjson.h"
@@ -73,7 +73,7 @@ void VXProductSceneBomModel::loadDataFinished(QNetworkReply *reply)
     // an error page may well be JSON: a failed request brings no records
     if (reply->error() != QNetworkReply::NoError || !parsed || result.type() != QVariant::List) {
         setDataList(QVariantList());
-        emit loadFailed(ReadFailure::reason(reply, text));
+        emit loadFailed(ReplyFailure::reason(reply, text));
         return;
     }
     QVariantList records = result.toList();

@@ -2,7 +2,7 @@
 
 #include "money.h"
 #include "photomanager.h"
-#include "readfailure.h"
+#include "replyfailure.h"
 #include "vcommand.h"
 #include "vdatabase.h"
 #include "vjson.h"
@@ -59,7 +59,7 @@ void VXProductSceneColorModel::loadDataFinished(QNetworkReply *reply)
     const QVariant result = ::parse(text, parsed);
     // an error page may well be JSON: a failed request brings no records
     if (reply->error() != QNetworkReply::NoError || !parsed || result.type() != QVariant::List) {
-        emit loadFailed(ReadFailure::reason(reply, text));
+        emit loadFailed(ReplyFailure::reason(reply, text));
         return;
     }
     QVariantList records = result.toList();

@@ -12,7 +12,6 @@
 #include "photomanager.h"
 #include "productitem.h"
 #include "productitemdata.h"
-#include "readfailure.h"
 #include "replyfailure.h"
 #include "vcommand.h"
 #include "vdatabase.h"
@@ -580,7 +579,7 @@ void VXProductSceneModel::loadDataFinished(QNetworkReply *reply)
     const QVariant data = parse(text, ok);
     // the page says it once for all its reads of the product
     if (reply->error() != QNetworkReply::NoError || !ok || data.type() != QVariant::Map) {
-        emit loadFailed(ReadFailure::reason(reply, text));
+        emit loadFailed(ReplyFailure::reason(reply, text));
         return;
     }
     parseAreaData(data.toMap());

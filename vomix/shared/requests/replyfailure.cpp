@@ -37,4 +37,11 @@ QString reason(QNetworkReply::NetworkError error, int status)
     return reason(QString());
 }
 
+QString reason(const QNetworkReply *reply, const QString &body)
+{
+    if (reply->error() != QNetworkReply::NoError)
+        return reason(reply->error(), reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+    return reason(body);
+}
+
 } // namespace ReplyFailure

@@ -16,6 +16,10 @@ QString reason(const QString &reply);
 // error it ended with, else the status the server answered (0: none came).
 QString reason(QNetworkReply::NetworkError error, int status);
 
+// The reason behind a finished `reply` whose `body` was not what was asked
+// for: its transfer's failure, else what the body says.
+QString reason(const QNetworkReply *reply, const QString &body);
+
 } // namespace ReplyFailure
 
 #endif // REPLYFAILURE_H
