@@ -451,6 +451,7 @@ void CustomerOrder::showProduct()
     if (!m_product)
         return;
     m_pending = 0;
+    m_readFailureToTell = true;
     m_waitDlg->move(width() / 2 - 150, height() / 2 - 20);
     m_waitDlg->show();
     m_listViews.clear();
@@ -478,7 +479,7 @@ void CustomerOrder::parseAreaReply(const QString &text)
     const QVariant parsed = parse(text, ok);
     if (!ok || parsed.type() != QVariant::Map) {
         m_waitDlg->hide();
-        WarnDlg::inform(tr("读取产品信息出错"), this);
+        tellReadFailed();
         return;
     }
     const QVariantMap reply = parsed.toMap();

@@ -84,6 +84,10 @@ public:
     QString qrAddress() const;
     QByteArray descriptionBody() const;
     void loadDescription();
+    void setDescriptionEditing(bool on);
+    // The window's message for a read of the shown product that failed, once
+    // per product however many of its reads fail.
+    void tellReadFailed(const QString &reason = QString());
 
     // For the screens and tests that look in.
     OrderView *orderView() const { return m_orderView; }
@@ -241,6 +245,7 @@ private:
     ProductCustomerUtil *m_util = nullptr;
     // the descriptions are added to the scene: only the newest load adds them
     LoadSerial m_descriptionLoads;
+    bool m_readFailureToTell = true;
     QPixmap *m_background = nullptr;
     DetailSelection *m_selection = nullptr;
     ProductInfo *m_product = nullptr;

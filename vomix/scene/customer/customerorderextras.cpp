@@ -22,8 +22,10 @@
 #include "productlineprices.h"
 #include "productutilholder.h"
 #include "qrcodewidget.h"
+#include "replyfailure.h"
 #include "roomadddlg.h"
 #include "roomlistview.h"
+#include "sendguard.h"
 #include "showfullview.h"
 #include "titlebar.h"
 #include "vcommand.h"
@@ -592,25 +594,65 @@ QByteArray CustomerOrder::descriptionBody() const
     return Fendal::VCommand::formData(json + "AA_BB" + texts.toUtf8());
 }
 
+void CustomerOrder::setDescriptionEditing(bool on)
+{
+    m_despLabel->setObjectName(on ? tr("保存描述") : tr("添加描述"));
+    m_despLabel->setStyleSheet(on ? QStringLiteral("image: url(:/images/saveDesp.png)")
+                                  : QStringLiteral("image: url(:/images/addDesp.png)"));
+    update();
+    m_orderView->setDespEdit(on);
+}
+
 void CustomerOrder::addDescription()
 {
     if (m_despLabel->objectName() == tr("添加描述")) {
-        m_despLabel->setObjectName(tr("保存描述"));
-        m_despLabel->setStyleSheet(QStringLiteral("image: url(:/images/saveDesp.png)"));
-        update();
-        m_orderView->setDespEdit(true);
+        setDescriptionEditing(true);
         return;
     }
-    m_despLabel->setObjectName(tr("添加描述"));
-    m_despLabel->setStyleSheet(QStringLiteral("image: url(:/images/addDesp.png)"));
-    update();
-    m_orderView->setDespEdit(false);
-    QByteArray body = descriptionBody();
     VNetwork *endpoint = VNetwork::getInstance(QStringLiteral("product"));
-    if (endpoint && m_product)
-        endpoint->getPostResult(Fendal::VCommand(QStringLiteral("save_product_desp"))
-                                        .add(QStringLiteral("id"), m_product->id),
-                                body);
+    if (!endpoint || !m_product) {
+        setDescriptionEditing(false);
+        return;
+    }
+    // one save on its way at a time: the button is off until it is answered
+    if (!SendGuard::begin(btnAddDescription))
+        return;
+    setDescriptionEditing(false);
+    QByteArray body = descriptionBody();
+    QNetworkReply *reply = endpoint->postData(Fendal::VCommand(QStringLiteral("save_product_desp"))
+                                                      .add(QStringLiteral("id"), m_product->id),
+                                              body);
+    if (reply) {
+        VNetwork::limitWait(reply);
+        const QString productId = m_product->id;
+        Fendal::VReply::onFinished(reply, this, [this, productId](QNetworkReply *ended) {
+            const QString text = QString::fromUtf8(ended->readAll());
+            if (ended->error() == QNetworkReply::NoError && text == QLatin1String("yes"))
+                return;
+            // unsaved, the descriptions of the product still shown stay open
+            // for editing rather than look saved
+            if (m_product && m_product->id == productId && m_despLabel->objectName() == tr("添加描述"))
+                setDescriptionEditing(true);
+            WarnDlg dialog(this);
+            dialog.setTitle(tr("错误"));
+            dialog.hideCancelButton();
+            dialog.setText(QStringLiteral("%1（%2）").arg(tr("描述保存失败"), ReplyFailure::reason(ended, text)));
+            dialog.exec();
+        });
+    } else {
+        setDescriptionEditing(true);
+        WarnDlg::inform(QStringLiteral("%1（%2）").arg(tr("描述保存失败"), ReplyFailure::reason(QString())), this);
+    }
+    SendGuard::endWith(btnAddDescription, reply);
+}
+
+void CustomerOrder::tellReadFailed(const QString &reason)
+{
+    if (!m_readFailureToTell)
+        return;
+    m_readFailureToTell = false;
+    WarnDlg::inform(reason.isEmpty() ? tr("读取产品信息出错") : QStringLiteral("%1（%2）").arg(tr("读取产品信息出错"), reason),
+                    this);
 }
 
 void CustomerOrder::loadDescription()
@@ -623,6 +665,7 @@ void CustomerOrder::loadDescription()
                                     : nullptr;
     if (!reply)
         return;
+    VNetwork::limitWait(reply);
     const QString productId = m_product->id;
     const quint64 serial = m_descriptionLoads.begin();
     Fendal::VReply::onFinished(reply, this, [this, productId, serial](QNetworkReply *ended) {
@@ -636,9 +679,13 @@ void CustomerOrder::loadDescription()
 void CustomerOrder::setupDespDone(QNetworkReply *reply)
 {
     bool ok = false;
-    const QVariant parsed = parse(QString::fromUtf8(reply->readAll()), ok);
-    if (!ok || parsed.type() != QVariant::List)
+    const QString text = QString::fromUtf8(reply->readAll());
+    const QVariant parsed = parse(text, ok);
+    if (reply->error() != QNetworkReply::NoError || !ok || parsed.type() != QVariant::List) {
+        if (!m_localMode && Fendal::VSetting().hasNetwork())
+            tellReadFailed(ReplyFailure::reason(reply, text));
         return;
+    }
     for (const QVariant &entry : parsed.toList()) {
         const QVariantMap map = entry.toMap();
         QStringList record;

@@ -845,6 +845,7 @@ void VXProductSceneModel::loadDescription()
                                     : nullptr;
     if (!reply)
         return;
+    Fendal::VNetwork::limitWait(reply);
     // the descriptions belong to the product of the load under way
     const quint64 serial = m_loads.latest();
     Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
@@ -860,9 +861,14 @@ void VXProductSceneModel::loadDescriptionFinished(QNetworkReply *reply)
     connect(m_scene.data(), &VXProductScene::productDescriptionSave, this,
             &VXProductSceneModel::saveProductDescription, Qt::UniqueConnection);
     bool ok = false;
-    const QVariant data = parse(QString::fromUtf8(reply->readAll()), ok);
-    if (!ok)
+    const QString text = QString::fromUtf8(reply->readAll());
+    const QVariant data = parse(text, ok);
+    if (reply->error() != QNetworkReply::NoError || !ok || data.type() != QVariant::List) {
+        // told with the page's other reads of the product; offline there is nothing to tell
+        if (Fendal::VSetting().hasNetwork())
+            emit loadFailed(ReplyFailure::reason(reply, text));
         return;
+    }
     for (const QVariant &value : data.toList()) {
         const QVariantMap entry = value.toMap();
         QGraphicsItem *item = nullptr;

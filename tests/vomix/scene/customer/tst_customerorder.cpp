@@ -150,6 +150,12 @@ private slots:
     void descriptionsSaved_data();
     void descriptionsSaved();
     void descriptionsOfAnOlderLoadAreNotAdded();
+    void descriptionSaveOutcomeIsTold_data();
+    void descriptionSaveOutcomeIsTold();
+    void heldDescriptionSaveTakesNoSecondPress();
+    void descriptionReadThatFailsIsTold_data();
+    void descriptionReadThatFailsIsTold();
+    void lateDescriptionFailureOfAnotherProductIsNotTold();
     void secondBackgroundIsDrawnStretched();
     void controlsSlideOffAndBack();
     void silentPictureServerIsCutOff();
@@ -734,10 +740,15 @@ void TestCustomerOrder::descriptionsSaved()
     QTest::mouseClick(m_window->descriptionButton(), Qt::LeftButton);
     QCOMPARE(m_window->descriptionLabel()->objectName(), QStringLiteral("添加描述"));
     QList<FakeMakerService::Request> saves;
-    for (const auto &request : m_service->requests()) {
-        if (request.command() == "save_product_desp")
-            saves << request;
-    }
+    QTRY_VERIFY_WITH_TIMEOUT(([&saves, this] {
+                                 saves.clear();
+                                 for (const auto &request : m_service->requests()) {
+                                     if (request.command() == "save_product_desp")
+                                         saves << request;
+                                 }
+                                 return !saves.isEmpty();
+                             }()),
+                             15000);
     QCOMPARE(saves.size(), 1);
     const FakeMakerService::Request saved = saves.first();
     QCOMPARE(saved.command(), QStringLiteral("save_product_desp"));
@@ -785,6 +796,159 @@ void TestCustomerOrder::descriptionsOfAnOlderLoadAreNotAdded()
     const QList<QGraphicsItem *> texts = m_window->orderView()->textDescriptionItems();
     QCOMPARE(texts.size(), 1);
     QVERIFY(static_cast<QGraphicsTextItem *>(texts.first())->toPlainText().contains("newer"));
+}
+
+void TestCustomerOrder::descriptionSaveOutcomeIsTold_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("message");
+    const int answered = int(FakeMakerService::Reply::Answer);
+    QTest::newRow("saved") << answered << QByteArray("yes") << false << "";
+    QTest::newRow("refused by the server") << answered << QByteArray("描述过长") << false << "描述保存失败（描述过长）";
+    QTest::newRow("server stays silent") << int(FakeMakerService::Reply::Hang) << QByteArray() << false
+                                         << "描述保存失败（请求超时）";
+    QTest::newRow("connection refused") << answered << QByteArray() << true << "描述保存失败（连接被拒绝）";
+}
+
+// A save that is not answered "yes" says why and leaves the descriptions
+// open for editing; a saved one says nothing.
+void TestCustomerOrder::descriptionSaveOutcomeIsTold()
+{
+    QFETCH(int, action);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, refused);
+    QFETCH(QString, message);
+    open("12", 0);
+    QTRY_VERIFY(loaded());
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("product")));
+    FakeMakerService::Reply reply = FakeMakerService::text(answer);
+    reply.action = FakeMakerService::Reply::Action(action);
+    m_service->onCommand("save_product_desp", reply);
+    VNetwork::setCommandTimeout(500);
+    if (refused)
+        VNetwork::getInstance("product")
+                ->setServerUrl(QString("http://127.0.0.1:%1/product/index.php?").arg(FakeMakerService::closedPort()));
+    const auto restore = qScopeGuard([this] {
+        VNetwork::getInstance("product")->setServerUrl(m_service->url("/product/index.php?"));
+    });
+    VomixTest::WarnAnswerer answerer;
+
+    QTest::mouseClick(m_window->descriptionButton(), Qt::LeftButton);
+    QCOMPARE(m_window->descriptionLabel()->objectName(), QStringLiteral("保存描述"));
+    m_service->clearRequests();
+    QTest::mouseClick(m_window->descriptionButton(), Qt::LeftButton);
+    if (message.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(!m_service->requests().isEmpty(), 15000);
+        QCOMPARE(m_service->requests().first().command(), QStringLiteral("save_product_desp"));
+        QVERIFY(m_service->roundTrip(VNetwork::getInstance("product")));
+        QTRY_VERIFY(m_window->descriptionButton()->isEnabled());
+        QCOMPARE(m_window->descriptionLabel()->objectName(), QStringLiteral("添加描述"));
+        QVERIFY(answerer.messages.isEmpty());
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.messages.size(), 1, 15000);
+    QCOMPARE(answerer.messages.first(), message);
+    QCOMPARE(m_window->descriptionLabel()->objectName(), QStringLiteral("保存描述"));
+    QTRY_VERIFY(m_window->descriptionButton()->isEnabled());
+}
+
+void TestCustomerOrder::heldDescriptionSaveTakesNoSecondPress()
+{
+    open("12", 0);
+    QTRY_VERIFY(loaded());
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("product")));
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("save_product_desp", held);
+    VomixTest::WarnAnswerer answerer;
+    m_service->clearRequests();
+    QTest::mouseClick(m_window->descriptionButton(), Qt::LeftButton);
+    QTest::mouseClick(m_window->descriptionButton(), Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+
+    // pressed again while the save is on its way: nothing more is sent
+    QVERIFY(!m_window->descriptionButton()->isEnabled());
+    QTest::mouseClick(m_window->descriptionButton(), Qt::LeftButton);
+    QTest::mouseClick(m_window->descriptionButton(), Qt::LeftButton);
+    QCOMPARE(m_window->descriptionLabel()->objectName(), QStringLiteral("添加描述"));
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("product")));
+    int saves = 0;
+    for (const auto &request : m_service->requests())
+        saves += request.command() == "save_product_desp";
+    QCOMPARE(saves, 1);
+
+    QVERIFY(m_service->releaseAndWaitHandled("save_product_desp", VNetwork::getInstance("product")));
+    QTRY_VERIFY(m_window->descriptionButton()->isEnabled());
+    QCOMPARE(m_window->descriptionLabel()->objectName(), QStringLiteral("添加描述"));
+    QVERIFY(answerer.messages.isEmpty());
+}
+
+void TestCustomerOrder::descriptionReadThatFailsIsTold_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("message");
+    const int answered = int(FakeMakerService::Reply::Answer);
+    QTest::newRow("not JSON") << 0 << answered << QByteArray("产品不存在") << false << "读取产品信息出错（产品不存在）";
+    QTest::newRow("server stays silent") << 0 << int(FakeMakerService::Reply::Hang) << QByteArray() << false
+                                         << "读取产品信息出错（请求超时）";
+    QTest::newRow("connection refused") << 0 << answered << QByteArray() << true << "读取产品信息出错（连接被拒绝）";
+    // the local tables show the product; a description the service cannot give is nothing to tell
+    QTest::newRow("local mode, refused") << 1 << answered << QByteArray() << true << "";
+}
+
+void TestCustomerOrder::descriptionReadThatFailsIsTold()
+{
+    QFETCH(int, mode);
+    QFETCH(int, action);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, refused);
+    QFETCH(QString, message);
+    FakeMakerService::Reply reply = FakeMakerService::text(answer);
+    reply.action = FakeMakerService::Reply::Action(action);
+    m_service->onCommand("load_product_desp", reply);
+    VNetwork::setCommandTimeout(500);
+    if (refused)
+        VNetwork::getInstance("product")
+                ->setServerUrl(QString("http://127.0.0.1:%1/product/index.php?").arg(FakeMakerService::closedPort()));
+    const auto restore = qScopeGuard([this] {
+        VNetwork::getInstance("product")->setServerUrl(m_service->url("/product/index.php?"));
+        VSetting().setValue("isOffLine", false);
+    });
+    if (mode)
+        VSetting().setValue("isOffLine", true);
+    VomixTest::WarnAnswerer answerer;
+    open("12", mode);
+    QVERIFY(FakeMakerService::waitForHandledReply(VNetwork::getInstance("product"), "load_product_desp", 15000));
+    if (message.isEmpty()) {
+        QTRY_VERIFY(loaded());
+        QVERIFY(answerer.messages.isEmpty());
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.messages.size(), 1, 15000);
+    QCOMPARE(answerer.messages.first(), message);
+}
+
+void TestCustomerOrder::lateDescriptionFailureOfAnotherProductIsNotTold()
+{
+    FakeMakerService::Reply held = FakeMakerService::text("产品不存在");
+    held.held = true;
+    m_service->onCommand("load_product_desp", held);
+    VomixTest::WarnAnswerer answerer;
+    open("12", 0);
+    QVERIFY(m_service->waitForHeld(1));
+    QTRY_VERIFY(loaded());
+
+    // another product on show when the first one's answer comes
+    m_service->onCommand("load_product_desp", FakeMakerService::json("[]"));
+    open("13", 0);
+    QTRY_VERIFY(loaded());
+    QVERIFY(m_service->releaseAndWaitHandled("load_product_desp", VNetwork::getInstance("product")));
+    QVERIFY(answerer.messages.isEmpty());
 }
 
 void TestCustomerOrder::secondBackgroundIsDrawnStretched()

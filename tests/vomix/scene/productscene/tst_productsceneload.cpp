@@ -57,6 +57,9 @@ private slots:
     void areaReadThatFailsIsReported_data();
     void areaReadThatFailsIsReported();
     void replyToAnEarlierLoadIsIgnored();
+    void descriptionReadThatFailsIsReported_data();
+    void descriptionReadThatFailsIsReported();
+    void lateDescriptionFailureOfAnotherProductIsNotReported();
     void productWithoutColourHasNoColourRow();
     void itemsWaitForTheDownloadedPicture();
     void offlineAsksForNoPictureAndPromisesNone();
@@ -377,6 +380,84 @@ void TestProductSceneLoad::areaReadThatFailsIsReported()
     QCOMPARE(rooms.count(), 0);
     QVERIFY(m_model->areaRecords().isEmpty());
     QVERIFY(m_scene->bomItems().isEmpty());
+}
+
+void TestProductSceneLoad::descriptionReadThatFailsIsReported_data()
+{
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("reason");
+    const int answered = int(FakeMakerService::Reply::Answer);
+    QTest::newRow("words, not JSON") << true << answered << QByteArray("产品不存在") << false << "产品不存在";
+    QTest::newRow("JSON, not a list") << true << answered << QByteArray("{\"a\":1}") << false << "{\"a\":1}";
+    QTest::newRow("server stays silent") << true << int(FakeMakerService::Reply::Hang) << QByteArray() << false
+                                         << "请求超时";
+    QTest::newRow("connection refused") << true << answered << QByteArray() << true << "连接被拒绝";
+    // offline a description the service cannot give is nothing to tell
+    QTest::newRow("offline, refused") << false << answered << QByteArray() << true << "";
+}
+
+// The descriptions' read is bounded, and when it brings none it tells why,
+// as the product's other reads do.
+void TestProductSceneLoad::descriptionReadThatFailsIsReported()
+{
+    QFETCH(bool, online);
+    QFETCH(int, action);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, refused);
+    QFETCH(QString, reason);
+    bool ok = false;
+    m_service->onCommand("load_pro_area", FakeMakerService::json(serialize(VXProductSceneModel::loadLocal("5"), ok)));
+    QVERIFY(ok);
+    FakeMakerService::Reply reply = FakeMakerService::json(answer);
+    reply.action = FakeMakerService::Reply::Action(action);
+    m_service->onCommand("load_product_desp", reply);
+    VSetting().setValue("no_network", !online);
+    VNetwork::setCommandTimeout(500);
+    if (refused)
+        VNetwork::getInstance("product")
+                ->setServerUrl(QString("http://127.0.0.1:%1/product/index.php?").arg(FakeMakerService::closedPort()));
+    const auto restore = qScopeGuard([this] {
+        VNetwork::getInstance("product")->setServerUrl(m_service->url("/product/index.php?"));
+    });
+    QSignalSpy failed(m_model, &VXProductSceneModel::loadFailed);
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+
+    m_model->load(productRow(5, "/pics/p5.png"));
+    if (reason.isEmpty()) {
+        QVERIFY(FakeMakerService::waitForHandledReply(VNetwork::getInstance("product"), "load_product_desp", 15000));
+        QVERIFY(!failed.wait(300));
+    } else {
+        QVERIFY(failed.wait(15000));
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().first().toString(), reason);
+    }
+    QVERIFY(answerer.seen().isEmpty());
+}
+
+void TestProductSceneLoad::lateDescriptionFailureOfAnotherProductIsNotReported()
+{
+    bool ok = false;
+    m_service->onCommand("load_pro_area", FakeMakerService::json(serialize(VXProductSceneModel::loadLocal("5"), ok)));
+    FakeMakerService::Reply held = FakeMakerService::text("产品不存在");
+    held.held = true;
+    m_service->onCommand("load_product_desp", held);
+    VSetting().setValue("no_network", false);
+    QSignalSpy failed(m_model, &VXProductSceneModel::loadFailed);
+    QSignalSpy areas(m_model, &VXProductSceneModel::bomDataReceived);
+    m_model->load(productRow(5, "/pics/p5.png"));
+    QVERIFY(m_service->waitForHeld(1));
+    QVERIFY(areas.wait(10000));
+
+    // another product is shown before the first one's descriptions fail
+    answerDescriptions("[]");
+    m_model->load(productRow(6, "/pics/p5.png"));
+    QVERIFY(areas.wait(10000));
+    QVERIFY(m_service->releaseAndWaitHandled("load_product_desp", VNetwork::getInstance("product")));
+    QCOMPARE(failed.size(), 0);
 }
 
 void TestProductSceneLoad::replyToAnEarlierLoadIsIgnored()
