@@ -1,34 +1,70 @@
 #include "vxdialog.h"
 
+#include "titlebar.h"
+#include "warndlg.h"
+
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 VXDialog::VXDialog(QWidget *parent)
-    : QDialog(parent)
+    : ModalDialog(parent)
 {
     resize(270, 123);
+    // No window type: given its window the dialog lies inside it, with the
+    // caption bar and the dark edge of the program's dialogs as its frame.
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+    const QColor formColour = palette().color(QPalette::Window);
+    setAutoFillBackground(true);
+    QPalette edge = palette();
+    edge.setColor(QPalette::Window, QColor(49, 47, 48));
+    setPalette(edge);
+
+    m_titleBar = new TitleBar(this);
+    m_titleBar->setObjectName(QStringLiteral("title"));
+    // its × cancels the dialog, as 取消 does
+    m_titleBar->setDialogMode(1);
+    m_titleBar->hideHelpButton();
+    m_titleBar->hideMinButton();
+    // after the dialog mode, which names the window after the account
     setWindowTitle(tr("目录"));
-    auto *column = new QVBoxLayout(this);
-    m_lineEdit = new QLineEdit(this);
+
+    auto *body = new QWidget(this);
+    body->setObjectName(QStringLiteral("dialogBody"));
+    body->setAutoFillBackground(true);
+    QPalette form = body->palette();
+    form.setColor(QPalette::Window, formColour);
+    body->setPalette(form);
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(2, 0, 2, 2);
+    frame->setSpacing(0);
+    // inside a window nothing else keeps it from shrinking below its fields
+    frame->setSizeConstraint(QLayout::SetMinimumSize);
+    frame->addWidget(m_titleBar);
+    frame->addWidget(body, 1);
+
+    auto *column = new QVBoxLayout(body);
+    m_lineEdit = new QLineEdit(body);
     m_lineEdit->setObjectName(QStringLiteral("lineEdit"));
     column->addWidget(m_lineEdit);
-    m_label = new QLabel(this);
+    m_label = new QLabel(body);
     m_label->setObjectName(QStringLiteral("label"));
     m_label->setWordWrap(true);
+    m_label->setTextFormat(Qt::PlainText);
     column->addWidget(m_label);
     auto *buttons = new QHBoxLayout;
-    m_yes = new QPushButton(tr("确认"), this);
+    m_yes = new QPushButton(tr("确认"), body);
     m_yes->setObjectName(QStringLiteral("btn_yes"));
-    m_cancel = new QPushButton(tr("取消"), this);
+    m_cancel = new QPushButton(tr("取消"), body);
     m_cancel->setObjectName(QStringLiteral("btn_cancel"));
     buttons->addStretch();
     buttons->addWidget(m_yes);
     buttons->addWidget(m_cancel);
     column->addLayout(buttons);
+    // Return in the field confirms: inside a window Qt names no default itself
     m_yes->setDefault(true);
     QMetaObject::connectSlotsByName(this);
 }
@@ -52,6 +88,36 @@ void VXDialog::setMessage(const QString &text)
     m_label->setText(text);
 }
 
+void VXDialog::changeEvent(QEvent *event)
+{
+    ModalDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange && m_titleBar)
+        m_titleBar->setTitle(windowTitle());
+}
+
+void VXDialog::showEvent(QShowEvent *event)
+{
+    // a question that wraps makes the box taller rather than cut its last line
+    QLayout *frame = layout();
+    frame->activate();
+    if (frame->hasHeightForWidth())
+        resize(width(), qMax(height(), frame->totalHeightForWidth(width())));
+    ModalDialog::showEvent(event);
+    takeKeys();
+}
+
+// The keys start where the answer is given: in the name, ready to be typed
+// over, or on 确认 for a question.
+void VXDialog::takeKeys()
+{
+    if (m_mode == 1) {
+        m_yes->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_lineEdit->setFocus(Qt::OtherFocusReason);
+    m_lineEdit->selectAll();
+}
+
 void VXDialog::on_btn_yes_clicked()
 {
     if (m_mode == 1) {
@@ -60,7 +126,18 @@ void VXDialog::on_btn_yes_clicked()
     }
     const QString entered = m_lineEdit->text();
     if (m_takenNames.contains(entered)) {
-        QMessageBox::warning(this, QString(), tr("目录名称已存在!"));
+        // over the window the box lies in; a box that is a window of its own
+        // is too small to hold the warning, which then is a window over it
+        WarnDlg warning(window());
+        if (isWindow())
+            warning.setWindowFlags(warning.windowFlags() | Qt::Dialog);
+        warning.setTitle(tr("提示"));
+        warning.setText(tr("目录名称已存在!"));
+        warning.hideCancelButton();
+        warning.exec();
+        // the box stays open, the name ready to be typed again
+        if (isVisible())
+            takeKeys();
         return;
     }
     if (entered == m_name) {

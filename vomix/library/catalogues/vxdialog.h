@@ -1,16 +1,19 @@
 #ifndef VXDIALOG_H
 #define VXDIALOG_H
 
-#include <QDialog>
+#include "modaldialog.h"
+
 #include <QStringList>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TitleBar;
 
-// The small "目录" dialog of the catalogue tree: a name to enter (refused
-// when another catalogue has it) or a message to confirm.
-class VXDialog : public QDialog
+// The small "目录" dialog of the catalogue tree and of the brands: a name to
+// enter (refused when another one has it) or a message to confirm. Given
+// its window it lies inside it, under the program's caption bar.
+class VXDialog : public ModalDialog
 {
     Q_OBJECT
 
@@ -25,7 +28,14 @@ public slots:
     void on_btn_yes_clicked();
     void on_btn_cancel_clicked();
 
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void takeKeys();
+
+    TitleBar *m_titleBar = nullptr;
     QLineEdit *m_lineEdit = nullptr;
     QLabel *m_label = nullptr;
     QPushButton *m_yes = nullptr;

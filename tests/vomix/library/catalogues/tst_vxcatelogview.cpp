@@ -156,7 +156,10 @@ void TestVXCatelogView::duplicateNameKeepsTheDialogOpen()
     answerer.acceptNext();
     dialog.findChild<QPushButton *>("btn_yes")->click();
     QCOMPARE(answerer.seen().size(), 1);
-    QCOMPARE(answerer.seen().first().className, QString("QMessageBox"));
+    // in the program's warning, named as the program names its notices
+    QCOMPARE(answerer.seen().first().className, QString("WarnDlg"));
+    QVERIFY2(answerer.seen().first().texts.contains("目录名称已存在!"),
+             qPrintable(answerer.seen().first().texts.join('/')));
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.name(), QString("Doors"));
 }
