@@ -643,7 +643,6 @@ void Login::showMainWindow(int userType, QString name, int version, bool isHide,
     connect(window, &HomeWindow::sClose, this, &Login::mainClose);
     connect(window, &HomeWindow::sLoadLogo, this, &Login::loadLogo);
     connect(window, &HomeWindow::sShowLogin, this, &Login::backToSignIn);
-    connect(window, &HomeWindow::sShowLogin, this, &QWidget::show);
     connect(window, &HomeWindow::sShowLogin, this, &Login::loadAdertisement);
     connect(window, &HomeWindow::sDataBaseDone, this, &Login::loadLoginInfoByLocal);
 
@@ -691,13 +690,18 @@ void Login::mainClose()
     if (closing && m_mainWindow && closing != m_mainWindow)
         return;
     m_mainWindow = nullptr;
+    showIdleForm();
+    // a load broken off with its window ends the wait as well
+    m_waitCursor.restoreAll();
+}
+
+void Login::showIdleForm()
+{
     setFormEnabled(true);
     m_formArea->show();
     m_progressBar->setValue(0);
     m_progressBar->hide();
     m_progressLabel->hide();
-    // a load broken off with its window ends the wait as well
-    m_waitCursor.restoreAll();
 }
 
 void Login::backToSignIn()
@@ -705,6 +709,15 @@ void Login::backToSignIn()
     // the next one at this computer must not find it typed in for them
     if (!m_rememberButton->isChecked())
         m_passwordEdit->clear();
+    // the fields must take the keys now, not once the main window is gone
+    showIdleForm();
+    show();
+    // the main window that had the keys is going: they come here, to the
+    // field still to fill
+    raise();
+    activateWindow();
+    QLineEdit *next = m_userEdit->text().isEmpty() ? m_userEdit : m_passwordEdit;
+    next->setFocus(Qt::OtherFocusReason);
 }
 
 void Login::closeWindow()

@@ -104,6 +104,8 @@ private:
     void moveHighlight(bool down);
     void closeUserList();
     void setFormEnabled(bool enabled);
+    // The form back in place of the progress, ready to take a sign-in.
+    void showIdleForm();
     void offlineSignIn();
     // The network was unreachable at start: says the program goes offline;
     // ends it when the user will not.

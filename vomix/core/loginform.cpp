@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -58,7 +59,7 @@ QString fieldStyle(const SkinLook &look)
 {
     return QStringLiteral("border-top-right-radius:%1px;border-bottom-right-radius:%1px;"
                           "border: 1px solid #DEDEDE;border-left:none;padding:2px 4px;"
-                          "background-color:white;color:rgb(58, 58, 58);")
+                          "background-color:white;")
             .arg(look.radius);
 }
 
@@ -134,6 +135,13 @@ void LoginForm::setupUi(QWidget *window, Skin chosen)
     for (QLineEdit *field : { lnUser, lnPass }) {
         field->setFont(pointFont(look.fieldPoints));
         field->setStyleSheet(fieldStyle(look));
+        // the text's colour goes by the palette: a style sheet's colour
+        // would draw the hint as dark as what is typed. The hint's grey
+        // still reads on the white field.
+        QPalette colours = field->palette();
+        colours.setColor(QPalette::Text, QColor(58, 58, 58));
+        colours.setColor(QPalette::PlaceholderText, QColor(128, 128, 128));
+        field->setPalette(colours);
         field->setFixedHeight(look.fieldHeight);
         if (skin == Horizontal)
             field->setMinimumWidth(look.fieldWidth);

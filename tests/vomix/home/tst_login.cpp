@@ -18,6 +18,7 @@
 #include "loginpasswordstore.h"
 #include "mainwindow.h"
 #include "passwordhash.h"
+#include "screenchecks.h"
 #include "servertime.h"
 #include "vdatabase.h"
 #include "vnetwork.h"
@@ -137,6 +138,8 @@ private slots:
     void exitRunsTheMainWindowsExit();
     void signOutKeepsThePasswordOnlyWhenRemembered_data();
     void signOutKeepsThePasswordOnlyWhenRemembered();
+    void placeholdersReadAsPlaceholders_data();
+    void placeholdersReadAsPlaceholders();
 
 private:
     QByteArray reply(const QJsonObject &changes = QJsonObject()) const;
@@ -1279,13 +1282,16 @@ void TestLogin::exitRunsTheMainWindowsExit()
 void TestLogin::signOutKeepsThePasswordOnlyWhenRemembered_data()
 {
     QTest::addColumn<bool>("remember");
-    QTest::newRow("记住我 off") << false;
-    QTest::newRow("记住我 on") << true;
+    QTest::addColumn<bool>("accountKept");
+    QTest::newRow("记住我 off") << false << true;
+    QTest::newRow("记住我 on") << true << true;
+    QTest::newRow("记住我 off, account emptied") << false << false;
 }
 
 void TestLogin::signOutKeepsThePasswordOnlyWhenRemembered()
 {
     QFETCH(bool, remember);
+    QFETCH(bool, accountKept);
     const QString password = "pw-leaves-7";
     m_service->onPath("/VX_Common/login/", FakeMakerService::json(reply()));
     m_service->onCommand("remember_login_record", FakeMakerService::yes());
@@ -1309,13 +1315,26 @@ void TestLogin::signOutKeepsThePasswordOnlyWhenRemembered()
     QVERIFY(!login->isVisible());
 
     // 退出: the main window hands back to the sign-in window
+    if (!accountKept)
+        user->clear();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
     window->doExit();
     QVERIFY(login->isVisible());
     QTRY_VERIFY(!window);
     QVERIFY(field->isEnabled());
-    QCOMPARE(user->text(), QString("13800000000"));
+    QCOMPARE(user->text(), accountKept ? QString("13800000000") : QString());
     QCOMPARE(rememberMe->isChecked(), remember);
     QCOMPARE(field->text(), remember ? password : QString());
+
+    // the keys typed next go to the field still to fill
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), login.data(), 10000);
+    QLineEdit *toFill = accountKept ? field : user;
+    QTRY_COMPARE(QApplication::focusWidget(), toFill);
+    const QString before = toFill->text();
+    QTest::keyClick(login->windowHandle(), 'k');
+    QCOMPARE(toFill->text(), before + "k");
+    QTest::keyClick(login->windowHandle(), Qt::Key_Backspace);
 
     // what is kept: the secret store only when asked to, the settings never
     QCOMPARE(m_store.passwords.value("13800000000"), remember ? password : QString());
@@ -1333,4 +1352,57 @@ void TestLogin::signOutKeepsThePasswordOnlyWhenRemembered()
 }
 
 VOMIX_TEST_MAIN(TestLogin)
+void TestLogin::placeholdersReadAsPlaceholders_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("请输入用户名") << "lnUser" << "请输入用户名";
+    QTest::newRow("请输入密码") << "lnPass" << "请输入密码";
+}
+
+// An empty field's hint is a grey, lighter than what is typed in, that
+// still stands out from the field.
+void TestLogin::placeholdersReadAsPlaceholders()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QScopedPointer<Login> login(makeLogin());
+    login->show();
+    QVERIFY(QTest::qWaitForWindowExposed(login.data()));
+    auto *edit = login->findChild<QLineEdit *>(field);
+    QVERIFY(edit);
+    edit->clear();
+    // no text cursor among the ink
+    edit->clearFocus();
+    QCOMPARE(edit->placeholderText(), typed);
+    // the darkest ink in the field, and the colour most seen there
+    const auto inkAndGround = [edit](QColor &ink, QColor &ground) {
+        const QImage image = edit->grab().toImage();
+        QHash<QRgb, int> seen;
+        ink = Qt::white;
+        for (int y = 3; y < image.height() - 3; ++y) {
+            for (int x = 3; x < image.width() - 3; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                ++seen[c.rgb()];
+                if (c.lightness() < ink.lightness())
+                    ink = c;
+            }
+        }
+        QRgb most = 0;
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+            if (!seen.contains(most) || it.value() > seen.value(most))
+                most = it.key();
+        }
+        ground = QColor(most);
+    };
+    QColor hint, hintGround;
+    inkAndGround(hint, hintGround);
+    edit->setText(typed);
+    QColor text, textGround;
+    inkAndGround(text, textGround);
+    const QString seen = QStringLiteral("hint %1, typed %2 on %3").arg(hint.name(), text.name(), hintGround.name());
+    QVERIFY2(hint.lightness() >= text.lightness() + 40, qPrintable(seen));
+    QVERIFY2(VomixTest::ScreenChecks::contrast(hint, hintGround) >= 3.0, qPrintable(seen));
+}
+
 #include "tst_login.moc"

@@ -18,6 +18,7 @@
 
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 using Fendal::VSetting;
@@ -69,6 +71,56 @@ QStringList brandNames()
     return VSetting().text(QStringLiteral("brand")).split(QLatin1Char(','), Qt::KeepEmptyParts);
 }
 
+// A brand row no wider than the list, so a long name is elided at its
+// right, before the "默认" badge where there is one, and the list never
+// scrolls sideways; the whole name shows as the row's tooltip.
+class BrandRowDelegate : public VXBrandListViewDelegate
+{
+public:
+    explicit BrandRowDelegate(QListView *view)
+        : VXBrandListViewDelegate(view)
+        , m_view(view)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = VXBrandListViewDelegate::sizeHint(option, index);
+        size.setWidth(qMin(size.width(), m_view->viewport()->width()));
+        return size;
+    }
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return VXBrandListViewDelegate::helpEvent(event, view, option, index);
+        const QString name = index.data(Qt::DisplayRole).toString();
+        if (name.isEmpty()) {
+            QToolTip::hideText();
+            return false;
+        }
+        QToolTip::showText(event->globalPos(), name, view, option.rect);
+        return true;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        VXBrandListViewDelegate::initStyleOption(option, index);
+        if (index.data(DefaultBrandRole).toString().toInt() == 0)
+            return;
+        // the badge covers the row's right end
+        const int room = badgeRect(option->rect).left() - option->rect.left() - RowInset - 4;
+        option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight, qMax(0, room));
+    }
+
+private:
+    // the rows' padding-left in the list's style
+    static constexpr int RowInset = 20;
+    QListView *m_view;
+};
+
 } // namespace
 
 VXBrandSettingView::VXBrandSettingView(QWidget *parent)
@@ -95,7 +147,7 @@ VXBrandSettingView::VXBrandSettingView(QWidget *parent)
     loginUploadingLabel->setObjectName(QStringLiteral("loginUploadingLabel"));
     mainUploadingLabel = makeUploadingLabel(label_main);
     mainUploadingLabel->setObjectName(QStringLiteral("mainUploadingLabel"));
-    listView_brand->setItemDelegate(new VXBrandListViewDelegate(listView_brand));
+    listView_brand->setItemDelegate(new BrandRowDelegate(listView_brand));
     loginLogoMenu = makeLogoMenu(btn_loginViewChangeLogo, QStringLiteral("loginLogoMenu"));
     mainLogoMenu = makeLogoMenu(btn_mainViewChangeLogo, QStringLiteral("mainLogoMenu"));
 
@@ -172,12 +224,16 @@ void VXBrandSettingView::buildForm()
     listView_brand = new QListView(brandList);
     listView_brand->setObjectName(QStringLiteral("listView_brand"));
     // a row without a background of its own is drawn by the plain style,
-    // which knows nothing of the padding: every row gets one
+    // which knows nothing of the padding: every row gets one. The style's
+    // focus box would lay a second, lighter orange over the chosen row's
+    // text; the chosen row is always the one the keys are on, so it goes.
     listView_brand->setStyleSheet(QStringLiteral(
-            "QListView{background:white;border:none;}"
-            "QListView::item{height:40px;padding-left:20px;background:white;}"
+            "QListView{background:white;border:none;outline:0;}"
+            "QListView::item{height:40px;padding-left:20px;padding-right:8px;background:white;}"
             "QListView::item:hover{background:#dedede;}"
             "QListView::item:selected{background:#ff4400;color:white;}"));
+    listView_brand->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    listView_brand->setTextElideMode(Qt::ElideRight);
     verticalLayout->addWidget(listView_brand);
     horizontalLayout->addWidget(brandList);
 

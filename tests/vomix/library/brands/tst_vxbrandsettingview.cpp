@@ -14,6 +14,7 @@
 #include "testpictures.h"
 #include "tiplabel.h"
 #include "vnetwork.h"
+#include "vxbrandlistviewdelegate.h"
 #include "vsetting.h"
 #include "vxbrandmodel.h"
 #include "vxbrandsettingview.h"
@@ -28,8 +29,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolTip>
 
 #include <atomic>
 
@@ -225,6 +228,86 @@ private slots:
         // the glyphs' own sides differ by a pixel or two
         QVERIFY2(qAbs(insets.at(1) - insets.at(0)) <= 2,
                  qPrintable(QStringLiteral("%1 against %2").arg(insets.at(1)).arg(insets.at(0))));
+    }
+
+    // The chosen row is one orange from its left edge to its right, the
+    // inset before the text included.
+    void chosenRowIsOneOrange()
+    {
+        VXBrandSettingView view;
+        QVERIFY(showAndLoad(view));
+        auto *list = view.findChild<QListView *>(QStringLiteral("listView_brand"));
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        list->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list->hasFocus());
+        const QRect row = list->visualRect(view.model()->index(0, 0));
+        QTRY_VERIFY(list->viewport()->grab().toImage().pixelColor(5, row.top() + 3) == QColor(0xff, 0x44, 0x00));
+        const QImage image = list->viewport()->grab().toImage();
+        // above and below the text and the badge
+        for (int y : {row.top() + 3, row.bottom() - 3}) {
+            for (int x = 0; x < qMin(row.right(), image.width() - 1); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                QVERIFY2(c == QColor(0xff, 0x44, 0x00),
+                         qPrintable(QStringLiteral("%1 at %2,%3").arg(c.name()).arg(x).arg(y - row.top())));
+            }
+        }
+    }
+
+    // A name longer than the list is elided at the right with "…", the
+    // whole name in its tooltip, and the list does not scroll sideways.
+    void longNameElided_data()
+    {
+        QTest::addColumn<bool>("isDefault");
+        QTest::newRow("plain") << false;
+        QTest::newRow("默认, its badge at the right") << true;
+    }
+
+    void longNameElided()
+    {
+        QFETCH(bool, isDefault);
+        const QString longName = QStringLiteral("一个名字很长很长的品牌，长到列表的宽度放不下它的全部文字");
+        VSetting().setValue(QStringLiteral("brand"), QStringLiteral("甲,") + longName);
+        if (isDefault) {
+            m_service.onCommand(QStringLiteral("load_login_photo"),
+                                FakeMakerService::json(QStringLiteral(R"([
+  {"brand":"%1","type":"1","id":"31","file_url":"''","display_state":"0","is_default":"1"}
+])").arg(longName).toUtf8()));
+        }
+        VXBrandSettingView view;
+        QVERIFY(showAndLoad(view));
+        auto *list = view.findChild<QListView *>(QStringLiteral("listView_brand"));
+        const QModelIndex index = view.model()->index(1, 0);
+        QCOMPARE(index.data().toString(), longName);
+        QVERIFY(QFontMetrics(list->font()).horizontalAdvance(longName) > list->viewport()->width());
+
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+        const QRect row = list->visualRect(index);
+        QVERIFY2(row.right() < list->viewport()->width(),
+                 qPrintable(QStringLiteral("row ends at %1 of %2").arg(row.right()).arg(list->viewport()->width())));
+
+        // the row ends in the ellipsis: three dots on one line, clear of the edge
+        const QImage image = list->viewport()->grab().toImage();
+        const QColor background = image.pixelColor(row.left() + 2, row.top() + 2);
+        // the text ends before the badge
+        const int end = isDefault ? VXBrandListViewDelegate::badgeRect(row).left() - 1 : row.right();
+        int lastInk = -1;
+        for (int x = row.left(); x <= end && x < image.width(); ++x) {
+            for (int y = row.top() + 2; y < row.bottom() - 2; ++y) {
+                const QColor c = image.pixelColor(x, y);
+                if (qAbs(c.red() - background.red()) + qAbs(c.green() - background.green())
+                            + qAbs(c.blue() - background.blue()) > 90)
+                    lastInk = x;
+            }
+        }
+        QVERIFY2(lastInk > 0 && lastInk < end - 2,
+                 qPrintable(QStringLiteral("text ends at %1, row at %2").arg(lastInk).arg(end)));
+
+        QHelpEvent help(QEvent::ToolTip, row.center(), list->viewport()->mapToGlobal(row.center()));
+        QApplication::sendEvent(list->viewport(), &help);
+        QTRY_COMPARE(QToolTip::text(), longName);
+        QToolTip::hideText();
     }
 
     void buttonsShowOnlyTheProgramsRing_data()
