@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 using Fendal::VSetting;
@@ -70,7 +71,8 @@ void AlbumCoverWidget::buildForm()
     m_frame->setFrameShape(QFrame::NoFrame);
     auto *horizontalLayout = new QHBoxLayout(m_frame);
     horizontalLayout->setSpacing(0);
-    horizontalLayout->setContentsMargins(0, 0, 0, 0);
+    // the search row keeps off the navigation as the product library's does
+    horizontalLayout->setContentsMargins(style()->pixelMetric(QStyle::PM_LayoutLeftMargin), 0, 0, 0);
     auto *label = new QLabel(tr("搜索  "), m_frame);
     label->setObjectName(QStringLiteral("label"));
     m_lineEditSearchBox = new QLineEdit(m_frame);

@@ -49,10 +49,13 @@ using Fendal::VSetting;
 
 namespace {
 
+// The orange line is the tabs' only mark: the style's focus frame stays
+// off, or a clicked tab kept a blue box once the keys had gone round the
+// window (the program's own ring shows where the keys are).
 const char *const CurrentTabStyle = "background-color: white;border: no border;color: #ff4400;"
-                                    "border-top: 3px solid white;border-bottom: 3px solid #ff4400;";
+                                    "border-top: 3px solid white;border-bottom: 3px solid #ff4400;outline: none;";
 const char *const OtherTabStyle = "background-color: white;border: no border;color: #666666;"
-                                  "border-top: 3px solid white;border-bottom: 3px solid white;";
+                                  "border-top: 3px solid white;border-bottom: 3px solid white;outline: none;";
 
 QString pictureButtonStyle(const QString &picture)
 {
@@ -192,6 +195,9 @@ void PhotoShowDlg::setupForm()
     auto *actions = new QHBoxLayout(m_frame);
     actions->setObjectName(QStringLiteral("horizontalLayout_2"));
     actions->setSpacing(10);
+    // the title band leaves the group less height than the style's margins
+    // and the buttons took: their bottoms lay under the group's frame line
+    actions->setContentsMargins(10, 0, 10, 0);
     m_btnPrice = makeButton(m_frame, "btn_price", 114);
     m_btnUpdatePicture = makeButton(m_frame, "btn_updatePicture", 114);
     m_btnStyle = makeButton(m_frame, "btn_style", 114);

@@ -16,8 +16,6 @@ RoomDelegate::RoomDelegate(QObject *parent)
 void RoomDelegate::setRoomView(RoomView *view)
 {
     m_view = view;
-    delete m_cards;
-    m_cards = view ? new HtmlDelegate(view) : nullptr;
 }
 
 QSize RoomDelegate::pictureSize(const QPixmap &picture, int cardWidth)
@@ -48,7 +46,8 @@ void RoomDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    painter->fillRect(r, Qt::white);
+    // the chosen card is tinted as the product library tints its own
+    painter->fillRect(r, (option.state & QStyle::State_Selected) ? ChosenColour : QColor(Qt::white));
 
     const QPixmap picture = index.data(RoomModel::PixmapRole).value<QPixmap>();
     const QSize scaled = pictureSize(picture, r.width());
@@ -63,10 +62,17 @@ void RoomDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     painter->drawText(QRect(r.left(), nameTop, r.width(), NameBandHeight), Qt::AlignCenter,
                       index.data(RoomModel::ShortNameRole).toString());
 
-    if (m_cards) {
-        const bool hovered = m_view && m_view->hoverRow() == index.row() && m_view->hoverRow() >= 0;
-        m_cards->drawShadow(painter, r, hovered ? QStringLiteral("highlight") : QStringLiteral("normal"),
-                            hovered ? 10 : 3);
-    }
+    // The frame stays inside the card: the list repaints a card's own
+    // rectangle only, so a shadow drawn into the gaps was left there in
+    // broken pieces, its corners as stray dots.
+    const bool hovered = m_view && m_view->hoverRow() == index.row() && m_view->hoverRow() >= 0;
+    const int width = hovered ? HoverFrameWidth : 1;
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->fillRect(QRect(r.left(), r.top(), r.width(), width), hovered ? HoverFrameColour : FrameColour);
+    painter->fillRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width),
+                      hovered ? HoverFrameColour : FrameColour);
+    painter->fillRect(QRect(r.left(), r.top(), width, r.height()), hovered ? HoverFrameColour : FrameColour);
+    painter->fillRect(QRect(r.right() - width + 1, r.top(), width, r.height()),
+                      hovered ? HoverFrameColour : FrameColour);
     painter->restore();
 }

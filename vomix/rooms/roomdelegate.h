@@ -1,15 +1,16 @@
 #ifndef ROOMDELEGATE_H
 #define ROOMDELEGATE_H
 
+#include <QColor>
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
-class HtmlDelegate;
 class QPixmap;
 class RoomView;
 
 // Paints a room as a card of the product library: the thumbnail, the short
-// name and the shadow frame that thickens under the mouse.
+// name, a thin frame that thickens under the mouse and, for the chosen
+// card, the product cards' grey tint; nothing is drawn outside the card.
 class RoomDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -31,14 +32,16 @@ public:
 
     static constexpr int NameBandHeight = 30;
     static constexpr int BottomMargin = 10;
+    static constexpr int HoverFrameWidth = 3;
+    static constexpr QRgb FrameColour = 0xffe0e0e0;
+    static constexpr QRgb HoverFrameColour = 0xffb4b4b4;
+    static constexpr QRgb ChosenColour = 0xfff4f4f4;
 
 public slots:
     void setRoomView(RoomView *view);
 
 private:
     RoomView *m_view = nullptr;
-    // the product cards' painter lends its shadow pieces
-    HtmlDelegate *m_cards = nullptr;
     QPersistentModelIndex m_hoverIndex;
 };
 

@@ -254,6 +254,17 @@ void RoomView::mouseMoveEvent(QMouseEvent *event)
     QListView::mouseMoveEvent(event);
 }
 
+void RoomView::leaveEvent(QEvent *event)
+{
+    // a card opened in its own window is no longer under the mouse
+    m_delegate->setHoverIndex(QModelIndex());
+    m_hoverIndex = QModelIndex();
+    m_hoverRow = -1;
+    m_hoverColumn = -1;
+    viewport()->update();
+    QListView::leaveEvent(event);
+}
+
 void RoomView::mousePressEvent(QMouseEvent *event)
 {
     if (EditionConfig::instance()->m_tvVersion) {

@@ -7,6 +7,8 @@
 #include "waitdlg.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QStyle>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -35,6 +37,7 @@ private slots:
     void deleteButtonSendsOnceDuringItsWait();
     void newButtonAsksForTheName();
     void newButtonKeepsOffTheRightEdge();
+    void searchLabelKeepsOffTheLeftEdge();
 
 private:
     static QStringList boxTexts(const QComboBox &box, int role = Qt::DisplayRole);
@@ -223,6 +226,28 @@ void TestAlbumCoverWidget::newButtonKeepsOffTheRightEdge()
     const QRect button(page.newButton()->mapTo(&page, QPoint(0, 0)), page.newButton()->size());
     QCOMPARE(page.width() - 1 - button.right(), 20);
     QCOMPARE(button.left() - page.deleteButton()->mapTo(&page, QPoint(0, 0)).x() - page.deleteButton()->width(), 20);
+}
+
+void TestAlbumCoverWidget::searchLabelKeepsOffTheLeftEdge()
+{
+    AlbumCoverWidget page;
+    page.resize(1480, 800);
+    page.loadCovers();
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QLabel *label = page.findChild<QLabel *>("label");
+    QVERIFY(label && label->isVisible());
+    QCOMPARE(label->text().trimmed(), QString("搜索"));
+    // the margin the product library's search box has from the same edge
+    const int margin = page.style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    QVERIFY(margin > 0);
+    QCOMPARE(label->mapTo(&page, QPoint(0, 0)).x(), margin);
+    // and the text's first ink lies no nearer the edge than that
+    const QImage shown = page.grab(QRect(0, label->mapTo(&page, QPoint(0, 0)).y(), margin + 20, label->height()))
+                                 .toImage();
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < margin; ++x)
+            QVERIFY2(qGray(shown.pixel(x, y)) > 200, qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
 }
 
 VOMIX_TEST_MAIN(TestAlbumCoverWidget)

@@ -6,6 +6,7 @@
 #include "dialoganswerer.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
+#include "focusring.h"
 #include "labelselect.h"
 #include "libraryfixture.h"
 #include "librarymanager.h"
@@ -16,6 +17,7 @@
 #include "publicfunc.h"
 #include "roommodel.h"
 #include "roomview.h"
+#include "screenchecks.h"
 #include "searchbox.h"
 #include "sortproxymodel.h"
 #include "testpictures.h"
@@ -33,6 +35,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +43,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -179,6 +183,10 @@ private slots:
     void managerStartsOnlyAWholeDownload();
     void portalSignsInWithTheAccountPassword_data();
     void portalSignsInWithTheAccountPassword();
+    void clickedTabShowsNoBox_data();
+    void clickedTabShowsNoBox();
+    void actionButtonsLieWholeInTheirGroup_data();
+    void actionButtonsLieWholeInTheirGroup();
 
 private:
     static void addRoom(int id, int cid, const QString &name);
@@ -805,6 +813,98 @@ void TestPhotoShowDlg::portalSignsInWithTheAccountPassword()
     QDesktopServices::unsetUrlHandler("http");
     QCOMPARE(catcher.urls, (QList<QUrl>{QUrl("http://portal.test:8125/vomixPcLogin/13800001111/" + digest)}));
     setting.remove(Deployment::PortalHostKey);
+}
+
+void TestPhotoShowDlg::clickedTabShowsNoBox_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<bool>("ring");
+    QTest::newRow("装修场景") << "btn_room" << true;
+    QTest::newRow("产品图库") << "btn_product" << true;
+    // the tabs themselves draw no frame, whoever clears the window's mark
+    QTest::newRow("装修场景, no ring") << "btn_room" << false;
+    QTest::newRow("产品图库, no ring") << "btn_product" << false;
+}
+
+void TestPhotoShowDlg::clickedTabShowsNoBox()
+{
+    QFETCH(QString, tab);
+    QFETCH(bool, ring);
+    // as in the program: a press takes the keyboard's focus frame away
+    if (ring)
+        FocusRing::install();
+    const auto noRing = qScopeGuard([] { FocusRing::uninstall(); });
+    PhotoShowDlg page;
+    page.resize(1480, 878);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(waitForProducts(page));
+    if (tab == "btn_product") {
+        QTest::mouseClick(page.findChild<QPushButton *>("btn_room"), Qt::LeftButton);
+        QTRY_VERIFY(page.roomView() && page.roomView()->isVisible());
+    }
+    QPushButton *button = page.findChild<QPushButton *>(tab);
+    // the keys went round the page before: Qt marks the window for good
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &page, Qt::Key_Tab);
+    QTRY_VERIFY(page.testAttribute(Qt::WA_KeyboardFocusChange));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseMove(&page, QPoint(page.width() - 5, page.height() - 5));
+    QTRY_VERIFY(button->styleSheet().contains("border-bottom: 3px solid #ff4400"));
+
+    const QRect around = QRect(button->mapTo(&page, QPoint(0, 0)), button->size()).adjusted(-4, -4, 4, 4);
+    const QImage shown = page.grab(around).toImage();
+    QStringList blue;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (c.blue() > c.red() + 8 && c.blue() > c.green())
+                blue << QStringLiteral("%1,%2 %3").arg(x).arg(y).arg(c.name());
+        }
+    if (!blue.isEmpty())
+        shown.save(QDir::temp().filePath("clickedtab.png"));
+    QVERIFY2(blue.isEmpty(), qPrintable(blue.mid(0, 6).join("; ")));
+}
+
+void TestPhotoShowDlg::actionButtonsLieWholeInTheirGroup_data()
+{
+    QTest::addColumn<QSize>("pageSize");
+    QTest::addColumn<int>("userType");
+    QTest::newRow("1280x720 dealer") << QSize(1160, 698) << 1;
+    QTest::newRow("1600x900 dealer") << QSize(1480, 878) << 1;
+    QTest::newRow("1600x900 factory") << QSize(1480, 878) << 0;
+}
+
+void TestPhotoShowDlg::actionButtonsLieWholeInTheirGroup()
+{
+    QFETCH(QSize, pageSize);
+    QFETCH(int, userType);
+    VSetting().setValue("user_type", userType);
+    PhotoShowDlg page;
+    page.resize(pageSize);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(waitForProducts(page));
+    auto *group = page.findChild<QFrame *>("frame");
+    QVERIFY(group && group->isVisible());
+    QWidget *title = group->parentWidget();
+    QVERIFY(title->rect().contains(group->geometry()));
+    int seen = 0;
+    for (QWidget *child : group->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible())
+            continue;
+        ++seen;
+        // nothing of it under the group's frame line nor past the title band
+        QVERIFY2(group->contentsRect().contains(child->geometry()),
+                 qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
+                                    .arg(child->objectName()).arg(child->x()).arg(child->y())
+                                    .arg(child->width()).arg(child->height())
+                                    .arg(group->contentsRect().width()).arg(group->contentsRect().height())));
+    }
+    QVERIFY(seen >= 3);
+    QVERIFY(page.findChild<QPushButton *>("btn_style")->isVisible());
+    QCOMPARE(VomixTest::ScreenChecks::cutTexts(title), QStringList());
 }
 
 VOMIX_TEST_MAIN(TestPhotoShowDlg)

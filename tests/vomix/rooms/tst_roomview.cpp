@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -47,7 +48,7 @@ private slots:
     void cardsFillTheWidth();
     void cardsFitTheirPicture_data();
     void cardsFitTheirPicture();
-    void hoveredCardHasTheHighlightShadow();
+    void cardMarksStayInsideTheCard();
     void searchesDifferInCase();
     void doubleClickOpensTheRoom_data();
     void doubleClickOpensTheRoom();
@@ -286,7 +287,7 @@ void TestRoomView::cardsFitTheirPicture()
     QVERIFY2(caption.bottom() < card.bottom() - 2, qPrintable(where));
 }
 
-void TestRoomView::hoveredCardHasTheHighlightShadow()
+void TestRoomView::cardMarksStayInsideTheCard()
 {
     insertRooms(3);
     RoomView view(nullptr);
@@ -299,17 +300,52 @@ void TestRoomView::hoveredCardHasTheHighlightShadow()
     const QRect first = view.visualRect(view.model()->index(0, 0));
     QVERIFY(second.isValid());
 
+    // the card opened: chosen, and the mouse still over it
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, second.center());
     QMouseEvent move(QEvent::MouseMove, second.center(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(view.viewport(), &move);
     QCOMPARE(view.hoverRow(), 1);
+    QVERIFY(view.selectionModel()->isSelected(view.model()->index(1, 0)));
 
     const QImage image = view.viewport()->grab().toImage();
     const QColor background(240, 240, 240);
-    // six pixels out lies inside the 10-pixel highlight, outside the 3-pixel frame
-    QVERIFY(image.pixelColor(second.left() - 6, second.center().y()) != background);
-    QCOMPARE(image.pixelColor(first.left() - 6, first.center().y()), background);
-    QVERIFY(image.pixelColor(first.left() - 2, first.center().y()) != background);
-    QCOMPARE(image.pixelColor(second.center().x(), second.top() + 5), QColor(Qt::white));
+    // nothing in the gap round either card: no shadow pieces, no corner dots
+    for (const QRect &card : {first, second}) {
+        const QRect gap = card.adjusted(-view.spacing() / 2, -view.spacing() / 2, view.spacing() / 2,
+                                        view.spacing() / 2) & image.rect();
+        for (int y = gap.top(); y <= gap.bottom(); ++y)
+            for (int x = gap.left(); x <= gap.right(); ++x)
+                if (!card.contains(x, y))
+                    QVERIFY2(image.pixelColor(x, y) == background,
+                             qPrintable(QStringLiteral("%1,%2 beside the card at %3,%4").arg(x).arg(y)
+                                                .arg(card.x()).arg(card.y())));
+    }
+    // one whole frame, the same all round and into the corners
+    const QColor frame = image.pixelColor(second.left(), second.center().y());
+    QVERIFY(frame != background && frame != QColor(Qt::white));
+    for (int inset = 0; inset < RoomDelegate::HoverFrameWidth; ++inset) {
+        const QRect ring = second.adjusted(inset, inset, -inset, -inset);
+        for (int x = ring.left(); x <= ring.right(); ++x) {
+            QCOMPARE(image.pixelColor(x, ring.top()), frame);
+            QCOMPARE(image.pixelColor(x, ring.bottom()), frame);
+        }
+        for (int y = ring.top(); y <= ring.bottom(); ++y) {
+            QCOMPARE(image.pixelColor(ring.left(), y), frame);
+            QCOMPARE(image.pixelColor(ring.right(), y), frame);
+        }
+    }
+    // the chosen card tinted as a chosen product card; the other stays white in a thin frame
+    QCOMPARE(image.pixelColor(second.center().x(), second.top() + 5), QColor(244, 244, 244));
+    QCOMPARE(image.pixelColor(first.center().x(), first.top() + 5), QColor(Qt::white));
+    QVERIFY(image.pixelColor(first.left(), first.center().y()) != QColor(Qt::white));
+    QCOMPARE(image.pixelColor(first.left() + 1, first.center().y()), QColor(Qt::white));
+
+    // the mouse gone (the room opened in its own window), the thick frame goes with it
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&view, &leave);
+    QCOMPARE(view.hoverRow(), -1);
+    const QImage after = view.viewport()->grab().toImage();
+    QCOMPARE(after.pixelColor(second.left() + 1, second.center().y()), QColor(244, 244, 244));
 }
 
 void TestRoomView::searchesDifferInCase()

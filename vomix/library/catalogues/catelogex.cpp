@@ -115,6 +115,7 @@ void CatelogEx::loadProductCatelog()
     bool ok = true;
     m_json = QString::fromUtf8(serialize(json, ok));
     m_cellLayout->addItem(m_spacer);
+    showBranchMarks();
     m_wait->hide();
 }
 
@@ -137,6 +138,7 @@ void CatelogEx::loadRoomCatelog()
     }
     buildCells(records);
     m_cellLayout->addItem(m_spacer);
+    showBranchMarks();
     if (!m_cells.isEmpty())
         cellClicked();
     m_wait->hide();
@@ -349,6 +351,40 @@ void CatelogEx::setBranchState(CatelogExCell *cell, bool state)
     }
 }
 
+bool CatelogEx::childOf(const CatelogExCell *r, const CatelogExCell *c) const
+{
+    if (c->level() == 0)
+        return r->level() == 1 && r->m_ownerId == c->m_libraryId && r->m_listLibrary == c->m_listLibrary;
+    return inBranchOf(r, c);
+}
+
+void CatelogEx::showBranchMarks()
+{
+    // The arrow tells what the column shows: a click on a library hides
+    // the sub-catalogues of its catalogues without a word to them, so a
+    // flag kept by each cell's own clicks came to say the opposite.
+    for (CatelogExCell *c : qAsConst(m_cells)) {
+        if (!c->m_hasChildren)
+            continue;
+        bool any = false;
+        bool open = false;
+        for (const CatelogExCell *r : qAsConst(m_cells)) {
+            if (r == c || !childOf(r, c))
+                continue;
+            any = true;
+            if (!r->isHidden()) {
+                open = true;
+                break;
+            }
+        }
+        // a library without catalogues has nothing to say either way
+        if (any && c->m_expanded != open) {
+            c->m_expanded = open;
+            c->update();
+        }
+    }
+}
+
 void CatelogEx::cellClicked()
 {
     if (auto *clicked = qobject_cast<CatelogExCell *>(sender()))
@@ -363,6 +399,7 @@ void CatelogEx::cellClicked()
     if (cell->m_libraryId == -1)
         emit sCatelogClicked(QString::number(cell->m_id), QString::number(cell->m_sortType));
     setBranchState(cell, true);
+    showBranchMarks();
     update();
 }
 
@@ -382,6 +419,7 @@ void CatelogEx::cellClickedWithState(bool state)
     if (cell->m_libraryId == -1)
         emit sCatelogClicked(QString::number(cell->m_id), QString::number(cell->m_sortType));
     setBranchState(cell, true);
+    showBranchMarks();
     update();
 }
 

@@ -65,6 +65,11 @@ private:
     void buildCells(const QList<Record> &records);
     CatelogExCell *parentCell(const CatelogExCell *cell) const;
     bool inBranchOf(const CatelogExCell *r, const CatelogExCell *c) const;
+    // r is listed directly under c: a catalogue under its library, a
+    // sub-catalogue under its catalogue
+    bool childOf(const CatelogExCell *r, const CatelogExCell *c) const;
+    // Sets each cell's open or closed arrow from whether its children show.
+    void showBranchMarks();
     void setBranchState(CatelogExCell *cell, bool state);
     void selectCell(CatelogExCell *cell);
     void highlightCell(CatelogExCell *cell);

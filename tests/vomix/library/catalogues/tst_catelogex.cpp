@@ -130,8 +130,8 @@ void TestCatelogEx::libraryLoadShowsLibrariesAndTopLevels()
     for (CatelogExCell *cell : tree.cells())
         QCOMPARE(cell->isHidden(), cell->level() == 2);
 
-    // the first library with a catalogue closes, the others stay open
-    QCOMPARE(tree.findCell(3)->m_expanded, false);
+    // every library's arrow says its catalogues show, the first's too
+    QCOMPARE(tree.findCell(3)->m_expanded, true);
     QCOMPARE(tree.findCell(7)->m_expanded, true);
     QCOMPARE(tree.findCell(9)->m_expanded, true);
     QCOMPARE(tree.currentCell(), cellOf(tree, 10));

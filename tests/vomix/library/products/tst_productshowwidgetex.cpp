@@ -82,6 +82,8 @@ private slots:
     void listScrollsDownwardsOnly_data();
     void listScrollsDownwardsOnly();
     void scrollArrowsAreOnePair();
+    void branchMarksSayWhatShows_data();
+    void branchMarksSayWhatShows();
 
 private:
     void addManyProducts();
@@ -423,6 +425,61 @@ void TestProductShowWidgetEx::scrollArrowsAreOnePair()
     const int lowered = bar->value();
     QTest::mouseClick(bar, Qt::LeftButton, {}, up.center());
     QTRY_VERIFY(bar->value() < lowered);
+}
+
+void TestProductShowWidgetEx::branchMarksSayWhatShows_data()
+{
+    // the cells clicked in turn, by catalogue id (3 is the library)
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::newRow("as opened") << QList<int>{};
+    QTest::newRow("doors shut") << QList<int>{7};
+    QTest::newRow("windows opened too") << QList<int>{8};
+    QTest::newRow("library shut and opened") << QList<int>{3, 3};
+    QTest::newRow("library shut and opened, then doors") << QList<int>{3, 3, 7};
+    QTest::newRow("library shut and opened, then each") << QList<int>{8, 3, 3, 7, 8};
+    QTest::newRow("a sub-catalogue") << QList<int>{71, 8};
+}
+
+void TestProductShowWidgetEx::branchMarksSayWhatShows()
+{
+    QFETCH(QList<int>, clicks);
+    QSqlQuery query(VDataBase::getInstance()->getDataBase());
+    QVERIFY2(query.exec("INSERT INTO product_catelog (id, lid, share_ids, name, priority, f_id, sort_type) VALUES"
+                        " (71, 3, '', 'Solid doors', 1, 7, 0), (72, 3, '', 'Glass doors', 2, 7, 0),"
+                        " (81, 3, '', 'Sliding windows', 1, 8, 0)"),
+             qPrintable(query.lastError().text()));
+    const auto removeRows = qScopeGuard([] {
+        QSqlQuery(VDataBase::getInstance()->getDataBase()).exec("DELETE FROM product_catelog WHERE id IN (71, 72, 81)");
+    });
+    ProductShowWidgetEx picker;
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    CatelogEx *column = picker.catelog();
+    QCOMPARE(column->cells().size(), 6);
+    picker.doCurrentCellClicked();
+    for (int id : clicks) {
+        CatelogExCell *cell = column->findCell(id);
+        QVERIFY(cell);
+        QVERIFY(cell->isVisible());
+        QTest::mouseClick(cell, Qt::LeftButton);
+    }
+
+    const QMap<int, QList<int>> branches{{3, {7, 8}}, {7, {71, 72}}, {8, {81}}};
+    for (auto branch = branches.cbegin(); branch != branches.cend(); ++branch) {
+        CatelogExCell *cell = column->findCell(branch.key());
+        bool shown = false;
+        for (int child : branch.value())
+            shown = shown || column->findCell(child)->isVisible();
+        if (!cell->isVisible())
+            continue;
+        // what the cell paints is the arrow of what lies under it
+        cell->grab();
+        const QImage drawn = cell->m_drawnPicture.toImage();
+        QVERIFY2(drawn == (shown ? cell->m_openPicture : cell->m_closedPicture).toImage(),
+                 qPrintable(QStringLiteral("%1: children %2, arrow %3")
+                                    .arg(cell->name(), shown ? "shown" : "hidden",
+                                         drawn == cell->m_openPicture.toImage() ? "open" : "closed")));
+    }
 }
 
 VOMIX_TEST_MAIN(TestProductShowWidgetEx)
