@@ -761,6 +761,7 @@ void VXProductWidget::initProductDetailWidget()
         m_detailForm = new ProductDetailWgt(this);
         placeProductDetailForm();
         connect(m_detailForm, &ProductDetailWgt::shoppingCartClicked, this, &VXProductWidget::openOrder);
+        connect(m_detailForm, &ProductDetailWgt::rowsChanged, this, &VXProductWidget::placeProductDetailForm);
         connect(m_sceneModel, &VXProductSceneModel::loadBomFinished, this,
                 &VXProductWidget::updateProductDetailPrice);
     }
@@ -783,6 +784,8 @@ void VXProductWidget::placeProductDetailForm()
     // put the parts, each time the page is shown or resized.
     if (!m_detailForm || !isVisible())
         return;
+    // as wide as its rows, within a quarter of the page
+    m_detailForm->fitRows(width() / 4);
     const int right = m_form->colorListView->mapTo(this, QPoint(0, 0)).x();
     const int tabsTop = m_form->tabWidget->mapTo(this, QPoint(0, 0)).y();
     const int captionBottom = m_form->widget_3->mapTo(this, QPoint(0, m_form->widget_3->height())).y();

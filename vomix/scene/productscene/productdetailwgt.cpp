@@ -93,6 +93,22 @@ QString priceText(qint64 cents)
     return Money::shortText(cents);
 }
 
+// A name shows on one line up to about this many characters; a longer one
+// wraps rather than widen the panel past what its owner gives it.
+constexpr int kOneLineChars = 12;
+
+// Wraps `label` only past that measure: up to it, the label asks its whole
+// line, so the panel's rows keep their names on one line.
+void wrapPastMeasure(QLabel *label)
+{
+    label->ensurePolished(); // the font of its style sheet
+    label->setWordWrap(false);
+    const int oneLine = label->minimumSizeHint().width();
+    label->setWordWrap(true);
+    const int measure = label->fontMetrics().horizontalAdvance(QChar(0x4E2D)) * kOneLineChars;
+    label->setMinimumWidth(qMin(oneLine, measure));
+}
+
 const char *const kAttrStyle = "background-color: rgb(240, 240, 240);color: rgb(56, 56, 56);font-size: 10pt;"
                                "font-family: \"Microsoft YaHei\";";
 
@@ -149,6 +165,9 @@ ProductDetailWgt::ProductDetailWgt(QWidget *parent)
     for (QLineEdit *edit : {m_widthEdit, m_heightEdit})
         edit->setValidator(new QIntValidator(1, std::numeric_limits<int>::max(), edit));
 
+    // rows laid out anew may want another width of the owner
+    m_ui->scrollAreaWgt->installEventFilter(this);
+
     m_detailPricePanel->hide();
     countCartRows();
     paintCartIcon();
@@ -190,6 +209,7 @@ void ProductDetailWgt::setMoneyAll(QString money)
 void ProductDetailWgt::setName(QString name)
 {
     PlainText::show(m_nameLabel, name);
+    wrapPastMeasure(m_nameLabel);
 }
 
 void ProductDetailWgt::setWidth(int width)
@@ -226,15 +246,21 @@ void ProductDetailWgt::setAttrMap(QMap<QString, QString> &attributes)
         auto *layout = new QHBoxLayout(row);
         layout->setSpacing(0);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto *name = new QLabel(it.key(), row);
-        name->setFixedSize(60, 30);
+        auto *name = new QLabel(row);
+        name->setFixedWidth(60);
+        name->setMinimumHeight(30);
         name->setAlignment(Qt::AlignCenter);
+        name->setWordWrap(true);
         name->setStyleSheet(QLatin1String(kAttrStyle));
-        auto *value = new QLabel(it.value(), row);
+        PlainText::show(name, it.key());
+        auto *value = new QLabel(row);
+        value->setMinimumHeight(30);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setStyleSheet(QLatin1String(kAttrStyle) + QStringLiteral("padding-right: 10px;"));
+        PlainText::show(value, it.value());
+        wrapPastMeasure(value);
         layout->addWidget(name);
-        layout->addWidget(value);
+        layout->addWidget(value, 1);
         m_attrLayout->addWidget(row);
         m_attrLabels.insert(it.key(), value);
     }
@@ -244,6 +270,7 @@ void ProductDetailWgt::onAttrChanged(QString name, QString value)
 {
     if (QLabel *label = m_attrLabels.value(name)) {
         PlainText::show(label, value);
+        wrapPastMeasure(label);
         m_attrValues.insert(name, value);
     }
     askOwnerPrices();
@@ -468,6 +495,8 @@ void ProductDetailWgt::updateProductDetail(QVariant product)
     m_moneyAllButton->setText(priced ? priceText(totalCents) + tr(" 元") : QString());
     PlainText::show(m_nameLabel, name);
     PlainText::show(m_remarkLabel, note);
+    wrapPastMeasure(m_nameLabel);
+    wrapPastMeasure(m_remarkLabel);
 
     m_unitCents = priced ? unitPrice : 0;
     m_totalCents = priced ? totalCents : 0;
@@ -486,6 +515,8 @@ void ProductDetailWgt::setOrderedProduct(const QString &productId, const QString
     m_picture = QPixmap();
     PlainText::show(m_nameLabel, name);
     PlainText::show(m_remarkLabel, note);
+    wrapPastMeasure(m_nameLabel);
+    wrapPastMeasure(m_remarkLabel);
 }
 
 void ProductDetailWgt::onPlacePressed()
@@ -590,14 +621,15 @@ void ProductDetailWgt::addPriceRow(const QString &caption, const QString &amount
     row->setStyleSheet(QStringLiteral("background-color:rgb(240,240,240);font:12px;"));
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(20, 0, 20, 0);
-    auto *name = new QLabel(caption, row);
+    auto *name = new QLabel(row);
     name->setStyleSheet(QStringLiteral("color: rgb(56,56,56);"));
+    PlainText::show(name, caption);
+    wrapPastMeasure(name);
     // a price that is no amount shows none
     auto *money = new QLabel(amount.isEmpty() ? QString() : QStringLiteral("￥") + amount + tr("元"), row);
     money->setStyleSheet(QStringLiteral("color: rgb(255, 68, 0);"));
-    layout->addWidget(name);
-    layout->addStretch();
-    layout->addWidget(money);
+    layout->addWidget(name, 1);
+    layout->addWidget(money, 0, Qt::AlignRight | Qt::AlignVCenter);
     m_detailPriceLayout->addWidget(row);
 }
 
@@ -649,4 +681,35 @@ void ProductDetailWgt::mousePressEvent(QMouseEvent *event)
         && pos.y() <= height())
         emit shoppingCartClicked();
     QWidget::mousePressEvent(event);
+}
+
+int ProductDetailWgt::rowsWidth() const
+{
+    const QScrollArea *area = m_ui->scrollArea;
+    const QWidget *rows = area->widget();
+    return qMax(rows->minimumSizeHint().width(), rows->minimumWidth()) + area->verticalScrollBar()->sizeHint().width()
+            + 2 * area->frameWidth();
+}
+
+void ProductDetailWgt::fitRows(int most)
+{
+    const int wanted = qMin(qMax(ProductDetailWgtForm::kWidth, rowsWidth()), qMax(ProductDetailWgtForm::kWidth, most));
+    if (wanted != width())
+        resize(wanted, height());
+}
+
+bool ProductDetailWgt::eventFilter(QObject *watched, QEvent *event)
+{
+    // told once the rows are laid out, not for every row added
+    if (watched == m_ui->scrollAreaWgt && event->type() == QEvent::LayoutRequest && !m_rowsChangeQueued) {
+        m_rowsChangeQueued = true;
+        QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_rowsChangeQueued = false;
+                    emit rowsChanged();
+                },
+                Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -37,6 +37,12 @@ public:
     QMap<QString, QString> attrValues() const { return m_attrValues; }
     QVariant product() const { return m_product; }
     ProductDetailWgtForm *form() const { return m_ui; }
+    // The width that shows every row whole, with room for the bar that
+    // scrolls them up and down.
+    int rowsWidth() const;
+    // Takes the width its rows need, no less than its own and no more than
+    // `most`; the height stays.
+    void fitRows(int most);
 
 public slots:
     void setMoneyUnit(QString money);
@@ -64,9 +70,13 @@ public slots:
 signals:
     void shoppingCartClicked();
     void totalPriceChanged(int width, int height);
+    // The rows were laid out anew (another product, material or size, the
+    // breakdown folded): an owner that sizes the panel asks rowsWidth again.
+    void rowsChanged();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void countCartRows();
@@ -110,6 +120,7 @@ private:
     // The owner prices the product (setOrderedProduct), not the form.
     bool m_ownerPriced = false;
     QPixmap m_picture;
+    bool m_rowsChangeQueued = false;
 };
 
 #endif // PRODUCTDETAILWGT_H

@@ -68,7 +68,7 @@ void ProductDetailWgtForm::setupUi(QWidget *form)
 {
     form->setObjectName(QStringLiteral("ProductDetailWgt"));
     form->setWindowTitle(QStringLiteral("Form"));
-    form->resize(220, 250);
+    form->resize(kWidth, 250);
     form->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255);\nborder: none;"));
 
     verticalLayout = new QVBoxLayout(form);
@@ -117,7 +117,8 @@ void ProductDetailWgtForm::setupUi(QWidget *form)
 
     detail_price_widget = new QWidget(scrollAreaWgt);
     detail_price_widget->setObjectName(QStringLiteral("detail_price_widget"));
-    detail_price_widget->setMinimumWidth(200);
+    // no set least width here or on the attributes: it would override what
+    // the rows in them need, and squeeze them
     formLayout->addRow(detail_price_widget);
 
     labelWidth = caption(scrollAreaWgt, "labelWidth", tr("宽"));
@@ -137,7 +138,6 @@ void ProductDetailWgtForm::setupUi(QWidget *form)
 
     attrWidget = new QWidget(scrollAreaWgt);
     attrWidget->setObjectName(QStringLiteral("attrWidget"));
-    attrWidget->setMinimumWidth(100);
     formLayout->addRow(attrWidget);
 
     scrollArea->setWidget(scrollAreaWgt);

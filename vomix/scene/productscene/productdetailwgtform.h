@@ -17,6 +17,9 @@ class ProductDetailWgtForm
 public:
     void setupUi(QWidget *form);
 
+    // The form's own width, the least it is shown at.
+    static constexpr int kWidth = 220;
+
     QVBoxLayout *verticalLayout = nullptr;
     QFrame *frame = nullptr;
     QPushButton *btnClose = nullptr;

@@ -5,6 +5,7 @@
 #include "localschema.h"
 #include "productdetailwgt.h"
 #include "productdetailwgtform.h"
+#include "screenchecks.h"
 #include "testenvironment.h"
 #include "testpictures.h"
 #include "vdatabase.h"
@@ -19,6 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -109,6 +112,8 @@ private slots:
     void sizeTheProductCannotBeMadeInIsRefused();
     void typedSignIsNotTaken();
     void sizesStayWithTheirProduct();
+    void rowsShowWhole_data();
+    void rowsShowWhole();
 
 private:
     static QVariantMap product(double price, int unit, const QVariantList &boms = {},
@@ -869,4 +874,63 @@ void TestProductDetailWgt::sizesStayWithTheirProduct()
 }
 
 VOMIX_TEST_MAIN(TestProductDetailWgt)
+
+void TestProductDetailWgt::rowsShowWhole_data()
+{
+    QTest::addColumn<QString>("material");
+    QTest::addColumn<int>("most");
+    QTest::addColumn<QString>("width");
+    // a library's material name with the room a page of 1280 and of 1600
+    // pixels gives the panel; a name past all measure; an amount of many digits
+    QTest::newRow("quarter of 1280") << "白橡木实木复合板 哑光" << 320 << "";
+    QTest::newRow("quarter of 1600") << "白橡木实木复合板 哑光" << 400 << "";
+    QTest::newRow("name past measure") << "白橡木实木复合板 哑光 北欧风格 环保E0级 加厚十八毫米 进口饰面" << 320 << "";
+    QTest::newRow("large size") << "白橡木实木复合板 哑光" << 320 << "9999999";
+}
+
+// With long material names and the breakdown open, every row shows its text
+// whole inside the panel, with no bar to scroll sideways.
+void TestProductDetailWgt::rowsShowWhole()
+{
+    QFETCH(QString, material);
+    QFETCH(int, most);
+    QFETCH(QString, width);
+    QWidget owner;
+    owner.resize(800, 600);
+    auto *form = new ProductDetailWgt(&owner);
+    owner.show();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    form->form()->editWidth->setText(width);
+    form->updateProductDetail(product(12800.50, 0,
+                                      {bom("18", material, "门板", 1288.80, 0),
+                                       bom("19", "铝镁合金窄边框 香槟金", "边框", 135.10, 3)},
+                                      {{"name", "暖白"}, {"price", "20"}, {"unit", 0}}));
+    QTest::mouseClick(form->form()->labelMoneyAll, Qt::LeftButton);
+    QVERIFY(form->form()->detail_price_widget->isVisible());
+    const int before = form->width();
+    form->fitRows(most);
+    QVERIFY(form->width() >= before);
+    QVERIFY(form->width() <= most);
+
+    QScrollArea *area = form->form()->scrollArea;
+    QWidget *viewport = area->viewport();
+    const auto faults = [form, area, viewport] {
+        QStringList found;
+        if (area->horizontalScrollBar()->isVisible())
+            found << "the panel scrolls sideways";
+        for (QLabel *label : area->widget()->findChildren<QLabel *>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            const QRect shown(label->mapTo(viewport, QPoint(0, 0)), label->size());
+            if (shown.left() < 0 || shown.right() >= viewport->width())
+                found << QStringLiteral("\"%1\" lies beyond the panel's edge").arg(label->text());
+        }
+        return found << VomixTest::ScreenChecks::cutTexts(form);
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(faults().isEmpty(), qPrintable(faults().join("\n")), 10000);
+    // the rows are taller than the panel: they scroll up and down
+    QTRY_VERIFY(area->verticalScrollBar()->isVisible());
+}
+
 #include "tst_productdetailwgt.moc"
