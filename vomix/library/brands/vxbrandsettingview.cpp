@@ -10,6 +10,7 @@
 #include "publicfunc.h"
 #include "renamedlg.h"
 #include "tiplabel.h"
+#include "tooltiptext.h"
 #include "vxbrandlistviewdelegate.h"
 #include "vxbrandmodel.h"
 #include "vxdialog.h"
@@ -100,7 +101,7 @@ public:
             QToolTip::hideText();
             return false;
         }
-        QToolTip::showText(event->globalPos(), name, view, option.rect);
+        QToolTip::showText(event->globalPos(), ToolTipText::of(name), view, option.rect);
         return true;
     }
 

@@ -32,6 +32,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include <atomic>
@@ -266,7 +267,7 @@ private slots:
     void longNameElided()
     {
         QFETCH(bool, isDefault);
-        const QString longName = QStringLiteral("一个名字很长很长的品牌，长到列表的宽度放不下它的全部文字");
+        const QString longName = QStringLiteral("一个名字很长很长的<b>品牌</b>，长到列表的宽度放不下它的全部文字");
         VSetting().setValue(QStringLiteral("brand"), QStringLiteral("甲,") + longName);
         if (isDefault) {
             m_service.onCommand(QStringLiteral("load_login_photo"),
@@ -306,7 +307,14 @@ private slots:
 
         QHelpEvent help(QEvent::ToolTip, row.center(), list->viewport()->mapToGlobal(row.center()));
         QApplication::sendEvent(list->viewport(), &help);
-        QTRY_COMPARE(QToolTip::text(), longName);
+        QTRY_VERIFY(QToolTip::isVisible());
+        // what the tip shows, read as the tip reads it
+        QTextDocument shown;
+        if (Qt::mightBeRichText(QToolTip::text()))
+            shown.setHtml(QToolTip::text());
+        else
+            shown.setPlainText(QToolTip::text());
+        QCOMPARE(shown.toPlainText(), longName);
         QToolTip::hideText();
     }
 
