@@ -29,6 +29,7 @@
 #include "quicklinkcellwgt.h"
 #include "quicklinkwgt.h"
 #include "randombytes.h"
+#include "samplepainter.h"
 #include "replyenvelope.h"
 #include "samplelibrary.h"
 #include "samplereplies.h"
@@ -148,6 +149,7 @@ private slots:
     void signInReply();
     void fullLoadFillsTheDatabase();
     void libraryPicturesAreServed();
+    void snapshotCaptionLiesOnThePicture();
     void dealerRights();
     void sessionRequests_data();
     void sessionRequests();
@@ -2604,6 +2606,22 @@ void TestSampleMaker::ownAccountComesBackAtTheNextSignIn()
     const QVariantMap dealer = signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword);
     QVERIFY(!dealer.value(QStringLiteral("id")).toString().isEmpty());
     QVERIFY(dealer.value(QStringLiteral("name")).toString() != saved.value(QStringLiteral("name")).toString());
+}
+
+// A snapshot's white frame is the frame of a print: the caption's band lies
+// on the picture inside it, the frame stays white beside and below it.
+void TestSampleMaker::snapshotCaptionLiesOnThePicture()
+{
+    const QImage shot = SamplePainter::draw(SamplePainter::Snapshot, QSize(960, 540), QColor(200, 150, 100),
+                                            QStringLiteral("展厅一"));
+    const QImage bare = SamplePainter::draw(SamplePainter::Snapshot, QSize(960, 540), QColor(200, 150, 100), QString());
+    const int bandRow = shot.height() - 20;
+    // the band darkens the picture inside the frame
+    QVERIFY(qGray(shot.pixel(shot.width() / 5, bandRow)) < qGray(bare.pixel(shot.width() / 5, bandRow)));
+    // the frame beside and below the band is as white as without a caption
+    for (const QPoint &at : { QPoint(1, bandRow), QPoint(shot.width() - 2, bandRow), QPoint(shot.width() / 2, shot.height() - 2),
+                              QPoint(6, bandRow), QPoint(shot.width() - 7, bandRow) })
+        QCOMPARE(shot.pixelColor(at), QColor(Qt::white));
 }
 
 VOMIX_TEST_MAIN(TestSampleMaker)

@@ -225,7 +225,8 @@ QImage SamplePainter::draw(Kind kind, const QSize &size, const QColor &tone, con
     case Card: drawCard(painter, area, tone); break;
     case Snapshot: drawSnapshot(painter, area, tone); break;
     }
-    drawCaption(painter, area, caption);
+    // a snapshot's white frame is its print border: the caption lies on the picture
+    drawCaption(painter, kind == Snapshot ? area.adjusted(8, 8, -8, -8) : area, caption);
     painter.end();
     return image;
 }

@@ -662,11 +662,11 @@ void MainWindow::loadAllDone()
 {
     libraryDownloadEnded = true;
     offLineDlg->close();
-    // news, not a warning: no warning sign, nothing to cancel
-    WarnDlg dialog(this);
+    // the same notice as the one that asked for the download: over the
+    // dimmed window, nothing to cancel
+    ConfirmDlg dialog(this);
     dialog.setTitle(tr("提示"));
     dialog.setText(tr("图库已更新完毕，可以使用"));
-    dialog.hideIcon();
     dialog.hideCancelButton();
     dialog.exec();
 }

@@ -1131,21 +1131,23 @@ void TestMainWindow::offlineWindow()
     QTest::mouseClick(window.findChild<Button *>("lbdown"), Qt::LeftButton);
     QVERIFY(offline->isVisible());
     DialogAnswerer answerer;
-    // news over the window: no warning sign and nothing to cancel
+    // the program's notice over the whole window, dimming it, as the one
+    // that asked for the download; nothing to cancel
     QWidget *parent = nullptr;
-    bool warningSign = true;
+    QRect covers;
     bool cancel = true;
     answerer.answerNext([&](QWidget *dialog) {
         parent = dialog->parentWidget();
-        warningSign = dialog->findChild<QWidget *>("lbIcon")->isVisible();
+        covers = dialog->geometry();
         cancel = dialog->findChild<QWidget *>("btnNo")->isVisible();
         static_cast<QDialog *>(dialog)->accept();
     });
     window.loadAllDone();
     QVERIFY(!offline->isVisible());
+    QCOMPARE(answerer.lastSeen().className, QString("ConfirmDlg"));
     QVERIFY(answerer.lastSeen().texts.join('|').contains("图库已更新完毕，可以使用"));
     QCOMPARE(parent, &window);
-    QVERIFY(!warningSign);
+    QCOMPARE(covers, window.rect());
     QVERIFY(!cancel);
     // Its restart asks for the library again and shows it.
     emit offline->reStart();

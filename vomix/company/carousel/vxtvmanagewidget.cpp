@@ -2,7 +2,10 @@
 
 #include "accountstatus.h"
 #include "backonescape.h"
+#include "confirmdlg.h"
+#include "sendguard.h"
 #include "vxtvmanageview.h"
+#include "warndlg.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -92,5 +95,24 @@ void VXTVManageWidget::InitBrands()
 
 void VXTVManageWidget::DeleteClicked()
 {
-    emit _DeleteTVItem(m_view->TickedIds());
+    if (SendGuard::isSending(m_delete))
+        return;
+    QStringList ids = m_view->TickedIds();
+    ids.removeAll(QString());
+    if (ids.isEmpty()) {
+        WarnDlg::inform(tr("请先勾选要删除的内容"), this);
+        return;
+    }
+    // the server keeps no copy: many entries can go with one click
+    ConfirmDlg question(this);
+    question.setTitle(tr("确认删除"));
+    question.setText(tr("确定删除选中的%1项吗？删除后无法恢复。").arg(ids.size()));
+    if (question.exec() != 1)
+        return;
+    emit _DeleteTVItem(ids);
+}
+
+void VXTVManageWidget::DeleteFailed(const QString &reason)
+{
+    WarnDlg::inform(tr("删除出错：") + reason, this);
 }

@@ -31,7 +31,10 @@ signals:
 public slots:
     void SetBrand(QString brand);
     void InitBrands();
+    // Asks before the ticked entries go; says so when none is ticked.
     void DeleteClicked();
+    // The entries stay listed; the reason is shown over this window.
+    void DeleteFailed(const QString &reason);
 
 private:
     QComboBox *m_brands;

@@ -1,5 +1,6 @@
 #include "vxtvshowcontroller.h"
 
+#include "replyfailure.h"
 #include "vcommand.h"
 #include "vdatabase.h"
 #include "vjson.h"
@@ -89,6 +90,9 @@ void VXTVShowController::DeleteTVItem(QStringList ids, QObject *control)
 
 void VXTVShowController::DeleteDataCallback(QNetworkReply *reply)
 {
-    if (reply->readAll() == "yes")
+    const QString body = QString::fromUtf8(reply->readAll());
+    if (reply->error() == QNetworkReply::NoError && body == QLatin1String("yes"))
         emit _DeleteDataFinished();
+    else
+        emit _DeleteDataFailed(ReplyFailure::reason(reply, body));
 }

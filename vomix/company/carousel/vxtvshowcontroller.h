@@ -22,6 +22,8 @@ public:
 signals:
     void _LoadDataFinished(QVariantList rows);
     void _DeleteDataFinished();
+    // A refusal in the server's words, or why no answer came.
+    void _DeleteDataFailed(QString reason);
     void _BrandChanged(QString brand);
 
 public slots:

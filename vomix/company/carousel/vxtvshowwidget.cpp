@@ -126,6 +126,7 @@ VXTVShowWidget::VXTVShowWidget(QWidget *parent)
     connect(m_manage, &VXTVManageWidget::_DeleteTVItem, m_controller,
             [this](const QStringList &ids) { m_controller->DeleteTVItem(ids, m_manage->deleteButton()); });
     connect(m_controller, &VXTVShowController::_DeleteDataFinished, this, &VXTVShowWidget::reload);
+    connect(m_controller, &VXTVShowController::_DeleteDataFailed, m_manage, &VXTVManageWidget::DeleteFailed);
     connect(m_manage, &VXTVManageWidget::_AddTVItem, this, &VXTVShowWidget::AddTVItem);
     for (VXTVViewer *viewer : { static_cast<VXTVViewer *>(m_imageViewer), static_cast<VXTVViewer *>(m_videoViewer) }) {
         connect(viewer, &VXTVViewer::_MaximizeViewerSize, this, &VXTVShowWidget::ShowCenterMaxSize);

@@ -3,6 +3,7 @@
 #include "button.h"
 #include "titlebar.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,6 +34,13 @@ Button *formButton(const QString &name, const QString &colour, const QString &no
 namespace {
 // the widest a message box grows before its text wraps
 constexpr int kWidestBox = 520;
+
+// between the warning sign and the message: half a line of the message's
+// own font, so the sign never touches the first character
+int iconGap(const QLabel *content)
+{
+    return QFontMetrics(content->font()).height() / 2;
+}
 } // namespace
 
 WarnDlg::WarnDlg(QWidget *parent)
@@ -73,7 +81,7 @@ WarnDlg::WarnDlg(QWidget *parent)
                          QStringLiteral(":/images/cancel_press.png"), tr("取消"), this);
 
     auto *messageRow = new QHBoxLayout;
-    messageRow->setSpacing(0);
+    messageRow->setSpacing(iconGap(m_lbContent));
     // the message keeps off the sides, also without its icon
     messageRow->setContentsMargins(12, 0, 12, -1);
     messageRow->addWidget(m_lbIcon);
@@ -178,7 +186,7 @@ void WarnDlg::fitText()
     else
         document.setHtml(m_lbContent->text());
     // the side margins of the box and of its message row, and the icon
-    const int around = 24 + (m_lbIcon->isVisibleTo(this) ? m_lbIcon->width() : 0);
+    const int around = 24 + (m_lbIcon->isVisibleTo(this) ? m_lbIcon->width() + iconGap(m_lbContent) : 0);
     int widest = kWidestBox;
     if (parentWidget())
         widest = qMin(widest, qMax(width(), parentWidget()->window()->width() - 40));

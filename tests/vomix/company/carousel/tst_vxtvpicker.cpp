@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "dialoganswerer.h"
 #include "downloadmanager.h"
 #include "fakemakerservice.h"
 #include "photomanager.h"
@@ -281,7 +282,12 @@ void TestVXTVPicker::tickedEntriesAreDeletedTogether()
     QVERIFY(pictureArea(1) != pictureArea(3));
     auto *remove = manage.findChild<QPushButton *>("delete_button");
     QVERIFY(remove);
+    // the entries go only once the question is answered yes
+    VomixTest::DialogAnswerer answerer;
+    answerer.clickNext("btnYes");
     QTest::mouseClick(remove, Qt::LeftButton);
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.lastSeen().className, QString("ConfirmDlg"));
     QCOMPARE(deleted.count(), 1);
     QCOMPARE(deleted.first().first().toStringList(), (QStringList { "12", "13" }));
 

@@ -349,9 +349,11 @@ void TestVXTVShowController::deleteSendsJoinedIdsAndReloadsOnYes_data()
     QTest::addColumn<QStringList>("ids");
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<int>("reloads");
-    QTest::newRow("yes") << QStringList { "4", "9" } << QByteArray("yes") << 1;
-    QTest::newRow("refused") << QStringList { "4" } << QByteArray("no") << 0;
-    QTest::newRow("failed") << QStringList { "4", "9", "10" } << QByteArray("yes!") << 0;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("yes") << QStringList { "4", "9" } << QByteArray("yes") << 1 << QString();
+    QTest::newRow("refused") << QStringList { "4" } << QByteArray("no") << 0 << QString("no");
+    QTest::newRow("failed") << QStringList { "4", "9", "10" } << QByteArray("yes!") << 0 << QString("yes!");
+    QTest::newRow("no words") << QStringList { "4" } << QByteArray() << 0 << QString("网络错误或请求超时");
 }
 
 void TestVXTVShowController::deleteSendsJoinedIdsAndReloadsOnYes()
@@ -359,9 +361,11 @@ void TestVXTVShowController::deleteSendsJoinedIdsAndReloadsOnYes()
     QFETCH(QStringList, ids);
     QFETCH(QByteArray, answer);
     QFETCH(int, reloads);
+    QFETCH(QString, reason);
     m_service->onCommand("deleteTVShowData", FakeMakerService::text(answer));
     VXTVShowController controller;
     QSignalSpy deleted(&controller, &VXTVShowController::_DeleteDataFinished);
+    QSignalSpy failed(&controller, &VXTVShowController::_DeleteDataFailed);
     QObject marker;
     bool markerIn = false;
     controller.DeleteTVItem(ids);
@@ -372,6 +376,10 @@ void TestVXTVShowController::deleteSendsJoinedIdsAndReloadsOnYes()
     controller.LoadDataOnline("Oak");
     QTRY_VERIFY(markerIn);
     QCOMPARE(deleted.count(), reloads);
+    // what is not done is said, in the server's words
+    QCOMPARE(failed.count(), reloads ? 0 : 1);
+    if (!reloads)
+        QCOMPARE(failed.first().first().toString(), reason);
     const FakeMakerService::Request request = m_service->requests().first();
     QVERIFY(request.path.endsWith("/tv.php"));
     QCOMPARE(request.command(), QString("deleteTVShowData"));

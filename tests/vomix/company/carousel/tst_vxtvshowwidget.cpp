@@ -113,6 +113,9 @@ private slots:
     void everyLoadShowsPicturesFirst();
     void brandChosenInEitherSelectorIsLoaded();
     void deleteFromTheManagementPageReloads();
+    void deleteAsksAndSaysHowItEnded_data();
+    void deleteAsksAndSaysHowItEnded();
+    void deleteWithNothingTickedSaysSo();
     void secondDeleteWhileAnsweringSendsNothing();
     void doubleClickEnlargesTheViewer();
     void stripHighlightFollowsTheShownPicture();
@@ -188,6 +191,7 @@ void TestVXTVShowWidget::initTestCase()
 
 void TestVXTVShowWidget::init()
 {
+    Fendal::VNetwork::getInstance("tv")->setServerUrl(m_service->url("/api/tv.php?"));
     Fendal::VSetting().setValue("isOffLine", false);
     AccountStatus::instance()->m_userType = 0;
     m_service->clearReplies();
@@ -333,11 +337,111 @@ void TestVXTVShowWidget::deleteFromTheManagementPageReloads()
     QVERIFY(QTest::qWaitForWindowExposed(page.manageWidget()));
     for (int row : { 0, 1 })
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
+    DialogAnswerer answerer;
+    answerer.clickNext("btnYes");
     QTest::mouseClick(page.manageWidget()->findChild<QPushButton *>("delete_button"), Qt::LeftButton);
     QTRY_COMPARE(loaded.count(), 2);
     QCOMPARE(m_service->requestCount("deleteTVShowData"), 1);
     QCOMPARE(m_service->requests().at(1).queryValue("ids"), QString("Oak-p,Oak-v"));
     QCOMPARE(page.manageWidget()->view()->TickedIds(), QStringList());
+}
+
+// Deleting asks first, since the server keeps no copy; a refusal or a failed
+// request is told with its reason and the entries stay listed.
+void TestVXTVShowWidget::deleteAsksAndSaysHowItEnded_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<int>("answer"); // 0 "yes", 1 the server's refusal, 2 no connection
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("yes") << "btnYes" << 0 << true << QString();
+    QTest::newRow("refused") << "btnYes" << 1 << true << QString("删除出错：该内容正在使用");
+    QTest::newRow("no connection") << "btnYes" << 2 << true << QString("删除出错：连接被拒绝");
+    QTest::newRow("取消") << "btnNo" << 0 << false << QString();
+}
+
+void TestVXTVShowWidget::deleteAsksAndSaysHowItEnded()
+{
+    QFETCH(QString, choice);
+    QFETCH(int, answer);
+    QFETCH(bool, sent);
+    QFETCH(QString, message);
+    if (answer == 1)
+        m_service->onCommand("deleteTVShowData", FakeMakerService::text("该内容正在使用"));
+    QWidget window;
+    VXTVShowWidget page(&window);
+    QSignalSpy loaded(page.controller(), &VXTVShowController::_LoadDataFinished);
+    page.refresh();
+    QTRY_COMPARE(loaded.count(), 1);
+    QTest::mouseClick(page.findChild<QPushButton *>("button_edit_data"), Qt::LeftButton);
+    VXTVManageView *view = page.manageWidget()->view();
+    QVERIFY(QTest::qWaitForWindowExposed(page.manageWidget()));
+    for (int row : { 0, 1 })
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
+    if (answer == 2)
+        Fendal::VNetwork::getInstance("tv")->setServerUrl(
+                QString("http://127.0.0.1:%1/api/tv.php?").arg(FakeMakerService::closedPort()));
+    auto *remove = page.manageWidget()->findChild<QPushButton *>("delete_button");
+    QSignalSpy deleted(page.controller(), &VXTVShowController::_DeleteDataFinished);
+    DialogAnswerer answerer;
+    answerer.clickNext(choice);
+    if (!message.isEmpty())
+        answerer.acceptNext();
+    QTest::mouseClick(remove, Qt::LeftButton);
+
+    const QList<DialogAnswerer::Seen> &asked = answerer.seen();
+    QVERIFY(!asked.isEmpty());
+    QCOMPARE(asked.first().className, QString("ConfirmDlg"));
+    QVERIFY2(asked.first().texts.contains("确定删除选中的2项吗？删除后无法恢复。"), qPrintable(asked.first().texts.join('|')));
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(remove->isEnabled(), 20000);
+    if (answer == 0 && sent)
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, 20000);
+    QCOMPARE(m_service->requestCount("deleteTVShowData"), answer == 2 || !sent ? 0 : 1);
+    if (answer != 2 && sent)
+        QCOMPARE(m_service->requests().at(1).queryValue("ids"), QString("Oak-p,Oak-v"));
+    if (message.isEmpty()) {
+        QCOMPARE(answerer.seen().size(), 1);
+    } else {
+        QCOMPARE(answerer.seen().size(), 2);
+        QCOMPARE(answerer.lastSeen().className, QString("WarnDlg"));
+        QVERIFY2(answerer.lastSeen().texts.contains(message), qPrintable(answerer.lastSeen().texts.join('|')));
+        // not deleted: nothing reloads and the entries stay, still ticked
+        QCOMPARE(loaded.count(), 1);
+        QCOMPARE(deleted.count(), 0);
+        QCOMPARE(view->entries()->rowCount(), 2);
+        QCOMPARE(view->TickedIds(), (QStringList { "Oak-p", "Oak-v" }));
+    }
+    if (!sent) {
+        QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("tv")));
+        QCOMPARE(m_service->requestCount("deleteTVShowData"), 0);
+        QCOMPARE(view->entries()->rowCount(), 2);
+    }
+}
+
+// A press with nothing ticked sends nothing and tells why, over the window.
+void TestVXTVShowWidget::deleteWithNothingTickedSaysSo()
+{
+    QWidget window;
+    VXTVShowWidget page(&window);
+    QSignalSpy loaded(page.controller(), &VXTVShowController::_LoadDataFinished);
+    page.refresh();
+    QTRY_COMPARE(loaded.count(), 1);
+    QTest::mouseClick(page.findChild<QPushButton *>("button_edit_data"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowExposed(page.manageWidget()));
+    QWidget *over = nullptr;
+    DialogAnswerer answerer;
+    answerer.answerNext([&](QWidget *shown) {
+        over = shown->parentWidget();
+        static_cast<QDialog *>(shown)->accept();
+    });
+    QTest::mouseClick(page.manageWidget()->findChild<QPushButton *>("delete_button"), Qt::LeftButton);
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.lastSeen().className, QString("WarnDlg"));
+    QVERIFY(answerer.lastSeen().texts.contains("请先勾选要删除的内容"));
+    QCOMPARE(over, page.manageWidget());
+    QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("tv")));
+    QCOMPARE(m_service->requestCount("deleteTVShowData"), 0);
 }
 
 void TestVXTVShowWidget::secondDeleteWhileAnsweringSendsNothing()
@@ -355,8 +459,13 @@ void TestVXTVShowWidget::secondDeleteWhileAnsweringSendsNothing()
     QVERIFY(QTest::qWaitForWindowExposed(page.manageWidget()));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
     auto *remove = page.manageWidget()->findChild<QPushButton *>("delete_button");
+    DialogAnswerer answerer;
+    answerer.clickNext("btnYes");
     QTest::mouseClick(remove, Qt::LeftButton);
     QVERIFY(m_service->waitForHeld(1));
+    // a press that reaches the page while the answer is on its way asks nothing and sends nothing
+    page.manageWidget()->DeleteClicked();
+    QCOMPARE(answerer.seen().size(), 1);
     // the ticks are still there while the answer is on its way
     QCOMPARE(view->TickedIds(), QStringList { "Oak-p" });
     QVERIFY(!remove->isEnabled());

@@ -38,6 +38,7 @@ private slots:
     void warnTakesTheKeysInsideItsWindow_data();
     void warnTakesTheKeysInsideItsWindow();
     void warnEdgesAreEvenAndTheTextKeepsOff();
+    void warnSignKeepsOffTheMessage();
     void warnGrowsWithItsText();
     void warnKeepsAShortLineWhole_data();
     void warnKeepsAShortLineWhole();
@@ -282,6 +283,50 @@ void TestDialogs::warnEdgesAreEvenAndTheTextKeepsOff()
         }
     }
     QVERIFY2(firstInk >= 8, qPrintable(QString::number(firstInk)));
+}
+
+// The warning sign and the message stand apart by about half a line of the
+// message's font, as drawn: the sign touched the first character.
+void TestDialogs::warnSignKeepsOffTheMessage()
+{
+    QWidget window;
+    window.resize(1280, 720);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WarnDlg dialog(&window);
+    dialog.setTitle("提示");
+    dialog.setText("删除出错：连接被拒绝");
+    dialog.hideCancelButton();
+    dialog.show();
+    auto *icon = dialog.findChild<QLabel *>("lbIcon");
+    auto *content = dialog.findChild<QLabel *>("lbContent");
+    QTRY_VERIFY(icon->isVisible() && icon->width() > 0);
+
+    const QImage shot = dialog.grab().toImage();
+    const QRect sign = icon->geometry();
+    auto inked = [&shot, &sign](int x) {
+        for (int y = sign.top(); y <= sign.bottom(); ++y) {
+            const QColor colour = shot.pixelColor(x, y);
+            if (qMin(colour.red(), qMin(colour.green(), colour.blue())) < 200)
+                return true;
+        }
+        return false;
+    };
+    int signEnd = -1;
+    for (int x = sign.left(); x <= sign.right(); ++x) {
+        if (inked(x))
+            signEnd = x;
+    }
+    int textStart = -1;
+    for (int x = sign.right() + 1; x < shot.width() && textStart < 0; ++x) {
+        if (inked(x))
+            textStart = x;
+    }
+    QVERIFY(signEnd >= 0);
+    QVERIFY(textStart > signEnd);
+    const int gap = textStart - signEnd - 1;
+    const int line = QFontMetrics(content->font()).height();
+    QVERIFY2(gap >= line / 3 && gap <= line, qPrintable(QString("gap %1, line %2").arg(gap).arg(line)));
 }
 
 // A message longer than its box (an export's path) makes the box taller:
