@@ -150,6 +150,12 @@ void VXRateDialog::commentRefused(const VXComment &comment, const QModelIndex &i
     // the dialog stays with what was typed; 发布 comes back with the end of
     // the request, right after this
     WarnDlg::inform(tr("评论失败：") + reason, window());
+    // the box hands the keys back to whatever held them at 发布, which the
+    // send had switched off: they go on in the text, after what is there
+    if (m_textEdit->isVisible()) {
+        m_textEdit->setFocus(Qt::OtherFocusReason);
+        m_textEdit->moveCursor(QTextCursor::End);
+    }
 }
 
 void VXRateDialog::reject()

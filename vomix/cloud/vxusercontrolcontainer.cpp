@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPersistentModelIndex>
@@ -121,6 +122,7 @@ VXUserControlContainer::VXUserControlContainer(QWidget *parent)
           &VXUserControlContainer::fitColumns, Qt::QueuedConnection);
   m_userTable->viewport()->installEventFilter(this);
   m_userTable->installEventFilter(this);
+  m_groupList->viewport()->installEventFilter(this);
 
   connect(m_groupList, &QListView::clicked, this,
           &VXUserControlContainer::switchGroup);
@@ -132,8 +134,11 @@ VXUserControlContainer::VXUserControlContainer(QWidget *parent)
     showUserError(tr("读取用户失败：") + ReplyFailure::reason(message));
   });
   connect(m_groupModel, &VXUserGroupModel::loadFinished, this, [this] {
-    if (m_groupModel->rowCount() > 0)
+    if (m_groupModel->rowCount() > 0) {
+      // the list marks the group the table shows
+      m_groupList->setCurrentIndex(m_groupModel->index(0, 0));
       switchGroup(m_groupModel->index(0, 0));
+    }
   });
   connect(m_btnAddGroup, &QPushButton::clicked, this,
           &VXUserControlContainer::addUserGroup);
@@ -157,6 +162,14 @@ VXUserControlContainer::VXUserControlContainer(QWidget *parent)
 }
 
 bool VXUserControlContainer::eventFilter(QObject *watched, QEvent *event) {
+  // A right click on a group only opens its menu: the list would mark the
+  // group as chosen while the table still shows the one chosen before.
+  if (m_groupList && watched == m_groupList->viewport() &&
+      (event->type() == QEvent::MouseButtonPress ||
+       event->type() == QEvent::MouseButtonRelease ||
+       event->type() == QEvent::MouseButtonDblClick) &&
+      static_cast<QMouseEvent *>(event)->button() == Qt::RightButton)
+    return true;
   if (m_userTable && watched == m_userTable->viewport() &&
       event->type() == QEvent::Resize)
     fitColumns();

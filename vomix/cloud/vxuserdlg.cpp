@@ -4,8 +4,10 @@
 #include "sendguard.h"
 #include "titlebar.h"
 #include "vxusergroupmodel.h"
+#include "warndlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -15,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -84,11 +85,14 @@ VXUserDlg::VXUserDlg(int showStartSwitch, const VXClient &user, QWidget *parent)
   m_password = new QLineEdit;
   m_password->setObjectName(QStringLiteral("lineEdit_password"));
   m_password->setEchoMode(QLineEdit::Password);
-  QWidget *passwordRow = fieldRow(fieldLabel(tr("密码"), box), m_password, box);
-  m_showPassword = new QCheckBox(tr("密码可见"), passwordRow);
+  grid->addWidget(fieldRow(fieldLabel(tr("密码"), box), m_password, box), 0, 1);
+  // beside the field rather than in its row, which it squeezed to a few
+  // dots: the password is as wide as the fields around it
+  m_showPassword = new QCheckBox(tr("密码可见"), box);
   m_showPassword->setObjectName(QStringLiteral("checkBox_showPwd"));
-  passwordRow->layout()->addWidget(m_showPassword);
-  grid->addWidget(passwordRow, 0, 1);
+  grid->addWidget(m_showPassword, 0, 2);
+  grid->setColumnStretch(0, 1);
+  grid->setColumnStretch(1, 1);
 
   m_name = new QLineEdit;
   m_name->setObjectName(QStringLiteral("lineEdit_username"));
@@ -100,7 +104,7 @@ VXUserDlg::VXUserDlg(int showStartSwitch, const VXClient &user, QWidget *parent)
   m_city = new ChooseCityWidget;
   m_city->setObjectName(QStringLiteral("widget_city"));
   grid->addWidget(fieldRow(fieldLabel(tr("城市"), box), m_city, box), 2, 0, 1,
-                  2);
+                  3);
 
   m_group = new QComboBox;
   m_group->setObjectName(QStringLiteral("comboBox_userGroup"));
@@ -119,11 +123,11 @@ VXUserDlg::VXUserDlg(int showStartSwitch, const VXClient &user, QWidget *parent)
   m_address = new QLineEdit;
   m_address->setObjectName(QStringLiteral("lineEdit_addr"));
   grid->addWidget(fieldRow(fieldLabel(tr("地址"), box), m_address, box), 6, 0,
-                  1, 2);
+                  1, 3);
   m_isStart = new QCheckBox(tr("账号是否启用"), box);
   m_isStart->setObjectName(QStringLiteral("checkBox_isStart"));
   m_isStart->setChecked(true);
-  grid->addWidget(m_isStart, 7, 1);
+  grid->addWidget(m_isStart, 7, 1, 1, 2);
 
   auto *lists = new QHBoxLayout;
   auto *libraryBox = new QGroupBox(tr("图库"), body);
@@ -322,24 +326,26 @@ void VXUserDlg::confirm() {
   if (SendGuard::isSending(m_btnYes))
     return;
   if (m_account->text().isEmpty()) {
-    QMessageBox::warning(this, tr("错误"), tr("账号不能为空！"));
+    refuse(tr("账号不能为空！"), m_account);
     return;
   }
   if (m_password->text().isEmpty()) {
-    QMessageBox::warning(this, tr("错误"), tr("密码不能为空！"));
+    refuse(tr("密码不能为空！"), m_password);
     return;
   }
   if (m_name->text().isEmpty()) {
-    QMessageBox::warning(this, tr("错误"), tr("名称不能为空！"));
+    refuse(tr("名称不能为空！"), m_name);
     return;
   }
   // an existing user keeps the account they have
   const bool ownAccount = m_existing && m_account->text() == m_user.m_phone;
   if (!ownAccount && m_takenAccounts.contains(m_account->text())) {
-    QMessageBox::warning(this, tr("错误"), tr("该账号已存在！"));
+    refuse(tr("该账号已存在！"), m_account);
     return;
   }
   const VXClient user = editedUser();
+  QWidget *keys = QApplication::focusWidget();
+  m_keysAtConfirm = keys && isAncestorOf(keys) ? keys : nullptr;
   // the receiver ends the send when its answer is in (SendGuard::endWith)
   SendGuard::begin(m_btnYes);
   emit save(user);
@@ -388,5 +394,21 @@ VXClient VXUserDlg::editedUser() const {
 
 void VXUserDlg::occurError(const QString &message) {
   SendGuard::end(m_btnYes);
-  QMessageBox::warning(this, tr("错误"), message);
+  // the service's words name no field: the keys go back to where they were
+  // when the save was asked for
+  refuse(message, m_keysAtConfirm);
+}
+
+void VXUserDlg::refuse(const QString &message, QWidget *field) {
+  // over the form, in the window the form lies in (alone, in the form
+  // itself), with the program's caption bar: a box of its own has no frame
+  // where no window manager draws one
+  WarnDlg box(window());
+  box.setWindowTitle(tr("错误"));
+  box.setTitle(tr("错误"));
+  box.setText(message);
+  box.hideCancelButton();
+  box.exec();
+  if (field && field->isVisible() && field->isEnabled())
+    field->setFocus(Qt::OtherFocusReason);
 }

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QStringList>
 
 class ChooseCityWidget;
@@ -54,11 +55,16 @@ private:
   void confirm();
   void groupChanged();
   void fillList(QListWidget *list, const QMap<QString, QString> &entries);
+  // Says what is wrong in the program's own box over the form, then gives
+  // the keys to `field`, where it is to be put right.
+  void refuse(const QString &message, QWidget *field);
   VXClient editedUser() const;
 
   VXClient m_user;
   bool m_existing = false;
   QStringList m_takenAccounts;
+  // where the keys were when the save was asked for
+  QPointer<QWidget> m_keysAtConfirm;
   QLineEdit *m_account = nullptr;
   QLineEdit *m_password = nullptr;
   QCheckBox *m_showPassword = nullptr;

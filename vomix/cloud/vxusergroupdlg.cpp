@@ -2,6 +2,7 @@
 
 #include "replyenvelope.h"
 #include "titlebar.h"
+#include "warndlg.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -132,7 +132,7 @@ void VXUserGroupDlg::loadFinished(quint64 serial, QNetworkReply *reply) {
   if (!m_loads.isLatest(serial))
     return;
   if (envelope.msg != QLatin1String("yes")) {
-    QMessageBox::warning(this, tr("用户组"), envelope.msg);
+    warn(envelope.msg);
     return;
   }
   const QVariantMap data = envelope.data.toMap();
@@ -168,8 +168,22 @@ void VXUserGroupDlg::saveClicked() {
     return;
   const QString name = m_name->text();
   if (m_names.contains(name, Qt::CaseSensitive) && name != m_group.m_name) {
-    QMessageBox::warning(window(), tr("用户组"), tr("用户名已经存在"));
+    warn(tr("用户名已经存在"), m_name);
     return;
   }
   accept();
+}
+
+void VXUserGroupDlg::warn(const QString &message, QWidget *field) {
+  // over the form, in the window the form lies in, with the program's
+  // caption bar: a box of its own has no frame where no window manager
+  // draws one
+  WarnDlg box(window());
+  box.setWindowTitle(tr("用户组"));
+  box.setTitle(tr("用户组"));
+  box.setText(message);
+  box.hideCancelButton();
+  box.exec();
+  if (field && field->isVisible() && field->isEnabled())
+    field->setFocus(Qt::OtherFocusReason);
 }

@@ -33,6 +33,8 @@ protected:
 private:
   void loadFinished(quint64 serial, QNetworkReply *reply);
   void saveClicked();
+  // The program's own box over the form; the keys go to `field` after it.
+  void warn(const QString &message, QWidget *field = nullptr);
   static QStringList checkedIds(const QListWidget *list);
 
   QStringList m_names;

@@ -610,7 +610,8 @@ private slots:
 
     // A comment the service did not take, or that never reached it, is said
     // with the service's words or the failure's reason, over the dialog,
-    // which stays with what was typed: 发布 sends it again.
+    // which stays with what was typed and takes the keys again at its end:
+    // 发布 sends it again.
     void aRefusedCommentIsSaidAndKept_data()
     {
         QTest::addColumn<bool>("fromList");
@@ -657,6 +658,7 @@ private slots:
         bool openAfter = false;
         bool sendBack = false;
         bool closedOnYes = false;
+        bool keysInText = false;
         QString textAfter;
         int scoreAfter = -1;
         QStringList warnedMeanwhile;
@@ -671,7 +673,12 @@ private slots:
                 warnedMeanwhile = warnings.messages;
                 openAfter = dialog->isVisible();
                 sendBack = send->isEnabled();
-                textAfter = dialog->findChild<QTextEdit *>("textEdit")->toPlainText();
+                auto *text = dialog->findChild<QTextEdit *>("textEdit");
+                keysInText = QTest::qWaitFor([text] { return QApplication::focusWidget() == text; }, 5000);
+                // typed as the user does: to whatever holds the keys
+                if (QWidget *keys = QApplication::focusWidget())
+                    QTest::keyClicks(keys, QStringLiteral("Q"));
+                textAfter = text->toPlainText();
                 scoreAfter = dialog->findChild<VXRateView *>()->score();
                 // the service is back and takes it
                 VNetwork::setCommandTimeout(timeout);
@@ -698,14 +705,15 @@ private slots:
         QCOMPARE(warnedMeanwhile, QStringList{said});
         QVERIFY(openAfter);
         QVERIFY(sendBack);
-        QCOMPARE(textAfter, QStringLiteral("很好"));
+        QVERIFY(keysInText);
+        QCOMPARE(textAfter, QStringLiteral("很好Q"));
         QCOMPARE(scoreAfter, 4);
         QVERIFY(closedOnYes);
         // sent again, taken: the row and the page show it, and nothing more was said
         QCOMPARE(warnings.messages, QStringList{said});
-        QCOMPARE(page.postModel()->index(1, 0).data(VXPostItem::CommentRole).toString(), QStringLiteral("很好"));
+        QCOMPARE(page.postModel()->index(1, 0).data(VXPostItem::CommentRole).toString(), QStringLiteral("很好Q"));
         if (!fromList)
-            QCOMPARE(view->post().comment().text, QStringLiteral("很好"));
+            QCOMPARE(view->post().comment().text, QStringLiteral("很好Q"));
     }
 
     // While the service holds its answer, neither 发布 (clicked or by

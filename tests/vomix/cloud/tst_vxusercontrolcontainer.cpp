@@ -20,8 +20,11 @@
 #include "vxusergroupdlg.h"
 #include "vxusergroupmodel.h"
 #include "vxusermodel.h"
+#include "warndlg.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -904,6 +907,53 @@ private slots:
         QCOMPARE(texts, entries);
     }
 
+    // A right click on a group opens its menu and chooses nothing: the list
+    // still marks the group the header names and the table shows.
+    void aRightClickOnAGroupOnlyOpensItsMenu_data()
+    {
+        QTest::addColumn<int>("shown"); // the group chosen before, by a click
+        QTest::addColumn<int>("clicked");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QStringList>("users");
+        QTest::addColumn<QStringList>("menu");
+        QTest::newRow("all groups shown") << 0 << 2 << "全部分组" << QStringList{ "王经理", "李导购", "赵导购" }
+                                          << QStringList{ "修改", "删除" };
+        QTest::newRow("a group shown") << 2 << 1 << "导购" << QStringList{ "李导购", "赵导购" } << QStringList{ "修改" };
+    }
+
+    void aRightClickOnAGroupOnlyOpensItsMenu()
+    {
+        QFETCH(int, shown);
+        QFETCH(int, clicked);
+        QFETCH(QString, header);
+        QFETCH(QStringList, users);
+        QFETCH(QStringList, menu);
+        VXUserControlContainer page;
+        QVERIFY(showLoaded(page, 3, shown == 2 ? Guides : AllGroups));
+        auto *groups = page.findChild<QListView *>(QStringLiteral("listView_group"));
+        auto *table = page.findChild<QTableView *>(QStringLiteral("tableView_user"));
+        QTRY_COMPARE(groups->currentIndex().row(), shown);
+        const QPoint at = groups->visualRect(groups->model()->index(clicked, 0)).center();
+        QStringList entries;
+        PopupAnswerer popup([&entries](QMenu *menu) {
+            for (QAction *action : menu->actions())
+                entries << action->text();
+            menu->close();
+        });
+        QTest::mousePress(groups->viewport(), Qt::RightButton, {}, at);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, groups->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(groups->viewport(), &menuEvent);
+        QTest::mouseRelease(groups->viewport(), Qt::RightButton, {}, at);
+        // the menu was the clicked group's
+        QCOMPARE(entries, menu);
+        QCOMPARE(groups->currentIndex().row(), shown);
+        const QModelIndexList marked = groups->selectionModel()->selectedIndexes();
+        QCOMPARE(marked.size(), 1);
+        QCOMPARE(marked.first().row(), shown);
+        QCOMPARE(page.findChild<QLabel *>(QStringLiteral("label_group_name"))->text(), header);
+        QCOMPARE(shownNames(table->model()), users);
+    }
+
     void deletingAGroupAsksFirst_data()
     {
         QTest::addColumn<bool>("yes");
@@ -1066,14 +1116,19 @@ private:
         return true;
     }
 
-    // Accepts every message box shown over the open dialog and keeps
-    // "title|text" of each; the dialog itself is left alone.
+    // Accepts every message box shown over the open dialog (a Qt box or the
+    // program's own) and keeps "title|text" of each; the dialog itself is
+    // left alone.
     static void acceptBoxes(DialogAnswerer &answers, QStringList *shown)
     {
         answers.answerNext([&answers, shown](QWidget *w) {
             if (auto *box = qobject_cast<QMessageBox *>(w)) {
                 *shown << box->windowTitle() + QLatin1Char('|') + box->text();
                 box->accept();
+            } else if (auto *warning = qobject_cast<WarnDlg *>(w)) {
+                *shown << warning->windowTitle() + QLatin1Char('|')
+                                + warning->findChild<QLabel *>(QStringLiteral("lbContent"))->text();
+                warning->accept();
             }
             acceptBoxes(answers, shown);
         });

@@ -3,14 +3,18 @@
 #include "choosecitywidget.h"
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
+#include "titlebar.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 #include "vxuserdlg.h"
 #include "vxusergroupmodel.h"
+#include "warndlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -338,6 +342,116 @@ private slots:
         QCOMPARE(saved.count(), 2);
     }
 
+    // A refused confirm is said in the program's own box, over the form in
+    // the window the form lies in, and the keys then go to the field to be
+    // put right, where what is typed next lands. A refusal of the service
+    // gives them back where they were at the confirm.
+    void aRefusalIsSaidOverTheFormAndHandsTheKeysBack_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("serviceSays"); // empty: the form's own check refuses
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("account empty") << "" << "p" << "n" << "" << "账号不能为空！" << "lineEdit_account";
+        QTest::newRow("password empty") << "a" << "" << "n" << "" << "密码不能为空！" << "lineEdit_password";
+        QTest::newRow("name empty") << "a" << "p" << "" << "" << "名称不能为空！" << "lineEdit_username";
+        QTest::newRow("account taken") << "13800000001" << "p" << "n" << "" << "该账号已存在！" << "lineEdit_account";
+        QTest::newRow("refused by the service") << "a" << "p" << "n" << "账号已存在" << "账号已存在"
+                                                << "lineEdit_username";
+    }
+
+    void aRefusalIsSaidOverTheFormAndHandsTheKeysBack()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, password);
+        QFETCH(QString, name);
+        QFETCH(QString, serviceSays);
+        QFETCH(QString, message);
+        QFETCH(QString, field);
+        QWidget host;
+        host.resize(1280, 720);
+        host.show();
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        auto *dialog = new VXUserDlg(0, VXClient(), &host);
+        QSignalSpy cities(dialog->findChild<ChooseCityWidget *>(), &ChooseCityWidget::loadFinished);
+        dialog->setTakenAccounts({ "13800000001" });
+        QVERIFY(cities.wait(10000));
+        dialog->open();
+        QTRY_VERIFY(dialog->isVisible());
+        dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_account"))->setText(account);
+        dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_password"))->setText(password);
+        auto *nameEdit = dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_username"));
+        nameEdit->setText(name);
+        nameEdit->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), nameEdit);
+        QSignalSpy saved(dialog, &VXUserDlg::save);
+
+        QString kind;
+        bool overTheForm = false;
+        QString caption;
+        QString said;
+        DialogAnswerer answers;
+        boxOver(answers, dialog, [&](QWidget *w) {
+            kind = QString::fromLatin1(w->metaObject()->className());
+            overTheForm = !w->isWindow() && w->parentWidget() == &host && host.rect().contains(w->geometry())
+                          && w->geometry().intersects(dialog->geometry());
+            if (auto *bar = w->findChild<TitleBar *>())
+                caption = bar->title();
+            if (auto *content = w->findChild<QLabel *>(QStringLiteral("lbContent")))
+                said = content->text();
+            if (auto *box = qobject_cast<QDialog *>(w))
+                box->done(QDialog::Accepted);
+        });
+        QTest::keyClick(nameEdit, Qt::Key_Return);
+        if (!serviceSays.isEmpty()) {
+            QCOMPARE(saved.count(), 1);
+            dialog->occurError(serviceSays);
+        } else {
+            QCOMPARE(saved.count(), 0);
+        }
+        QCOMPARE(answers.pending(), 0);
+        QCOMPARE(kind, QStringLiteral("WarnDlg"));
+        QVERIFY(overTheForm);
+        QVERIFY2(caption.contains(QStringLiteral("错误")), qPrintable(caption));
+        QCOMPARE(said, message);
+
+        auto *fix = dialog->findChild<QLineEdit *>(field);
+        QTRY_COMPARE(QApplication::focusWidget(), fix);
+        const QString before = fix->text();
+        if (QWidget *keys = QApplication::focusWidget())
+            QTest::keyClicks(keys, QStringLiteral("Q"));
+        QCOMPARE(fix->text(), before + QStringLiteral("Q"));
+        QVERIFY(dialog->isVisible());
+        dialog->reject();
+    }
+
+    // The password field is as wide as the fields beside and below it, its
+    // dots whole; 密码可见 sits beside it.
+    void passwordIsAsWideAsItsNeighbours()
+    {
+        std::unique_ptr<VXUserDlg> dialog(filled(0, VXClient()));
+        QVERIFY(dialog);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        auto *password = dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_password"));
+        auto *contact = dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_contact"));
+        auto *account = dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_account"));
+        auto *show = dialog->findChild<QCheckBox *>(QStringLiteral("checkBox_showPwd"));
+        QTRY_VERIFY(password->isVisible() && show->isVisible());
+        QCOMPARE(password->width(), contact->width());
+        QVERIFY2(qAbs(password->width() - account->width()) <= 1,
+                 qPrintable(QStringLiteral("%1 / %2").arg(password->width()).arg(account->width())));
+        // beside it, not over it, and inside the form
+        const QRect field(password->mapTo(dialog.get(), QPoint()), password->size());
+        const QRect box(show->mapTo(dialog.get(), QPoint()), show->size());
+        QVERIFY(!field.intersects(box));
+        QVERIFY(box.left() >= field.right());
+        QVERIFY(dialog->rect().contains(box));
+    }
+
     void showPasswordAndLists()
     {
         std::unique_ptr<VXUserDlg> dialog(filled(0, VXClient()));
@@ -381,6 +495,17 @@ private:
             return nullptr; // the city list did not arrive
         }
         return dialog;
+    }
+
+    // Answers the next modal box other than the form itself, which is
+    // modal in the same window.
+    static void boxOver(DialogAnswerer &answers, QWidget *form, const DialogAnswerer::Answer &answer)
+    {
+        answers.answerNext([&answers, form, answer](QWidget *w) {
+            if (w == form)
+                return boxOver(answers, form, answer);
+            answer(w);
+        });
     }
 
     static QListWidget *list(VXUserDlg &dialog, const char *name)

@@ -2,13 +2,16 @@
 
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
+#include "titlebar.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 #include "vxusergroupdlg.h"
+#include "warndlg.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -189,6 +192,61 @@ private slots:
                      qPrintable(warning));
     }
 
+    // A taken name is said in the program's own box over the form, in the
+    // window the form lies in; then the keys are in the name, to change it.
+    void aTakenNameIsSaidOverTheFormAndTheKeysGoToIt()
+    {
+        QWidget host;
+        host.resize(1280, 720);
+        host.show();
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        VXUserGroup group;
+        group.m_name = QStringLiteral("导购");
+        group.m_editable = true;
+        VXUserGroupDlg dialog({ "全部分组", "经理", "导购" }, group, &host);
+        QString kind;
+        QString caption;
+        QString said;
+        bool overTheForm = false;
+        bool keysInName = false;
+        QString nameAfter;
+        DialogAnswerer answers;
+        answers.answerNext([&](QWidget *) {
+            auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("lineEdit_name"));
+            if (QTest::qWaitFor([&] { return dialog.findChild<QListWidget *>(QStringLiteral("listWidget_module"))->count() == 2; },
+                                10000)) {
+                name->setText(QStringLiteral("经理"));
+                DialogAnswerer box;
+                boxOver(box, &dialog, [&](QWidget *w) {
+                    kind = QString::fromLatin1(w->metaObject()->className());
+                    overTheForm = !w->isWindow() && w->parentWidget() == &host && host.rect().contains(w->geometry())
+                                  && w->geometry().intersects(dialog.geometry());
+                    if (auto *bar = w->findChild<TitleBar *>())
+                        caption = bar->title();
+                    if (auto *content = w->findChild<QLabel *>(QStringLiteral("lbContent")))
+                        said = content->text();
+                    if (auto *d = qobject_cast<QDialog *>(w))
+                        d->done(QDialog::Accepted);
+                });
+                QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btn_save")), Qt::LeftButton);
+                keysInName = QTest::qWaitFor([name] { return QApplication::focusWidget() == name; }, 5000);
+                if (QWidget *keys = QApplication::focusWidget())
+                    QTest::keyClicks(keys, QStringLiteral("Q"));
+                nameAfter = name->text();
+            }
+            QDialog *d = &dialog;
+            d->reject();
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        QCOMPARE(kind, QStringLiteral("WarnDlg"));
+        QVERIFY(overTheForm);
+        QVERIFY2(caption.contains(QStringLiteral("用户组")), qPrintable(caption));
+        QCOMPARE(said, QStringLiteral("用户名已经存在"));
+        QVERIFY(keysInName);
+        QCOMPARE(nameAfter, QStringLiteral("经理Q"));
+    }
+
     void refusedListShowsTheReason()
     {
         FakeMakerService::Reply refused = FakeMakerService::json(envelope("无权限", "null"));
@@ -216,15 +274,28 @@ private slots:
     }
 
 private:
-    // Accepts the next message box and keeps "title|text"; the dialog under
-    // it, modal too, is left alone.
+    // Answers the next modal box other than the form itself, which is
+    // modal in the same window.
+    static void boxOver(DialogAnswerer &answers, QWidget *form, const DialogAnswerer::Answer &answer)
+    {
+        answers.answerNext([&answers, form, answer](QWidget *w) {
+            if (w == form)
+                return boxOver(answers, form, answer);
+            answer(w);
+        });
+    }
+
+    // Accepts the next message box, the program's own over the form, and
+    // keeps "title|text"; the dialog under it, modal too, is left alone.
     static void acceptBox(DialogAnswerer &answers, QString *seen)
     {
         answers.answerNext([&answers, seen](QWidget *w) {
-            auto *box = qobject_cast<QMessageBox *>(w);
+            auto *box = qobject_cast<WarnDlg *>(w);
             if (!box)
                 return acceptBox(answers, seen);
-            *seen = box->windowTitle() + QLatin1Char('|') + box->text();
+            *seen = box->findChild<TitleBar *>()->title().contains(QStringLiteral("用户组"))
+                    ? QStringLiteral("用户组|") + box->findChild<QLabel *>(QStringLiteral("lbContent"))->text()
+                    : QStringLiteral("(another caption)");
             box->accept();
         });
     }
