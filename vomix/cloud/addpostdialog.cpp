@@ -50,35 +50,10 @@ AddPostDialog::AddPostDialog(QWidget *parent)
 {
     setObjectName(QStringLiteral("AddPostDialog"));
     resize(564, 533);
-    // No window type: given its window the dialog lies inside it, with the
-    // title bar and the dark edge of the program's dialogs as its frame.
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+    const CaptionFrame framed = frameUnderCaption(tr("添加"), QStringLiteral("postBody"), Qt::white);
+    m_titleBar = framed.bar;
+    QWidget *body = framed.body;
     setWindowModality(Qt::WindowModal);
-    setAutoFillBackground(true);
-    QPalette edge = palette();
-    edge.setColor(QPalette::Window, QColor(49, 47, 48));
-    setPalette(edge);
-
-    m_titleBar = new TitleBar(this);
-    m_titleBar->setObjectName(QStringLiteral("title"));
-    // the close button closes the dialog, never the program
-    m_titleBar->setDialogMode(1);
-    m_titleBar->hideHelpButton();
-    m_titleBar->hideMinButton();
-    // after the dialog mode, which names the window after the account
-    setWindowTitle(tr("添加"));
-
-    auto *body = new QWidget(this);
-    body->setObjectName(QStringLiteral("postBody"));
-    body->setAutoFillBackground(true);
-    QPalette white = body->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    body->setPalette(white);
-    auto *frame = new QVBoxLayout(this);
-    frame->setContentsMargins(2, 0, 2, 2);
-    frame->setSpacing(0);
-    frame->addWidget(m_titleBar);
-    frame->addWidget(body, 1);
 
     auto *layout = new QVBoxLayout(body);
     m_title = new QLineEdit(body);
@@ -136,13 +111,6 @@ AddPostDialog::AddPostDialog(QWidget *parent)
     connect(remove, &QPushButton::clicked, this, &AddPostDialog::removeAttachment);
     m_postButton->setDefault(true);
     m_title->setFocus(Qt::OtherFocusReason);
-}
-
-void AddPostDialog::changeEvent(QEvent *event)
-{
-    ModalDialog::changeEvent(event);
-    if (event->type() == QEvent::WindowTitleChange && m_titleBar)
-        m_titleBar->setTitle(windowTitle());
 }
 
 void AddPostDialog::showEvent(QShowEvent *event)

@@ -44,36 +44,9 @@ VXCloudPermissionDlg::VXCloudPermissionDlg(const QString &uid, QWidget *parent)
                                     Deployment::apiHost() +
                                     QStringLiteral("/VX_Common/manageCase/"));
   resize(400, 325);
-  // No window type: given its window the dialog lies inside it, with the
-  // caption bar and the dark edge of the program's dialogs as its frame.
-  setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint);
-  const QColor formColour = palette().color(QPalette::Window);
-  setAutoFillBackground(true);
-  QPalette edge = palette();
-  edge.setColor(QPalette::Window, QColor(49, 47, 48));
-  setPalette(edge);
-
-  m_titleBar = new TitleBar(this);
-  m_titleBar->setObjectName(QStringLiteral("title"));
-  // its × cancels the dialog, never the program
-  m_titleBar->setDialogMode(1);
-  m_titleBar->hideHelpButton();
-  m_titleBar->hideMinButton();
-  // after the dialog mode, which names the window after the account
-  setWindowTitle(tr("分配权限"));
-
-  auto *body = new QWidget(this);
-  body->setObjectName(QStringLiteral("permissionBody"));
-  body->setAutoFillBackground(true);
-  QPalette form = body->palette();
-  form.setColor(QPalette::Window, formColour);
-  body->setPalette(form);
-  auto *frame = new QVBoxLayout(this);
-  frame->setContentsMargins(2, 0, 2, 2);
-  frame->setSpacing(0);
-  frame->addWidget(m_titleBar);
-  frame->addWidget(body, 1);
+  const CaptionFrame framed = frameUnderCaption(tr("分配权限"), QStringLiteral("permissionBody"));
+  m_titleBar = framed.bar;
+  QWidget *body = framed.body;
 
   auto *layout = new QVBoxLayout(body);
   m_table = new QTableWidget(0, 2, body);
@@ -104,12 +77,6 @@ VXCloudPermissionDlg::VXCloudPermissionDlg(const QString &uid, QWidget *parent)
   connect(m_btnCancel, &QPushButton::clicked, this,
           &VXCloudPermissionDlg::btnCancelClicked);
   setLoaded(false);
-}
-
-void VXCloudPermissionDlg::changeEvent(QEvent *event) {
-  ModalDialog::changeEvent(event);
-  if (event->type() == QEvent::WindowTitleChange && m_titleBar)
-    m_titleBar->setTitle(windowTitle());
 }
 
 void VXCloudPermissionDlg::setLoaded(bool loaded) {

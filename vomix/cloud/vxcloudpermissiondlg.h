@@ -28,7 +28,6 @@ public:
   QTableWidget *table() const { return m_table; }
 
 protected:
-  void changeEvent(QEvent *event) override;
 
 private slots:
   void btnYesClicked();

@@ -20,36 +20,10 @@ VXRateDialog::VXRateDialog(const QModelIndex &index, const VXComment &comment, Q
     , m_index(index)
 {
     resize(300, 239);
-    // No window type: given its window the dialog lies inside it, with the
-    // title bar and the dark edge of the program's dialogs as its frame.
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+    const CaptionFrame framed = frameUnderCaption(tr("评价"), QStringLiteral("rateBody"));
+    m_titleBar = framed.bar;
+    QWidget *body = framed.body;
     setWindowModality(Qt::WindowModal);
-    const QColor formColour = palette().color(QPalette::Window);
-    setAutoFillBackground(true);
-    QPalette edge = palette();
-    edge.setColor(QPalette::Window, QColor(49, 47, 48));
-    setPalette(edge);
-
-    m_titleBar = new TitleBar(this);
-    m_titleBar->setObjectName(QStringLiteral("title"));
-    // the close button cancels the dialog, never the program
-    m_titleBar->setDialogMode(1);
-    m_titleBar->hideHelpButton();
-    m_titleBar->hideMinButton();
-    // after the dialog mode, which names the window after the account
-    setWindowTitle(tr("评价"));
-
-    auto *body = new QWidget(this);
-    body->setObjectName(QStringLiteral("rateBody"));
-    body->setAutoFillBackground(true);
-    QPalette form = body->palette();
-    form.setColor(QPalette::Window, formColour);
-    body->setPalette(form);
-    auto *frame = new QVBoxLayout(this);
-    frame->setContentsMargins(2, 0, 2, 2);
-    frame->setSpacing(0);
-    frame->addWidget(m_titleBar);
-    frame->addWidget(body, 1);
 
     auto *layout = new QVBoxLayout(body);
     m_rateView = new VXRateView(body);
@@ -83,13 +57,6 @@ VXRateDialog::VXRateDialog(const QModelIndex &index, const VXComment &comment, Q
     for (QPushButton *star : m_rateView->buttons())
         star->setAutoDefault(false);
     m_textEdit->setFocus(Qt::OtherFocusReason);
-}
-
-void VXRateDialog::changeEvent(QEvent *event)
-{
-    ModalDialog::changeEvent(event);
-    if (event->type() == QEvent::WindowTitleChange && m_titleBar)
-        m_titleBar->setTitle(windowTitle());
 }
 
 void VXRateDialog::sendThrough(VXPostModel *model)

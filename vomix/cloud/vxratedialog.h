@@ -37,7 +37,6 @@ public slots:
     void reject() override;
 
 protected:
-    void changeEvent(QEvent *event) override;
 
 private:
     void publish();

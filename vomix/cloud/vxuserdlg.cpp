@@ -43,36 +43,9 @@ QWidget *fieldRow(QLabel *label, QWidget *field, QWidget *parent) {
 VXUserDlg::VXUserDlg(int showStartSwitch, const VXClient &user, QWidget *parent)
     : ModalDialog(parent), m_user(user), m_existing(showStartSwitch != 0) {
   resize(643, 647);
-  // No window type: given its window the dialog lies inside it, with the
-  // caption bar and the dark edge of the program's dialogs as its frame.
-  setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint);
-  const QColor formColour = palette().color(QPalette::Window);
-  setAutoFillBackground(true);
-  QPalette edge = palette();
-  edge.setColor(QPalette::Window, QColor(49, 47, 48));
-  setPalette(edge);
-
-  m_titleBar = new TitleBar(this);
-  m_titleBar->setObjectName(QStringLiteral("title"));
-  // its × cancels the dialog, never the program
-  m_titleBar->setDialogMode(1);
-  m_titleBar->hideHelpButton();
-  m_titleBar->hideMinButton();
-  // after the dialog mode, which names the window after the account
-  setWindowTitle(tr("用户"));
-
-  auto *body = new QWidget(this);
-  body->setObjectName(QStringLiteral("userBody"));
-  body->setAutoFillBackground(true);
-  QPalette form = body->palette();
-  form.setColor(QPalette::Window, formColour);
-  body->setPalette(form);
-  auto *frame = new QVBoxLayout(this);
-  frame->setContentsMargins(2, 0, 2, 2);
-  frame->setSpacing(0);
-  frame->addWidget(m_titleBar);
-  frame->addWidget(body, 1);
+  const CaptionFrame framed = frameUnderCaption(tr("用户"), QStringLiteral("userBody"));
+  m_titleBar = framed.bar;
+  QWidget *body = framed.body;
 
   auto *layout = new QVBoxLayout(body);
   auto *box = new QGroupBox(tr("用户信息"), body);
@@ -183,12 +156,6 @@ VXUserDlg::VXUserDlg(int showStartSwitch, const VXClient &user, QWidget *parent)
   });
   connect(m_btnYes, &QPushButton::clicked, this, &VXUserDlg::confirm);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void VXUserDlg::changeEvent(QEvent *event) {
-  ModalDialog::changeEvent(event);
-  if (event->type() == QEvent::WindowTitleChange && m_titleBar)
-    m_titleBar->setTitle(windowTitle());
 }
 
 void VXUserDlg::fillList(QListWidget *list,

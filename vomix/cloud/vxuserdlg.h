@@ -48,7 +48,6 @@ public slots:
   void listClicked(QListWidgetItem *item);
 
 protected:
-  void changeEvent(QEvent *event) override;
 
 private:
   void fillForm();

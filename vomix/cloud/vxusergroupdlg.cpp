@@ -38,36 +38,9 @@ VXUserGroupDlg::VXUserGroupDlg(const QStringList &names,
                                const VXUserGroup &group, QWidget *parent)
     : ModalDialog(parent), m_names(names), m_group(group) {
   resize(470, 418);
-  // No window type: given its window the dialog lies inside it, with the
-  // caption bar and the dark edge of the program's dialogs as its frame.
-  setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint);
-  const QColor formColour = palette().color(QPalette::Window);
-  setAutoFillBackground(true);
-  QPalette edge = palette();
-  edge.setColor(QPalette::Window, QColor(49, 47, 48));
-  setPalette(edge);
-
-  m_titleBar = new TitleBar(this);
-  m_titleBar->setObjectName(QStringLiteral("title"));
-  // its × cancels the dialog, never the program
-  m_titleBar->setDialogMode(1);
-  m_titleBar->hideHelpButton();
-  m_titleBar->hideMinButton();
-  // after the dialog mode, which names the window after the account
-  setWindowTitle(tr("用户组"));
-
-  auto *body = new QWidget(this);
-  body->setObjectName(QStringLiteral("groupBody"));
-  body->setAutoFillBackground(true);
-  QPalette form = body->palette();
-  form.setColor(QPalette::Window, formColour);
-  body->setPalette(form);
-  auto *frame = new QVBoxLayout(this);
-  frame->setContentsMargins(2, 0, 2, 2);
-  frame->setSpacing(0);
-  frame->addWidget(m_titleBar);
-  frame->addWidget(body, 1);
+  const CaptionFrame framed = frameUnderCaption(tr("用户组"), QStringLiteral("groupBody"));
+  m_titleBar = framed.bar;
+  QWidget *body = framed.body;
 
   auto *layout = new QVBoxLayout(body);
   auto *nameRow = new QHBoxLayout;
@@ -106,12 +79,6 @@ VXUserGroupDlg::VXUserGroupDlg(const QStringList &names,
   layout->addLayout(buttons);
   connect(save, &QPushButton::clicked, this, &VXUserGroupDlg::saveClicked);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void VXUserGroupDlg::changeEvent(QEvent *event) {
-  ModalDialog::changeEvent(event);
-  if (event->type() == QEvent::WindowTitleChange && m_titleBar)
-    m_titleBar->setTitle(windowTitle());
 }
 
 int VXUserGroupDlg::exec() {

@@ -28,7 +28,6 @@ public:
   VXUserGroup group() const;
 
 protected:
-  void changeEvent(QEvent *event) override;
 
 private:
   void loadFinished(quint64 serial, QNetworkReply *reply);

@@ -14,37 +14,11 @@ VXDialog::VXDialog(QWidget *parent)
     : ModalDialog(parent)
 {
     resize(270, 123);
-    // No window type: given its window the dialog lies inside it, with the
-    // caption bar and the dark edge of the program's dialogs as its frame.
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
-    const QColor formColour = palette().color(QPalette::Window);
-    setAutoFillBackground(true);
-    QPalette edge = palette();
-    edge.setColor(QPalette::Window, QColor(49, 47, 48));
-    setPalette(edge);
-
-    m_titleBar = new TitleBar(this);
-    m_titleBar->setObjectName(QStringLiteral("title"));
-    // its × cancels the dialog, as 取消 does
-    m_titleBar->setDialogMode(1);
-    m_titleBar->hideHelpButton();
-    m_titleBar->hideMinButton();
-    // after the dialog mode, which names the window after the account
-    setWindowTitle(tr("目录"));
-
-    auto *body = new QWidget(this);
-    body->setObjectName(QStringLiteral("dialogBody"));
-    body->setAutoFillBackground(true);
-    QPalette form = body->palette();
-    form.setColor(QPalette::Window, formColour);
-    body->setPalette(form);
-    auto *frame = new QVBoxLayout(this);
-    frame->setContentsMargins(2, 0, 2, 2);
-    frame->setSpacing(0);
+    const CaptionFrame framed = frameUnderCaption(tr("目录"), QStringLiteral("dialogBody"));
+    m_titleBar = framed.bar;
+    QWidget *body = framed.body;
     // inside a window nothing else keeps it from shrinking below its fields
-    frame->setSizeConstraint(QLayout::SetMinimumSize);
-    frame->addWidget(m_titleBar);
-    frame->addWidget(body, 1);
+    framed.frame->setSizeConstraint(QLayout::SetMinimumSize);
 
     auto *column = new QVBoxLayout(body);
     m_lineEdit = new QLineEdit(body);
@@ -86,13 +60,6 @@ void VXDialog::setMessage(const QString &text)
     m_lineEdit->hide();
     m_label->show();
     m_label->setText(text);
-}
-
-void VXDialog::changeEvent(QEvent *event)
-{
-    ModalDialog::changeEvent(event);
-    if (event->type() == QEvent::WindowTitleChange && m_titleBar)
-        m_titleBar->setTitle(windowTitle());
 }
 
 void VXDialog::showEvent(QShowEvent *event)

@@ -29,7 +29,6 @@ public slots:
     void on_btn_cancel_clicked();
 
 protected:
-    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

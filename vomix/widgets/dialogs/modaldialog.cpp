@@ -2,9 +2,11 @@
 
 #include "focusreturn.h"
 #include "tabcycle.h"
+#include "titlebar.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -236,4 +238,45 @@ bool ModalDialog::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+ModalDialog::CaptionFrame ModalDialog::frameUnderCaption(const QString &title, const QString &bodyName,
+                                                         const QColor &bodyColour)
+{
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+    const QColor fill = bodyColour.isValid() ? bodyColour : palette().color(QPalette::Window);
+    setAutoFillBackground(true);
+    QPalette edge = palette();
+    edge.setColor(QPalette::Window, QColor(49, 47, 48));
+    setPalette(edge);
+
+    auto *bar = new TitleBar(this);
+    m_captionBar = bar;
+    bar->setObjectName(QStringLiteral("title"));
+    // its × cancels the dialog, never the program
+    bar->setDialogMode(1);
+    bar->hideHelpButton();
+    bar->hideMinButton();
+    // after the dialog mode, which names the window after the account
+    setWindowTitle(title);
+
+    auto *body = new QWidget(this);
+    body->setObjectName(bodyName);
+    body->setAutoFillBackground(true);
+    QPalette form = body->palette();
+    form.setColor(QPalette::Window, fill);
+    body->setPalette(form);
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(2, 0, 2, 2);
+    frame->setSpacing(0);
+    frame->addWidget(bar);
+    frame->addWidget(body, 1);
+    return {bar, body, frame};
+}
+
+void ModalDialog::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange && m_captionBar)
+        m_captionBar->setTitle(windowTitle());
 }

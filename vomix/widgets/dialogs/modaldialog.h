@@ -1,8 +1,12 @@
 #ifndef MODALDIALOG_H
 #define MODALDIALOG_H
 
+#include <QColor>
 #include <QDialog>
 #include <QPointer>
+
+class QVBoxLayout;
+class TitleBar;
 
 // The base of the program's own dialogs. Without a window type a dialog
 // given a parent lies inside that parent as a child widget, where Qt's
@@ -46,6 +50,22 @@ public slots:
     int exec() override;
 
 protected:
+    // The program's frame for a dialog: no window frame, so that given its
+    // window it lies inside it; a dark edge; the caption bar, named `title`,
+    // whose × cancels the dialog; and under it the body (object name
+    // `bodyName`, filled with `bodyColour`, else the form's colour) that
+    // takes the dialog's fields.
+    struct CaptionFrame
+    {
+        TitleBar *bar;
+        QWidget *body;
+        QVBoxLayout *frame;
+    };
+    CaptionFrame frameUnderCaption(const QString &title, const QString &bodyName,
+                                   const QColor &bodyColour = QColor());
+    // keeps that caption bar's text the window title
+    void changeEvent(QEvent *event) override;
+
     // Inside its window: to the middle of that window. Qt places a dialog
     // by screen positions, which inside a window that is not at the
     // screen's corner lie elsewhere in it, or outside it.
@@ -64,6 +84,7 @@ private:
     void takeFocusBack();
     void giveFocusBack();
 
+    QPointer<TitleBar> m_captionBar;
     QPointer<QWidget> m_lastFocus;
     // where the keys were in its window before it showed
     QPointer<QWidget> m_focusBefore;
