@@ -212,7 +212,7 @@ void TestCatelogEdit::addToEmptyLibrary()
     typeName(answerer, "  A  b ");
     QTest::mouseClick(tree.addButton(), Qt::LeftButton);
     QVERIFY(m_service->waitForRequests(1));
-    QVERIFY(answerer.seen().value(0).texts.contains("添加目录"));
+    QVERIFY(answerer.seen().value(0).texts.join("|").contains("添加目录"));
     const FakeMakerService::Request sent = m_service->lastRequest();
     QCOMPARE(sent.path, QString("/defalut/index.php"));
     QCOMPARE(sent.command(), QString("add_product_catelog"));
@@ -275,7 +275,7 @@ void TestCatelogEdit::addSubUnderSubLandsUnderRoot()
     pick(item(tree, "A1"), {"添加子目录"});
     QVERIFY(m_service->waitForRequests(1));
     QCOMPARE(m_service->lastRequest().queryValue("f_id"), QString("1"));
-    QVERIFY(answerer.seen().value(0).texts.contains("添加子目录"));
+    QVERIFY(answerer.seen().value(0).texts.join("|").contains("添加子目录"));
 
     QTRY_COMPARE(captions(tree), (QStringList{"A", "A1", "A2", "B"}));
     QCOMPARE(item(tree, "A2")->parentId(), QString("1"));

@@ -840,8 +840,14 @@ void TestCustomerOrder::descriptionSaveOutcomeIsTold()
     m_service->clearRequests();
     QTest::mouseClick(m_window->descriptionButton(), Qt::LeftButton);
     if (message.isEmpty()) {
-        QTRY_VERIFY_WITH_TIMEOUT(!m_service->requests().isEmpty(), 15000);
-        QCOMPARE(m_service->requests().first().command(), QStringLiteral("save_product_desp"));
+        // the product's own late reads may come in between
+        const auto saves = [this] {
+            int count = 0;
+            for (const auto &request : m_service->requests())
+                count += request.command() == QLatin1String("save_product_desp");
+            return count;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(saves(), 1, 15000);
         QVERIFY(m_service->roundTrip(VNetwork::getInstance("product")));
         QTRY_VERIFY(m_window->descriptionButton()->isEnabled());
         QCOMPARE(m_window->descriptionLabel()->objectName(), QStringLiteral("添加描述"));
