@@ -46,6 +46,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPalette>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -83,6 +84,14 @@ void setUpTabList(QListView *view)
     view->setSpacing(10);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setStyleSheet(VXProductWidget::listStyleSheet());
+}
+
+// A picture that arrives makes its item larger: the strip lays itself out
+// again, or the item would reach over the next one.
+void relayOutOnChange(QListView *view)
+{
+    QObject::connect(view->model(), &QAbstractItemModel::dataChanged, view,
+                     [view] { view->doItemsLayout(); });
 }
 
 QRect availableArea()
@@ -248,9 +257,15 @@ void VXProductWidget::buildCornerWidget()
     // the field filters the open tab: its rooms, or the materials of an area
     m_searchField->setPlaceholderText(tr("搜索场景和材料"));
     m_searchField->setStyleSheet(QStringLiteral(
-            "QLineEdit{background: white; color: black; font-size: 16px; border: 1px solid white;"
+            "QLineEdit{background: white; font-size: 16px; border: 1px solid white;"
             " border-right: none;}"
             "QLineEdit:hover{border: 1px solid #ff4400; border-right: none;}"));
+    // the text's colour goes by the palette: a style sheet's colour would
+    // draw the hint as dark as what is typed
+    QPalette colours = m_searchField->palette();
+    colours.setColor(QPalette::Text, Qt::black);
+    colours.setColor(QPalette::PlaceholderText, QColor(128, 128, 128));
+    m_searchField->setPalette(colours);
     layout->addWidget(m_searchField);
 
     // filtering follows the text as typed; the button only looks the part
@@ -433,6 +448,7 @@ void VXProductWidget::parseRoomData(QVariantMap map)
                                                   FittedThumbDelegate::StyleCell, view));
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view->setModel(proxy);
+    relayOutOnChange(view);
 
     m_roomModel->loadData(map.value(QStringLiteral("rids")).toString());
     fillCatelogBox(m_roomModel->catelogMap());
@@ -479,6 +495,7 @@ void VXProductWidget::parseBomAreaData(QList<BomArea> areas)
         setUpTabList(view);
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         view->setModel(proxy);
+        relayOutOnChange(view);
 
         QStringList bids;
         for (int bid : bidsByName.value(name))

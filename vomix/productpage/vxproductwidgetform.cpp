@@ -188,8 +188,11 @@ void VXProductWidgetForm::setupUi(QWidget *page)
     tabWidget->setStyleSheet(QStringLiteral(
             "QTabWidget::pane{border: none;}"
             "QTabBar::tab{background: transparent; min-width: 80px; min-height: 30px; color: black;}"
-            "QTabBar::tab:selected{background: rgba(0, 0, 0, 150); color: #ff4400;}"
-            "QTabBar::tab:hover{color: #ff4400;}"));
+            "QTabBar::tab:hover{color: #ff4400;}"
+            // orange on the dark tab could not be read: the chosen title is
+            // white, the orange its underline
+            "QTabBar::tab:selected{background: rgba(0, 0, 0, 150); color: white;"
+            " border-bottom: 3px solid #ff4400;}"));
     verticalLayout->addWidget(tabWidget);
     verticalLayout_4->addWidget(widget_bomArea);
     gridLayout->addWidget(bottomWidget, 2, 0, 1, 2);

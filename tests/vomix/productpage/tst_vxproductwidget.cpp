@@ -24,6 +24,7 @@
 #include "productinfo.h"
 #include "productitemdata.h"
 #include "productshowwidgetex.h"
+#include "screenchecks.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -39,6 +41,7 @@
 #include <QSortFilterProxyModel>
 #include <QSqlQuery>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTabWidget>
 
 using Fendal::VDataBase;
@@ -47,6 +50,48 @@ using Fendal::VSetting;
 using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
 using namespace ProductPageFixture;
+
+namespace {
+
+// The colour most seen in `picture`, and the one that stands out most from it.
+struct Ink
+{
+    QColor ground;
+    QColor ink;
+};
+
+Ink inkOf(const QImage &picture)
+{
+    QHash<QRgb, int> seen;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ++seen[picture.pixel(x, y) | 0xff000000u];
+    QRgb ground = 0;
+    int most = -1;
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            ground = it.key();
+        }
+    Ink found{QColor(ground), QColor(ground)};
+    double best = 1.0;
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+        const double ratio = VomixTest::ScreenChecks::contrast(QColor(ground), QColor(it.key()));
+        if (ratio > best) {
+            best = ratio;
+            found.ink = QColor(it.key());
+        }
+    }
+    return found;
+}
+
+Ink inkOf(QWidget *widget, const QRect &area)
+{
+    QWidget *window = widget->window();
+    return inkOf(window->grab(QRect(widget->mapTo(window, area.topLeft()), area.size())).toImage());
+}
+
+} // namespace
 
 // Runs the application's post routines, as QApplication's destructor does.
 void qt_call_post_routines();
@@ -95,6 +140,9 @@ private slots:
     void offlinePageSaysNothingOfTheService();
     void lateFailureOfAnEarlierProductSaysNothing();
     void descriptionFrameLiesRoundItsText();
+    void searchHintReadsAsAHint();
+    void chosenTabReads();
+    void roomsLieApartWhenTheirPicturesArrive();
     void pageGoesBeforeTheApplication();
 
 private:
@@ -928,6 +976,89 @@ void TestVXProductWidget::detailDownloadLetsNoClickThrough()
     QVERIFY(viewer);
     QVERIFY(!viewer->findChild<QLabel *>("detailPicture")->pixmap(Qt::ReturnByValue).isNull());
     viewer->close();
+}
+
+// The empty search field's hint is lighter than what is typed, yet readable.
+void TestVXProductWidget::searchHintReadsAsAHint()
+{
+    m_page->loadProductById("12");
+    QTRY_VERIFY_WITH_TIMEOUT(m_page->tabWidget()->count() > 0, 20000);
+    QLineEdit *field = m_page->searchField();
+    QVERIFY(field->isVisible());
+    field->clear();
+    const Ink hint = inkOf(field, field->rect().adjusted(2, 2, -2, -2));
+    field->setText(QStringLiteral("搜索场景和材料"));
+    const Ink typed = inkOf(field, field->rect().adjusted(2, 2, -2, -2));
+    field->clear();
+
+    QCOMPARE(hint.ground, typed.ground);
+    QVERIFY2(hint.ink.lightness() > typed.ink.lightness(),
+             qPrintable(hint.ink.name() + " hint, typed " + typed.ink.name()));
+    QVERIFY2(VomixTest::ScreenChecks::contrast(hint.ink, hint.ground) >= 3.0,
+             qPrintable(hint.ink.name() + " on " + hint.ground.name()));
+}
+
+// The chosen tab's title stands out from its tab, and the program's orange
+// still marks which one is chosen.
+void TestVXProductWidget::chosenTabReads()
+{
+    m_page->loadProductById("12");
+    QTRY_VERIFY_WITH_TIMEOUT(m_page->tabWidget()->count() > 1, 20000);
+    QTabBar *bar = m_page->tabWidget()->tabBar();
+    for (int index : {0, 1}) {
+        m_page->tabWidget()->setCurrentIndex(index);
+        const QRect tab = bar->tabRect(index);
+        const Ink chosen = inkOf(bar, tab);
+        QVERIFY2(VomixTest::ScreenChecks::contrast(chosen.ink, chosen.ground) >= 3.0,
+                 qPrintable(bar->tabText(index) + ": " + chosen.ink.name() + " on " + chosen.ground.name()));
+        const QImage picture = bar->window()->grab(QRect(bar->mapTo(bar->window(), tab.topLeft()), tab.size())).toImage();
+        bool orange = false;
+        for (int y = 0; y < picture.height() && !orange; ++y)
+            for (int x = 0; x < picture.width() && !orange; ++x)
+                orange = QColor(picture.pixel(x, y)) == QColor(0xff, 0x44, 0x00);
+        QVERIFY2(orange, qPrintable(bar->tabText(index)));
+    }
+}
+
+// The rooms' pictures come after the strip is laid out: each room then
+// takes the room of its picture, none lies over another.
+void TestVXProductWidget::roomsLieApartWhenTheirPicturesArrive()
+{
+    exec("INSERT OR REPLACE INTO room(id, cid, name, select_area, file_url, thumb_url)"
+         " VALUES(4, 1, 'Den', '0.1,0.1;0.5,0.1;0.5,0.5;t', 'r/hall.png', '')");
+    exec("UPDATE product SET rids = '3,4' WHERE id = 12");
+    auto restore = qScopeGuard([] {
+        exec("UPDATE product SET rids = '3' WHERE id = 12");
+        exec("DELETE FROM room WHERE id = 4");
+    });
+    m_service->onCommand("load_pro_area", FakeMakerService::json(QByteArray(areaReply(12)).replace("\"rids\":\"3\"", "\"rids\":\"3,4\"")));
+    m_page->loadProductById("12");
+    QTRY_VERIFY_WITH_TIMEOUT(m_page->tabWidget()->count() > 1, 20000);
+    VXBaseView *rooms = nullptr;
+    for (int i = 0; i < m_page->tabWidget()->count(); ++i)
+        if (m_page->tabWidget()->tabText(i) == QStringLiteral("场景")) {
+            m_page->tabWidget()->setCurrentIndex(i);
+            rooms = qobject_cast<VXBaseView *>(m_page->tabWidget()->widget(i));
+        }
+    QVERIFY(rooms);
+    QTRY_COMPARE(rooms->model()->rowCount(), 2);
+    // a search that empties the strip, erased
+    QTest::keyClicks(m_page->searchField(), "b");
+    QCOMPARE(rooms->model()->rowCount(), 0);
+    QTest::keyClick(m_page->searchField(), Qt::Key_Backspace);
+    QCOMPARE(rooms->model()->rowCount(), 2);
+    QCoreApplication::processEvents();
+
+    QPixmap picture(130, 100);
+    picture.fill(Qt::darkYellow);
+    for (int row : {0, 1})
+        rooms->model()->setData(rooms->model()->index(row, 0), picture, Qt::DecorationRole);
+    QTRY_VERIFY(rooms->visualRect(rooms->model()->index(0, 0)).width() >= 100);
+    const QRect first = rooms->visualRect(rooms->model()->index(0, 0));
+    const QRect second = rooms->visualRect(rooms->model()->index(1, 0));
+    QVERIFY2(!first.intersects(second), qPrintable(QStringLiteral("%1,%2 %3x%4 and %5,%6")
+                                                        .arg(first.x()).arg(first.y()).arg(first.width())
+                                                        .arg(first.height()).arg(second.x()).arg(second.y())));
 }
 
 void TestVXProductWidget::pageGoesBeforeTheApplication()

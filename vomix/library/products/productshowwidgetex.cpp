@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
@@ -242,7 +243,7 @@ ProductShowWidgetEx::ProductShowWidgetEx(QWidget *parent)
     connect(m_txtSearch, &QLineEdit::textChanged, this, &ProductShowWidgetEx::doSearch);
 
     setStyleSheet(QStringLiteral(
-        "* { font-family: \"Microsoft YaHei\"; font-size: 16px; color: black; }"
+        "* { font-family: \"Microsoft YaHei\"; font-size: 16px; }"
         "ProductShowWidgetEx { background: transparent; }"
         "#allBack { background: transparent; }"
         "#titleBack { background: rgb(255,58,0); border-top-left-radius: 5px; border-top-right-radius: 5px; }"
@@ -255,6 +256,17 @@ ProductShowWidgetEx::ProductShowWidgetEx(QWidget *parent)
         "#btnCancel { background: #DADADA; }"
         "#catelog { border-radius: 5px; }"
         "#scrollArea { border: none; }"));
+    // black text by the palette, not the style sheet: a style sheet's colour
+    // would draw the search field's hint as dark as what is typed
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, Qt::black);
+    colours.setColor(QPalette::Text, Qt::black);
+    colours.setColor(QPalette::ButtonText, Qt::black);
+    setPalette(colours);
+    QPalette fieldColours = m_txtSearch->palette();
+    fieldColours.setColor(QPalette::Text, Qt::black);
+    fieldColours.setColor(QPalette::PlaceholderText, QColor(128, 128, 128));
+    m_txtSearch->setPalette(fieldColours);
     m_catelog->mode = 0;
     m_catelog->loadProductCatelog();
 }

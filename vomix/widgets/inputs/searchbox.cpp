@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 
 SearchBox::SearchBox(QWidget *parent)
     : QWidget(parent)
@@ -15,7 +16,7 @@ SearchBox::SearchBox(QWidget *parent)
           "border-top-left-radius:5px;border-bottom-left-radius:5px;"))
     , m_editStyle(QStringLiteral(
           "background-color: %1;border-top-right-radius:5px;border-bottom-right-radius:5px;"
-          "padding-left: 10px;font-family: Microsoft YaHei;color: %2;"))
+          "padding-left: 10px;font-family: Microsoft YaHei;"))
 {
     FormWidgetResources::ensureLoaded();
 
@@ -31,7 +32,13 @@ SearchBox::SearchBox(QWidget *parent)
 
     const QString ground = QStringLiteral("rgb(249,250,252)");
     m_picture->setStyleSheet(m_pictureStyle.arg(ground));
-    m_edit->setStyleSheet(m_editStyle.arg(ground, QColor(Qt::black).name()));
+    m_edit->setStyleSheet(m_editStyle.arg(ground));
+    // the text's colour goes by the palette: a style sheet's colour would
+    // draw the hint as dark as what is typed
+    QPalette colours = m_edit->palette();
+    colours.setColor(QPalette::Text, Qt::black);
+    colours.setColor(QPalette::PlaceholderText, QColor(128, 128, 128));
+    m_edit->setPalette(colours);
 
     connect(m_edit, &QLineEdit::textChanged, this, &SearchBox::search);
     connect(m_edit, &QLineEdit::returnPressed, this, &SearchBox::enterPressed);

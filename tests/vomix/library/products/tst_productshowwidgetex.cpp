@@ -14,6 +14,7 @@
 #include "productshowwidget.h"
 #include "productshowwidgetex.h"
 #include "publicfunc.h"
+#include "screenchecks.h"
 #include "vdatabase.h"
 #include "vnetwork.h"
 #include "vsetting.h"
@@ -61,6 +62,35 @@ bool hiddenUnder(QWidget *window, QPushButton *button)
     return shown == without;
 }
 
+// The colour most seen in `field`'s picture, and the one that stands out most from it.
+QPair<QColor, QColor> groundAndInk(QLineEdit *field)
+{
+    QWidget *window = field->window();
+    const QRect area = field->rect().adjusted(2, 2, -2, -2);
+    const QImage picture = window->grab(QRect(field->mapTo(window, area.topLeft()), area.size())).toImage();
+    QHash<QRgb, int> seen;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ++seen[picture.pixel(x, y) | 0xff000000u];
+    QRgb ground = 0;
+    int most = -1;
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            ground = it.key();
+        }
+    QColor ink(ground);
+    double best = 1.0;
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+        const double ratio = VomixTest::ScreenChecks::contrast(QColor(ground), QColor(it.key()));
+        if (ratio > best) {
+            best = ratio;
+            ink = QColor(it.key());
+        }
+    }
+    return {QColor(ground), ink};
+}
+
 } // namespace
 
 // The product picker: a clicked category loads on the next turn of the
@@ -75,6 +105,7 @@ private slots:
     void lastClickWins();
     void searchFiltersWithoutARequest();
     void plainPickerLoadsAndFilters();
+    void searchHintReadsAsAHint();
     void pickedProductCarriesItsUnit();
     void windowsButtonsDoNotShowThrough();
     void opensWithTheKeysSoEscapeLeaves();
@@ -169,6 +200,27 @@ void TestProductShowWidgetEx::searchFiltersWithoutARequest()
     // Escape typed in the search leaves the picker
     QTest::keyClick(picker.searchField(), Qt::Key_Escape);
     QVERIFY(!picker.isVisible());
+}
+
+// The empty search field's hint is lighter than what is typed, yet readable.
+void TestProductShowWidgetEx::searchHintReadsAsAHint()
+{
+    ProductShowWidgetEx picker;
+    // as large as the window it lies over, so the whole field shows
+    picker.setGeometry(0, 0, 1280, 720);
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    QLineEdit *field = picker.searchField();
+    field->clear();
+    const auto hint = groundAndInk(field);
+    field->setText(QStringLiteral("请输入搜索内容"));
+    const auto typed = groundAndInk(field);
+
+    QCOMPARE(hint.first, typed.first);
+    QVERIFY2(hint.second.lightness() > typed.second.lightness(),
+             qPrintable(hint.second.name() + " hint, typed " + typed.second.name() + " on " + hint.first.name()));
+    QVERIFY2(VomixTest::ScreenChecks::contrast(hint.second, hint.first) >= 3.0,
+             qPrintable(hint.second.name() + " on " + hint.first.name()));
 }
 
 void TestProductShowWidgetEx::plainPickerLoadsAndFilters()

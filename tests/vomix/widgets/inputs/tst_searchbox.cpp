@@ -1,7 +1,10 @@
 #include "searchbox.h"
+#include "screenchecks.h"
 #include "testmain.h"
 
 #include <QLabel>
+#include <QHash>
+#include <QImage>
 #include <QLineEdit>
 #include <QSignalSpy>
 
@@ -12,6 +15,7 @@ class TestSearchBox : public QObject
 
 private slots:
     void look();
+    void hintReadsAsAHint();
     void typingReportsEveryChange();
     void setTextAndClear();
     void returnCarriesText_data();
@@ -25,10 +29,55 @@ void TestSearchBox::look()
     QCOMPARE(box.lineEdit()->height(), 40);
     QVERIFY(box.pictureLabel()->styleSheet().contains("url(://images/soso.png)"));
     QVERIFY(box.pictureLabel()->styleSheet().contains("background-color: rgb(249,250,252);"));
-    QVERIFY(box.lineEdit()->styleSheet().contains("color: #000000;"));
     QVERIFY(QFile::exists(":/images/soso.png"));
     box.setPlaceholderText("搜索");
     QCOMPARE(box.lineEdit()->placeholderText(), QStringLiteral("搜索"));
+}
+
+// The colour most seen in the field's picture, and the one that stands out most from it.
+static QPair<QColor, QColor> groundAndInk(QLineEdit *field)
+{
+    const QImage picture = field->grab(field->rect().adjusted(12, 4, -4, -4)).toImage();
+    QHash<QRgb, int> seen;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ++seen[picture.pixel(x, y) | 0xff000000u];
+    QRgb ground = 0;
+    int most = -1;
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            ground = it.key();
+        }
+    QColor ink(ground);
+    double best = 1.0;
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+        const double ratio = VomixTest::ScreenChecks::contrast(QColor(ground), QColor(it.key()));
+        if (ratio > best) {
+            best = ratio;
+            ink = QColor(it.key());
+        }
+    }
+    return {QColor(ground), ink};
+}
+
+// The empty field's hint is lighter than what is typed, yet readable.
+void TestSearchBox::hintReadsAsAHint()
+{
+    SearchBox box;
+    box.resize(250, 44);
+    box.setPlaceholderText(QStringLiteral("请输入搜索内容"));
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const auto hint = groundAndInk(box.lineEdit());
+    box.setText(QStringLiteral("请输入搜索内容"));
+    const auto typed = groundAndInk(box.lineEdit());
+
+    QCOMPARE(hint.first, typed.first);
+    QVERIFY2(hint.second.lightness() > typed.second.lightness(),
+             qPrintable(hint.second.name() + " hint, typed " + typed.second.name()));
+    QVERIFY2(VomixTest::ScreenChecks::contrast(hint.second, hint.first) >= 3.0,
+             qPrintable(hint.second.name() + " on " + hint.first.name()));
 }
 
 void TestSearchBox::typingReportsEveryChange()
