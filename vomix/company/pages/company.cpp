@@ -11,6 +11,8 @@
 #include "vnetwork.h"
 #include "vreply.h"
 #include "vsetting.h"
+#include "vxbrandlistviewdelegate.h"
+#include "warndlg.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -91,6 +93,7 @@ Company::Company(QWidget *parent)
     showTab(0);
     m_util = new CompanyUtil(this);
     connect(m_util, &CompanyUtil::basicInformationDone, this, &Company::onBasicInformationDone);
+    connect(m_util, &CompanyUtil::basicInformationFailed, this, &Company::onBasicInformationFailed);
 }
 
 Company::~Company()
@@ -187,16 +190,21 @@ void Company::setupForm()
     leftColumn->addWidget(frame);
     brandListView = new CompanyListView(left);
     brandListView->setObjectName(QStringLiteral("brandListView"));
+    // Every row white and the chosen one orange: no alternate grey, and no
+    // focus box of the style, which would lay a second orange over the chosen
+    // row and push its text right. A long name is elided, never scrolled to.
     brandListView->setStyleSheet(QStringLiteral(
-            "QListView{background:white;border:none;}QListView::item{height:40px;padding-left:20px;}"
+            "QListView{background:white;border:none;outline:0;}"
+            "QListView::item{height:40px;padding-left:20px;padding-right:8px;background:white;}"
             "QListView::item:hover{background:#dedede;}QListView::item:selected{background:#ff4400;color:white;}"));
     brandListView->setSpacing(0);
-    brandListView->setAlternatingRowColors(true);
+    brandListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    brandListView->setTextElideMode(Qt::ElideRight);
+    brandListView->setItemDelegate(new VXBrandRowDelegate(brandListView));
     brandListView->setSelectionRectVisible(true);
     brandListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     brandListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     brandListView->setSelectionBehavior(QAbstractItemView::SelectItems);
-    brandListView->setWordWrap(true);
     brandListView->setDataKeys({QStringLiteral("brand_name")});
     leftColumn->addWidget(brandListView);
     brandsRow->addWidget(left);
@@ -291,6 +299,15 @@ void Company::onBasicInformationDone(const QVariantMap &map)
     brandListView->loadData(rows);
     if (current >= 0)
         brandListView->setCurrentIndex(brandListView->model()->index(current, 0));
+}
+
+void Company::onBasicInformationFailed(const QString &reason)
+{
+    // offline nothing is expected from the service; a page already left has
+    // no one to tell
+    if (Fendal::VSetting().isOffLine() || !isVisible())
+        return;
+    WarnDlg::inform(tr("读取公司信息失败：") + reason, this);
 }
 
 void Company::onSelectionChanged(const QVariantMap &row)

@@ -53,6 +53,7 @@ public slots:
     void mdfSourceIntroText(const QString &text, const QString &color, const QString &font, const QString &brand);
     void mdfSourceContact(const QVariantMap &contact, const QString &brand);
     void onBasicInformationDone(const QVariantMap &map);
+    void onBasicInformationFailed(const QString &reason);
     void onSelectionChanged(const QVariantMap &row);
     void onShareClicked();
     void updateData();

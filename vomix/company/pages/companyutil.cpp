@@ -1,5 +1,7 @@
 #include "companyutil.h"
 
+#include "replyfailure.h"
+
 #include "vcommand.h"
 #include "vjson.h"
 #include "vnetwork.h"
@@ -27,13 +29,15 @@ void CompanyUtil::loadBasicInformation(bool hidden, const QString &brands)
         // only the newest load fills the page
         if (!m_loads.isLatest(serial))
             return;
-        // a failed or empty answer is no data: the page keeps the brands it has
-        if (finished->error() != QNetworkReply::NoError)
-            return;
+        // a failed answer is no data: the page keeps the brands it has and
+        // says why, rather than show the empty page as if there were none
+        const QString body = QString::fromUtf8(finished->readAll());
         bool ok = false;
-        const QVariant value = ::parse(QString::fromUtf8(finished->readAll()), ok);
-        if (!ok || value.isNull())
+        const QVariant value = finished->error() == QNetworkReply::NoError ? ::parse(body, ok) : QVariant();
+        if (!ok || value.isNull()) {
+            emit basicInformationFailed(ReplyFailure::reason(finished, body));
             return;
+        }
         emit basicInformationDone(value.toMap());
     });
 }

@@ -20,8 +20,10 @@ public slots:
     void loadBasicInformation(bool hidden, const QString &brands);
 
 signals:
-    // The parsed reply; empty when it is no JSON object.
+    // The parsed reply; empty when it is JSON but no object.
     void basicInformationDone(const QVariantMap &map);
+    // The newest load brought no information: `reason` in words for the user.
+    void basicInformationFailed(const QString &reason);
 
 private:
     LoadSerial m_loads;

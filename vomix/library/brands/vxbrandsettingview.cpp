@@ -10,7 +10,6 @@
 #include "publicfunc.h"
 #include "renamedlg.h"
 #include "tiplabel.h"
-#include "tooltiptext.h"
 #include "vxbrandlistviewdelegate.h"
 #include "vxbrandmodel.h"
 #include "vxdialog.h"
@@ -19,7 +18,6 @@
 
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,7 +25,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 using Fendal::VSetting;
@@ -72,56 +69,6 @@ QStringList brandNames()
     return VSetting().text(QStringLiteral("brand")).split(QLatin1Char(','), Qt::KeepEmptyParts);
 }
 
-// A brand row no wider than the list, so a long name is elided at its
-// right, before the "默认" badge where there is one, and the list never
-// scrolls sideways; the whole name shows as the row's tooltip.
-class BrandRowDelegate : public VXBrandListViewDelegate
-{
-public:
-    explicit BrandRowDelegate(QListView *view)
-        : VXBrandListViewDelegate(view)
-        , m_view(view)
-    {
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QSize size = VXBrandListViewDelegate::sizeHint(option, index);
-        size.setWidth(qMin(size.width(), m_view->viewport()->width()));
-        return size;
-    }
-
-    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                   const QModelIndex &index) override
-    {
-        if (event->type() != QEvent::ToolTip)
-            return VXBrandListViewDelegate::helpEvent(event, view, option, index);
-        const QString name = index.data(Qt::DisplayRole).toString();
-        if (name.isEmpty()) {
-            QToolTip::hideText();
-            return false;
-        }
-        QToolTip::showText(event->globalPos(), ToolTipText::of(name), view, option.rect);
-        return true;
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        VXBrandListViewDelegate::initStyleOption(option, index);
-        if (index.data(DefaultBrandRole).toString().toInt() == 0)
-            return;
-        // the badge covers the row's right end
-        const int room = badgeRect(option->rect).left() - option->rect.left() - RowInset - 4;
-        option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight, qMax(0, room));
-    }
-
-private:
-    // the rows' padding-left in the list's style
-    static constexpr int RowInset = 20;
-    QListView *m_view;
-};
-
 } // namespace
 
 VXBrandSettingView::VXBrandSettingView(QWidget *parent)
@@ -148,7 +95,7 @@ VXBrandSettingView::VXBrandSettingView(QWidget *parent)
     loginUploadingLabel->setObjectName(QStringLiteral("loginUploadingLabel"));
     mainUploadingLabel = makeUploadingLabel(label_main);
     mainUploadingLabel->setObjectName(QStringLiteral("mainUploadingLabel"));
-    listView_brand->setItemDelegate(new BrandRowDelegate(listView_brand));
+    listView_brand->setItemDelegate(new VXBrandRowDelegate(listView_brand));
     loginLogoMenu = makeLogoMenu(btn_loginViewChangeLogo, QStringLiteral("loginLogoMenu"));
     mainLogoMenu = makeLogoMenu(btn_mainViewChangeLogo, QStringLiteral("mainLogoMenu"));
 

@@ -22,9 +22,13 @@
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QToolTip>
 
 using Fendal::VDataBase;
 using Fendal::VNetwork;
@@ -60,10 +64,18 @@ private slots:
     void olderAnswerFillsNothing();
     void failedLoadKeepsWhatIsShown_data();
     void failedLoadKeepsWhatIsShown();
+    void failedBrandLoadIsTold_data();
+    void failedBrandLoadIsTold();
+    void failureAfterLeavingSaysNothing_data();
+    void failureAfterLeavingSaysNothing();
+    void brandRowsShareOneInset();
+    void chosenBrandRowIsOneOrange();
+    void longBrandNameElided();
 
 private:
     static QByteArray brands();
     static QStringList listed(const Company &page);
+    static int textInset(const QImage &image, const QRect &row);
 
     FakeMakerService *m_service = nullptr;
 };
@@ -413,6 +425,7 @@ void TestCompany::failedLoadKeepsWhatIsShown()
 {
     QFETCH(bool, news);
     QFETCH(FakeMakerService::Reply, reply);
+    VomixTest::WarnAnswerer answerer;
     Company page;
     page.show();
     page.loadData();
@@ -437,6 +450,206 @@ void TestCompany::failedLoadKeepsWhatIsShown()
     QCOMPARE(page.brandData().value("A").toMap().value("information").toMap().value("company_name").toString(),
              QString("A 公司"));
     QCOMPARE(page.introduction()->nameEdit()->text(), QString("A 公司"));
+    // the brands' failure is told (see failedBrandLoadIsTold), the news' is not
+    if (news)
+        QCOMPARE(answerer.messages, QStringList());
+    else
+        QTRY_COMPARE(answerer.messages.size(), 1);
+}
+
+void TestCompany::failedBrandLoadIsTold_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<FakeMakerService::Reply>("reply");
+    QTest::addColumn<QString>("message");
+    FakeMakerService::Reply hang;
+    hang.action = FakeMakerService::Reply::Hang;
+    const FakeMakerService::Reply none = FakeMakerService::text("");
+    QTest::newRow("refused") << "refused" << none << "读取公司信息失败：连接被拒绝";
+    QTest::newRow("no answer in time") << "" << hang << "读取公司信息失败：请求超时";
+    QTest::newRow("service's words") << "" << FakeMakerService::text("没有权限") << "读取公司信息失败：没有权限";
+    QTest::newRow("web server's page") << "" << FakeMakerService::text("<html><body>502</body></html>")
+                                       << "读取公司信息失败：服务器出错";
+    QTest::newRow("empty answer") << "" << none << "读取公司信息失败：网络错误或请求超时";
+    QTest::newRow("offline, refused") << "offline" << none << "";
+}
+
+// With the service away the page says so, once and why, instead of showing
+// its empty introduction as if the company had none; offline it says nothing.
+void TestCompany::failedBrandLoadIsTold()
+{
+    QFETCH(QString, how);
+    QFETCH(FakeMakerService::Reply, reply);
+    QFETCH(QString, message);
+    m_service->onCommand("load_basic_information_by_brands", reply);
+    VNetwork::setCommandTimeout(500);
+    const auto restore = qScopeGuard([this] {
+        VNetwork::getInstance("card")->setServerUrl(m_service->url("/card/index.php?"));
+        VSetting().setValue("isOffLine", false);
+    });
+    if (!how.isEmpty())
+        VNetwork::getInstance("card")->setServerUrl(
+                QString("http://127.0.0.1:%1/card/index.php?").arg(FakeMakerService::closedPort()));
+    if (how == "offline")
+        VSetting().setValue("isOffLine", true);
+    VomixTest::WarnAnswerer answerer;
+    Company page;
+    page.show();
+    page.loadData();
+    QVERIFY(FakeMakerService::waitForHandledReply(VNetwork::getInstance("card"), "load_basic_information_by_brands"));
+    if (message.isEmpty()) {
+        // its handler has run: a message would be up by now
+        QCOMPARE(answerer.messages, QStringList());
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.messages, QStringList{message}, 10000);
+    }
+    QCOMPARE(listed(page), QStringList());
+}
+
+void TestCompany::failureAfterLeavingSaysNothing_data()
+{
+    QTest::addColumn<FakeMakerService::Reply>("reply");
+    FakeMakerService::Reply dropped;
+    dropped.action = FakeMakerService::Reply::Drop;
+    dropped.held = true;
+    FakeMakerService::Reply words = FakeMakerService::text("没有权限");
+    words.held = true;
+    QTest::newRow("connection dropped") << dropped;
+    QTest::newRow("no JSON") << words;
+}
+
+// A failure that comes back after the page was left has no one to tell.
+void TestCompany::failureAfterLeavingSaysNothing()
+{
+    QFETCH(FakeMakerService::Reply, reply);
+    m_service->onCommand("load_basic_information_by_brands", reply);
+    VomixTest::WarnAnswerer answerer;
+    Company page;
+    page.show();
+    page.loadData();
+    QVERIFY(m_service->waitForHeld(1));
+    page.hide();
+    QVERIFY(m_service->releaseAndWaitHandled("load_basic_information_by_brands", VNetwork::getInstance("card")));
+    QCOMPARE(answerer.messages, QStringList());
+}
+
+int TestCompany::textInset(const QImage &image, const QRect &row)
+{
+    const QColor background = image.pixelColor(row.left() + 1, row.center().y());
+    for (int x = row.left(); x < row.left() + row.width() / 2; ++x) {
+        for (int y = row.top() + 2; y < row.bottom() - 2; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - background.red()) + qAbs(c.green() - background.green())
+                        + qAbs(c.blue() - background.blue()) > 90)
+                return x - row.left();
+        }
+    }
+    return -1;
+}
+
+// Every brand row white but the chosen one, and each starts its text at the
+// same inset, the chosen one included.
+void TestCompany::brandRowsShareOneInset()
+{
+    VSetting().setValue("brand", "A,B,C");
+    Company page;
+    page.resize(1280, 720);
+    page.show();
+    page.loadData();
+    CompanyListView *list = page.brandList();
+    QTRY_COMPARE(list->model()->rowCount(), 3);
+    QTRY_VERIFY(list->viewport()->grab().toImage().pixelColor(5, 20) == QColor(0xff, 0x44, 0x00));
+    const QImage image = list->viewport()->grab().toImage();
+    QList<int> insets;
+    for (int row = 0; row < 3; ++row) {
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        insets << textInset(image, rect);
+        if (row > 0)
+            QCOMPARE(image.pixelColor(rect.left() + 3, rect.top() + 3), QColor(Qt::white));
+    }
+    QVERIFY2(insets.at(0) >= 15, qPrintable(QString::number(insets.at(0))));
+    // the glyphs' own sides differ by a pixel or two
+    for (int row = 1; row < 3; ++row)
+        QVERIFY2(qAbs(insets.at(row) - insets.at(0)) <= 2,
+                 qPrintable(QStringLiteral("%1 against %2").arg(insets.at(row)).arg(insets.at(0))));
+}
+
+// The chosen row is one orange from its left edge to its right, with the
+// keys on the list too.
+void TestCompany::chosenBrandRowIsOneOrange()
+{
+    Company page;
+    page.resize(1280, 720);
+    page.show();
+    page.loadData();
+    CompanyListView *list = page.brandList();
+    QTRY_COMPARE(list->model()->rowCount(), 2);
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    list->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(list->hasFocus());
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    QTRY_VERIFY(list->viewport()->grab().toImage().pixelColor(5, row.top() + 3) == QColor(0xff, 0x44, 0x00));
+    const QImage image = list->viewport()->grab().toImage();
+    for (int y : {row.top() + 3, row.bottom() - 3}) {
+        for (int x = 0; x < qMin(row.right(), image.width() - 1); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            QVERIFY2(c == QColor(0xff, 0x44, 0x00),
+                     qPrintable(QStringLiteral("%1 at %2,%3").arg(c.name()).arg(x).arg(y - row.top())));
+        }
+    }
+}
+
+// A name longer than the list is elided at the right, the whole name in its
+// tooltip, and the list does not scroll sideways.
+void TestCompany::longBrandNameElided()
+{
+    const QString longName = QStringLiteral("一个名字很长很长的<b>品牌</b>，长到列表的宽度放不下它的全部文字");
+    VSetting().setValue("brand", QStringLiteral("A,") + longName);
+    Company page;
+    page.resize(1280, 720);
+    page.show();
+    page.loadData();
+    CompanyListView *list = page.brandList();
+    QTRY_COMPARE(list->model()->rowCount(), 2);
+    for (int chosen : {0, 1}) {
+        list->setCurrentIndex(list->model()->index(chosen, 0));
+        const QModelIndex index = list->model()->index(1, 0);
+        QCOMPARE(index.data().toString(), longName);
+        QVERIFY(QFontMetrics(list->font()).horizontalAdvance(longName) > list->viewport()->width());
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+        const QRect row = list->visualRect(index);
+        QVERIFY2(row.right() < list->viewport()->width(),
+                 qPrintable(QStringLiteral("row ends at %1 of %2").arg(row.right()).arg(list->viewport()->width())));
+        QTRY_VERIFY(list->viewport()->grab().toImage().pixelColor(row.left() + 2, row.top() + 2)
+                    == (chosen == 1 ? QColor(0xff, 0x44, 0x00) : QColor(Qt::white)));
+        // the text ends in the ellipsis, clear of the row's end
+        const QImage image = list->viewport()->grab().toImage();
+        const QColor background = image.pixelColor(row.left() + 2, row.top() + 2);
+        int lastInk = -1;
+        for (int x = row.left(); x <= row.right() && x < image.width(); ++x) {
+            for (int y = row.top() + 2; y < row.bottom() - 2; ++y) {
+                const QColor c = image.pixelColor(x, y);
+                if (qAbs(c.red() - background.red()) + qAbs(c.green() - background.green())
+                            + qAbs(c.blue() - background.blue()) > 90)
+                    lastInk = x;
+            }
+        }
+        QVERIFY2(lastInk > 0 && lastInk < row.right() - 2,
+                 qPrintable(QStringLiteral("text ends at %1, row at %2").arg(lastInk).arg(row.right())));
+    }
+    const QRect row = list->visualRect(list->model()->index(1, 0));
+    QHelpEvent help(QEvent::ToolTip, row.center(), list->viewport()->mapToGlobal(row.center()));
+    QApplication::sendEvent(list->viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QTextDocument shown;
+    if (Qt::mightBeRichText(QToolTip::text()))
+        shown.setHtml(QToolTip::text());
+    else
+        shown.setPlainText(QToolTip::text());
+    QCOMPARE(shown.toPlainText(), longName);
+    QToolTip::hideText();
 }
 
 void TestCompany::addedNewsReachTheList()
