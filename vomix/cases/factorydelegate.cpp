@@ -2,11 +2,11 @@
 
 #include "caseloadview.h"
 #include "factorycaseview.h"
+#include "tickmark.h"
 
 #include <QFontMetrics>
 #include <QIcon>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace {
 
@@ -58,16 +58,7 @@ void FactoryDelegate::drawMark(QPainter *painter, const QRect &box, bool marked)
         painter->drawEllipse(round);
         return;
     }
-    painter->setPen(QPen(Qt::white, 2));
-    painter->setBrush(markColour());
-    painter->drawEllipse(round);
-    QPainterPath tick;
-    tick.moveTo(round.left() + round.width() * 0.27, round.top() + round.height() * 0.52);
-    tick.lineTo(round.left() + round.width() * 0.44, round.top() + round.height() * 0.69);
-    tick.lineTo(round.left() + round.width() * 0.74, round.top() + round.height() * 0.34);
-    painter->setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawPath(tick);
+    TickMark::draw(painter, box, markColour());
 }
 
 void FactoryDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

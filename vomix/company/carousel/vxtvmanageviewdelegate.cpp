@@ -1,10 +1,10 @@
 #include "vxtvmanageviewdelegate.h"
 
 #include "picturebox.h"
+#include "tickmark.h"
 #include "vxtvshow.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 VXTVManageViewDelegate::VXTVManageViewDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
@@ -61,21 +61,7 @@ void VXTVManageViewDelegate::paint(QPainter *painter, const QStyleOptionViewItem
 
 void VXTVManageViewDelegate::drawTick(QPainter *painter, const QRect &box)
 {
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    const QRectF round = QRectF(box).adjusted(1, 1, -1, -1);
-    // a white ring keeps the orange round apart from an orange picture
-    painter->setPen(QPen(Qt::white, 2));
-    painter->setBrush(QColor(254, 69, 0));
-    painter->drawEllipse(round);
-    QPainterPath tick;
-    tick.moveTo(round.left() + round.width() * 0.27, round.top() + round.height() * 0.52);
-    tick.lineTo(round.left() + round.width() * 0.44, round.top() + round.height() * 0.69);
-    tick.lineTo(round.left() + round.width() * 0.74, round.top() + round.height() * 0.34);
-    painter->setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawPath(tick);
-    painter->restore();
+    TickMark::draw(painter, box, QColor(254, 69, 0));
 }
 
 QSize VXTVManageViewDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
