@@ -1,13 +1,14 @@
 #include "vxproductwidget.h"
 
+#include "backonescape.h"
 #include "bomarea.h"
 #include "clientprice.h"
 #include "editionconfig.h"
 #include "fittedthumbdelegate.h"
 #include "productdetailrecord.h"
 #include "productdetailwgt.h"
-#include "productitemdata.h"
 #include "productinfo.h"
+#include "productitemdata.h"
 #include "productshowwidgetex.h"
 #include "productutilholder.h"
 #include "tiplabel.h"
@@ -47,6 +48,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPalette>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -779,6 +781,12 @@ void VXProductWidget::initProductDetailWidget()
         placeProductDetailForm();
         connect(m_detailForm, &ProductDetailWgt::shoppingCartClicked, this, &VXProductWidget::openOrder);
         connect(m_detailForm, &ProductDetailWgt::rowsChanged, this, &VXProductWidget::placeProductDetailForm);
+        // Escape closes the panel before it leaves the page
+        QPointer<ProductDetailWgt> form = m_detailForm;
+        BackOnEscape::install(m_detailForm, [form] {
+            if (form)
+                form->closeForm();
+        });
         connect(m_sceneModel, &VXProductSceneModel::loadBomFinished, this,
                 &VXProductWidget::updateProductDetailPrice);
     }

@@ -12,6 +12,7 @@
 #include "vxproductwidget.h"
 #include "vxproductwidgetform.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -32,6 +33,7 @@ private slots:
 
     void rowsShowWhole_data();
     void rowsShowWhole();
+    void escapeClosesThePanelFirst();
 
 private:
     FakeMakerService *m_service = nullptr;
@@ -46,6 +48,10 @@ void TestProductPageOrderPanel::initTestCase()
     ProductPageFixture::exec("UPDATE bom SET name = '白橡木实木复合板 哑光', price = '1288.80' WHERE id = 7");
     ProductPageFixture::exec("UPDATE bom SET name = '铝镁合金窄边框 香槟金', price = '135.10' WHERE id = 8");
     ProductPageFixture::exec("UPDATE bom SET name = '北欧白蜡木直纹饰面板', price = '356.25' WHERE id = 9");
+    // answered before the page is made: it may ask as it is made, and a
+    // failed read would wait for an answer to its message
+    ProductPageFixture::answerSources(m_service);
+    m_service->onCommand("get_card_file_url_with_product_background", FakeMakerService::json("[]"));
     m_page = VXProductWidget::getInstance();
     QVERIFY(m_page);
 }
@@ -135,6 +141,37 @@ void TestProductPageOrderPanel::rowsShowWhole()
     QPushButton *next = m_page->nextButton();
     if (next && next->isVisible())
         QVERIFY(!placed.intersects(next->geometry()));
+}
+
+
+// The panel lies over the page: Escape closes it, and only the next Escape
+// leaves the page, as its back button does.
+void TestProductPageOrderPanel::escapeClosesThePanelFirst()
+{
+    QWidget window;
+    window.resize(1280, 720);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto restore = qScopeGuard([this] {
+        if (m_page->productDetailForm())
+            m_page->productDetailForm()->closeForm();
+        m_page->setParent(nullptr);
+    });
+    m_page->setParent(&window);
+    m_page->setGeometry(window.rect());
+    m_page->show();
+    m_page->resetView();
+    m_page->loadProductById("12");
+    QTRY_VERIFY(m_page->scene()->productItem());
+    QTRY_COMPARE(m_page->scene()->runningRenderWorkers(), 0);
+
+    QTest::mouseClick(m_page->form()->buttonOrderDetail, Qt::LeftButton);
+    ProductDetailWgt *panel = m_page->productDetailForm();
+    QVERIFY(panel && panel->isVisible());
+    QTRY_VERIFY(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!panel->isVisible());
+    QVERIFY(m_page->isVisible());
 }
 
 VOMIX_TEST_MAIN(TestProductPageOrderPanel)
