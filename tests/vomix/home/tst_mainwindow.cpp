@@ -239,6 +239,8 @@ void TestMainWindow::init()
     m_service->onRoute("user/is_offline", FakeMakerService::yes());
     m_service->onPath("/mabrel/public/user/getVomixServiceSupporter",
                       FakeMakerService::json("{\"supporters\":[]}"));
+    // the company page reads its information as it opens: a failed read asks
+    m_service->onCommand("load_basic_information_by_brands", FakeMakerService::json("{}"));
     VomixTest::answerSessionStart(*m_service, EditionConfig::instance()->version());
     m_urls.urls.clear();
     UploadThread::getInstance()->cancelAll();
