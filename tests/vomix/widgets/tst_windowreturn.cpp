@@ -114,7 +114,8 @@ void TestWindowReturn::keysComeBackWhenADialogWindowCloses()
     QTRY_VERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
 
     if (byEscape) {
-        QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+        // the press closes and deletes it: no release goes to a window gone
+        QTest::keyPress(dialog->windowHandle(), Qt::Key_Escape);
     } else {
         QVERIFY(answer);
         const QPoint at = answer->mapTo(dialog, answer->rect().center());
