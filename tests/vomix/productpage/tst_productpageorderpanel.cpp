@@ -11,6 +11,7 @@
 #include "vxproductscene.h"
 #include "vxproductwidget.h"
 #include "vxproductwidgetform.h"
+#include "warnanswerer.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -82,6 +83,9 @@ void TestProductPageOrderPanel::rowsShowWhole_data()
 // and the panel keeps to its place beside the colour list.
 void TestProductPageOrderPanel::rowsShowWhole()
 {
+    // a failed read of the page's background says so, which has nothing to
+    // do with the panel: answered, so that it keeps no one waiting
+    VomixTest::WarnAnswerer answerer;
     QFETCH(QSize, size);
     QWidget window;
     window.resize(size);
@@ -148,6 +152,9 @@ void TestProductPageOrderPanel::rowsShowWhole()
 // leaves the page, as its back button does.
 void TestProductPageOrderPanel::escapeClosesThePanelFirst()
 {
+    // a failed read of the page's background says so, which has nothing to
+    // do with the panel: answered, so that it keeps no one waiting
+    VomixTest::WarnAnswerer answerer;
     QWidget window;
     window.resize(1280, 720);
     window.show();
