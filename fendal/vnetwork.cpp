@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QThread>
 #include <QThreadStorage>
@@ -96,14 +97,56 @@ int VNetwork::commandTimeout()
     return g_commandTimeout.loadRelaxed();
 }
 
+namespace {
+
+// A reply that is still talking is not stuck: a slow order being sent or
+// answered must not be cut half-way (the server may take it all the same),
+// so the time counts silence and starts again with every byte either way.
+void armSilenceLimit(QNetworkReply *reply, int msecs)
+{
+    auto *silence = new QTimer(reply);
+    silence->setSingleShot(true);
+    silence->setInterval(msecs);
+    QObject::connect(silence, &QTimer::timeout, reply, [reply] {
+        if (reply->isRunning()) {
+            reply->setProperty("vnetworkTimedOut", true);
+            reply->abort();
+        }
+    });
+    const auto heard = [silence] {
+        if (silence->isActive())
+            silence->start();
+    };
+    QObject::connect(reply, &QNetworkReply::uploadProgress, silence, heard);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, silence, heard);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, silence, heard);
+    QObject::connect(reply, &QNetworkReply::finished, silence, &QTimer::stop);
+    silence->start();
+}
+
+} // namespace
+
 void VNetwork::limitWait(QNetworkReply *reply)
 {
     if (!reply)
         return;
-    QTimer::singleShot(commandTimeout(), reply, [reply] {
+    const int msecs = commandTimeout();
+    if (reply->thread() == QThread::currentThread()) {
         if (reply->isRunning())
-            reply->abort();
-    });
+            armSilenceLimit(reply, msecs);
+        return;
+    }
+    // a timer only runs on its own thread: the reply's
+    const QPointer<QNetworkReply> held(reply);
+    QMetaObject::invokeMethod(reply, [held, msecs] {
+        if (held && held->isRunning())
+            armSilenceLimit(held, msecs);
+    }, Qt::QueuedConnection);
+}
+
+bool VNetwork::timedOut(const QNetworkReply *reply)
+{
+    return reply && reply->property("vnetworkTimedOut").toBool();
 }
 
 QString VNetwork::maskedUrl(const QString &url)

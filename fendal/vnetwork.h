@@ -46,8 +46,12 @@ public:
     // How long runCmd, getPostResult and uploadFileCmd wait; tests shorten it.
     static void setCommandTimeout(int msecs);
     static int commandTimeout();
-    // Aborts an asynchronous reply still running after commandTimeout().
+    // Aborts an asynchronous reply that has heard nothing for
+    // commandTimeout(): every byte sent or received starts the time again.
     static void limitWait(QNetworkReply *reply);
+    // Whether `reply` was ended by limitWait()'s time limit, not by a
+    // caller's own abort (both end in OperationCanceledError).
+    static bool timedOut(const QNetworkReply *reply);
 
     // The URL as written to the log: passwords are masked.
     static QString maskedUrl(const QString &url);

@@ -52,6 +52,8 @@ private slots:
     void closedPortStaysClosed();
     void getPostResultWaitsForSlowReply();
     void getPostResultEndsAtTheTimeLimit();
+    void limitWaitCountsSilence_data();
+    void limitWaitCountsSilence();
     void uploadFileCmdUsesWholeUrl();
     void errorMessagesByCode_data();
     void errorMessagesByCode();
@@ -364,6 +366,51 @@ void TestVNetwork::getPostResultEndsAtTheTimeLimit()
     QVERIFY(!text.isNull()); // sent, not answered
     QVERIFY(clock.elapsed() >= 250);
     QCOMPARE(m_service->lastRequest().command(), QStringLiteral("post_hang"));
+}
+
+void TestVNetwork::limitWaitCountsSilence_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<int>("gapMs");
+    QTest::addColumn<bool>("answered");
+    // 240 bytes four at a time: the whole answer takes twice the limit
+    QTest::newRow("talking slowly past the limit") << int(FakeMakerService::Reply::Slow) << 50 << true;
+    QTest::newRow("silent") << int(FakeMakerService::Reply::Hang) << 0 << false;
+    QTest::newRow("falls silent half-way") << int(FakeMakerService::Reply::Slow) << 50 << false;
+}
+
+void TestVNetwork::limitWaitCountsSilence()
+{
+    QFETCH(int, action);
+    QFETCH(int, gapMs);
+    QFETCH(bool, answered);
+    const QByteArray body(240, 'x');
+    FakeMakerService::Reply reply = FakeMakerService::text(body);
+    reply.action = FakeMakerService::Reply::Action(action);
+    reply.delayMs = gapMs;
+    if (!answered && action == FakeMakerService::Reply::Slow)
+        reply.stallAfter = 40;
+    m_service->onCommand("limited", reply);
+    const int limit = 1500;
+    VNetwork::setCommandTimeout(limit);
+    QElapsedTimer clock;
+    clock.start();
+    QNetworkReply *sent = endpoint()->getData("&cmd=limited");
+    QVERIFY(sent);
+    const auto drop = qScopeGuard([sent] { delete sent; });
+    VNetwork::limitWait(sent);
+    QSignalSpy finished(sent, &QNetworkReply::finished);
+    QVERIFY(finished.wait(4 * limit + 10000));
+    if (answered) {
+        QCOMPARE(sent->error(), QNetworkReply::NoError);
+        QCOMPARE(sent->readAll(), body);
+        QVERIFY(!VNetwork::timedOut(sent));
+        QVERIFY(clock.elapsed() > limit); // longer than the limit, and never cut
+    } else {
+        QCOMPARE(sent->error(), QNetworkReply::OperationCanceledError);
+        QVERIFY(VNetwork::timedOut(sent));
+        QVERIFY(clock.elapsed() >= limit * 9 / 10); // a coarse timer may end a little early
+    }
 }
 
 void TestVNetwork::uploadFileCmdUsesWholeUrl()
