@@ -238,6 +238,8 @@ void MainWindow::initWidgets(const QString &accountText)
     uploadCounter = new LoadProgressWidget(this);
     uploadThread = UploadThread::getInstance();
     changeUploadCount(uploadThread->taskCount());
+    // what the service missed of the last session's given-up uploads
+    UploadThread::resendTakeBacks();
 
     Fendal::VSetting settings;
     if (settings.value(QStringLiteral("isPlayWhenRun")).isNull())

@@ -3,6 +3,7 @@
 #include "bomlogic.h"
 #include "httpfile.h"
 #include "replyenvelope.h"
+#include "replyfailure.h"
 #include "threadjoin.h"
 #include "vcommand.h"
 #include "vdatabase.h"
@@ -14,9 +15,61 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QNetworkReply>
+#include <QSet>
 #include <QSqlQuery>
 
 UploadThread *UploadThread::m_instance = nullptr;
+
+namespace {
+
+// Takings back on their way, by database and record: a resend while one is
+// out sends nothing more. GUI thread only.
+QSet<QString> &takeBacksOut()
+{
+    static QSet<QString> out;
+    return out;
+}
+
+QString takeBackKey(const QString &table, const QString &id)
+{
+    return Fendal::VDataBase::getInstance()->path() + QLatin1Char('\n') + table + QLatin1Char(':') + id;
+}
+
+bool prepareTakeBackTable(QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    return query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS upload_takeback("
+                                     "id integer PRIMARY KEY autoincrement, tableName varchar(255), "
+                                     "recordId varchar(255), UNIQUE(tableName, recordId))"));
+}
+
+// Why a task could not be stored, as the failed-upload list shows it: a
+// code and the reason in words.
+QPair<QString, QString> failureOf(const QString &filename, bool uploaded, const QString &reply,
+                                  const HttpFile &file)
+{
+    if (filename.isEmpty() || !QFileInfo(filename).isReadable())
+        return { QStringLiteral("FileError"), UploadThread::tr("本地图片无法读取") };
+    if (!uploaded) {
+        const QString code = file.getErrorCode().isEmpty() ? QStringLiteral("NetworkError") : file.getErrorCode();
+        if (code == QLatin1String("NetworkError"))
+            return { code, UploadThread::tr("无法连接图片服务器") };
+        if (code == QLatin1String("FileError"))
+            return { code, UploadThread::tr("本地图片无法读取") };
+        QString words = UploadThread::tr("图片服务器拒绝保存");
+        if (!file.getErrorMsg().isEmpty())
+            words += UploadThread::tr("：") + file.getErrorMsg().left(80);
+        return { code, words };
+    }
+    const QString answer = reply.trimmed();
+    const QString code = answer.isEmpty() ? QStringLiteral("NoAnswer")
+                                          : (answer.size() <= 20 && !answer.contains(QLatin1Char('<'))
+                                                     ? answer
+                                                     : QStringLiteral("Refused"));
+    return { code, UploadThread::tr("图片已保存，服务器未确认：") + ReplyFailure::reason(reply) };
+}
+
+} // namespace
 
 UploadThread::UploadThread(QObject *parent)
     : QThread(parent)
@@ -72,6 +125,8 @@ void UploadThread::addTask(const QString &url, const QString &filename, const QS
 
 void UploadThread::startUpload()
 {
+    // the service is tried again: what it missed of earlier tasks goes first
+    resendTakeBacks();
     if (!isRunning())
         start(QThread::InheritPriority);
 }
@@ -123,12 +178,15 @@ void UploadThread::recordPending(const QList<QVariantMap> &tasks)
     db.commit();
 }
 
-void UploadThread::recordError(const QVariantMap &task)
+void UploadThread::recordError(const QVariantMap &task, const QString &code, const QString &reason)
 {
     QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
-    query.prepare(QStringLiteral("INSERT INTO upload_error (tableName,fileName,is_read) VALUES(?, ?, 0)"));
+    query.prepare(QStringLiteral("INSERT INTO upload_error (tableName,fileName,is_read,error_msg,error_code) "
+                                 "VALUES(?, ?, 0, ?, ?)"));
     query.addBindValue(fieldText(task, "table"));
     query.addBindValue(QFileInfo(fieldText(task, "filename")).fileName());
+    query.addBindValue(reason);
+    query.addBindValue(code);
     if (!query.exec())
         qDebug() << "insert into upload_error failed";
 }
@@ -220,7 +278,8 @@ void UploadThread::run()
             const int tried = filename.isEmpty() ? MaxAttempts : ++attempts[serverfile];
             if (tried >= MaxAttempts) {
                 attempts.remove(serverfile);
-                recordError(task);
+                const QPair<QString, QString> failure = failureOf(filename, uploaded, reply, *file);
+                recordError(task, failure.first, failure.second);
                 removePending(serverfile);
                 // An album page exists for its picture only: the page the
                 // server made for one that never came is taken back, from
@@ -259,29 +318,100 @@ void UploadThread::deleteOnServer(const QVariantMap &task)
 {
     const QString table = fieldText(task, "table");
     const QString id = fieldText(task, "id");
+    if (table == QLatin1String("color_setting"))
+        return;
+    if (table == QLatin1String("bom"))
+        BomLogic::removeBom(id);
+    // kept before it is sent: a service that is away, or a program that is
+    // ended before the answer, leaves it for the next try
+    QSqlDatabase db = Fendal::VDataBase::getInstance()->getDataBase();
+    prepareTakeBackTable(db);
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("INSERT OR IGNORE INTO upload_takeback (tableName, recordId) VALUES(?, ?)"));
+    query.addBindValue(table);
+    query.addBindValue(id);
+    if (!query.exec())
+        qDebug() << "keeping a taking back failed" << table << id;
+    sendTakeBack(table, id);
+}
+
+void UploadThread::sendTakeBack(const QString &table, const QString &id)
+{
+    const QString key = takeBackKey(table, id);
+    if (takeBacksOut().contains(key))
+        return;
     QString endpoint;
     QString command;
+    // the page, room or record the server made for a file that never came
+    bool yesOnly = false;
     if (table == QLatin1String("goods")) {
         endpoint = QStringLiteral("store");
         command = Fendal::VCommand(QStringLiteral("delete_goods")).add(QStringLiteral("ids"), id);
     } else if (table == QLatin1String("nareth")) {
         endpoint = QStringLiteral("nareth-admin");
         command = QStringLiteral("&a=deletProduct&id=") + Fendal::VCommand::encodeValue(id);
-    } else if (table == QLatin1String("color_setting")) {
-        return;
     } else {
-        if (table == QLatin1String("bom"))
-            BomLogic::removeBom(id);
         endpoint = QStringLiteral("defalut");
         command = Fendal::VCommand(QStringLiteral("delete_upload"))
                           .add(QStringLiteral("tableName"), table)
                           .add(QStringLiteral("id"), id);
+        yesOnly = true;
     }
     QNetworkReply *reply = Fendal::VNetwork::getInstance(endpoint)->getData(command, false, false);
-    // nobody reads the answer; the queue sends it once per given-up task,
-    // with no button of its own to guard
-    if (reply)
-        QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    if (!reply)
+        return;
+    takeBacksOut().insert(key);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, key, table, id, yesOnly] {
+        takeBacksOut().remove(key);
+        const QString body = QString::fromUtf8(reply->readAll()).trimmed();
+        // "delete_upload" says "yes" once the record is gone; the other
+        // commands' answers are only read as having come
+        const bool taken = reply->error() == QNetworkReply::NoError
+                && (!yesOnly || body == QLatin1String("yes"));
+        // an answer for another account's database changes nothing here
+        if (taken && takeBackKey(table, id) == key) {
+            QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+            query.prepare(QStringLiteral("DELETE FROM upload_takeback WHERE tableName = ? AND recordId = ?"));
+            query.addBindValue(table);
+            query.addBindValue(id);
+            if (!query.exec())
+                qDebug() << "dropping a taken back record failed" << table << id;
+        } else if (!taken) {
+            qDebug() << "taking back" << table << id << "not answered, kept:"
+                     << ReplyFailure::reason(reply, body);
+        }
+        if (m_instance)
+            emit m_instance->sTakeBackEnded(table, id, taken);
+        reply->deleteLater();
+    });
+}
+
+void UploadThread::resendTakeBacks()
+{
+    QSqlDatabase db = Fendal::VDataBase::getInstance()->getDataBase();
+    if (!db.isOpen() || !prepareTakeBackTable(db))
+        return;
+    QList<QPair<QString, QString>> kept;
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT tableName, recordId FROM upload_takeback ORDER BY id")))
+        return;
+    while (query.next())
+        kept << qMakePair(query.value(0).toString(), query.value(1).toString());
+    for (const auto &record : qAsConst(kept))
+        sendTakeBack(record.first, record.second);
+}
+
+QStringList UploadThread::keptTakeBacks()
+{
+    QSqlDatabase db = Fendal::VDataBase::getInstance()->getDataBase();
+    QStringList kept;
+    if (!db.isOpen() || !prepareTakeBackTable(db))
+        return kept;
+    QSqlQuery query(db);
+    query.exec(QStringLiteral("SELECT tableName, recordId FROM upload_takeback ORDER BY id"));
+    while (query.next())
+        kept << query.value(0).toString() + QLatin1Char(':') + query.value(1).toString();
+    return kept;
 }
 
 void UploadThread::cancelTask(const QString &objectUrl)

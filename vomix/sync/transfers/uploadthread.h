@@ -39,6 +39,13 @@ public:
     int taskCount();
     void cancelTask(const QString &objectUrl);
     void cancelAll();
+    // Sends again every taking back of a record whose upload was given up
+    // or cancelled that the service has not yet answered. They are kept in
+    // the account's database, so a restart keeps them; called at sign-in
+    // and by every startUpload(). GUI thread only.
+    static void resendTakeBacks();
+    // Takings back kept for the account, as "table:id", oldest first.
+    static QStringList keptTakeBacks();
 
 public slots:
     void setEnd();
@@ -59,6 +66,8 @@ signals:
     void sUploadDone(QString serverfile);
     // Every task of `batch` has ended: those stored and those that failed.
     void sBatchOver(QString batch, QStringList stored, QStringList failed);
+    // The service answered a taking back (`taken`), or it stays kept.
+    void sTakeBackEnded(QString table, QString id, bool taken);
 
 protected:
     void run() override;
@@ -71,11 +80,12 @@ private:
     // left to do or the queue was ended. Holds the mutex.
     bool takeIncoming(QVariantMap *next, int *pendingCount, bool *took);
     void recordPending(const QList<QVariantMap> &tasks);
-    void recordError(const QVariantMap &task);
+    void recordError(const QVariantMap &task, const QString &code, const QString &reason);
     void removePending(const QString &serverfile);
     int pendingCount();
     static void deleteUploadRow(const QString &serverfile);
     static void deleteOnServer(const QVariantMap &task);
+    static void sendTakeBack(const QString &table, const QString &id);
     // Counts an ended task to its batch and reports a batch that is through.
     void endBatchTask(const QVariantMap &task, bool stored);
 
