@@ -4,6 +4,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPaintEngine>
+#include <QAbstractSpinBox>
 #include <QDialog>
 #include <QHash>
 #include <QHeaderView>
@@ -34,6 +38,9 @@ namespace {
 // More stops than any screen has: a focus chain that never comes back to
 // where it began still ends.
 const int MaxTabStops = 60;
+
+// Smaller than any picture of a product, case or album: an icon.
+const int MinPictureSide = 24;
 
 double luminance(const QColor &colour)
 {
@@ -80,10 +87,9 @@ QString buttonText(const QAbstractButton *button)
     return text;
 }
 
-// The colour most seen in `image` (to within eight steps of each channel),
-// then the contrast of the text against it: the fifth strongest pixel, so a
-// stray dot of another colour does not pass for the text.
-double textContrast(const QImage &image)
+// The colour most seen in `image`, to within eight steps of each channel;
+// none for an empty image.
+QColor mostSeen(const QImage &image)
 {
     QHash<quint32, int> counts;
     for (int y = 0; y < image.height(); ++y)
@@ -92,9 +98,19 @@ double textContrast(const QImage &image)
             ++counts[((qRed(pixel) >> 3) << 10) | ((qGreen(pixel) >> 3) << 5) | (qBlue(pixel) >> 3)];
         }
     if (counts.isEmpty())
-        return 21.0;
+        return QColor();
     const quint32 most = std::max_element(counts.cbegin(), counts.cend()).key();
-    const QColor behind(int((most >> 10) << 3) + 4, int(((most >> 5) & 31) << 3) + 4, int((most & 31) << 3) + 4);
+    return QColor(int((most >> 10) << 3) + 4, int(((most >> 5) & 31) << 3) + 4, int((most & 31) << 3) + 4);
+}
+
+// The contrast of the text in `image` against the colour most seen in it:
+// the fifth strongest pixel, so a stray dot of another colour does not
+// pass for the text.
+double textContrast(const QImage &image)
+{
+    const QColor behind = mostSeen(image);
+    if (!behind.isValid())
+        return 21.0;
     QVector<double> ratios;
     ratios.reserve(image.width() * image.height());
     for (int y = 0; y < image.height(); ++y)
@@ -103,6 +119,213 @@ double textContrast(const QImage &image)
     const int pick = qMin(4, ratios.size() - 1);
     std::nth_element(ratios.begin(), ratios.begin() + pick, ratios.end(), std::greater<double>());
     return ratios.at(pick);
+}
+
+// What `colour`, see-through as its alpha says, shows as over `behind`.
+QColor over(const QColor &colour, const QColor &behind)
+{
+    const double a = colour.alphaF();
+    return QColor::fromRgbF(colour.redF() * a + behind.redF() * (1 - a), colour.greenF() * a + behind.greenF() * (1 - a),
+                            colour.blueF() * a + behind.blueF() * (1 - a));
+}
+
+struct DrawnText
+{
+    QString text;
+    QRectF rect;
+    QColor colour;
+};
+
+struct DrawnPicture
+{
+    QRectF target;
+    QSizeF source;
+};
+
+struct Drawing
+{
+    QList<DrawnText> texts;
+    QList<DrawnPicture> pictures;
+};
+
+// Takes down what a widget paints instead of painting it: each text with
+// the pen it is drawn in and where, each picture with the part of it drawn
+// and where. Shapes and fills are what lies behind and are not kept.
+class RecordingEngine : public QPaintEngine
+{
+public:
+    RecordingEngine()
+        : QPaintEngine(QPaintEngine::AllFeatures)
+    {
+    }
+
+    Drawing drawing;
+
+    bool begin(QPaintDevice *) override
+    {
+        m_pen = QPen();
+        m_transform = QTransform();
+        m_opacity = 1.0;
+        return true;
+    }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+
+    void updateState(const QPaintEngineState &state) override
+    {
+        if (state.state() & QPaintEngine::DirtyPen)
+            m_pen = state.pen();
+        if (state.state() & QPaintEngine::DirtyTransform)
+            m_transform = state.transform();
+        if (state.state() & QPaintEngine::DirtyOpacity)
+            m_opacity = state.opacity();
+    }
+
+    void drawTextItem(const QPointF &p, const QTextItem &item) override
+    {
+        QColor colour = m_pen.color();
+        colour.setAlphaF(colour.alphaF() * m_opacity);
+        const QRectF box(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+        drawing.texts << DrawnText { item.text(), m_transform.mapRect(box), colour };
+    }
+    void drawPixmap(const QRectF &r, const QPixmap &, const QRectF &sr) override
+    {
+        drawing.pictures << DrawnPicture { m_transform.mapRect(r), sr.size() };
+    }
+    void drawImage(const QRectF &r, const QImage &, const QRectF &sr, Qt::ImageConversionFlags) override
+    {
+        drawing.pictures << DrawnPicture { m_transform.mapRect(r), sr.size() };
+    }
+    void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override {}
+    void drawRects(const QRect *, int) override {}
+    void drawRects(const QRectF *, int) override {}
+    void drawLines(const QLine *, int) override {}
+    void drawLines(const QLineF *, int) override {}
+    void drawEllipse(const QRectF &) override {}
+    void drawEllipse(const QRect &) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawPoints(const QPointF *, int) override {}
+    void drawPoints(const QPoint *, int) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
+
+private:
+    QPen m_pen;
+    QTransform m_transform;
+    qreal m_opacity = 1.0;
+};
+
+// A surface of a widget's size and resolution, so that its texts are laid
+// out as on the screen, that keeps what is painted on it.
+class RecordingDevice : public QPaintDevice
+{
+public:
+    explicit RecordingDevice(const QWidget *widget)
+        : m_widget(widget)
+    {
+    }
+
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    Drawing drawing() const { return m_engine.drawing; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_widget->width();
+        case PdmHeight:
+            return m_widget->height();
+        case PdmWidthMM:
+            return m_widget->widthMM();
+        case PdmHeightMM:
+            return m_widget->heightMM();
+        case PdmDpiX:
+        case PdmPhysicalDpiX:
+            return m_widget->logicalDpiX();
+        case PdmDpiY:
+        case PdmPhysicalDpiY:
+            return m_widget->logicalDpiY();
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    const QWidget *m_widget;
+    mutable RecordingEngine m_engine;
+};
+
+// What `widget` paints itself, without its children: an item view's
+// viewport with every cell its delegates draw.
+Drawing drawingOf(QWidget *widget)
+{
+    RecordingDevice device(widget);
+    widget->render(&device, QPoint(), QRegion(widget->rect()), QWidget::RenderFlags());
+    return device.drawing();
+}
+
+// Widgets whose picture comes from a surface of their own, which a
+// painter cannot take down.
+bool paintsElsewhere(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w->inherits("QOpenGLWidget") || w->inherits("QQuickWidget") || w->inherits("QWebEngineView")
+            || w->inherits("QVideoWidget"))
+            return true;
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
+
+// `root` and what lies in it as its window shows it.
+QList<QWidget *> shownWidgets(QWidget *root)
+{
+    QList<QWidget *> shown;
+    QWidget *window = root->window();
+    const QList<QWidget *> all = QList<QWidget *>() << root << root->findChildren<QWidget *>();
+    for (QWidget *widget : all) {
+        if (widget->isVisible() && widget->window() == window && widget->width() > 0 && widget->height() > 0
+            && !widget->visibleRegion().isEmpty() && !paintsElsewhere(widget))
+            shown << widget;
+    }
+    return shown;
+}
+
+// A field holds what was typed or chosen: read whether it takes changes or not.
+bool isField(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w && !w->isWindow(); w = w->parentWidget()) {
+        if (qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w)
+            || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QTextEdit *>(w)
+            || qobject_cast<const QPlainTextEdit *>(w))
+            return true;
+    }
+    return false;
+}
+
+// The item view whose cells `widget` shows, if it is one's viewport.
+QAbstractItemView *viewOf(QWidget *widget)
+{
+    auto *view = qobject_cast<QAbstractItemView *>(widget->parentWidget());
+    return view && view->viewport() == widget ? view : nullptr;
+}
+
+// The widget, and the cell at `at` where it is an item view's viewport.
+QString placeOf(QWidget *widget, const QString &text, const QPoint &at)
+{
+    if (QAbstractItemView *view = viewOf(widget)) {
+        const QModelIndex index = view->indexAt(at);
+        if (index.isValid())
+            return QStringLiteral("%1 row %2 column %3").arg(nameOf(view, text)).arg(index.row()).arg(index.column());
+        return nameOf(view, text);
+    }
+    return nameOf(widget, text);
 }
 
 // Where the line of `text` in `font` puts its ink inside a box of `height`
@@ -276,49 +499,41 @@ double contrast(const QColor &a, const QColor &b)
     return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
+double inkContrast(const QImage &picture)
+{
+    return textContrast(picture.convertToFormat(QImage::Format_RGB32));
+}
+
 QStringList unreadableTexts(QWidget *root, double minimum)
 {
     QStringList found;
     QWidget *window = root->window();
     const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const qreal ratio = shot.devicePixelRatio();
-    for (QWidget *widget : root->findChildren<QWidget *>()) {
-        if (!shownIn(widget, window))
+    for (QWidget *widget : shownWidgets(root)) {
+        // a button or label switched off is faded on purpose; a field keeps
+        // its text to be read, switched off or not
+        if (!widget->isEnabled() && !isField(widget))
             continue;
-        // a control switched off is faded on purpose
-        if (!widget->isEnabled())
-            continue;
-        QString text;
-        QRect area;
-        if (auto *label = qobject_cast<QLabel *>(widget)) {
-            if (label->pixmap(Qt::ReturnByValue).isNull() == false || label->movie())
+        const QRegion visible = widget->visibleRegion();
+        const Drawing drawing = drawingOf(widget);
+        for (const DrawnText &text : drawing.texts) {
+            const QString shown = text.text.trimmed();
+            const QRect area = text.rect.toAlignedRect() & widget->rect();
+            if (shown.isEmpty() || area.width() < 2 || area.height() < 2 || !visible.contains(area.center()))
                 continue;
-            text = plainOf(label).trimmed();
-            area = label->contentsRect();
-            // a label that paints itself may place its text anywhere in it
-            if (label->metaObject() == &QLabel::staticMetaObject && !isRichText(label) && !label->wordWrap()
-                && !text.contains(QLatin1Char('\n')))
-                area = label->style()->itemTextRect(label->fontMetrics(), area, label->alignment(),
-                                                    label->isEnabled(), label->text());
-        } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
-            text = buttonText(button).trimmed();
-            area = button->rect().adjusted(3, 3, -3, -3);
-        } else {
-            continue;
+            const QRect inWindow(widget->mapTo(window, area.topLeft()), area.size());
+            const QColor behind = mostSeen(shot.copy(QRect(inWindow.topLeft() * ratio, inWindow.size() * ratio)));
+            if (!behind.isValid())
+                continue;
+            const double seen = contrast(over(text.colour, behind), behind);
+            if (seen < minimum)
+                found << QStringLiteral("%1 stands out %2:1 from what lies behind it")
+                                 .arg(placeOf(widget, shown, area.center()))
+                                 .arg(seen, 0, 'f', 1);
         }
-        area = area.intersected(widget->rect());
-        if (text.isEmpty() || area.width() < 2 || area.height() < 2)
-            continue;
-        if (!widget->visibleRegion().boundingRect().contains(area))
-            continue;
-        const QRect inWindow(widget->mapTo(window, area.topLeft()), area.size());
-        const QImage part = shot.copy(QRect(inWindow.topLeft() * ratio, inWindow.size() * ratio));
-        const double seen = textContrast(part);
-        if (seen < minimum)
-            found << QStringLiteral("%1 stands out %2:1 from what lies behind it")
-                             .arg(nameOf(widget, text))
-                             .arg(seen, 0, 'f', 1);
     }
+    found.removeDuplicates();
     return found;
 }
 
@@ -454,6 +669,28 @@ QStringList misshapenPictures(QWidget *root)
                              .arg(box.width())
                              .arg(box.height());
     }
+    // the pictures the delegates of item views draw into their cells
+    for (QWidget *widget : shownWidgets(root)) {
+        if (!viewOf(widget))
+            continue;
+        for (const DrawnPicture &picture : drawingOf(widget).pictures) {
+            const QSizeF own = picture.source;
+            const QSizeF drawn = picture.target.size();
+            // icons, marks and the slices of a frame are not pictures
+            if (own.width() < MinPictureSide || own.height() < MinPictureSide || drawn.width() < MinPictureSide
+                || drawn.height() < MinPictureSide)
+                continue;
+            const double ratio = (drawn.width() / drawn.height()) / (own.width() / own.height());
+            if (qAbs(ratio - 1.0) > 0.1)
+                found << QStringLiteral("%1 draws a %2x%3 picture at %4x%5")
+                                 .arg(placeOf(widget, QString(), picture.target.center().toPoint()))
+                                 .arg(qRound(own.width()))
+                                 .arg(qRound(own.height()))
+                                 .arg(qRound(drawn.width()))
+                                 .arg(qRound(drawn.height()));
+        }
+    }
+    found.removeDuplicates();
     return found;
 }
 
@@ -527,6 +764,89 @@ QStringList focusMarkMissing(QWidget *root, const QColor &accent)
                                         "the keys are caught among the stops after it")
                                  .arg(MaxTabStops)
                                  .arg(focusPath(first));
+    return found;
+}
+
+QStringList leftByKey(QWidget *shown, QWidget *under, int key)
+{
+    const QPointer<QWidget> page(shown);
+    const QPointer<QWidget> below(under);
+    const QString named = QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(shown->metaObject()->className()),
+                                                       shown->isWindow() ? shown->windowTitle() : shown->objectName());
+    const QString pressed = key == Qt::Key_Escape ? QStringLiteral("Escape") : QStringLiteral("Return");
+    QStringList found;
+    // the keys go to the window the user looks at
+    QWidget *window = shown->window();
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        static_cast<void>(QTest::qWaitFor([window] { return window->isActiveWindow(); }, 2000));
+    }
+    QWidget *focus = QApplication::focusWidget();
+    if (!inside(focus, shown)) {
+        found << QStringLiteral("%1: the keys are not in it for %2 (they are on %3)")
+                         .arg(named, pressed, focusPath(focus));
+        focus = shown;
+    }
+    QTest::keyClick(focus, Qt::Key(key));
+    if (!QTest::qWaitFor([&page] { return !page || !page->isVisible(); }, 5000)) {
+        found << QStringLiteral("%1 stays after %2").arg(named, pressed);
+        return found;
+    }
+    if (!below)
+        return found;
+    if (!below->isVisible()) {
+        found << QStringLiteral("%1: after %2 what lay under it (%3) does not show").arg(named, pressed, focusPath(below));
+        return found;
+    }
+    // with no window manager to hand activation back, none is waited for
+    // on a window left by another; the keys come back in the window
+    QWidget *belowWindow = below->window();
+    const auto keysBack = [&below, belowWindow] {
+        if (!below)
+            return true;
+        QWidget *now = QApplication::focusWidget();
+        return now ? now->window() == belowWindow : QApplication::activeWindow() == belowWindow;
+    };
+    if (!QTest::qWaitFor(keysBack, 5000))
+        found << QStringLiteral("%1: after %2 the keys do not come back to %3 (they are on %4)")
+                         .arg(named, pressed, focusPath(belowWindow), focusPath(QApplication::focusWidget()));
+    return found;
+}
+
+StepFaults::StepFaults()
+    : m_windowless(new WindowlessDialogs)
+{
+}
+
+StepFaults::~StepFaults()
+{
+    delete m_windowless;
+}
+
+void StepFaults::collect()
+{
+    add(m_windowless->take());
+}
+
+void StepFaults::setStep(const QString &step)
+{
+    // what the filter saw so far was seen at the step before
+    collect();
+    m_step = step;
+}
+
+void StepFaults::add(const QStringList &faults)
+{
+    const QString at = m_step.isEmpty() ? QStringLiteral("before the first step") : m_step;
+    for (const QString &fault : faults)
+        m_found << at + QStringLiteral(": ") + fault;
+}
+
+QStringList StepFaults::take()
+{
+    collect();
+    QStringList found;
+    found.swap(m_found);
     return found;
 }
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 
+class QImage;
 class QLabel;
 class QWidget;
 
@@ -20,12 +21,19 @@ namespace ScreenChecks {
 // it, from 1 (the same) to 21 (black on white).
 double contrast(const QColor &a, const QColor &b);
 
+// The contrast of the text in `picture` (a cell, a badge, a button's face
+// grabbed from the screen) against the colour most seen in it.
+double inkContrast(const QImage &picture);
+
 // Each looks at what lies in `root` (a window, or a page or dialog inside
 // one) as its window shows it.
 
-// Labels and buttons whose text does not stand out from what lies behind
-// it in the window's picture: the text's colour against the colour most
-// seen behind it, at least `minimum`.
+// Every text drawn in `root` that does not stand out from what lies behind
+// it in the window's picture: each widget's paint is taken down text by
+// text (a label's, a button's apart from its icon, a field's switched off
+// or not, every cell an item view's delegate draws, what a paintEvent
+// writes), and the pen of each text is held against the colour most seen
+// behind it in the window's picture, at least `minimum`.
 QStringList unreadableTexts(QWidget *root, double minimum = 3.0);
 
 // Labels and buttons whose text does not fit them, and cells of item views
@@ -36,8 +44,17 @@ QStringList cutTexts(QWidget *root);
 // whose ink touches its bottom edge: a caption cut at the bottom.
 QStringList cutAtTheBottom(QLabel *label);
 
-// Labels that stretch their picture to a shape other than its own.
+// Labels that stretch their picture to a shape other than its own, and
+// item views whose delegates draw a picture (or the part of it they show)
+// into a box of another shape.
 QStringList misshapenPictures(QWidget *root);
+
+// Presses `key` where the keys are in `shown` (a dialog, overlay, panel or
+// full view: Escape where it has a way back, Return where it has a default
+// button) and tells what is wrong then: the keys were not in it, it still
+// shows, `under` (what it lay over) does not show, or the keys do not come
+// back to the window of `under`.
+QStringList leftByKey(QWidget *shown, QWidget *under, int key = Qt::Key_Escape);
 
 // Where the keys do not go to `dialog` while it is shown: the focus is
 // outside it, or, for a window of its own with no field, it is not active.
@@ -74,6 +91,31 @@ protected:
 
 private:
     QStringList m_found;
+};
+
+// The faults a walk finds between its checks, each kept under the step it
+// was at: what the dialogs it answers show wrong, and every dialog shown
+// without its window (recorded application-wide while this lives).
+class StepFaults
+{
+public:
+    StepFaults();
+    ~StepFaults();
+
+    // What was found from here on is found at `step`.
+    void setStep(const QString &step);
+    QString step() const { return m_step; }
+    // Found now, at the current step.
+    void add(const QStringList &faults);
+    // What was found since the last call, each as "step: fault".
+    QStringList take();
+
+private:
+    void collect();
+
+    QString m_step;
+    QStringList m_found;
+    WindowlessDialogs *m_windowless;
 };
 
 } // namespace ScreenChecks

@@ -61,6 +61,13 @@ QTableWidgetItem *cell(const QString &text, const QColor &colour = QColor())
     return item;
 }
 
+// a dark green and a dark grey: the named green and grey of the palette
+// hardly show on a white row
+QColor statusColour(bool started)
+{
+    return started ? QColor(0, 128, 0) : QColor(102, 102, 102);
+}
+
 QString runDealerCmd(const QString &endpoint, const QString &command)
 {
     return Fendal::VNetwork::getInstance(endpoint)->runCmd(command, false);
@@ -215,7 +222,7 @@ ClientManageWidget::ClientManageWidget(QWidget *parent)
     for (int c = 0; c < ColumnCount; ++c)
         m_table->setColumnWidth(c, other);
     for (int c : {ColName, ColPhone, ColLibs, ColAlbums})
-        m_table->setColumnWidth(c, 120);
+        m_table->setColumnWidth(c, MinListColumnWidth);
     for (int c : {ColEditPrice, ColLogins})
         m_table->setColumnWidth(c, 90);
     m_nameColumnWidth = m_table->columnWidth(ColName);
@@ -238,8 +245,10 @@ ClientManageWidget::~ClientManageWidget() = default;
 
 bool ClientManageWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_table && watched == m_table->viewport() && event->type() == QEvent::Resize)
+    if (m_table && watched == m_table->viewport() && event->type() == QEvent::Resize) {
+        fitWordColumns();
         fitNameColumn();
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -265,6 +274,18 @@ void ClientManageWidget::fitWordColumns()
         for (const QString &word : column.second)
             width = qMax(width, metrics.horizontalAdvance(word) + margins);
         m_table->setColumnWidth(column.first, width);
+    }
+    // a dealer's libraries and albums are lists of names: their columns are
+    // as wide as the longest list, up to a third of the table, past which
+    // a cell is cut with its whole text as tooltip; the name column takes
+    // what is left
+    const int bound = qMax(MinListColumnWidth, m_table->viewport()->width() / 3);
+    for (int c : {ColLibs, ColAlbums}) {
+        int width = MinListColumnWidth;
+        for (int row = 0; row < m_table->rowCount(); ++row)
+            if (const QTableWidgetItem *item = m_table->item(row, c))
+                width = qMax(width, metrics.horizontalAdvance(item->text()) + margins);
+        m_table->setColumnWidth(c, qMin(width, bound));
     }
 }
 
@@ -592,7 +613,7 @@ void ClientManageWidget::addRow(const QVariantMap &client)
     m_table->setItem(row, ColLibs, libs);
     m_table->setItem(row, ColAlbums, cell(albumCellText(record.value(QStringLiteral("albums")).toString())));
     m_table->setItem(row, ColGrade, cell(record.value(QStringLiteral("grade")).toString()));
-    m_table->setItem(row, ColStatus, cell(started ? tr("启用中") : tr("停用中"), started ? Qt::green : Qt::gray));
+    m_table->setItem(row, ColStatus, cell(started ? tr("启用中") : tr("停用中"), statusColour(started)));
     m_table->setItem(row, ColEditPrice,
                      cell(record.value(QStringLiteral("edit_product_price")).toBool() ? tr("是") : tr("否"), Qt::blue));
     m_table->setItem(row, ColLogins, cell(record.value(QStringLiteral("login_times")).toString()));
@@ -600,9 +621,9 @@ void ClientManageWidget::addRow(const QVariantMap &client)
     onlineItem->setTextAlignment(Qt::AlignCenter);
     if (online) {
         onlineItem->setForeground(Qt::white);
-        onlineItem->setBackground(QColor(35, 221, 48));
+        onlineItem->setBackground(statusColour(true));
     } else {
-        onlineItem->setForeground(Qt::gray);
+        onlineItem->setForeground(statusColour(false));
     }
     m_table->setItem(row, ColOnline, onlineItem);
     m_table->setItem(row, ColModify, cell(tr("修改"), Qt::blue));
@@ -837,13 +858,15 @@ void ClientManageWidget::updateClient(int row, const VXClient &client)
     m_table->item(row, ColLibs)->setText(libs);
     m_table->item(row, ColLibs)->setData(RightsRole, client.m_libRight);
     m_table->item(row, ColAlbums)->setText(albumCellText(client.m_albums.join(QLatin1Char(','))));
+    fitWordColumns();
+    fitNameColumn();
 }
 
 void ClientManageWidget::setStatusCell(int row, bool started)
 {
     QTableWidgetItem *item = m_table->item(row, ColStatus);
     item->setText(started ? tr("启用中") : tr("停用中"));
-    item->setForeground(started ? Qt::green : Qt::gray);
+    item->setForeground(statusColour(started));
     item->setTextAlignment(Qt::AlignCenter);
 }
 
@@ -1068,5 +1091,7 @@ void ClientManageWidget::changeAlbum(const QString &id, const QString &albums)
     if (row < 0)
         return;
     m_table->item(row, ColAlbums)->setText(albumCellText(albums));
+    fitWordColumns();
+    fitNameColumn();
     rewriteRecord(row, QStringLiteral("albums"), albums);
 }

@@ -38,6 +38,8 @@ public:
         ColEditPrice, ColLogins, ColOnline, ColModify, ColDelete, ColumnCount
     };
     static constexpr int RightsRole = Qt::UserRole + 2;
+    // the narrowest the libraries' and albums' columns are
+    static constexpr int MinListColumnWidth = 120;
 
     explicit ClientManageWidget(QWidget *parent = nullptr);
     ~ClientManageWidget() override;

@@ -94,6 +94,9 @@ private slots:
     void changedDealerKeepsItsWholeRecord();
     void wordColumnsShowTheirWordsWhole();
     void dealerFormLiesInTheMiddleOfItsWindow();
+    void stateCellsRead_data();
+    void stateCellsRead();
+    void albumColumnShowsItsListWhole();
 
 private:
     void loadSharedList();
@@ -1070,4 +1073,73 @@ void TestClientManageWidget::dealerFormLiesInTheMiddleOfItsWindow()
 }
 
 VOMIX_TEST_MAIN(TestClientManageWidget)
+// The state words of a row stand out from the white row: they were the
+// palette's named green and grey, hardly seen.
+void TestClientManageWidget::stateCellsRead_data()
+{
+    QTest::addColumn<QString>("dealer");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("启用中") << "张三" << int(ClientManageWidget::ColStatus) << "启用中";
+    QTest::newRow("停用中") << "阿明" << int(ClientManageWidget::ColStatus) << "停用中";
+}
+
+void TestClientManageWidget::stateCellsRead()
+{
+    QFETCH(QString, dealer);
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QTableWidget *table = m_window->table();
+    const int row = rowOf(dealer);
+    QVERIFY(row >= 0);
+    QTableWidgetItem *item = table->item(row, column);
+    QCOMPARE(item->text(), text);
+    table->clearSelection();
+    table->setCurrentItem(nullptr);
+    table->scrollToItem(item);
+    const QRect cell = table->visualItemRect(item).adjusted(2, 2, -2, -2);
+    QVERIFY(!cell.isEmpty());
+    const double ratio = VomixTest::ScreenChecks::inkContrast(table->viewport()->grab(cell).toImage());
+    QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: %2:1").arg(text).arg(ratio, 0, 'f', 2)));
+}
+
+// A dealer given three albums with long names shows them whole: the
+// albums' column takes the width of its list and 客户 what is left.
+void TestClientManageWidget::albumColumnShowsItsListWhole()
+{
+    PublicFunc::insertAlbumCover("4", "春季客厅新品");
+    PublicFunc::insertAlbumCover("5", "夏季卧室新品");
+    PublicFunc::insertAlbumCover("6", "秋季书房新品");
+    QByteArray dealers = kDealers;
+    dealers.replace(R"("albums":"夏")", R"("albums":"4,5,6")");
+    m_service->onCommand("load_all_client", FakeMakerService::json(dealers));
+    loadSharedList();
+
+    QWidget host;
+    auto *row = new QHBoxLayout(&host);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *page = new ClientManageWidget;
+    row->addWidget(page);
+    host.resize(1600, 900);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QTRY_COMPARE(page->width(), host.width());
+    page->initBrandButtons();
+    QTRY_COMPARE(page->table()->rowCount(), 4);
+    QTableWidget *table = page->table();
+    int albumRow = -1;
+    for (int r = 0; r < table->rowCount(); ++r)
+        if (table->item(r, ClientManageWidget::ColName)->text() == QString("李四"))
+            albumRow = r;
+    QVERIFY(albumRow >= 0);
+    const QString albums = table->item(albumRow, ClientManageWidget::ColAlbums)->text();
+    QCOMPARE(albums.count(QLatin1Char(',')), 2);
+    QTRY_COMPARE(table->horizontalHeader()->length(), table->viewport()->width());
+    QVERIFY2(QFontMetrics(table->font()).horizontalAdvance(albums) <= table->columnWidth(ClientManageWidget::ColAlbums) - 8,
+             qPrintable(QStringLiteral("%1 px for %2").arg(table->columnWidth(ClientManageWidget::ColAlbums)).arg(albums)));
+    QVERIFY(table->columnWidth(ClientManageWidget::ColName) >= ClientManageWidget::MinListColumnWidth);
+    const QStringList faults = VomixTest::ScreenChecks::cutTexts(page);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
 #include "tst_clientmanagewidget.moc"
