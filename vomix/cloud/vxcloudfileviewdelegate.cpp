@@ -72,7 +72,8 @@ void VXCloudFileViewDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     painter->restore();
 
     painter->save();
-    painter->setPen(Qt::gray);
+    // a dark grey: the named grey hardly shows on the card's grey foot
+    painter->setPen(QColor(85, 85, 85));
     painter->drawText(QRect(QPoint(r.left() + 18, r.bottom() - 55), QPoint(r.right() + 18, r.bottom() - 36)),
                       Qt::AlignLeft, created);
     QString stateText;

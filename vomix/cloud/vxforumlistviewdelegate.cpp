@@ -33,7 +33,8 @@ void VXForumListViewDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     const int right = r.right();
     const int bottom = r.bottom();
     const VXPost post = VXPostModel::postFromIndex(index);
-    const QColor grey(102, 102, 102);
+    // dark enough to read on the card's grey foot, also under the pointer
+    const QColor grey(85, 85, 85);
 
     painter->drawPixmap(r, (option.state & QStyle::State_MouseOver) ? m_backgroundHover : m_background);
 
@@ -96,12 +97,9 @@ void VXForumListViewDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     const int score = post.comment().score.toInt();
     for (int i = 0; i < 5; ++i)
         painter->drawPixmap(QRect(left + 25 + 30 * i, top + 365, 20, 20), i < score ? m_starSelected : m_starUnselected);
-    QString comment = post.comment().text;
-    if (comment.size() > 10)
-        comment = comment.left(10) + QStringLiteral("...");
-    painter->setPen(QColor(131, 131, 131));
-    painter->drawText(QRect(QPoint(left + 25, top + 395), QPoint(right - 25, bottom - 21)),
-                      Qt::AlignJustify | Qt::TextWordWrap, comment);
+    painter->setPen(grey);
+    drawLines(painter, QRect(QPoint(left + 25, top + 395), QPoint(right - 25, bottom - 21)),
+              post.comment().text);
     painter->restore();
 
     // the tick sits in the cover's corner and a frame marks the card, so the

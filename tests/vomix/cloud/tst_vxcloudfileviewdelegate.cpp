@@ -1,3 +1,4 @@
+#include "screenchecks.h"
 #include "testenvironment.h"
 #include "testmain.h"
 #include "testpictures.h"
@@ -9,7 +10,8 @@
 #include <QStandardItemModel>
 #include <QStyleOptionViewItem>
 
-// The cloud file card: a picture file's thumbnail keeps its own shape.
+// The cloud file card: a picture file's thumbnail keeps its own shape, its
+// date and download state read on the card's grey foot.
 class TestVXCloudFileViewDelegate : public QObject
 {
     Q_OBJECT
@@ -17,6 +19,8 @@ class TestVXCloudFileViewDelegate : public QObject
 private slots:
     void thumbnailKeepsItsShape_data();
     void thumbnailKeepsItsShape();
+    void dateAndStateRead_data();
+    void dateAndStateRead();
 };
 
 void TestVXCloudFileViewDelegate::thumbnailKeepsItsShape_data()
@@ -60,6 +64,45 @@ void TestVXCloudFileViewDelegate::thumbnailKeepsItsShape()
     // within the card's 332 x 249 picture box, as large as it holds it
     QVERIFY(drawn.width() <= 332 && drawn.height() <= 249);
     QVERIFY(drawn.width() >= 330 || drawn.height() >= 247);
+}
+
+void TestVXCloudFileViewDelegate::dateAndStateRead_data()
+{
+    QTest::addColumn<bool>("hovered");
+    QTest::addColumn<int>("state");
+    QTest::newRow("未下载") << false << 2;
+    QTest::newRow("下载中") << false << 1;
+    QTest::newRow("未下载 under the pointer") << true << 2;
+}
+
+void TestVXCloudFileViewDelegate::dateAndStateRead()
+{
+    QFETCH(bool, hovered);
+    QFETCH(int, state);
+    QListView view;
+    VXCloudFileViewDelegate delegate(&view);
+    QStandardItemModel model(1, 1);
+    model.setData(model.index(0, 0), QStringLiteral("报价单.xlsx"), Qt::DisplayRole);
+    model.setData(model.index(0, 0), QStringLiteral("2026-11-30 09:15"), Qt::UserRole + 6);
+    model.setData(model.index(0, 0), state, Qt::UserRole + 7);
+    QImage card(368, 358, QImage::Format_ARGB32);
+    card.fill(Qt::white);
+    {
+        QPainter painter(&card);
+        QStyleOptionViewItem option;
+        option.rect = card.rect();
+        option.font = view.font();
+        if (hovered)
+            option.state |= QStyle::State_MouseOver;
+        delegate.paint(&painter, option, model.index(0, 0));
+    }
+    // the line the date and the state share, at the card's foot
+    const QImage date = card.copy(QRect(18, card.height() - 56, 160, 21));
+    const QImage shown = card.copy(QRect(card.width() - 18 - 90, card.height() - 56, 90, 21));
+    for (const QImage &part : {date, shown}) {
+        const double ratio = VomixTest::ScreenChecks::inkContrast(part);
+        QVERIFY2(ratio >= 4.5, qPrintable(QString("%1:1").arg(ratio, 0, 'f', 2)));
+    }
 }
 
 VOMIX_TEST_MAIN(TestVXCloudFileViewDelegate)

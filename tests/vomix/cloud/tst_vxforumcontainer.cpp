@@ -71,7 +71,7 @@ QStringList shownTitles(const QAbstractItemModel *model)
     return titles;
 }
 
-QImage paintTile(const VXPost &post, const QPixmap &cover = QPixmap(), bool selected = false)
+QImage paintTile(const VXPost &post, const QPixmap &cover = QPixmap(), bool selected = false, bool hovered = false)
 {
     QStandardItemModel model;
     auto *item = new VXPostItem;
@@ -87,6 +87,8 @@ QImage paintTile(const VXPost &post, const QPixmap &cover = QPixmap(), bool sele
     option.rect = QRect(0, 0, 340, 450);
     if (selected)
         option.state |= QStyle::State_Selected;
+    if (hovered)
+        option.state |= QStyle::State_MouseOver;
     delegate.paint(&painter, option, model.index(0, 0));
     painter.end();
     return image;
@@ -994,6 +996,48 @@ private slots:
         }
     }
 
+    // The comment line shows as much of the comment as the card's width
+    // holds (it was cut at ten characters whatever the width) and reads on
+    // the card's grey foot, also under the pointer.
+    void tileCommentFillsItsWidth_data()
+    {
+        QTest::addColumn<QString>("comment");
+        QTest::addColumn<bool>("hovered");
+        QTest::newRow("fits") << QStringLiteral("沙发很舒服，颜色和照片一样好") << false;
+        QTest::newRow("fits, under the pointer") << QStringLiteral("沙发很舒服，颜色和照片一样好") << true;
+        QTest::newRow("longer than the card") << QStringLiteral("沙发很舒服，颜色和照片一样好。").repeated(6) << false;
+    }
+
+    void tileCommentFillsItsWidth()
+    {
+        QFETCH(QString, comment);
+        QFETCH(bool, hovered);
+        VXPost post;
+        post.title = QStringLiteral("t");
+        post.setComment(VXComment(comment, QString(), QString(), QStringLiteral("4")));
+        const QImage tile = paintTile(post, QPixmap(), false, hovered);
+        // the comment's box under the stars
+        const QRect box(QPoint(25, 395), QPoint(340 - 25, 450 - 21));
+        const QImage line = tile.copy(box);
+        const double ratio = VomixTest::ScreenChecks::inkContrast(line);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1:1").arg(ratio, 0, 'f', 2)));
+        // where the ink of the comment ends
+        const QRgb foot = line.pixel(line.width() - 1, line.height() - 1);
+        int right = -1;
+        for (int y = 0; y < line.height(); ++y)
+            for (int x = 0; x < line.width(); ++x)
+                if (VomixTest::ScreenChecks::contrast(QColor(line.pixel(x, y)), QColor(foot)) > 2.0)
+                    right = qMax(right, x);
+        const QFontMetrics metrics(QGuiApplication::font());
+        const int whole = metrics.horizontalAdvance(comment);
+        if (whole <= box.width())
+            QVERIFY2(right >= whole - metrics.horizontalAdvance(QChar(0x597d)),
+                     qPrintable(QStringLiteral("ink to %1 of %2").arg(right).arg(whole)));
+        else
+            QVERIFY2(right >= box.width() - 2 * metrics.horizontalAdvance(QChar(0x597d)) && right < box.width(),
+                     qPrintable(QStringLiteral("ink to %1 of %2").arg(right).arg(box.width())));
+    }
+
     // The cover shows whole at its own shape: a caption band along its
     // bottom (as the sample's covers carry) is neither cut nor squeezed.
     void tileShowsTheWholeCover_data()
@@ -1103,14 +1147,14 @@ private slots:
         QCOMPARE(chosen.copy(text), plain.copy(text));
     }
 
-    void aLongCommentIsCut()
+    void aCommentThatFitsIsNotCut()
     {
         auto withComment = [](const QString &text) {
             VXPost post;
             post.setComment(VXComment(text, QString(), QString(), "1"));
             return paintTile(post);
         };
-        QCOMPARE(withComment("0123456789A"), withComment("0123456789..."));
+        QVERIFY(withComment("0123456789A") != withComment("0123456789..."));
         QVERIFY(withComment("0123456789") != withComment("0123456789..."));
     }
 
