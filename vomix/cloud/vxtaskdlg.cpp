@@ -1,6 +1,5 @@
 #include "vxtaskdlg.h"
 
-#include "button.h"
 #include "objectstoreclient.h"
 #include "titlebar.h"
 #include "vxuploadview.h"
@@ -48,24 +47,20 @@ VXTaskDlg::VXTaskDlg(QWidget *parent)
         move(available.width() - width(), available.height() - height() - 30);
     }
 
+    // the caption's own close mark, as on every window of the program; it
+    // only hides the window, which keeps listing the run's tasks
     m_title = new TitleBar(this);
     m_title->setTitle(tr("上传"));
-    m_title->hideButtons();
+    m_title->setDialogMode(1);
+    // the caption's mode names the window after the account; this one is the uploads'
+    setWindowTitle(tr("上传"));
+    m_title->hideMinButton();
     m_title->hideHelpButton();
-
-    m_btnClose = new Button(this);
-    m_btnClose->setObjectName(QStringLiteral("button_close"));
-    m_btnClose->setMaximumWidth(30);
-    m_btnClose->setFixedHeight(22);
-    m_btnClose->setImages(QStringLiteral(":/images/close_enter.png"), QStringLiteral(":/images/close_enter.png"),
-                          QStringLiteral(":/images/close_exit.png"));
-    connect(m_btnClose, &Button::clicked, this, &QWidget::hide);
 
     auto *top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(0);
     top->addWidget(m_title, 1);
-    top->addWidget(m_btnClose);
 
     auto *frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("taskFrame"));

@@ -4,7 +4,6 @@
 #include <QDialog>
 
 struct ObjectStoreStatus;
-class Button;
 class TitleBar;
 class VXUploadView;
 
@@ -25,7 +24,6 @@ public slots:
 
 private:
     TitleBar *m_title = nullptr;
-    Button *m_btnClose = nullptr;
     VXUploadView *m_view = nullptr;
 };
 

@@ -47,7 +47,8 @@ UploadDlg::UploadDlg(QWidget *parent)
     , m_btnConfirm(makeButton(QStringLiteral("btnConfirm"), tr("确定"), this))
     , m_spacer(new QSpacerItem(300, 20, QSizePolicy::Fixed, QSizePolicy::Expanding))
 {
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+    // a window of its own over its parent, not a piece laid into it
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
     setMinimumSize(400, 300);
     setMaximumSize(800, 300);
 

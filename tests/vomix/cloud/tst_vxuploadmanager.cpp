@@ -4,6 +4,7 @@
 #include "fakeobjectstore.h"
 #include "objectstoresettings.h"
 #include "threadjoin.h"
+#include "titlebar.h"
 #include "vsetting.h"
 #include "vxtaskdlg.h"
 #include "vxuploadmanager.h"
@@ -462,8 +463,13 @@ void TestVXUploadManager::closeButtonHidesWindow()
     VXTaskDlg *window = VXUploadManager::instance()->taskDialog();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    auto *close = window->findChild<Button *>(QStringLiteral("button_close"));
-    QVERIFY(close);
+    // the caption's own close mark, inside the caption strip
+    auto *strip = window->findChild<TitleBar *>();
+    QVERIFY(strip);
+    auto *close = strip->findChild<Button *>(QStringLiteral("btnClose"));
+    QVERIFY(close && close->isVisible());
+    QVERIFY(strip->rect().contains(QRect(close->mapTo(strip, QPoint(0, 0)), close->size())));
+    QCOMPARE(close->size(), QSize(40, 20));
     QTest::mouseClick(close, Qt::LeftButton);
     QVERIFY(!window->isVisible());
 }

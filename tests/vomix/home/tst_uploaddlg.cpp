@@ -35,6 +35,8 @@ private slots:
     void everyColumnOfAFailureShows();
     void keysOpenOnConfirm_data();
     void keysOpenOnConfirm();
+    void failureWindowLiesOverItsParent_data();
+    void failureWindowLiesOverItsParent();
 
 private:
     static void addError(const QString &table, const QString &file, int isRead = 0);
@@ -310,6 +312,61 @@ void TestUploadDlg::keysOpenOnConfirm()
     target->setFocus();
     QTest::keyClick(target, Qt::Key(key));
     QVERIFY(!dlg.isVisible());
+}
+
+void TestUploadDlg::failureWindowLiesOverItsParent_data()
+{
+    QTest::addColumn<QString>("leave");
+    QTest::newRow("close mark") << "btnClose";
+    QTest::newRow("Escape") << "";
+    QTest::newRow("确定") << "btnConfirm";
+}
+
+// Shown from the main window, the failures come in a window of their own
+// over it, with the caption's close mark and both buttons inside its frame;
+// each way out closes it and leaves the parent as it was.
+void TestUploadDlg::failureWindowLiesOverItsParent()
+{
+    QFETCH(QString, leave);
+    for (int i = 0; i < 4; ++i) {
+        QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+        query.prepare("INSERT INTO upload_error (tableName,fileName,is_read,error_msg,error_code) VALUES(?,?,0,?,?)");
+        query.addBindValue(QStringLiteral("album"));
+        query.addBindValue(QStringLiteral("/pics/page%1.png").arg(i));
+        query.addBindValue(QStringLiteral("无法连接图片服务器"));
+        query.addBindValue(QStringLiteral("NetworkError"));
+        QVERIFY(query.exec());
+    }
+    QWidget parent;
+    parent.resize(1280, 720);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    UploadDlg dlg(&parent);
+    dlg.showErrors();
+    QVERIFY(dlg.isWindow());
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.errorRows().value(0),
+             (QStringList{ "画册上传：", "page3", "NetworkError", "无法连接图片服务器" }));
+
+    auto *close = dlg.titleBar()->findChild<QWidget *>(QStringLiteral("btnClose"));
+    QVERIFY(close && close->isVisible());
+    QVERIFY(dlg.titleBar()->rect().contains(QRect(close->mapTo(dlg.titleBar(), QPoint(0, 0)), close->size())));
+    for (QWidget *inside : { static_cast<QWidget *>(dlg.titleBar()), static_cast<QWidget *>(dlg.clearButton()),
+                             static_cast<QWidget *>(dlg.confirmButton()) }) {
+        const QRect at(inside->mapTo(&dlg, QPoint(0, 0)), inside->size());
+        QVERIFY2(dlg.rect().contains(at),
+                 qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7").arg(inside->objectName()).arg(at.x())
+                                    .arg(at.y()).arg(at.width()).arg(at.height()).arg(dlg.width()).arg(dlg.height())));
+    }
+
+    dlg.activateWindow();
+    QTRY_VERIFY(dlg.isActiveWindow());
+    if (leave.isEmpty())
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    else
+        QTest::mouseClick(dlg.findChild<QWidget *>(leave), Qt::LeftButton);
+    QVERIFY(!dlg.isVisible());
+    QVERIFY(parent.isVisible());
 }
 
 VOMIX_TEST_MAIN(TestUploadDlg)
