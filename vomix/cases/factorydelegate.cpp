@@ -87,7 +87,9 @@ void FactoryDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const QString kind = index.data(CaseLoadView::KindRole).toString();
     const QColor dark(83, 83, 83);
     // the city and date stay quieter than the name yet readable on the white card
-    const QColor light(128, 128, 128);
+    const QColor light(112, 112, 112);
+    const QColor privateColour = FactoryDelegate::privateColour();
+    const QColor publicColour = FactoryDelegate::publicColour();
     const QRect picture = pictureRect().translated(o);
     auto drawPicture = [&](const QPixmap &pixmap) {
         if (pixmap.isNull())
@@ -123,7 +125,7 @@ void FactoryDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
                                      : index.data(Qt::DecorationRole).value<QIcon>().pixmap(picture.size()));
         drawAt(QPoint(40, 300), dark, index.data(CaseLoadView::AddressRole).toString());
         const bool hidden = index.data(CaseLoadView::HideRole).toInt() > 0;
-        drawBadge(QRect(280, 300, 60, 20), hidden ? QColor(255, 68, 0) : QColor(51, 153, 254),
+        drawBadge(QRect(280, 300, 60, 20), hidden ? privateColour : publicColour,
                   hidden ? tr("私有") : tr("公开"));
         drawAt(QPoint(40, 340), light, index.data(CaseLoadView::CityRole).toString());
         drawAt(QPoint(220, 340), light, index.data(CaseLoadView::CreateTimeRole).toString().section(QLatin1Char(' '), 0, 0));
@@ -140,7 +142,7 @@ void FactoryDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         }
         drawAt(QPoint(40, 320), dark, tr("来自 ") + index.data(CaseLoadView::ClientNameRole).toString());
         const bool hidden = index.data(CaseLoadView::HideRole).toInt() > 0;
-        drawBadge(QRect(280, 300, 60, 20), hidden ? QColor(255, 68, 0) : QColor(51, 153, 254),
+        drawBadge(QRect(280, 300, 60, 20), hidden ? privateColour : publicColour,
                   hidden ? tr("私有") : tr("公开"));
         drawAt(QPoint(40, 340), light, index.data(CaseLoadView::CityRole).toString());
         drawAt(QPoint(260, 340), light, index.data(CaseLoadView::TimeRole).toString());
@@ -153,8 +155,8 @@ void FactoryDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     if (m_edit && (kind == QLatin1String("FOLD") || kind == QLatin1String("IMAGE"))
         && CaseLoadView::mayChange(index.data(CaseLoadView::ClientIdRole).toInt())) {
         const QRect button = renameRect().translated(o);
-        painter->setPen(QPen(QColor(51, 153, 254), 1));
-        painter->setBrush(QColor(51, 153, 254));
+        painter->setPen(QPen(publicColour, 1));
+        painter->setBrush(publicColour);
         painter->drawRect(button);
         painter->setPen(QPen(Qt::white, 2));
         drawCentredText(painter, button, tr("重命名"));

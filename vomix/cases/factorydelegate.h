@@ -27,6 +27,10 @@ public:
     static QRect markRect() { return QRect(304, 44, 30, 30); }
     // The colour of a marked cell's tick and frame.
     static QColor markColour() { return QColor(254, 69, 0); }
+    // The badges 私有 and 公开 (and the rename button): dark enough for
+    // their white words.
+    static QColor privateColour() { return QColor(204, 54, 0); }
+    static QColor publicColour() { return QColor(0, 102, 204); }
 
     void setEditFlag(bool on) { m_edit = on; }
     bool editFlag() const { return m_edit; }

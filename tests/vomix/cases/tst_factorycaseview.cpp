@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QListView>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStandardItemModel>
 
@@ -90,6 +91,8 @@ private slots:
     void cityAndDateAreReadable_data();
     void cityAndDateAreReadable();
     void editCellsCarryTheRenameButton();
+    void badgeWordsRead_data();
+    void badgeWordsRead();
     void caseListCellsArePaintedAndOpen();
     void markedCellKeepsItsColoursAndCaptions_data();
     void markedCellKeepsItsColoursAndCaptions();
@@ -198,8 +201,8 @@ void TestFactoryCaseView::cellsArePainted()
     QVERIFY2(badge.red() < 140 && badge.red() == badge.blue(), qPrintable(badge.name()));
     // the photos: the picture, "私有" in orange, "公开" in blue
     QCOMPARE(pixel(view, 7, QPoint(190, 150)), QColor(220, 0, 0));
-    QCOMPARE(pixel(view, 7, QPoint(282, 302)), QColor(255, 68, 0));
-    QCOMPARE(pixel(view, 8, QPoint(282, 302)), QColor(51, 153, 254));
+    QCOMPARE(pixel(view, 7, QPoint(282, 302)), FactoryDelegate::privateColour());
+    QCOMPARE(pixel(view, 8, QPoint(282, 302)), FactoryDelegate::publicColour());
     // no overlay or button outside edit mode
     QCOMPARE(pixel(view, 8, QPoint(40, 320 - 30)), QColor(Qt::white));
 }
@@ -251,6 +254,43 @@ void TestFactoryCaseView::cityAndDateAreReadable()
     }
 }
 
+void TestFactoryCaseView::badgeWordsRead_data()
+{
+    QTest::addColumn<int>("hide");
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<QRect>("badge");
+    QTest::newRow("私有") << 1 << false << QRect(280, 300, 60, 20);
+    QTest::newRow("公开") << 0 << false << QRect(280, 300, 60, 20);
+    QTest::newRow("重命名") << 0 << true << FactoryDelegate::renameRect();
+}
+
+// The white words of the badges and of the rename button stand out from
+// their fill.
+void TestFactoryCaseView::badgeWordsRead()
+{
+    QFETCH(int, hide);
+    QFETCH(bool, edit);
+    QFETCH(QRect, badge);
+    VSetting setting;
+    setting.setValue("user_type", edit ? 1 : 0);
+    setting.setValue("client_id", 15);
+    auto restore = qScopeGuard([] { VSetting().setValue("user_type", 0); });
+    FactoryCaseView view;
+    view.resize(1100, 900);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setData(QVariantMap{ { "image", QVariantList{ photo(7, hide, "case/red.png") } } });
+    view.setEditMode(edit);
+    QVERIFY(cellOf(view, 7).isValid());
+    const QPoint inside = badge.topLeft() + QPoint(2, 2);
+    QTRY_VERIFY(pixel(view, 7, inside) == FactoryDelegate::privateColour()
+                || pixel(view, 7, inside) == FactoryDelegate::publicColour());
+    const QImage image = view.viewport()->grab().toImage();
+    const QImage words = image.copy(badge.translated(view.visualRect(cellOf(view, 7)).topLeft()));
+    const double ratio = VomixTest::ScreenChecks::inkContrast(words);
+    QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1:1").arg(ratio, 0, 'f', 2)));
+}
+
 void TestFactoryCaseView::caseListCellsArePaintedAndOpen()
 {
     const auto sharedCase = [](int id, int hide) {
@@ -274,8 +314,8 @@ void TestFactoryCaseView::caseListCellsArePaintedAndOpen()
     QCOMPARE(cellOf(view, 21).data(CaseLoadView::CaseMapRole).toMap(), cases.at(0).toMap());
     QVERIFY(!cellOf(view, 5).isValid());
     QTRY_COMPARE(pixel(view, 21, QPoint(190, 150)), QColor(220, 0, 0));
-    QCOMPARE(pixel(view, 21, QPoint(282, 302)), QColor(255, 68, 0));
-    QCOMPARE(pixel(view, 22, QPoint(282, 302)), QColor(51, 153, 254));
+    QCOMPARE(pixel(view, 21, QPoint(282, 302)), FactoryDelegate::privateColour());
+    QCOMPARE(pixel(view, 22, QPoint(282, 302)), FactoryDelegate::publicColour());
     QVERIFY(pixel(view, -10000, QPoint(190, 150)) != QColor(Qt::white));
 
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.visualRect(cellOf(view, 22)).center());
@@ -307,7 +347,7 @@ void TestFactoryCaseView::editCellsCarryTheRenameButton()
     QTRY_COMPARE(view.visualRect(cellOf(view, 7)).size(), QSize(350, 410));
     // the dealer's own cell carries the button; another's does not; neither
     // is dimmed
-    QTRY_COMPARE(pixel(view, 7, QPoint(152, 362)), QColor(51, 153, 254));
+    QTRY_COMPARE(pixel(view, 7, QPoint(152, 362)), FactoryDelegate::publicColour());
     QCOMPARE(pixel(view, 8, QPoint(152, 362)), QColor(240, 240, 240));
     QCOMPARE(pixel(view, 7, QPoint(60, 300)), QColor(Qt::white));
     QCOMPARE(pixel(view, 8, QPoint(60, 300)), QColor(Qt::white));
