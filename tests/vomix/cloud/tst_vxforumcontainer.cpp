@@ -620,7 +620,7 @@ private slots:
         QTest::addColumn<QString>("service"); // "answers", "gone" or "silent"
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("said");
-        QTest::newRow("refused") << false << "answers" << envelope("no") << QStringLiteral("评论失败：no");
+        QTest::newRow("refused") << false << "answers" << envelope("no") << QStringLiteral("评论失败：服务器拒绝了请求");
         QTest::newRow("refusal text") << false << "answers" << envelope("评论已关闭")
                                       << QStringLiteral("评论失败：评论已关闭");
         QTest::newRow("error page") << false << "answers" << QByteArray("<html>502</html>")

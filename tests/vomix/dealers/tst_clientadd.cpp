@@ -399,10 +399,10 @@ void TestClientAdd::refusedCoefficientOrGradeKeepsForm_data()
     QTest::addColumn<QString>("refused");
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("coefficient refused") << "do_client_coefficient" << QByteArray("no") << "保存报价系数出错：no";
-    QTest::newRow("grade refused") << "update_client_grade" << QByteArray("no") << "保存等级出错：no";
+    QTest::newRow("coefficient refused") << "do_client_coefficient" << QByteArray("no") << "保存报价系数出错：服务器拒绝了请求";
+    QTest::newRow("grade refused") << "update_client_grade" << QByteArray("no") << "保存等级出错：服务器拒绝了请求";
     QTest::newRow("grade unanswered") << "update_client_grade" << QByteArray() << "保存等级出错：网络错误或请求超时";
-    QTest::newRow("showrooms refused") << "set_client3d_show" << QByteArray("no") << "保存3D展厅出错：no";
+    QTest::newRow("showrooms refused") << "set_client3d_show" << QByteArray("no") << "保存3D展厅出错：服务器拒绝了请求";
     QTest::newRow("showrooms unanswered") << "set_client3d_show" << QByteArray() << "保存3D展厅出错：网络错误或请求超时";
 }
 

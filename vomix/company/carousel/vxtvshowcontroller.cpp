@@ -93,6 +93,6 @@ void VXTVShowController::DeleteDataCallback(QNetworkReply *reply)
     const QString body = QString::fromUtf8(reply->readAll());
     if (reply->error() == QNetworkReply::NoError && body == QLatin1String("yes"))
         emit _DeleteDataFinished();
-    else
+    else if (!ReplyFailure::cancelled(reply))
         emit _DeleteDataFailed(ReplyFailure::reason(reply, body));
 }

@@ -35,7 +35,8 @@ void CompanyUtil::loadBasicInformation(bool hidden, const QString &brands)
         bool ok = false;
         const QVariant value = finished->error() == QNetworkReply::NoError ? ::parse(body, ok) : QVariant();
         if (!ok || value.isNull()) {
-            emit basicInformationFailed(ReplyFailure::reason(finished, body));
+            if (!ReplyFailure::cancelled(finished))
+                emit basicInformationFailed(ReplyFailure::reason(finished, body));
             return;
         }
         emit basicInformationDone(value.toMap());

@@ -627,7 +627,7 @@ void CustomerOrder::addDescription()
         const QString productId = m_product->id;
         Fendal::VReply::onFinished(reply, this, [this, productId](QNetworkReply *ended) {
             const QString text = QString::fromUtf8(ended->readAll());
-            if (ended->error() == QNetworkReply::NoError && text == QLatin1String("yes"))
+            if ((ended->error() == QNetworkReply::NoError && text == QLatin1String("yes")) || ReplyFailure::cancelled(ended))
                 return;
             // unsaved, the descriptions of the product still shown stay open
             // for editing rather than look saved
@@ -682,7 +682,7 @@ void CustomerOrder::setupDespDone(QNetworkReply *reply)
     const QString text = QString::fromUtf8(reply->readAll());
     const QVariant parsed = parse(text, ok);
     if (reply->error() != QNetworkReply::NoError || !ok || parsed.type() != QVariant::List) {
-        if (!m_localMode && Fendal::VSetting().hasNetwork())
+        if (!m_localMode && Fendal::VSetting().hasNetwork() && !ReplyFailure::cancelled(reply))
             tellReadFailed(ReplyFailure::reason(reply, text));
         return;
     }

@@ -44,7 +44,8 @@ void VXProductDetailModel::loadDataDone(QNetworkReply *reply, quint64 serial)
     // an error page may well be JSON: a failed request brings no records
     if (reply->error() != QNetworkReply::NoError || !parsed || result.type() != QVariant::List) {
         records.clear();
-        emit loadFailed(ReplyFailure::reason(reply, text));
+        if (!ReplyFailure::cancelled(reply))
+            emit loadFailed(ReplyFailure::reason(reply, text));
     }
     setDataList(records);
     if (rowCount() > 0)

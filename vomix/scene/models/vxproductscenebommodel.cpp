@@ -73,7 +73,8 @@ void VXProductSceneBomModel::loadDataFinished(QNetworkReply *reply)
     // an error page may well be JSON: a failed request brings no records
     if (reply->error() != QNetworkReply::NoError || !parsed || result.type() != QVariant::List) {
         setDataList(QVariantList());
-        emit loadFailed(ReplyFailure::reason(reply, text));
+        if (!ReplyFailure::cancelled(reply))
+            emit loadFailed(ReplyFailure::reason(reply, text));
         return;
     }
     QVariantList records = result.toList();

@@ -59,7 +59,8 @@ void VXProductSceneColorModel::loadDataFinished(QNetworkReply *reply)
     const QVariant result = ::parse(text, parsed);
     // an error page may well be JSON: a failed request brings no records
     if (reply->error() != QNetworkReply::NoError || !parsed || result.type() != QVariant::List) {
-        emit loadFailed(ReplyFailure::reason(reply, text));
+        if (!ReplyFailure::cancelled(reply))
+            emit loadFailed(ReplyFailure::reason(reply, text));
         return;
     }
     QVariantList records = result.toList();

@@ -579,7 +579,8 @@ void VXProductSceneModel::loadDataFinished(QNetworkReply *reply)
     const QVariant data = parse(text, ok);
     // the page says it once for all its reads of the product
     if (reply->error() != QNetworkReply::NoError || !ok || data.type() != QVariant::Map) {
-        emit loadFailed(ReplyFailure::reason(reply, text));
+        if (!ReplyFailure::cancelled(reply))
+            emit loadFailed(ReplyFailure::reason(reply, text));
         return;
     }
     parseAreaData(data.toMap());
@@ -865,7 +866,7 @@ void VXProductSceneModel::loadDescriptionFinished(QNetworkReply *reply)
     const QVariant data = parse(text, ok);
     if (reply->error() != QNetworkReply::NoError || !ok || data.type() != QVariant::List) {
         // told with the page's other reads of the product; offline there is nothing to tell
-        if (Fendal::VSetting().hasNetwork())
+        if (Fendal::VSetting().hasNetwork() && !ReplyFailure::cancelled(reply))
             emit loadFailed(ReplyFailure::reason(reply, text));
         return;
     }

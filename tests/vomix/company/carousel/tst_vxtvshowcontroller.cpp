@@ -351,7 +351,7 @@ void TestVXTVShowController::deleteSendsJoinedIdsAndReloadsOnYes_data()
     QTest::addColumn<int>("reloads");
     QTest::addColumn<QString>("reason");
     QTest::newRow("yes") << QStringList { "4", "9" } << QByteArray("yes") << 1 << QString();
-    QTest::newRow("refused") << QStringList { "4" } << QByteArray("no") << 0 << QString("no");
+    QTest::newRow("refused") << QStringList { "4" } << QByteArray("no") << 0 << QString("服务器拒绝了请求");
     QTest::newRow("failed") << QStringList { "4", "9", "10" } << QByteArray("yes!") << 0 << QString("yes!");
     QTest::newRow("no words") << QStringList { "4" } << QByteArray() << 0 << QString("网络错误或请求超时");
 }

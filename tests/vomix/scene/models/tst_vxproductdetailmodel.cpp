@@ -122,7 +122,7 @@ void TestVXProductDetailModel::replyWithoutDetails_data()
     // none for a product that has no details
     QTest::addColumn<QString>("reason");
     QTest::newRow("empty list") << 200 << QByteArray("[]") << false << QString();
-    QTest::newRow("not json") << 200 << QByteArray("no") << false << "no";
+    QTest::newRow("not json") << 200 << QByteArray("no") << false << "服务器拒绝了请求";
     QTest::newRow("server error") << 500 << QByteArray("[{\"id\":1,\"name\":\"x\"}]") << false
                                   << "服务器出错（500）";
     QTest::newRow("no answer in time") << 200 << QByteArray("[]") << true << "请求超时";

@@ -206,8 +206,8 @@ void TestVXProductSceneBomModel::replyThatIsNoListLeavesTheModelEmpty_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("hang");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("not json") << 200 << QByteArray("no") << false << "no";
-    QTest::newRow("object") << 200 << QByteArray("{\"id\":1}") << false << "{\"id\":1}";
+    QTest::newRow("not json") << 200 << QByteArray("no") << false << "服务器拒绝了请求";
+    QTest::newRow("object") << 200 << QByteArray("{\"id\":1}") << false << "服务器拒绝了请求";
     QTest::newRow("server error") << 500 << QByteArray("[{\"id\":2,\"name\":\"x\"}]") << false << "服务器出错（500）";
     QTest::newRow("no answer in time") << 200 << QByteArray("[]") << true << "请求超时";
 }

@@ -199,7 +199,7 @@ void TestVXProductSceneColorModel::failedReplyLeavesTheModelEmpty_data()
     QTest::addColumn<bool>("hang");
     QTest::addColumn<QString>("reason");
     QTest::newRow("not json") << 200 << QByteArray("<html>") << false << "服务器出错";
-    QTest::newRow("object") << 200 << QByteArray("{\"msg\":\"busy\"}") << false << "{\"msg\":\"busy\"}";
+    QTest::newRow("object") << 200 << QByteArray("{\"msg\":\"busy\"}") << false << "busy";
     QTest::newRow("server error") << 500 << QByteArray("[{\"color_id\":1,\"name\":\"x\"}]") << false
                                   << "服务器出错（500）";
     QTest::newRow("no answer in time") << 200 << QByteArray("[]") << true << "请求超时";

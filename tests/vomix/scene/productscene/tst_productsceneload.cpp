@@ -339,7 +339,7 @@ void TestProductSceneLoad::areaReadThatFailsIsReported_data()
     const int answered = int(FakeMakerService::Reply::Answer);
     QTest::newRow("error page") << answered << QByteArray("<html>busy</html>") << 200 << false << "服务器出错";
     QTest::newRow("words, not JSON") << answered << QByteArray("产品不存在") << 200 << false << "产品不存在";
-    QTest::newRow("JSON, not the areas") << answered << QByteArray("[1,2]") << 200 << false << "[1,2]";
+    QTest::newRow("JSON, not the areas") << answered << QByteArray("[1,2]") << 200 << false << "服务器拒绝了请求";
     QTest::newRow("server error status") << answered << QByteArray("{}") << 500 << false << "服务器出错（500）";
     QTest::newRow("server stays silent") << int(FakeMakerService::Reply::Hang) << QByteArray() << 200 << false
                                          << "请求超时";
@@ -391,7 +391,7 @@ void TestProductSceneLoad::descriptionReadThatFailsIsReported_data()
     QTest::addColumn<QString>("reason");
     const int answered = int(FakeMakerService::Reply::Answer);
     QTest::newRow("words, not JSON") << true << answered << QByteArray("产品不存在") << false << "产品不存在";
-    QTest::newRow("JSON, not a list") << true << answered << QByteArray("{\"a\":1}") << false << "{\"a\":1}";
+    QTest::newRow("JSON, not a list") << true << answered << QByteArray("{\"a\":1}") << false << "服务器拒绝了请求";
     QTest::newRow("server stays silent") << true << int(FakeMakerService::Reply::Hang) << QByteArray() << false
                                          << "请求超时";
     QTest::newRow("connection refused") << true << answered << QByteArray() << true << "连接被拒绝";
@@ -786,7 +786,7 @@ void TestProductSceneLoad::failedSaveWarns_data()
     QTest::addColumn<bool>("refused");
     QTest::addColumn<QString>("message");
     const int answered = int(FakeMakerService::Reply::Answer);
-    QTest::newRow("server says no") << answered << QByteArray("no") << false << "描述保存失败（no）";
+    QTest::newRow("server says no") << answered << QByteArray("no") << false << "描述保存失败（服务器拒绝了请求）";
     QTest::newRow("server's words") << answered << QByteArray("产品已删除") << false << "描述保存失败（产品已删除）";
     QTest::newRow("error page") << answered << QByteArray("<html>502 Bad Gateway</html>") << false
                                 << "描述保存失败（服务器出错）";

@@ -196,7 +196,7 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("refusal") << envelope("评论已关闭") << false << QStringLiteral("评论已关闭");
         QTest::newRow("no words") << QByteArray() << false << QStringLiteral("网络错误或请求超时");
-        QTest::newRow("refused after a reload") << envelope("no") << true << QStringLiteral("no");
+        QTest::newRow("refused after a reload") << envelope("no") << true << QStringLiteral("服务器拒绝了请求");
     }
 
     void aRefusedCommentSaysWhy()
