@@ -91,9 +91,12 @@ void ClientEditDlg::buildForm()
     setStyleSheet(QStringLiteral(
             "*{font-family:\"Microsoft YaHei\";font-size:14px;}"
             "QLineEdit{border:1px solid #DEDEDE;border-radius:5px;}"
+            // a field that cannot be changed here still reads: dark grey on a
+            // light grey field, where the faded default hardly showed
+            "QLineEdit:disabled{color:#595959;background:#f2f2f2;}"
             "QCheckBox::indicator:unchecked{image:url(:images/setting_pwd_unchecked.png);}"
             "QCheckBox::indicator:checked{image:url(:/images/setting_pwd_checked.png);}"
-            "#lblName,#lblAddress,#lblTele,#lblAccount,#lblPwd,#lblCity,#lblBrand,#lblClientGrade{color:#888888;}"
+            "#lblName,#lblAddress,#lblTele,#lblAccount,#lblPwd,#lblCity,#lblBrand,#lblClientGrade{color:#666666;}"
             "#btnReset{color:blue;}"));
 
     auto *outer = new QVBoxLayout(this);
@@ -133,8 +136,8 @@ void ClientEditDlg::buildForm()
 
     QLabel *lblQQ = accountRowLabel(QStringLiteral("lblQQ"), QStringLiteral("QQ"), panel);
     QPalette grey = lblQQ->palette();
-    grey.setColor(QPalette::Active, QPalette::WindowText, QColor(136, 136, 136));
-    grey.setColor(QPalette::Inactive, QPalette::WindowText, QColor(136, 136, 136));
+    grey.setColor(QPalette::Active, QPalette::WindowText, QColor(102, 102, 102));
+    grey.setColor(QPalette::Inactive, QPalette::WindowText, QColor(102, 102, 102));
     grey.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
     lblQQ->setPalette(grey);
     m_letQQ = accountRowEdit(QStringLiteral("letQQ"), panel);

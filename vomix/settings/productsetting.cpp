@@ -45,11 +45,15 @@ ProductSetting::ProductSetting(QWidget *parent)
 
     m_btnReset = new QPushButton(tr("重置报价"), this);
     m_btnReset->setObjectName(QStringLiteral("pushButton"));
-    m_btnReset->setFixedSize(80, 30);
+    // at least their old size, and as wide as their words in the window's
+    // font: a fixed width cut 设置产品背景
+    m_btnReset->setMinimumSize(80, 30);
+    m_btnReset->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     column->addWidget(m_btnReset);
     m_btnBackground = new QPushButton(tr("设置产品背景"), this);
     m_btnBackground->setObjectName(QStringLiteral("productBGSettingBtn"));
-    m_btnBackground->setFixedSize(100, 30);
+    m_btnBackground->setMinimumSize(100, 30);
+    m_btnBackground->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     column->addWidget(m_btnBackground);
     column->addStretch();
 

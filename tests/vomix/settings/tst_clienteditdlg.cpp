@@ -8,6 +8,7 @@
 #include "fakemakerservice.h"
 #include "memorypasswordstore.h"
 #include "publicfunc.h"
+#include "screenchecks.h"
 #include "testlog.h"
 #include "vnetwork.h"
 #include "vsetting.h"
@@ -39,6 +40,8 @@ private slots:
     void cleanupTestCase();
 
     void ownAccountFromTheStoredAccount();
+    void fieldsThatCannotChangeRead_data();
+    void fieldsThatCannotChangeRead();
     void saveSendsSpreadsAndStores_data();
     void saveSendsSpreadsAndStores();
     void dealerSavesOnlyItsOwnRecord();
@@ -172,6 +175,34 @@ void TestClientEditDlg::ownAccountFromTheStoredAccount()
     QCOMPARE(password->echoMode(), QLineEdit::Normal);
     eye->click();
     QCOMPARE(password->echoMode(), QLineEdit::Password);
+}
+
+void TestClientEditDlg::fieldsThatCannotChangeRead_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QLineEdit::EchoMode>("echo");
+    QTest::newRow("account") << "letPhone" << QLineEdit::Normal;
+    QTest::newRow("password") << "letPassword" << QLineEdit::Password;
+}
+
+// The own account's number and password cannot be changed here, yet they
+// read: the faded default stood out 1.9:1 from its field.
+void TestClientEditDlg::fieldsThatCannotChangeRead()
+{
+    QFETCH(QString, field);
+    QFETCH(QLineEdit::EchoMode, echo);
+    QScopedPointer<ClientEditDlg> form(makeForm());
+    form->loadData();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.data()));
+    auto *edit = form->findChild<QLineEdit *>(field);
+    QVERIFY(edit && !edit->isEnabled());
+    QCOMPARE(edit->echoMode(), echo);
+    const QRect inside = edit->rect().adjusted(3, 3, -3, -3);
+    const double ratio = VomixTest::ScreenChecks::inkContrast(edit->grab(inside).toImage());
+    QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1:1").arg(ratio, 0, 'f', 2)));
+    const QStringList faults = VomixTest::ScreenChecks::unreadableTexts(form.data());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestClientEditDlg::saveSendsSpreadsAndStores_data()
@@ -399,11 +430,11 @@ void TestClientEditDlg::saveTellsOneOutcome_data()
     QTest::addColumn<QStringList>("sent");
     const QStringList all{"update_factory_info", "set_factory_qq_to_all_client", "set_factory_q_q"};
     QTest::newRow("all kept") << "" << false << "资料保存成功" << all;
-    QTest::newRow("account refused") << "update_factory_info" << false << "保存出错：no"
+    QTest::newRow("account refused") << "update_factory_info" << false << "保存出错：服务器拒绝了请求"
                                      << QStringList{"update_factory_info"};
-    QTest::newRow("spread refused") << "set_factory_qq_to_all_client" << false << "保存出错：no"
+    QTest::newRow("spread refused") << "set_factory_qq_to_all_client" << false << "保存出错：服务器拒绝了请求"
                                     << QStringList(all.mid(0, 2));
-    QTest::newRow("own qq refused") << "set_factory_q_q" << false << "保存出错：no" << all;
+    QTest::newRow("own qq refused") << "set_factory_q_q" << false << "保存出错：服务器拒绝了请求" << all;
     QTest::newRow("account unreachable") << "update_factory_info" << true << "保存出错：网络错误或请求超时"
                                          << QStringList{"update_factory_info"};
     QTest::newRow("spread unreachable") << "set_factory_qq_to_all_client" << true
@@ -637,7 +668,7 @@ void TestClientEditDlg::newDealerIsGradedFirst()
     QCOMPARE(grade.queryValue("grade_id"), QString("5"));
     if (!created) {
         QCOMPARE(answers.pending(), 0);
-        QVERIFY(answers.seen().value(0).texts.contains("保存出错：no"));
+        QVERIFY(answers.seen().value(0).texts.contains("保存出错：服务器拒绝了请求"));
         QVERIFY(m_service->roundTrip(VNetwork::getInstance("friend-dolmu")));
         QVERIFY(requestsFor("add_client").isEmpty());
         return;

@@ -9,6 +9,7 @@
 #include "localschema.h"
 #include "othersettingdlg.h"
 #include "productsetting.h"
+#include "screenchecks.h"
 #include "textedit.h"
 #include "vdatabase.h"
 #include "vjson.h"
@@ -18,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
 
@@ -37,6 +39,7 @@ private slots:
     void init();
     void tabsChooseThePage_data();
     void tabsChooseThePage();
+    void productPageShowsItsButtonsWhole();
     void saveSendsFivePartsAndCloses();
     void acceptedAnswerStoresAllPages();
     void refusedOtherPartReloadsItsPages();
@@ -91,6 +94,26 @@ void TestOtherSettingDlg::tabsChooseThePage()
     QCOMPARE(dialog.currentPage(), page);
     for (Button *button : dialog.findChildren<Button *>(QRegularExpression("Tab$")))
         QCOMPARE(button->styleSheet().contains("white"), button->objectName() == tab);
+}
+
+// 设置产品背景 and 重置报价 are as wide as their words in the window's font.
+void TestOtherSettingDlg::productPageShowsItsButtonsWhole()
+{
+    OtherSettingDlg dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(dialog.findChild<Button *>("btnBomTab"), Qt::LeftButton);
+    QCOMPARE(dialog.currentPage(), 4);
+    auto *page = dialog.findChild<ProductSetting *>();
+    QVERIFY(page && page->isVisible());
+    for (const char *name : {"pushButton", "productBGSettingBtn"}) {
+        auto *button = page->findChild<QPushButton *>(name);
+        QVERIFY2(button && button->isVisible(), name);
+        QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) + 8 <= button->width(),
+                 qPrintable(QStringLiteral("%1: %2 px").arg(button->text()).arg(button->width())));
+    }
+    const QStringList faults = VomixTest::ScreenChecks::cutTexts(page);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestOtherSettingDlg::saveSendsFivePartsAndCloses()
