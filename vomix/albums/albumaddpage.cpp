@@ -3,6 +3,7 @@
 #include "albumbaseutil.h"
 #include "albumutilholder.h"
 #include "button.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "publicfunc.h"
 #include "vjson.h"
@@ -477,7 +478,7 @@ void AlbumAddPage::doAddPage()
 {
     if (m_marksApplied)
         return;
-    const QString path = QFileDialog::getOpenFileName(this, tr("选择图片"), Fendal::VSetting().getLastPath(),
+    const QString path = FileChooser::openFile(this, tr("选择图片"), StartFolder::Pictures,
                                                       FileFilter::of(tr("格式"), {QStringLiteral("*.jpg")}));
     if (!PublicFunc::getInstance()->checkPictureLoadable(path))
         return;

@@ -2,6 +2,7 @@
 
 #include "caseeditdelegate.h"
 #include "caseeditviewutil.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
@@ -81,8 +82,8 @@ void CaseEditView::removeAddTile()
 void CaseEditView::pickPhotos()
 {
     Fendal::VSetting setting;
-    const QStringList files = QFileDialog::getOpenFileNames(
-            this, tr("选择图片"), setting.getLastPath(),
+    const QStringList files = FileChooser::openFiles(
+            this, tr("选择图片"), StartFolder::Pictures,
             FileFilter::of(tr("格式"),
                            { QStringLiteral("*.jpg"), QStringLiteral("*.bmp"), QStringLiteral("*.png") }));
     for (const QString &file : files) {

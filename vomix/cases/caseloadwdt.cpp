@@ -17,6 +17,7 @@
 #include "dlgneweditimg.h"
 #include "editionconfig.h"
 #include "factorycaseview.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "photomanager.h"
 #include "plaintext.h"
@@ -873,8 +874,8 @@ void CaseLoadWdt::onImageClicked(int id)
 void CaseLoadWdt::onUploadImageClicked()
 {
     VSetting setting;
-    const QStringList files = QFileDialog::getOpenFileNames(
-            this, tr("选择图片"), setting.getLastPath(),
+    const QStringList files = FileChooser::openFiles(
+            this, tr("选择图片"), StartFolder::Pictures,
             FileFilter::of(tr("格式"),
                            { QStringLiteral("*.jpg"), QStringLiteral("*.bmp"), QStringLiteral("*.png") }));
     if (files.isEmpty())

@@ -4,6 +4,7 @@
 #include "casecover.h"
 #include "casereplies.h"
 #include "factorydelegate.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "fittedthumbdelegate.h"
 #include "photomanager.h"
@@ -240,8 +241,8 @@ void FactoryCaseView::setCaseCoverWithLocalImage()
     if (!action)
         return;
     const QPersistentModelIndex index = action->data().value<QPersistentModelIndex>();
-    const QString file = QFileDialog::getOpenFileName(
-            this, tr("选择图片"), QStringLiteral("/home"),
+    const QString file = FileChooser::openFile(
+            this, tr("选择图片"), StartFolder::Pictures,
             FileFilter::of(tr("Image Files"),
                            { QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.bmp") }));
     if (!file.isEmpty() && index.isValid())

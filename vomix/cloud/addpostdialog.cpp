@@ -2,6 +2,7 @@
 
 #include "accountstatus.h"
 #include "downloadmanager.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
@@ -160,7 +161,7 @@ VXPost AddPostDialog::post() const
 void AddPostDialog::uploadBtnClicked()
 {
     const QStringList files =
-            QFileDialog::getOpenFileNames(this, tr("选择需要上传的文件"), QString(),
+            FileChooser::openFiles(this, tr("选择需要上传的文件"), StartFolder::Pictures,
                                           FileFilter::of(tr("图片"), {QStringLiteral("*.png"), QStringLiteral("*.jpg"),
                                                                       QStringLiteral("*.jpeg")}));
     for (const QString &path : files) {

@@ -1,5 +1,6 @@
 #include "vxmusicmanagewidget.h"
 
+#include "filechooser.h"
 #include "filefilter.h"
 #include "filehelpers.h"
 #include "musicdata.h"
@@ -136,8 +137,8 @@ void VXMusicManageWidget::LoadAllMusic(const QVariantList &list) {
 void VXMusicManageWidget::AddNewMusic() {
   if (SendGuard::isSending(m_buttonAdd))
     return;
-  const QStringList paths = QFileDialog::getOpenFileNames(
-      this, QStringLiteral("select music"), QString(),
+  const QStringList paths = FileChooser::openFiles(
+      this, QStringLiteral("select music"), StartFolder::Documents,
       FileFilter::of(QString(), {QStringLiteral("*.mp3")}));
   if (paths.isEmpty())
     return;

@@ -5,6 +5,7 @@
 #include "choosecitywidget.h"
 #include "clientgradedlg.h"
 #include "editionconfig.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "photomanager.h"
 #include "publicfunc.h"
@@ -547,7 +548,7 @@ void ClientAdd::showPermissionDialg()
 
 void ClientAdd::doAddDoorPic()
 {
-    const QString path = QFileDialog::getOpenFileName(this, tr("选择图片"), Fendal::VSetting().getLastPath(),
+    const QString path = FileChooser::openFile(this, tr("选择图片"), StartFolder::Pictures,
                                                       FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png")}));
     if (path.isEmpty() || !PublicFunc::getInstance()->checkPictureLoadable(path))
         return;

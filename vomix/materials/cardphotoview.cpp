@@ -2,6 +2,7 @@
 
 #include "cardmodel.h"
 #include "cardphotoviewutil.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "httpfile.h"
 #include "materialresources.h"
@@ -123,7 +124,7 @@ void CardPhotoView::deletePic()
 
 void CardPhotoView::addPhoto()
 {
-    const QStringList files = QFileDialog::getOpenFileNames(this, tr("请选择图片"), QDir::currentPath(),
+    const QStringList files = FileChooser::openFiles(this, tr("请选择图片"), StartFolder::Pictures,
                                                             FileFilter::of(tr("格式"), {QStringLiteral("*.jpg")}));
     if (files.isEmpty())
         return;

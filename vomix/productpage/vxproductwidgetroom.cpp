@@ -1,6 +1,8 @@
 #include "vxproductwidget.h"
 
 #include "bom.h"
+#include "exportnotice.h"
+#include "filechooser.h"
 #include "mainwindowutil.h"
 #include "productutilholder.h"
 #include "qrcodewidget.h"
@@ -57,22 +59,7 @@ void tellFailed(QWidget *window, const QString &title, const QString &message, c
 // Where the picture went, or that it did not: no file manager shows it.
 void tellExport(QWidget *parent, const QString &path, bool written)
 {
-    WarnDlg notice(parent);
-    notice.setObjectName(QStringLiteral("exportNotice"));
-    notice.setTitle(VXProductWidget::tr("提示"));
-    const QFileInfo file(path);
-    if (written) {
-        notice.setText(VXProductWidget::tr("已导出到：\n%1\n%2")
-                               .arg(QDir::toNativeSeparators(file.absolutePath()), file.fileName()));
-        notice.hideIcon();
-    } else {
-        notice.setText(VXProductWidget::tr("导出失败，未能写入：\n%1").arg(QDir::toNativeSeparators(path)));
-    }
-    // a folder or product name is shown as it is written
-    if (auto *text = notice.findChild<QLabel *>(QStringLiteral("lbContent")))
-        text->setTextFormat(Qt::PlainText);
-    notice.hideCancelButton();
-    notice.exec();
+    ExportNotice::tell(parent, path, written);
 }
 
 } // namespace
@@ -129,7 +116,7 @@ void VXProductWidget::exportBtnClicked()
         VXProductItem *product = m_scene->productItem();
         if (!product)
             return;
-        const QString folder = QFileDialog::getExistingDirectory(window(), tr("选择保存路径"), QString(),
+        const QString folder = FileChooser::folder(window(), tr("选择保存路径"), StartFolder::Exports,
                                                                  QFileDialog::ShowDirsOnly);
         // Cancelled: there is no folder to write into.
         if (folder.isEmpty())

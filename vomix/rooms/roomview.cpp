@@ -3,6 +3,7 @@
 #include "confirmdlg.h"
 #include "cropwidget.h"
 #include "editionconfig.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "httpfile.h"
 #include "imageeditorscript.h"
@@ -500,7 +501,7 @@ void RoomView::addCompu()
         UserNotice::show(UserNotice::Warning, tr("提示"), tr("请先在左边创建目录！"));
         return;
     }
-    const QStringList files = QFileDialog::getOpenFileNames(m_page, tr("选择图片"), VSetting().getLastPath(),
+    const QStringList files = FileChooser::openFiles(m_page, tr("选择图片"), StartFolder::Pictures,
                                                             FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png")}));
     if (files.isEmpty())
         return;

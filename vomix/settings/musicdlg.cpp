@@ -3,6 +3,7 @@
 #include "button.h"
 #include "downloadmusic.h"
 #include "editionconfig.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "publicfunc.h"
 #include "uploadthread.h"
@@ -420,7 +421,7 @@ void MusicDlg::doUpload()
     m_horizontalSlider->setValue(0);
 
     VSetting settings;
-    const QString chosen = QFileDialog::getOpenFileName(this, tr("选择背景音乐"), settings.getLastPath(),
+    const QString chosen = FileChooser::openFile(this, tr("选择背景音乐"), StartFolder::Documents,
                                                         FileFilter::of(tr("格式"), {QStringLiteral("*.mp3")}));
     if (chosen.isEmpty())
         return;

@@ -1,6 +1,7 @@
 #include "productbackgroundsettingwidget.h"
 
 #include "cardphotoviewutil.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "httpfile.h"
 #include "productbgdelegate.h"
@@ -189,7 +190,7 @@ void ProductBackgroundSettingWidget::mouseClick(const QModelIndex &index)
 
 void ProductBackgroundSettingWidget::choosePic()
 {
-    const QString chosen = QFileDialog::getOpenFileName(this, tr("Open File"), QString(),
+    const QString chosen = FileChooser::openFile(this, tr("Open File"), StartFolder::Pictures,
                                                         FileFilter::of(tr("Images"), {QStringLiteral("*.png"), QStringLiteral("*.jpg")}));
     if (chosen.isEmpty())
         return;

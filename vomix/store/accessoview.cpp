@@ -1,6 +1,7 @@
 #include "accessoview.h"
 
 #include "accessoutil.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "librarydelcontrol.h"
 #include "photomanager.h"
@@ -182,7 +183,7 @@ void AccessoView::addFromComp()
         accessoMessage(tr("提示"), tr("请先在左边创建目录！"));
         return;
     }
-    const QStringList files = QFileDialog::getOpenFileNames(this, tr("选择图片"), Fendal::VSetting().getLastPath(),
+    const QStringList files = FileChooser::openFiles(this, tr("选择图片"), StartFolder::Pictures,
                                                             FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png")}));
     addPictures(files);
 }
@@ -278,7 +279,7 @@ void AccessoView::changePic()
         return;
     const QPersistentModelIndex index(item->index());
     const QString id = item->data(IdRole).toString();
-    const QString file = QFileDialog::getOpenFileName(this, tr("选择图片"), Fendal::VSetting().getLastPath(),
+    const QString file = FileChooser::openFile(this, tr("选择图片"), StartFolder::Pictures,
                                                       FileFilter::of(tr("格式"), {QStringLiteral("*.jpg")}));
     if (!index.isValid() || !PublicFunc::getInstance()->checkPictureLoadable(file))
         return;

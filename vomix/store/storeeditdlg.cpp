@@ -2,6 +2,7 @@
 
 #include "button.h"
 #include "choosecitywidget.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "keyclick.h"
 #include "photomanager.h"
@@ -272,7 +273,7 @@ void StoreEditDlg::setPicturePath(const QString &path)
 
 void StoreEditDlg::uploadImage()
 {
-    setPicturePath(QFileDialog::getOpenFileName(this, tr("选择图片"), Fendal::VSetting().getLastPath(),
+    setPicturePath(FileChooser::openFile(this, tr("选择图片"), StartFolder::Pictures,
                                                 FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.bmp"),
                                                                             QStringLiteral("*.png")})));
 }

@@ -3,6 +3,7 @@
 #include "accountstatus.h"
 #include "addalbumwidget.h"
 #include "backonescape.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "tvadddlg.h"
 #include "vsetting.h"
@@ -281,8 +282,8 @@ void VXTVShowWidget::AddTVItem()
 
 void VXTVShowWidget::AddFromLocal()
 {
-    const QStringList files = QFileDialog::getOpenFileNames(
-            m_manage, tr("选择图片或视频"), QString(),
+    const QStringList files = FileChooser::openFiles(
+            m_manage, tr("选择图片或视频"), StartFolder::Pictures,
             FileFilter::of(tr("格式"), { QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png"),
                                          QStringLiteral("*.gif"), QStringLiteral("*.bmp"), QStringLiteral("*.mp4"),
                                          QStringLiteral("*.3gp"), QStringLiteral("*.wmv"), QStringLiteral("*.avi"),

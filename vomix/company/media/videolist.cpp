@@ -2,6 +2,7 @@
 
 #include "cardphotoviewutil.h"
 #include "downloadcompany.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "httpfile.h"
 #include "objectstoresettings.h"
@@ -258,13 +259,12 @@ void VideoList::doAdd(const QModelIndex &index)
 {
     if (!index.isValid() || index.data(IdRole).toInt() != -1)
         return;
-    const QString lastPath = Fendal::VSetting().getLastPath();
     if (m_addItem) {
         m_model->removeRow(m_addItem->row());
         m_addItem = nullptr;
     }
     const QStringList files =
-            QFileDialog::getOpenFileNames(this, tr("选择文件"), lastPath,
+            FileChooser::openFiles(this, tr("选择文件"), StartFolder::Pictures,
                                           FileFilter::of(tr("格式"), {QStringLiteral("*.mp4"), QStringLiteral("*.3gp"),
                                                                       QStringLiteral("*.wmv")}));
     for (const QString &file : files)
@@ -331,7 +331,7 @@ void VideoList::doUpdate()
     if (!index.isValid() || index.data(IdRole).toString() == QLatin1String("-1"))
         return;
     const QString idText = index.data(IdRole).toString();
-    const QStringList files = QFileDialog::getOpenFileNames(this, tr("选择图片"), Fendal::VSetting().getLastPath(),
+    const QStringList files = FileChooser::openFiles(this, tr("选择图片"), StartFolder::Pictures,
                                                             FileFilter::of(tr("格式"), {QStringLiteral("*.jpg")}));
     if (files.isEmpty() || !index.isValid())
         return;

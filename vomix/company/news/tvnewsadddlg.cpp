@@ -4,6 +4,7 @@
 #include "button.h"
 #include "casedetailview.h"
 #include "editionconfig.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
@@ -186,7 +187,7 @@ void TVNewsAddDlg::reset()
 void TVNewsAddDlg::upload()
 {
     const QStringList files =
-            QFileDialog::getOpenFileNames(this, QStringLiteral("选择上传文件"), QDir::currentPath(),
+            FileChooser::openFiles(this, QStringLiteral("选择上传文件"), StartFolder::Pictures,
                                           FileFilter::of(QString(), {QStringLiteral("*.jpg"), QStringLiteral("*.png")}));
     if (files.isEmpty())
         return;

@@ -3,6 +3,7 @@
 #include "cardphotoviewutil.h"
 #include "certificatedelegate.h"
 #include "companyintroduction.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "photomanager.h"
 #include "publicfunc.h"
@@ -133,13 +134,11 @@ void Certificate::doAdd(const QModelIndex &index)
     // the chooser and the messages after it let answers in: the page holding
     // this list must outlive them
     const CompanyIntroduction::DialogScope inDialog(this);
-    Fendal::VSetting settings;
-    const QString lastPath = settings.getLastPath();
     if (m_addItem) {
         m_model->removeRow(m_addItem->row());
         m_addItem = nullptr;
     }
-    const QStringList files = QFileDialog::getOpenFileNames(this, tr("选择图片"), lastPath,
+    const QStringList files = FileChooser::openFiles(this, tr("选择图片"), StartFolder::Pictures,
                                                             FileFilter::of(tr("格式"), {QStringLiteral("*.jpg")}));
     for (const QString &file : files)
         addFile(file);

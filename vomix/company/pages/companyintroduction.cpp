@@ -7,6 +7,7 @@
 #include "confirmdlg.h"
 #include "downloadmanager.h"
 #include "editionconfig.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
@@ -829,8 +830,8 @@ QString CompanyIntroduction::uploadPicture(const QString &type, const QString &i
     const QString brand = m_brand;
     const QString recordBrand = m_recordBrand;
     Fendal::VSetting setting;
-    const QString chosen = QFileDialog::getOpenFileName(
-            parentWidget(), QStringLiteral("选择图片"), setting.getLastPath(),
+    const QString chosen = FileChooser::openFile(
+            parentWidget(), QStringLiteral("选择图片"), StartFolder::Pictures,
             FileFilter::of(QStringLiteral("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png")}));
     if (chosen.isEmpty() || !PublicFunc::getInstance()->checkPictureLoadable(chosen))
         return id;

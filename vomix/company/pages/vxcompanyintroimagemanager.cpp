@@ -2,6 +2,7 @@
 
 #include "accountstatus.h"
 #include "downloadmanager.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "filehelpers.h"
 #include "imagedownloadinfo.h"
@@ -222,8 +223,8 @@ void VXCompanyIntroImageManager::changeCallback(QNetworkReply *reply)
 
 void VXCompanyIntroImageManager::onAddImageClicked()
 {
-    const QStringList files = QFileDialog::getOpenFileNames(
-            this, tr("选择图片"), QString(), FileFilter::of(QString(), {QStringLiteral("*.jpg"), QStringLiteral("*.png")}));
+    const QStringList files = FileChooser::openFiles(
+            this, tr("选择图片"), StartFolder::Pictures, FileFilter::of(QString(), {QStringLiteral("*.jpg"), QStringLiteral("*.png")}));
     if (files.isEmpty())
         return;
     addImage(files);

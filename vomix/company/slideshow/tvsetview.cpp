@@ -2,6 +2,7 @@
 
 #include "addalbumwidget.h"
 #include "confirmdlg.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
@@ -112,8 +113,8 @@ QString TVSetView::newId(const QString &reply)
 
 void TVSetView::addItem()
 {
-    const QStringList files = QFileDialog::getOpenFileNames(
-            this, tr("选择图片或者视频"), Fendal::VSetting().getLastPath(),
+    const QStringList files = FileChooser::openFiles(
+            this, tr("选择图片或者视频"), StartFolder::Pictures,
             FileFilter::of(tr("格式"), { "*.jpg", "*.jpeg", "*.png", "*.gif", "*.bmp", "*.mp4", "*.3gp", "*.wmv",
                                          "*.avi", "*.rmvb", "*.mkv", "*.mpg" }));
     if (files.isEmpty())

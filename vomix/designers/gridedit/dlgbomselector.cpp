@@ -2,6 +2,7 @@
 
 #include "bomicon.h"
 #include "bomupload.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "httpfile.h"
 #include "photomanager.h"
@@ -98,8 +99,8 @@ void DlgBomSelector::doUploadSystemBom(bool)
     if (catelog.isEmpty())
         return;
     const QString filter = FileFilter::of(QStringLiteral("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png")});
-    const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("选择图片"),
-                                                            Fendal::VSetting().getLastPath(), filter);
+    const QStringList files = FileChooser::openFiles(this, QStringLiteral("选择图片"),
+                                                            StartFolder::Pictures, filter);
     bool all = true;
     for (const QString &file : files) {
         if (!PublicFunc::getInstance()->checkPictureLoadable(file)) {

@@ -8,6 +8,7 @@
 #include "dlgbomselector.h"
 #include "dlgcatelogmanage.h"
 #include "dlgcatelogselector.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "grideditscene.h"
 #include "gridstyle.h"
@@ -1067,8 +1068,8 @@ void GridEditView::doSelBomChanged(QListWidgetItem *item)
     const int catelogId = cmbBomCatelog->currentData().toInt();
     const quint64 shownLoad = bomLoads.latest();
     const QString filter = FileFilter::of(QStringLiteral("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png")});
-    const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("选择图片"),
-                                                            Fendal::VSetting().getLastPath(), filter);
+    const QStringList files = FileChooser::openFiles(this, QStringLiteral("选择图片"),
+                                                            StartFolder::Pictures, filter);
     bool all = true;
     for (const QString &file : files) {
         if (!PublicFunc::getInstance()->checkPictureLoadable(file)) {

@@ -1,6 +1,7 @@
 #include "backsetdlg.h"
 
 #include "button.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "photomanager.h"
 #include "publicfunc.h"
@@ -169,7 +170,7 @@ void BackSetDlg::changeState(int state)
 void BackSetDlg::doUpload()
 {
     // Qt's chooser separates patterns with blanks; "*.jpg;*.png" would match no file
-    QString path = QFileDialog::getOpenFileName(this, tr("选择图片"), Fendal::VSetting().getLastPath(),
+    QString path = FileChooser::openFile(this, tr("选择图片"), StartFolder::Pictures,
                                                 FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png")}));
     if (!PublicFunc::getInstance()->checkPictureLoadable(path))
         return;

@@ -7,6 +7,7 @@
 #include "confirmdlg.h"
 #include "dashlabel.h"
 #include "editionconfig.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "httpfile.h"
 #include "photomanager.h"
@@ -561,7 +562,7 @@ void BrandDlg::addText()
 void BrandDlg::addImage()
 {
     // Qt's chooser separates patterns with blanks
-    const QString path = QFileDialog::getOpenFileName(parentWidget(), tr("选择图片"), VSetting().getLastPath(),
+    const QString path = FileChooser::openFile(parentWidget(), tr("选择图片"), StartFolder::Pictures,
                                                       FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png")}));
     if (PublicFunc::getInstance()->checkPictureLoadable(path))
         uploadImage(path, m_loginMode ? QStringLiteral("0") : QStringLiteral("2"), PublicFunc::Stretch);

@@ -4,6 +4,7 @@
 #include "confirmdlg.h"
 #include "dashlabel.h"
 #include "editionconfig.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "pelmouidialog.h"
 #include "plaintext.h"
@@ -401,7 +402,7 @@ void VXBrandSettingView::changeLogoImage(int type, QWidget *menu)
     if (!currentIndex.isValid())
         return;
     // Qt's chooser separates patterns with blanks
-    const QString file = QFileDialog::getOpenFileName(this, tr("选择图片"), VSetting().getLastPath(),
+    const QString file = FileChooser::openFile(this, tr("选择图片"), StartFolder::Pictures,
                                                       FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png")}));
     if (!PublicFunc::getInstance()->checkPictureLoadable(file))
         return;

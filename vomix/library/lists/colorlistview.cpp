@@ -1,6 +1,7 @@
 #include "colorlistview.h"
 
 #include "colorinfo.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "fittedthumbdelegate.h"
 #include "listmodel.h"
@@ -352,7 +353,7 @@ void ColorListView::bindColor()
     const QString id = m_clickedIndex.data(ListRole::Id).toString();
     const QString filter =
         FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.bmp")});
-    const QString file = QFileDialog::getOpenFileName(this, tr("选择图片"), VSetting().getLastPath(), filter);
+    const QString file = FileChooser::openFile(this, tr("选择图片"), StartFolder::Pictures, filter);
     if (!PublicFunc::getInstance()->checkPictureLoadable(file))
         return;
     const int colourId = m_colourIds.value(row);
@@ -367,7 +368,7 @@ void ColorListView::mutiBindColor()
 {
     const QString filter =
         FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.bmp")});
-    const QStringList files = QFileDialog::getOpenFileNames(this, tr("选择图片"), VSetting().getLastPath(), filter);
+    const QStringList files = FileChooser::openFiles(this, tr("选择图片"), StartFolder::Pictures, filter);
     for (const QString &file : files) {
         if (!PublicFunc::getInstance()->checkPictureLoadable(file))
             continue;

@@ -5,6 +5,7 @@
 #include "colorsettingcache.h"
 #include "colorviewutil.h"
 #include "confirmdlg.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "httpfile.h"
 #include "imageeditorscript.h"
@@ -445,7 +446,7 @@ void ColorView::addFromComp()
         return;
     }
     const QString filter = FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png")});
-    const QStringList files = QFileDialog::getOpenFileNames(m_host, tr("选择图片"), VSetting().getLastPath(), filter);
+    const QStringList files = FileChooser::openFiles(m_host, tr("选择图片"), StartFolder::Pictures, filter);
     if (files.isEmpty())
         return;
     const QString cid = m_cid;

@@ -3,6 +3,7 @@
 #include "button.h"
 #include "detailaddmodel.h"
 #include "detailaddview.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "httpfile.h"
 #include "libraryresources.h"
@@ -248,7 +249,7 @@ void MaterialDetailDlg::removeAddTile()
 
 void MaterialDetailDlg::doAdd()
 {
-    const QStringList files = QFileDialog::getOpenFileNames(this, tr("选择上传文件"), QDir::currentPath(),
+    const QStringList files = FileChooser::openFiles(this, tr("选择上传文件"), StartFolder::Pictures,
                                                             FileFilter::of(QString(), {QStringLiteral("*.jpg"), QStringLiteral("*.png")}));
     if (files.isEmpty())
         return;

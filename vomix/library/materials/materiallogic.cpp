@@ -1,6 +1,7 @@
 #include "materiallogic.h"
 
 #include "bomlogic.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "materiallogicutil.h"
 #include "materialview.h"
@@ -67,7 +68,7 @@ QStringList MaterialLogic::chooseFiles()
     }
     const QString filter =
         FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.bmp")});
-    return QFileDialog::getOpenFileNames(m_widget, tr("选择图片"), VSetting().getLastPath(), filter);
+    return FileChooser::openFiles(m_widget, tr("选择图片"), StartFolder::Pictures, filter);
 }
 
 int MaterialLogic::newMaterial(const QString &file, const QString &name)

@@ -3,6 +3,7 @@
 #include "button.h"
 #include "casedetailview.h"
 #include "factorysuborder.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "mobilephoto.h"
 #include "money.h"
@@ -279,8 +280,8 @@ void OrderRecallWidget::doSave()
 
 void OrderRecallWidget::addFromComputer()
 {
-    const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("选择上传文件"),
-                                                            Fendal::VSetting().getLastPath(),
+    const QStringList files = FileChooser::openFiles(this, QStringLiteral("选择上传文件"),
+                                                            StartFolder::Pictures,
                                                             FileFilter::of(QString(), { QStringLiteral("*.jpg") }));
     for (const QString &file : files) {
         if (PublicFunc::getInstance()->checkPictureLoadable(file))

@@ -3,6 +3,7 @@
 #include "button.h"
 #include "casedetailview.h"
 #include "clientsearchbox.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "mobilephoto.h"
 #include "photomanager.h"
@@ -122,7 +123,7 @@ SendOrderRecallWidget::SendOrderRecallWidget(QWidget *parent)
 void SendOrderRecallWidget::addFromComputer()
 {
     const QStringList files =
-        QFileDialog::getOpenFileNames(this, QStringLiteral("选择上传文件"), Fendal::VSetting().getLastPath(),
+        FileChooser::openFiles(this, QStringLiteral("选择上传文件"), StartFolder::Pictures,
                                       FileFilter::of(QString(), { QStringLiteral("*.jpg") }));
     for (const QString &file : files) {
         if (PublicFunc::getInstance()->checkPictureLoadable(file))

@@ -3,6 +3,7 @@
 #include "button.h"
 #include "cformatfield.h"
 #include "cformatoption.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "httpfile.h"
 #include "keyclick.h"
@@ -332,7 +333,7 @@ void DlgOption::doRowDoubleClicked(const QModelIndex &index)
 void DlgOption::choosePicture(int row)
 {
     const QPointer<CFormatOption> option = rowRecord<CFormatOption>(m_table, row);
-    const QString file = QFileDialog::getOpenFileName(m_table, tr("选择图片"), Fendal::VSetting().getLastPath(),
+    const QString file = FileChooser::openFile(m_table, tr("选择图片"), StartFolder::Pictures,
                                                       FileFilter::of(tr("格式"), {QStringLiteral("*.jpg")}));
     if (!PublicFunc::getInstance()->checkPictureLoadable(file))
         return;

@@ -2,6 +2,7 @@
 
 #include "button.h"
 #include "factoryscreenhead.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "httpfile.h"
 #include "logisticsutil.h"
@@ -126,7 +127,7 @@ QString LogisticsDlg::saveLogistic(const QString &path, const QString &name)
 void LogisticsDlg::doAdd()
 {
     const QStringList files =
-        QFileDialog::getOpenFileNames(this, QStringLiteral("选择图片"), Fendal::VSetting().getLastPath(),
+        FileChooser::openFiles(this, QStringLiteral("选择图片"), StartFolder::Pictures,
                                       FileFilter::of(QStringLiteral("格式"), { QStringLiteral("*.jpg") }));
     bool recorded = false;
     for (const QString &file : files) {

@@ -6,6 +6,7 @@
 #include "bezieritem.h"
 #include "bomlogic.h"
 #include "downloadmanager.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "griddraw.h"
 #include "gridstyle.h"
@@ -874,7 +875,7 @@ void OrderScene::addTextDescriptionAt(const QPointF &p)
 
 void OrderScene::addPictureDescriptionAt(const QPointF &p)
 {
-    QString file = QFileDialog::getOpenFileName(viewWindow(this), tr("描述图片"), QDir::currentPath(),
+    QString file = FileChooser::openFile(viewWindow(this), tr("描述图片"), StartFolder::Pictures,
                                                 FileFilter::of(tr("格式"), {QStringLiteral("*.jpg")}));
     if (file.isEmpty())
         return;

@@ -11,6 +11,8 @@
 #include "editionconfig.h"
 #include "editdlg.h"
 #include "editlogic.h"
+#include "exportnotice.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "gridstyledetail.h"
 #include "httpfile.h"
@@ -1549,13 +1551,14 @@ void MatchDlg::doSave()
 
 void MatchDlg::saveToFile(bool watermark)
 {
-    QString name = QFileDialog::getSaveFileName(this, tr("另存为"), VSetting().getLastPath(),
-                                                FileFilter::of(QStringLiteral("Images"), {QStringLiteral("*.jpg")}));
+    QString name = FileChooser::saveFile(this, tr("另存为"), StartFolder::Exports,
+                                         FileFilter::of(QStringLiteral("Images"), {QStringLiteral("*.jpg")}));
     if (name.isEmpty())
         return;
-    if (!name.contains(QLatin1String(".jpg")))
+    if (!name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive))
         name += QLatin1String(".jpg");
-    m_view->saveImage(name, watermark);
+    const bool written = m_view->saveImage(name, watermark);
+    ExportNotice::tell(window(), name, written);
 }
 
 void MatchDlg::setDefault()

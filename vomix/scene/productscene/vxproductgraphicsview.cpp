@@ -2,6 +2,7 @@
 
 #include "albumdespeditdlg.h"
 #include "editionconfig.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "photomanager.h"
 #include "polygonwdt.h"
@@ -352,7 +353,7 @@ void VXProductGraphicsView::deleteDescription()
 void VXProductGraphicsView::addImageDescription()
 {
     const QPoint p = actionPoint();
-    QString file = QFileDialog::getOpenFileName(this, tr("选择图片"), QDir::currentPath(),
+    QString file = FileChooser::openFile(this, tr("选择图片"), StartFolder::Pictures,
                                                 FileFilter::of(tr("Images"), {QStringLiteral("*.png"), QStringLiteral("*.xpm"),
                                                                               QStringLiteral("*.jpg")}));
     if (file.isEmpty())

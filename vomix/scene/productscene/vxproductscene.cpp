@@ -4,6 +4,8 @@
 #include "albumbaseutil.h"
 #include "downloadmanager.h"
 #include "editdlg.h"
+#include "exportnotice.h"
+#include "filechooser.h"
 #include "imageconversion.h"
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
@@ -962,29 +964,14 @@ void VXProductScene::exportRoomItemToDesktop()
     VXRoomItem *room = roomItem();
     if (!room)
         return;
-    const QString folder = QFileDialog::getExistingDirectory(
-        dialogParent(), tr("选择保存路径"), QStringLiteral("/home"),
-        QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    const QString folder = FileChooser::folder(dialogParent(), tr("选择保存路径"), StartFolder::Exports,
+                                               QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     // Cancelled: nothing to write, and surely not at the root of the drive.
     if (folder.isEmpty())
         return;
     const QString path = Fendal::VPaths::childPath(folder, room->roomId() + QStringLiteral(".jpg"));
     const bool written = renderRoomSnapshot().save(path) && QFileInfo::exists(path);
-    // where no file manager shows it, the user still learns where it went
-    WarnDlg notice(dialogParent());
-    notice.setObjectName(QStringLiteral("exportNotice"));
-    notice.setTitle(tr("提示"));
-    const QFileInfo file(path);
-    if (written) {
-        notice.setText(tr("已导出到：\n%1\n%2").arg(QDir::toNativeSeparators(file.absolutePath()), file.fileName()));
-        notice.hideIcon();
-    } else {
-        notice.setText(tr("导出失败，未能写入：\n%1").arg(QDir::toNativeSeparators(path)));
-    }
-    if (auto *text = notice.findChild<QLabel *>(QStringLiteral("lbContent")))
-        text->setTextFormat(Qt::PlainText);
-    notice.hideCancelButton();
-    notice.exec();
+    ExportNotice::tell(dialogParent(), path, written);
 }
 
 void VXProductScene::exportRoomItemToAlbum()

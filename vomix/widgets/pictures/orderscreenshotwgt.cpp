@@ -1,5 +1,6 @@
 #include "orderscreenshotwgt.h"
 
+#include "filechooser.h"
 #include "filefilter.h"
 #include "photomanager.h"
 #include "vpaths.h"
@@ -298,7 +299,7 @@ void OrderScreenShotWgt::savePixmap()
     QFile::remove(temporary);
     // closed by now: the chooser stays above the window the capture was taken over
     QWidget *owner = parentWidget() ? parentWidget()->window() : window();
-    const QString fileName = QFileDialog::getSaveFileName(owner, QStringLiteral("save"), QDir::currentPath(),
+    const QString fileName = FileChooser::saveFile(owner, QStringLiteral("save"), StartFolder::Exports,
                                                           FileFilter::of(QStringLiteral("Images"),
                                                                          {QStringLiteral("*.jpg"), QStringLiteral("*.png"),
                                                                           QStringLiteral("*.bmp")}));
