@@ -12,6 +12,17 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace {
+int g_loadLimitMs = 15000;
+int g_sayMs = 3000; // as long as a picture shows
+} // namespace
+
+void VideoViewer::setLimits(int loadMs, int sayMs)
+{
+    g_loadLimitMs = loadMs;
+    g_sayMs = sayMs;
+}
+
 VideoViewer::VideoViewer(QWidget *parent)
     : QWidget(parent)
     , m_output(VideoOutput::create(this))
@@ -20,6 +31,8 @@ VideoViewer::VideoViewer(QWidget *parent)
     , m_percent(new PercentViewer(this))
     , m_noVideo(new QLabel(tr("暂无视频"), this))
     , m_errorWatch(new QTimer(this))
+    , m_loadLimit(new QTimer(this))
+    , m_moveOn(new QTimer(this))
 {
     setFocusPolicy(Qt::ClickFocus);
     m_percent->hide();
@@ -40,6 +53,23 @@ VideoViewer::VideoViewer(QWidget *parent)
     connect(m_errorWatch, &QTimer::timeout, this, [this] {
         if (m_player->hasError() && m_output->isVisibleTo(this))
             showCannotPlay();
+    });
+
+    m_loadLimit->setSingleShot(true);
+    connect(m_loadLimit, &QTimer::timeout, this, [this] {
+        if (m_output->isVisibleTo(this))
+            showCannotPlay();
+    });
+    m_moveOn->setSingleShot(true);
+    connect(m_moveOn, &QTimer::timeout, this, [this] {
+        // one repeated on its own stays, saying why
+        if (!m_singleMode)
+            emit _ViewFinished();
+    });
+    // a known length: the video has loaded
+    connect(m_player, &MediaPlayer::durationChanged, this, [this](qint64 duration) {
+        if (duration > 0)
+            m_loadLimit->stop();
     });
 
     connect(m_slider, &QSlider::sliderMoved, this, qOverload<int>(&VideoViewer::SeekBySlider));
@@ -63,6 +93,7 @@ VideoViewer::VideoViewer(QWidget *parent)
 void VideoViewer::ShowItem(QSharedPointer<TVItem> item)
 {
     m_holders.clear();
+    m_moveOn->stop();
     if (!item) {
         m_player->stop();
         showNoVideo();
@@ -75,6 +106,8 @@ void VideoViewer::ShowItem(QSharedPointer<TVItem> item)
         showPlayer(true);
         m_player->openFile(item->file_path);
         m_errorWatch->start();
+        if (m_player->duration() <= 0)
+            m_loadLimit->start(g_loadLimitMs);
         return;
     }
     m_percent->show();
@@ -94,9 +127,11 @@ void VideoViewer::showCannotPlay()
 {
     // a black player says nothing: the word takes its place
     showPlayer(false);
+    m_player->stop();
     m_noVideo->hide();
     m_percent->showCannotPlay();
     m_percent->show();
+    m_moveOn->start(g_sayMs);
 }
 
 void VideoViewer::showNoVideo()
@@ -108,8 +143,10 @@ void VideoViewer::showNoVideo()
 
 void VideoViewer::showPlayer(bool on)
 {
-    if (!on)
+    if (!on) {
         m_errorWatch->stop();
+        m_loadLimit->stop();
+    }
     m_output->setVisible(on);
     m_slider->setVisible(on);
 }
@@ -119,6 +156,8 @@ void VideoViewer::stopPlaying()
     // a download still coming in must not start the video once it is stopped
     m_holders.clear();
     m_errorWatch->stop();
+    m_loadLimit->stop();
+    m_moveOn->stop();
     m_player->stop();
 }
 

@@ -28,6 +28,11 @@ public:
     // Stops the video; one still downloading no longer starts when it is in.
     void stopPlaying();
 
+    // How long a video may take to load before it counts as one that cannot
+    // be played, and how long that is said before the list goes on; tests
+    // shorten them.
+    static void setLimits(int loadMs, int sayMs);
+
     MediaPlayer *player() const { return m_player; }
     QSlider *slider() const { return m_slider; }
     PercentViewer *percentViewer() const { return m_percent; }
@@ -74,6 +79,10 @@ private:
     // A player may give up on a file without changing its state: it is
     // asked now and then while a video is on.
     QTimer *m_errorWatch;
+    // A video that never loads (no length known) is one that cannot be played.
+    QTimer *m_loadLimit;
+    // After "视频无法播放" the list goes on, as after a picture not fetched.
+    QTimer *m_moveOn;
     VXTVShow::Holders m_holders;
 };
 

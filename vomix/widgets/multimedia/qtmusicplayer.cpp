@@ -37,7 +37,8 @@ MusicPlayer::State QtMusicPlayer::state() const
 
 bool QtMusicPlayer::hasError() const
 {
-    return m_player->error() != QMediaPlayer::NoError;
+    // a file that is no media at all may bring no error, only its status
+    return m_player->error() != QMediaPlayer::NoError || m_player->mediaStatus() == QMediaPlayer::InvalidMedia;
 }
 
 QUrl QtMusicPlayer::media() const

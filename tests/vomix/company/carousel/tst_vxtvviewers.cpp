@@ -74,6 +74,8 @@ private slots:
     void videoThatCannotBePlayedSaysSo_data();
     void videoThatCannotBePlayedSaysSo();
     void videoThePlayerQuietlyGivesUpOnSaysSo();
+    void videoThatNeverLoadsSaysSoAndTheListGoesOn_data();
+    void videoThatNeverLoadsSaysSoAndTheListGoesOn();
     void noVideoSaysSo();
     void videosFollowEachOtherInListMode();
     void singleModeRepeatsUntilListModeIsChosen();
@@ -494,6 +496,58 @@ void TestVXTVViewers::videoThePlayerQuietlyGivesUpOnSaysSo()
     QCOMPARE(widget->percentViewer()->progressText(), QString("视频无法播放"));
     QVERIFY(!widget->output()->isVisible());
     QVERIFY(!widget->slider()->isVisible());
+}
+
+void TestVXTVViewers::videoThatNeverLoadsSaysSoAndTheListGoesOn_data()
+{
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("never loads") << false;
+    QTest::newRow("loads") << true;
+}
+
+// A file that is no video may bring no error at all: the player only never
+// learns a length. After a bound it is said as one that cannot be played,
+// and the list goes on to the next, as after a picture not fetched.
+void TestVXTVViewers::videoThatNeverLoadsSaysSoAndTheListGoesOn()
+{
+    QFETCH(bool, loads);
+    VomixTest::FakeMediaPlayers players;
+    VomixTest::FakeVideoOutputs outputs;
+    VideoViewer::setLimits(300, 300);
+    const auto restore = qScopeGuard([] { VideoViewer::setLimits(15000, 3000); });
+    cache("text.mp4");
+    const QString next = cache("next.mp4");
+    QWidget page;
+    VXTVVideoViewer viewer(&page);
+    page.show();
+    viewer.SetViewList(VXTVViewList::fromRows({ row("9", "3", "text.mp4"), row("10", "3", "next.mp4") }));
+    QSignalSpy finished(&viewer, &VXTVViewer::_ViewFinished);
+    viewer.View("9");
+    VideoViewer *widget = viewer.videoViewer();
+    QCOMPARE(players.played.size(), 1);
+    if (loads) {
+        players.last()->setDuration(9000);
+        // a marker after both bounds: nothing was said, nothing moved on
+        QTimer marker;
+        marker.setSingleShot(true);
+        QSignalSpy passed(&marker, &QTimer::timeout);
+        marker.start(1500);
+        QVERIFY(passed.wait(10000));
+        QVERIFY(widget->output()->isVisible());
+        QVERIFY(!widget->percentViewer()->isVisible());
+        QCOMPARE(finished.count(), 0);
+        return;
+    }
+    QTRY_VERIFY(widget->percentViewer()->isVisible());
+    QCOMPARE(widget->percentViewer()->progressText(), QString("视频无法播放"));
+    QVERIFY(!widget->output()->isVisible());
+    QVERIFY(!widget->slider()->isVisible());
+    QCOMPARE(players.last()->state(), MediaPlayer::StoppedState);
+    QTRY_COMPARE(players.played.size(), 2);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(players.played.last(), QUrl::fromLocalFile(next));
+    QVERIFY(widget->output()->isVisible());
+    QVERIFY(!widget->percentViewer()->isVisible());
 }
 
 // With no video at all the viewer says so, instead of an empty black player
