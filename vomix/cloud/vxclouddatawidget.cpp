@@ -1,6 +1,7 @@
 #include "vxclouddatawidget.h"
 
 #include "accountstatus.h"
+#include "filechooser.h"
 #include "filehelpers.h"
 #include "foreachindex.h"
 #include "photomanager.h"
@@ -38,6 +39,8 @@ VXCloudDataWidget::VXCloudDataWidget(QWidget *parent)
     m_filter->setSourceModel(m_fileModel);
     m_catelogModel = new VXCloudFileCatelogModel(m_directoryView);
     connect(m_catelogModel, &VXCloudFileCatelogModel::failed, this,
+            [this](const QString &message) { WarnDlg::inform(message, window()); });
+    connect(m_fileModel, &VXCloudFileModel::failed, this,
             [this](const QString &message) { WarnDlg::inform(message, window()); });
     m_listView->setModel(m_filter);
     m_listView->setFileModel(m_fileModel);
@@ -174,7 +177,7 @@ QString VXCloudDataWidget::currentDirId() const
 
 void VXCloudDataWidget::uploadBtnClicked()
 {
-    const QStringList files = QFileDialog::getOpenFileNames(this, tr("选择需要上传的文件"));
+    const QStringList files = FileChooser::openFiles(this, tr("选择需要上传的文件"), StartFolder::Documents);
     if (files.isEmpty())
         return;
     // every chosen file goes to the folder current at the click

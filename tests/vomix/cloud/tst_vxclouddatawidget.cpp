@@ -393,10 +393,10 @@ private slots:
             const QString done = rename ? QStringLiteral("renameDirDone") : QStringLiteral("deleteDirDone");
             QTRY_COMPARE(messages.lines.filter(done).size(), 1);
             QCOMPARE(shownNames(drive.catelogModel()), after);
-            // and said
+            // and said: a bare "no" is no words for the user
             QTRY_COMPARE(warnings.messages,
                          QStringList{ (rename ? QStringLiteral("重命名目录失败：") : QStringLiteral("删除目录失败："))
-                                      + QStringLiteral("no") });
+                                      + QStringLiteral("服务器拒绝了请求") });
         }
     }
 
@@ -493,6 +493,64 @@ private slots:
                 QVERIFY(!request.path.contains(QLatin1String("deleteFile")));
             QCOMPARE(drive.fileModel()->rowCount(), 1);
         }
+    }
+
+    // A file's delete that did not happen is said with its reason; the file stays.
+    void aFailedFileDeleteIsSaid_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("refused") << int(FakeMakerService::Reply::Answer) << 200 << envelope("文件已被共享")
+                                 << QStringLiteral("删除文件失败：文件已被共享");
+        QTest::newRow("refused without words") << int(FakeMakerService::Reply::Answer) << 200 << envelope("no")
+                                               << QStringLiteral("删除文件失败：服务器拒绝了请求");
+        QTest::newRow("service away") << int(FakeMakerService::Reply::Drop) << 200 << QByteArray()
+                                      << QStringLiteral("删除文件失败：连接中断");
+        QTest::newRow("error page") << int(FakeMakerService::Reply::Answer) << 502 << QByteArray("<html>bad gateway</html>")
+                                    << QStringLiteral("删除文件失败：服务器出错（502）");
+    }
+
+    void aFailedFileDeleteIsSaid()
+    {
+        QFETCH(int, action);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, said);
+        m_service.onPath(kCloud + "getAllFile",
+                         FakeMakerService::json(envelope("yes", "[{\"id\":7,\"cid\":\"2\",\"name\":\"plan.docx\","
+                                                                "\"file_url\":\"files/plan.docx\"}]")));
+        FakeMakerService::Reply reply = FakeMakerService::json(body, status);
+        reply.action = FakeMakerService::Reply::Action(action);
+        m_service.onPath(kCloud + "deleteFile/", reply);
+        VXCloudDataWidget drive;
+        loaded(drive);
+        drive.resize(900, 700);
+        drive.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        QTRY_COMPARE(drive.fileModel()->rowCount(), 1);
+        auto *list = drive.findChild<VXCloudFileView *>("listView");
+        const QPoint tile = list->visualRect(drive.filterModel()->index(0, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, tile);
+        DialogAnswerer answers;
+        answers.answerNext([](QWidget *w) {
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                for (QAbstractButton *button : box->buttons()) {
+                    if (button->text() == QStringLiteral("确定"))
+                        QTest::mouseClick(button, Qt::LeftButton);
+                }
+            }
+            if (w->isVisible())
+                w->close();
+        });
+        WarnAnswerer warnings;
+        if (said.endsWith(QStringLiteral("服务器拒绝了请求")))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no")));
+        PopupAnswerer::contextMenuAt(list->viewport(), tile, QStringLiteral("删除"));
+        QTRY_COMPARE_WITH_TIMEOUT(warnings.messages, QStringList{ said }, 20000);
+        QCOMPARE(drive.fileModel()->rowCount(), 1);
+        QTRY_VERIFY(list->isEnabled());
     }
 
     // A folder's delete the service refuses is said over the drive.

@@ -5,6 +5,7 @@
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
 #include "photomanager.h"
+#include "replyfailure.h"
 #include "vcommand.h"
 #include "vjson.h"
 #include "vnetwork.h"
@@ -186,10 +187,20 @@ QNetworkReply *VXCloudFileModel::deleteCloudFile(const QModelIndexList &indexes)
 bool VXCloudFileModel::deleteCloudFileFinished(QNetworkReply *reply)
 {
     const Pending pending = m_pending.value(reply);
+    const QString text = QString::fromUtf8(reply->readAll());
     bool ok = false;
-    const QVariantMap answer = readFileReply(reply, ok);
+    const QVariant parsed = reply->error() == QNetworkReply::NoError ? parse(text, ok) : QVariant();
+    const QVariantMap answer = ok && parsed.type() == QVariant::Map ? parsed.toMap() : QVariantMap();
     if (fileReplyMsg(answer) != QLatin1String("yes")) {
-        qDebug() << "[VXCloudFileModel::deleteCloudFileFinished] " << fileReplyMsg(answer);
+        qDebug() << "[VXCloudFileModel::deleteCloudFileFinished] " << reply->error() << text.left(200);
+        if (!ReplyFailure::cancelled(reply)) {
+            // the service's words where it gave some, else why none came
+            const QString words = fileReplyMsg(answer);
+            emit failed(tr("删除文件失败：")
+                        + (reply->error() != QNetworkReply::NoError || words.isEmpty()
+                                   ? ReplyFailure::reason(reply, text)
+                                   : ReplyFailure::reason(words)));
+        }
         return false;
     }
     // rows still here, bottom first so the others keep their places

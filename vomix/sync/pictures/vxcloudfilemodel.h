@@ -44,6 +44,10 @@ public slots:
     void changeDirectoryDone(QNetworkReply *reply);
     void downloadFile(const QModelIndex &index);
 
+signals:
+    // A change the service did not make, in words for the user.
+    void failed(const QString &message);
+
 private:
     struct Pending
     {
