@@ -13,6 +13,7 @@
 #include "photoshowdlgutil.h"
 #include "productview.h"
 #include "publicfunc.h"
+#include "replyfailure.h"
 #include "roomview.h"
 #include "searchbox.h"
 #include "sendguard.h"
@@ -671,15 +672,13 @@ void PhotoShowDlg::doUpdate()
 
 void PhotoShowDlg::updateDown(QString ret)
 {
-    // the outcome is told, not asked: OK only
+    // the outcome is told, not asked: OK only, in the program's notice; a
+    // refusal says why
     const bool done = ret == QLatin1String("yes");
     WarnDlg message(this);
     message.setTitle(tr("提示"));
     message.hideCancelButton();
-    // a success is news, not a warning: no warning sign on it
-    if (done)
-        message.hideIcon();
-    message.setText(done ? tr("图库更新成功!") : tr("图库更新失败!"));
+    message.setText(done ? tr("图库更新成功!") : tr("图库更新失败：%1").arg(ReplyFailure::reason(ret)));
     message.exec();
 }
 

@@ -591,9 +591,12 @@ void TestPhotoShowDlg::publishing_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("warning");
     QTest::newRow("answered no") << false << QByteArray() << QString() << false;
-    QTest::newRow("yes") << true << QByteArray("yes") << "图库更新成功!" << false;
-    QTest::newRow("yes and a line break") << true << QByteArray("yes\n") << "图库更新失败!" << true;
-    QTest::newRow("refused") << true << QByteArray("no") << "图库更新失败!" << true;
+    QTest::newRow("yes") << true << QByteArray("yes") << "图库更新成功!" << true;
+    QTest::newRow("yes and a line break") << true << QByteArray("yes\n") << "图库更新失败：服务器拒绝了请求" << true;
+    QTest::newRow("refused") << true << QByteArray("no") << "图库更新失败：服务器拒绝了请求" << true;
+    QTest::newRow("refused with words") << true << QByteArray("{\"flag\":\"no\",\"msg\":\"图库正在同步\"}")
+                                        << "图库更新失败：图库正在同步" << true;
+    QTest::newRow("error page") << true << QByteArray("<html>502</html>") << "图库更新失败：服务器出错" << true;
 }
 
 void TestPhotoShowDlg::publishing()
@@ -628,7 +631,7 @@ void TestPhotoShowDlg::publishing()
     QTRY_COMPARE(messages.texts, QStringList{message});
     // the outcome is told, nothing is asked
     QVERIFY2(messages.withCancel.isEmpty(), qPrintable(messages.withCancel.join('|')));
-    // a success is a notice; only a failure comes with the warning sign
+    // told in the program's one notice, success and failure alike
     QCOMPARE(messages.withWarningSign, warning ? QStringList{message} : QStringList());
     QCOMPARE(m_service->requestCount(), 1);
     const FakeMakerService::Request request = m_service->lastRequest();
