@@ -537,6 +537,7 @@ void VXBrandSettingView::changeImageDone(bool succeed)
 void VXBrandSettingView::addBrand()
 {
     VXDialog dialog(window());
+    dialog.setWindowTitle(tr("添加品牌"));
     dialog.setName(QStringLiteral("$new"), brandNames());
     // the field starts empty, with the hint behind it, not as text to type over
     if (auto *name = dialog.findChild<QLineEdit *>()) {
@@ -563,6 +564,8 @@ void VXBrandSettingView::renameBrand()
         return;
     const QString oldName = currentIndex.data(Qt::DisplayRole).toString();
     VXDialog dialog(window());
+    dialog.setWindowTitle(tr("重命名品牌"));
+    // the name as it is, to be edited
     dialog.setName(oldName, brandNames());
     if (dialog.exec() != QDialog::Accepted)
         return;

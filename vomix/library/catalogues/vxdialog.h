@@ -10,9 +10,10 @@ class QLineEdit;
 class QPushButton;
 class TitleBar;
 
-// The small "目录" dialog of the catalogue tree and of the brands: a name to
-// enter (refused when another one has it) or a message to confirm. Given
-// its window it lies inside it, under the program's caption bar.
+// The small name dialog of the catalogue tree ("目录", its caption unless the
+// window title names what it does) and of the brands: a name to enter
+// (refused when another one has it) or a message to confirm. Given its
+// window it lies inside it, under the program's caption bar.
 class VXDialog : public ModalDialog
 {
     Q_OBJECT

@@ -113,6 +113,9 @@ WarnDlg::WarnDlg(QWidget *parent)
     setModal(true);
     m_lbContent->setWordWrap(true);
     m_title->setDialogMode(1);
+    // one caption for the program's questions and messages; a dialog that
+    // is about something else names it
+    m_title->setTitle(tr("提示"));
     m_title->hideHelpButton();
     m_title->hideMinButton();
     // Tab walks the answers and the focus ring shows which one Return takes

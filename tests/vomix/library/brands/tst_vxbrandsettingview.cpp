@@ -13,6 +13,7 @@
 #include "screenchecks.h"
 #include "testpictures.h"
 #include "tiplabel.h"
+#include "titlebar.h"
 #include "vnetwork.h"
 #include "vxbrandlistviewdelegate.h"
 #include "vsetting.h"
@@ -27,6 +28,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPainter>
+#include <QTextDocumentFragment>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -474,12 +476,16 @@ private slots:
         m_service.clearRequests();
 
         DialogAnswerer answerer;
-        answerer.answerNext([](QWidget *w) {
+        QString caption;
+        answerer.answerNext([&caption](QWidget *w) {
+            caption = QTextDocumentFragment::fromHtml(w->findChild<TitleBar *>()->title()).toPlainText();
             w->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral("丙&新"));
             QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btn_yes")), Qt::LeftButton);
         });
         click(view, "btn_addBrand");
         QCOMPARE(answerer.pending(), 0);
+        // titled for what it does
+        QCOMPARE(caption, QStringLiteral("添加品牌"));
         QCOMPARE(tip(view), added ? QStringLiteral("添加成功") : QStringLiteral("添加失败"));
 
         int inserts = 0, changes = 0;
@@ -510,11 +516,19 @@ private slots:
         QVERIFY(showAndLoad(view));
         QSignalSpy renamed(&view, &VXBrandSettingView::brandRenamed);
         DialogAnswerer answerer;
-        answerer.answerNext([](QWidget *w) {
-            w->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral("丁"));
+        QString caption;
+        QString offered;
+        answerer.answerNext([&caption, &offered](QWidget *w) {
+            caption = QTextDocumentFragment::fromHtml(w->findChild<TitleBar *>()->title()).toPlainText();
+            auto *name = w->findChild<QLineEdit *>(QStringLiteral("lineEdit"));
+            offered = name->text();
+            name->setText(QStringLiteral("丁"));
             QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btn_yes")), Qt::LeftButton);
         });
         click(view, "btn_rename");
+        // titled for what it does, the brand's name there to edit
+        QCOMPARE(caption, QStringLiteral("重命名品牌"));
+        QCOMPARE(offered, QStringLiteral("甲"));
         QCOMPARE(tip(view), QStringLiteral("修改成功"));
         QCOMPARE(renamed.count(), 1);
         QCOMPARE(renamed.at(0), (QVariantList{QStringLiteral("甲"), QStringLiteral("丁")}));
