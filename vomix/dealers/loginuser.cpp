@@ -24,12 +24,16 @@ LoginUser::LoginUser(QWidget *parent)
 
     m_btTime = new Button(this);
     m_btTime->setObjectName(QStringLiteral("btTime"));
-    m_btTime->setFixedWidth(100);
+    // the rest of the row: a date with its time keeps to one line, where a
+    // narrow button wrapped it and the row's height cut its second line
+    m_btTime->setMinimumWidth(100);
+    m_btTime->setMaximumWidth(QWIDGETSIZE_MAX);
+    m_btTime->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_btTime->setTextColor(QStringLiteral("white"));
     // the same letters as the name beside it, so both sit on one line
     m_btTime->setStyleSheet(QStringLiteral("font-size : 13px"));
     m_btTime->setText(tr("时间"));
-    row->addWidget(m_btTime);
+    row->addWidget(m_btTime, 1);
 
     connect(m_btName, &Button::clicked, this, &LoginUser::sClicked);
     connect(m_btTime, &Button::clicked, this, &LoginUser::sClicked);

@@ -1,5 +1,6 @@
 #include "recentloginwidget.h"
 
+#include "backonescape.h"
 #include "button.h"
 #include "customeractivity.h"
 #include "loginuser.h"
@@ -106,6 +107,8 @@ RecentLoginWidget::RecentLoginWidget(int mode, QWidget *parent)
     }
 
     connect(btnClose, &Button::clicked, this, &RecentLoginWidget::sClose);
+    // Escape closes the panel as its close button does
+    BackOnEscape::install(this, [this] { emit sClose(); });
     connect(m_moreLink, &Button::clicked, this, &RecentLoginWidget::showCustomerActivity);
 }
 

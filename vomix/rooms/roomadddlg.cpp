@@ -72,6 +72,9 @@ RoomAddDlg::RoomAddDlg(QWidget *parent)
 void RoomAddDlg::setupUi()
 {
     setObjectName(QStringLiteral("RoomAddDlg"));
+    // it lies in its window: its edges and any row it leaves empty are its
+    // own grey, never the page under it
+    setStyleSheet(QStringLiteral("#RoomAddDlg{background-color: rgb(194, 194, 194);}"));
     resize(600, 400);
     setMinimumSize(600, 400);
     setWindowTitle(QStringLiteral("Form"));
@@ -94,9 +97,13 @@ void RoomAddDlg::setupUi()
     auto *right = new QVBoxLayout;
     right->setObjectName(QStringLiteral("verticalLayout"));
     right->setSpacing(0);
-    auto *top = new QHBoxLayout;
+    // the 全选 row, gone as a whole where one room is chosen
+    m_topRow = new QWidget(this);
+    m_topRow->setObjectName(QStringLiteral("topRow"));
+    auto *top = new QHBoxLayout(m_topRow);
     top->setObjectName(QStringLiteral("topLayout"));
     top->setSpacing(0);
+    top->setContentsMargins(0, 0, 0, 0);
     top->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_ckbAll = new QCheckBox(tr("全选"), this);
     m_ckbAll->setObjectName(QStringLiteral("m_ckbAll"));
@@ -104,7 +111,7 @@ void RoomAddDlg::setupUi()
     m_ckbAll->setStyleSheet(QStringLiteral("font: 75 9pt \"微软雅黑\";color: rgb(197, 197, 197);"));
     top->addWidget(m_ckbAll);
     top->addItem(new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    right->addLayout(top);
+    right->addWidget(m_topRow);
     m_view = new RoomAddView(this);
     m_view->setObjectName(QStringLiteral("m_view"));
     right->addWidget(m_view);
@@ -180,6 +187,7 @@ void RoomAddDlg::setSelection(const QString &ids, const QString &names)
 void RoomAddDlg::setMultiSelect(bool on)
 {
     m_lbBottom->setVisible(on);
+    m_topRow->setVisible(on);
     m_ckbAll->setVisible(on);
     m_view->setMultiSelect(on);
     if (!on)

@@ -54,6 +54,7 @@ private:
     TitleBar *m_title = nullptr;
     Catelog *m_catelog = nullptr;
     QCheckBox *m_ckbAll = nullptr;
+    QWidget *m_topRow = nullptr;
     RoomAddView *m_view = nullptr;
     QWidget *m_lbBottom = nullptr;
     Button *m_btnMaterial = nullptr;

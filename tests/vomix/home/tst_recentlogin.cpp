@@ -11,6 +11,7 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QApplication>
 #include <QDesktopWidget>
 #include <QLayout>
 #include <QPainter>
@@ -40,6 +41,8 @@ private slots:
     void rowsAndLinkOpenOneActivityScreen();
     void failedListEmptiesItsTab();
     void closeButtonAsksToHide();
+    void escapeAsksToHide();
+    void rowTimeShowsWhole();
 
     void thirdLabel_data();
     void thirdLabel();
@@ -292,6 +295,40 @@ void TestRecentLogin::closeButtonAsksToHide()
     QSignalSpy closed(&panel, &RecentLoginWidget::sClose);
     QTest::mouseClick(panel.findChild<Button *>("btnClose"), Qt::LeftButton);
     QCOMPARE(closed.count(), 1);
+}
+
+// Escape closes the panel as its close button does.
+void TestRecentLogin::escapeAsksToHide()
+{
+    RecentLoginWidget panel(0, nullptr);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus == &panel || panel.isAncestorOf(focus));
+    QSignalSpy closed(&panel, &RecentLoginWidget::sClose);
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QCOMPARE(closed.count(), 1);
+}
+
+// A dealer's date and time keep to one line of the row, whole: a narrow
+// time column wrapped them and the row's height cut the second line.
+void TestRecentLogin::rowTimeShowsWhole()
+{
+    m_service->onCommand("load_recent_clients",
+                         FakeMakerService::json(R"([{"uid":"3","cid":"30","username":"东区店","time":"2026-12-17 10:20:30"}])"));
+    RecentLoginWidget panel(0, nullptr);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.loadData();
+    QTRY_COMPARE_WITH_TIMEOUT(panel.findChildren<LoginUser *>().size(), 1, 15000);
+    LoginUser *row = panel.findChildren<LoginUser *>().first();
+    QTRY_VERIFY(row->isVisible());
+    Button *time = row->timeButton();
+    const QFontMetrics metrics(time->font());
+    const QString text = QStringLiteral("2026-12-17 10:20:30");
+    QTRY_VERIFY2(metrics.horizontalAdvance(text) <= time->width(),
+             qPrintable(QStringLiteral("%1 px for %2 px of text").arg(time->width()).arg(metrics.horizontalAdvance(text))));
+    QVERIFY(metrics.height() <= time->height());
 }
 
 void TestRecentLogin::thirdLabel_data()

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFrame>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
@@ -55,6 +56,8 @@ private slots:
     void waitCursorGoesHoweverTheLoadEnds();
     void onlyTheLastCategoryFills();
     void pickerOverItsWindowHoldsIt();
+    void pickerShowsNothingOfThePageUnderIt_data();
+    void pickerShowsNothingOfThePageUnderIt();
     void keysStartOnTheFirstCategory_data();
     void keysStartOnTheFirstCategory();
     void keysAnswer_data();
@@ -403,6 +406,43 @@ void TestRoomAddDlg::pickerOverItsWindowHoldsIt()
     // answered, the window takes clicks again
     QTest::mouseClick(other, Qt::LeftButton);
     QCOMPARE(clicked.count(), 1);
+}
+
+void TestRoomAddDlg::pickerShowsNothingOfThePageUnderIt_data()
+{
+    QTest::addColumn<bool>("several");
+    QTest::newRow("选择场景, one room") << false;
+    QTest::newRow("添加图片, several") << true;
+}
+
+// The picker lies in its window: none of the page under it shows through,
+// not where the hidden 全选 row was, nor at its edges.
+void TestRoomAddDlg::pickerShowsNothingOfThePageUnderIt()
+{
+    QFETCH(bool, several);
+    QWidget window;
+    window.setGeometry(200, 100, 1000, 700);
+    // the page: its own colour, which the picker does not inherit
+    auto *page = new QFrame(&window);
+    page->setGeometry(window.rect());
+    page->setStyleSheet(QStringLiteral("background-color: magenta;"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    RoomAddDlg picker(&window);
+    picker.setMultiSelect(several);
+    picker.show();
+    QTRY_VERIFY(picker.isVisible());
+    QCOMPARE(picker.allBox()->isVisible(), several);
+    const QImage shot = window.grab(picker.geometry()).toImage();
+    QRect through;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y) == QColor(Qt::magenta))
+                through |= QRect(x, y, 1, 1);
+    QVERIFY2(through.isEmpty(), qPrintable(QStringLiteral("the page shows at %1,%2 %3x%4")
+                                                   .arg(through.x()).arg(through.y())
+                                                   .arg(through.width()).arg(through.height())));
+    picker.close();
 }
 
 void TestRoomAddDlg::keysStartOnTheFirstCategory_data()
