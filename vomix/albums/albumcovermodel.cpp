@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QSet>
 
 #include <algorithm>
 
@@ -140,13 +141,23 @@ bool AlbumCoverModel::removeAlbums(const QModelIndexList &indexes)
                                                            .add(QStringLiteral("id"), ids.join(QLatin1Char(','))));
     if (reply != QLatin1String("yes"))
         return false;
+    // The albums that stay: a name entry of an older dealer list is taken
+    // out only where it can name no album of theirs, as an id or a name.
+    QSet<QString> kept;
+    for (int row = 0; row < rowCount(); ++row) {
+        const QString id = item(row)->data(IdRole).toString();
+        if (isAlbumId(id) && !ids.contains(id))
+            kept << id << item(row)->data(Qt::DisplayRole).toString();
+    }
     const QString factoryId = Fendal::VSetting().value(QStringLiteral("id")).toString();
     for (int k = 0; k < albums.size(); ++k) {
         runAlbumCommand("album-dolmu", VCommand(QStringLiteral("delete_album_cover_ex"))
                                                .add(QStringLiteral("aid"), ids.at(k))
                                                .add(QStringLiteral("factroyId"), factoryId));
         PublicFunc::removeAlbumCover(ids.at(k));
-        PublicFunc::removeAlbumFromClients(names.at(k));
+        PublicFunc::removeAlbumFromClients(ids.at(k));
+        if (!kept.contains(names.at(k)))
+            PublicFunc::removeAlbumFromClients(names.at(k));
         // rows are found again: the earlier removals moved them
         if (albums.at(k).isValid())
             removeRow(albums.at(k).row());

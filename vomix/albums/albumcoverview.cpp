@@ -8,6 +8,7 @@
 #include "albumutilholder.h"
 #include "confirmdlg.h"
 #include "editionconfig.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "folderopener.h"
 #include "httpfile.h"
@@ -42,6 +43,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QScreen>
+#include <QSet>
 
 using Fendal::VCommand;
 using Fendal::VNetwork;
@@ -142,13 +144,18 @@ void AlbumCoverView::fill(const QString &coverListText, bool keepAllowedOnly)
     const QString allowed = setting("albums");
     const QString ownUid = setting("uid");
     const bool factory = VSetting().isFactory();
+    // an entry that is one of these ids names that album, never another
+    // album that bears it as its name
+    QSet<QString> albumIds;
+    for (const QVariant &element : covers)
+        albumIds.insert(element.toMap().value(QStringLiteral("id")).toString());
     WaitCursor wait;
     for (const QVariant &element : covers) {
         const QVariantMap cover = element.toMap();
         const QString id = cover.value(QStringLiteral("id")).toString();
         const QString name = cover.value(QStringLiteral("name")).toString();
         const QString uid = cover.value(QStringLiteral("uid")).toString();
-        if (keepAllowedOnly && !factory && !AlbumGrant::gives(allowed, id, name) && uid != ownUid)
+        if (keepAllowedOnly && !factory && !AlbumGrant::gives(allowed, id, name, albumIds) && uid != ownUid)
             continue;
         const QString thumbUrl = cover.value(QStringLiteral("thumb_url")).toString();
         const QString cacheFile = PhotoManager::cachePathForUrl(thumbUrl);
@@ -337,21 +344,25 @@ void AlbumCoverView::addAlbum()
         m_tip->hide();
         dialog.setText(name);
     }
-    PublicFunc::insertAlbumCover(reply.trimmed(), name);
-    PublicFunc::addAlbumToClients(name);
+    // the dealers' lists give albums by id: a name may be another album's
+    // id ("501") or be borne by two albums
+    const QString id = reply.trimmed();
+    PublicFunc::insertAlbumCover(id, name);
+    PublicFunc::addAlbumToClients(id);
     loadData();
-    syncAlbumToDealers(setting("uid"), name);
+    syncAlbumToDealers(setting("uid"), id);
     m_tip->hide();
 }
 
-void AlbumCoverView::syncAlbumToDealers(const QString &uid, const QString &name)
+void AlbumCoverView::syncAlbumToDealers(const QString &uid, const QString &albumId)
 {
     QString reply;
     {
         WaitCursor wait;
+        // the entry each dealer's list gains: the album's id
         reply = VNetwork::getInstance(QStringLiteral("album-dolmu"))
                         ->runCmd(VCommand(QStringLiteral("add_album_cover_to_client"))
-                                         .add(QStringLiteral("name"), name)
+                                         .add(QStringLiteral("name"), albumId)
                                          .add(QStringLiteral("uid"), uid));
     }
     if (reply != QLatin1String("yes")) {
@@ -553,7 +564,7 @@ void AlbumCoverView::exportAlbum()
     if (document.isNull())
         return;
     const QVariantList pages = document.toVariant().toMap().value(QStringLiteral("album")).toList();
-    const QString chosen = QFileDialog::getExistingDirectory(this, tr("请选择导出路径...", "./"), QString(),
+    const QString chosen = FileChooser::folder(this, tr("请选择导出路径...", "./"), StartFolder::Exports,
                                                              QFileDialog::ShowDirsOnly);
     // a cancelled dialog is no folder: nothing is written
     if (chosen.isEmpty())
@@ -644,7 +655,7 @@ void AlbumCoverView::setServiceCover(const QString &id, const QString &url)
 
 void AlbumCoverView::setCoverClicked()
 {
-    const QString file = QFileDialog::getOpenFileName(this, tr("选择图片"), VSetting().getLastPath(),
+    const QString file = FileChooser::openFile(this, tr("选择图片"), StartFolder::Pictures,
                                                       FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png")}));
     if (file.isEmpty())
         return;

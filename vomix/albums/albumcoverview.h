@@ -71,7 +71,7 @@ protected:
 
 private:
     void fill(const QString &coverListText, bool keepAllowedOnly);
-    void syncAlbumToDealers(const QString &uid, const QString &name);
+    void syncAlbumToDealers(const QString &uid, const QString &albumId);
     void renameServiceCover(const QString &id, const QString &name);
     // Runs the name dialog until it is cancelled or takes a name that is
     // neither empty nor that of another album listed (all but `ownId`).

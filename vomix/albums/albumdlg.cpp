@@ -15,6 +15,7 @@
 #include "button.h"
 #include "confirmdlg.h"
 #include "editionconfig.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "filehelpers.h"
 #include "folderopener.h"
@@ -22,6 +23,7 @@
 #include "imageload.h"
 #include "mainwindowutil.h"
 #include "naturalorder.h"
+#include "pagetextcache.h"
 #include "photomanager.h"
 #include "publicfunc.h"
 #include "qrcodewidget.h"
@@ -301,6 +303,15 @@ void AlbumDlg::setupData(QString text)
     m_catalogue->setPageCount(2 * m_pictures.size());
 }
 
+// Each picture is a spread of two pages, and bears its own page number: the
+// caption gives both, so that it agrees with what the picture says.
+void AlbumDlg::showPageNumber()
+{
+    const QString text = tr("第%1页 · %2/%3").arg(m_currentIndex + 1).arg(2 * m_currentIndex + 1).arg(2 * m_currentIndex + 2);
+    m_pageLabel->setText(text);
+    m_pageLabel->setFixedWidth(qMax(80, m_pageLabel->fontMetrics().horizontalAdvance(text) + 16));
+}
+
 QString AlbumDlg::pictureText(int index, const char *key) const
 {
     return m_pictures.value(index).toMap().value(QLatin1String(key)).toString();
@@ -319,8 +330,7 @@ void AlbumDlg::showCurrentPage()
         m_currentPictureUrl.clear();
         return;
     }
-    m_pageLabel->setText(QString::number(2 * m_currentIndex + 1) + QLatin1Char('/')
-                         + QString::number(2 * m_currentIndex + 2));
+    showPageNumber();
     m_currentPictureId = pictureText(m_currentIndex, "id");
     m_currentPictureUrl = pictureText(m_currentIndex, "file_url");
     const QString path = PhotoManager::cachePathForUrl(m_currentPictureUrl);
@@ -419,8 +429,20 @@ void AlbumDlg::loadAreas()
 
 void AlbumDlg::loadDescriptions()
 {
+    // offline the texts come from what the account saw online; online
+    // every answer is kept for that, and a failed one falls back to it
+    if (PhotoManager::offline()) {
+        setupDesp(PageTextCache::read(m_currentPictureId));
+        return;
+    }
     m_holder->util()->setId(m_currentPictureId);
-    setupDesp(m_holder->request(122));
+    const QString text = m_holder->request(122);
+    if (QJsonDocument::fromJson(text.toUtf8()).isArray()) {
+        PageTextCache::keep(m_currentPictureId, text);
+        setupDesp(text);
+    } else {
+        setupDesp(PageTextCache::read(m_currentPictureId));
+    }
 }
 
 void AlbumDlg::setupArea(QString text)
@@ -766,8 +788,7 @@ void AlbumDlg::removePage(int index)
     } else if (index != m_currentIndex) {
         if (index < m_currentIndex)
             --m_currentIndex;
-        m_pageLabel->setText(QString::number(2 * m_currentIndex + 1) + QLatin1Char('/')
-                             + QString::number(2 * m_currentIndex + 2));
+        showPageNumber();
     } else if (m_currentIndex == m_pictures.size()) {
         preClicked();
     } else {
@@ -778,31 +799,48 @@ void AlbumDlg::removePage(int index)
 
 void AlbumDlg::pageUploadsOver(const QString &batch, const QStringList &stored, const QStringList &failed)
 {
-    Q_UNUSED(stored)
-    if (!m_pageBatches.removeOne(batch) || failed.isEmpty())
+    Q_UNUSED(failed)
+    if (!m_pageBatches.removeOne(batch))
         return;
-    // the upload queue takes each page back on the server; here it leaves the list
-    for (const QString &key : failed) {
-        for (int i = 0; i < m_pictures.size(); ++i) {
-            if (pictureText(i, "file_url") == key) {
-                removePage(i);
-                break;
-            }
+    // a page whose picture was not stored never joins; the upload queue
+    // takes it back on the server and its failure list says why
+    const QStringList keys = m_batchKeys.take(batch);
+    const QString afterId = m_batchAfter.take(batch);
+    int at = afterId.isEmpty() ? 0 : m_pictures.size();
+    for (int i = 0; i < m_pictures.size() && !afterId.isEmpty(); ++i) {
+        if (pictureText(i, "id") == afterId) {
+            at = i + 1;
+            break;
         }
     }
+    const bool wasEmpty = m_pictures.isEmpty();
+    int added = 0;
+    for (const QString &key : keys) {
+        const QVariantMap page = m_waitingPages.take(key);
+        if (stored.contains(key) && !page.isEmpty()) {
+            m_pictures.insert(at + added, page);
+            ++added;
+        }
+    }
+    if (added == 0)
+        return;
     m_holder->clearCache(3, m_albumId);
+    const int last = at + added - 1;
+    if (wasEmpty) {
+        m_currentIndex = last;
+        showCurrentPage();
+    } else {
+        if (at <= m_currentIndex)
+            m_currentIndex += added;
+        moveToPage(last);
+    }
     refreshStrip();
-    WarnDlg dialog(this);
-    dialog.setTitle(tr("提示"));
-    dialog.setText(tr("%1张图片上传失败，未添加到画册，请检查网络后重新添加").arg(failed.size()));
-    dialog.hideCancelButton();
-    dialog.exec();
 }
 
 void AlbumDlg::addClicked()
 {
     Fendal::VSetting setting;
-    QStringList files = QFileDialog::getOpenFileNames(this, tr("选择图片"), setting.getLastPath(),
+    QStringList files = FileChooser::openFiles(this, tr("选择图片"), StartFolder::Pictures,
                                                       FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png")}));
     if (files.isEmpty())
         return;
@@ -825,9 +863,11 @@ void AlbumDlg::addClicked()
     connect(queue, &UploadThread::sBatchOver, this, &AlbumDlg::pageUploadsOver,
             Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     m_pageBatches << batch;
+    m_batchAfter.insert(batch, m_currentIndex >= 0 && m_currentIndex < m_pictures.size()
+                                       ? pictureText(m_currentIndex, "id")
+                                       : QString());
     for (const QString &file : qAsConst(files))
         addPicture(file, batch);
-    refreshStrip();
     UploadThread::getInstance()->startUpload();
     wait->close();
     delete wait;
@@ -835,9 +875,12 @@ void AlbumDlg::addClicked()
 
 void AlbumDlg::addPicture(const QString &file, const QString &batch)
 {
-    QString priority = QStringLiteral("1");
+    // after the page that was current, in the order chosen: the pages of
+    // this press before it come first
+    int base = 0;
     if (m_currentIndex >= 0 && m_currentIndex < m_pictures.size())
-        priority = QString::number(pictureText(m_currentIndex, "priority").toInt() + 1);
+        base = pictureText(m_currentIndex, "priority").toInt();
+    const QString priority = QString::number(base + 1 + m_batchKeys.value(batch).size());
     m_holder->util()->setId(m_albumId);
     m_holder->util()->setPriority(priority);
     const QString reply = m_holder->request(127);
@@ -878,18 +921,11 @@ void AlbumDlg::addPicture(const QString &file, const QString &batch)
                                 .toString(),
             copy, QStringLiteral("album"), pictureId, key, true, 0, batch);
 
-    const QVariantMap record{ { QStringLiteral("priority"), priority },
-                              { QStringLiteral("id"), pictureId },
-                              { QStringLiteral("file_url"), key },
-                              { QStringLiteral("thumb_url"), key + suffix } };
-    if (m_pictures.isEmpty()) {
-        m_pictures.append(record);
-        m_currentIndex = 0;
-        showCurrentPage();
-    } else {
-        m_pictures.insert(m_currentIndex + 1, record);
-        nextClicked();
-    }
+    m_waitingPages.insert(key, QVariantMap{ { QStringLiteral("priority"), priority },
+                                            { QStringLiteral("id"), pictureId },
+                                            { QStringLiteral("file_url"), key },
+                                            { QStringLiteral("thumb_url"), key + suffix } });
+    m_batchKeys[batch] << key;
 }
 
 QString AlbumDlg::albumPageUrl() const

@@ -1,6 +1,7 @@
 #ifndef ALBUMDLG_H
 #define ALBUMDLG_H
 
+#include <QHash>
 #include <QList>
 #include <QModelIndex>
 #include <QPixmap>
@@ -126,6 +127,7 @@ private:
     void stopDownloads();
     void showNotice(const QString &text);
     QString pictureText(int index, const char *key) const;
+    void showPageNumber();
     void addPicture(const QString &file, const QString &batch);
     void refreshStrip();
     // Takes the page at `index` out of the list, keeping the page shown.
@@ -142,6 +144,12 @@ private:
     QVariantList m_pictures;
     // batches of added pages whose uploads are still under way
     QStringList m_pageBatches;
+    // A page joins the album once its picture is stored: until then it
+    // waits here, by its picture's key, with the keys of each batch in the
+    // order they were added and the page they follow.
+    QHash<QString, QVariantMap> m_waitingPages;
+    QHash<QString, QStringList> m_batchKeys;
+    QHash<QString, QString> m_batchAfter;
     QVariantList m_albumAreas;
     int m_currentIndex = 0;
     QString m_currentPictureUrl;

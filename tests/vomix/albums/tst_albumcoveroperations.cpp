@@ -46,6 +46,8 @@ private slots:
     void deleteSendsAllIdsThenEachToTheDealers();
     void refusedDeleteChangesNothing();
     void deleteWithoutSelectionTellsSo();
+    void deleteTakesOutTheAlbumByItsId_data();
+    void deleteTakesOutTheAlbumByItsId();
     void newAlbumIsMadeReloadedAndGivenToDealers();
     void newAlbumWithoutAnIdIsAnError_data();
     void newAlbumWithoutAnIdIsAnError();
@@ -264,6 +266,39 @@ void TestAlbumCoverOperations::deleteWithoutSelectionTellsSo()
     QCOMPARE(m_service->requestCount(), 0);
 }
 
+void TestAlbumCoverOperations::deleteTakesOutTheAlbumByItsId_data()
+{
+    QTest::addColumn<QString>("name"); // of the album 18 that is deleted
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    // named as another album's id: that album stays given
+    QTest::newRow("named 12") << "12" << "12,18,X" << "12,X";
+    QTest::newRow("named 12, given by name") << "12" << "12,X" << "12,X";
+    // named as another album: a name entry may be that one's
+    QTest::newRow("named as B") << "B" << "B,18" << "B";
+    // an older list gives it by a name no other album bears
+    QTest::newRow("own name") << "春" << "春,X,18" << "X";
+}
+
+// Deleting an album takes its id out of every dealer's list, and its name
+// only where no album that stays could be meant by it.
+void TestAlbumCoverOperations::deleteTakesOutTheAlbumByItsId()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    PublicFunc::setAllClients(dealerWithAlbums(before));
+    AlbumCoverView view;
+    openView(view, kSeven + QList<Cover> { { "18", name, "900", "", "" } });
+    select(view, { 7 });
+    ConfirmAnswerer yes(true);
+    view.deleteClicked();
+    QCOMPARE(requestsOf("delete_album_cover").size(), 1);
+    QCOMPARE(requestsOf("delete_album_cover").first().queryValue("id"), QString("18"));
+    QCOMPARE(dealerAlbums(), after);
+    QVERIFY(AlbumCoverFixture::ids(*view.coverModel()).contains("12"));
+}
+
 void TestAlbumCoverOperations::newAlbumIsMadeReloadedAndGivenToDealers()
 {
     PublicFunc::setAllClients(dealerWithAlbums("A"));
@@ -292,10 +327,11 @@ void TestAlbumCoverOperations::newAlbumIsMadeReloadedAndGivenToDealers()
     QCOMPARE(add.queryValue("uid"), QString("900"));
     const FakeMakerService::Request dealers = requestsOf("add_album_cover_to_client").first();
     QCOMPARE(dealers.path, QString("/dolmu/index.php"));
-    QCOMPARE(dealers.queryValue("name"), QString("新 画册&1"));
+    // the dealers' lists gain the album's id, not its name
+    QCOMPARE(dealers.queryValue("name"), QString("88"));
     QCOMPARE(dealers.queryValue("uid"), QString("900"));
     QCOMPARE(PublicFunc::albumCovers().value("88"), QString("新 画册&1"));
-    QCOMPARE(dealerAlbums(), QString("A,新 画册&1"));
+    QCOMPARE(dealerAlbums(), QString("A,88"));
     QVERIFY(AlbumCoverFixture::ids(*view.coverModel()).contains("88"));
     QVERIFY(view.tipLabel()->isHidden());
 }

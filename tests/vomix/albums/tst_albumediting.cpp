@@ -20,6 +20,7 @@
 #include "objectstoresettings.h"
 #include "qrcodewidget.h"
 #include "tiplabel.h"
+#include "uploadthread.h"
 #include "vnetwork.h"
 #include "warnanswerer.h"
 
@@ -411,7 +412,7 @@ void TestAlbumEditing::deletePicture()
     QCOMPARE(ids, left);
     QCOMPARE(dlg.currentIndex(), shown);
     QCOMPARE(dlg.currentPictureId(), left.at(shown));
-    QCOMPARE(dlg.pageLabel()->text(), QString("%1/%2").arg(2 * shown + 1).arg(2 * shown + 2));
+    QCOMPARE(dlg.pageLabel()->text(), QString("第%1页 · %2/%3").arg(shown + 1).arg(2 * shown + 1).arg(2 * shown + 2));
 }
 
 void TestAlbumEditing::addThreeFilesToAnEmptyAlbum()
@@ -446,6 +447,9 @@ void TestAlbumEditing::addThreeFilesToAnEmptyAlbum()
     });
     QTest::mousePress(dlg.title()->addPageButton(), Qt::LeftButton);
     QCOMPARE(answerer.pending(), 0);
+    // a page joins once its picture is stored
+    QVERIFY(dlg.pictures().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(dlg.pictures().size(), 3, 30000);
 
     const QList<FakeMakerService::Request> adds = requestsOf("add_album");
     QCOMPARE(adds.size(), 3);
@@ -461,8 +465,8 @@ void TestAlbumEditing::addThreeFilesToAnEmptyAlbum()
     }
     QCOMPARE(ids, (QStringList{ "801", "802", "803" }));
     QCOMPARE(dlg.currentIndex(), 2);
-    QCOMPARE(dlg.pageLabel()->text(), QString("5/6"));
-    // shown at once from the cache copy: p10 is the third
+    QCOMPARE(dlg.pageLabel()->text(), QString("第3页 · 5/6"));
+    // shown from the cache copy: p10 is the third
     const QPixmap shown = dlg.view()->pictureItem()->pixmap();
     QCOMPARE(shown.toImage().pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::blue));
 
@@ -535,6 +539,7 @@ void TestAlbumEditing::refusedPictureIsSkipped()
     VomixTest::WarnAnswerer warnings;
     dlg.addClicked();
     QCOMPARE(warnings.messages, (QStringList{ "保存出错no", "保存出错yes" }));
+    QTRY_COMPARE_WITH_TIMEOUT(dlg.pictures().size(), 4, 30000);
     QStringList ids;
     for (const QVariant &picture : dlg.pictures())
         ids << picture.toMap().value("id").toString();
@@ -549,7 +554,8 @@ void TestAlbumEditing::refusedPictureIsSkipped()
 }
 
 // "add_album" is answered, the picture's upload fails every time: the page
-// leaves the album and is taken back on the server; nothing says it was set.
+// never joins the album and is taken back on the server; the album itself
+// shows no message of its own (the upload failure list says it).
 void TestAlbumEditing::pageWhosePictureIsNotStoredIsNotAdded()
 {
     m_service->onCommand("add_album", FakeMakerService::text("907"));
@@ -569,22 +575,27 @@ void TestAlbumEditing::pageWhosePictureIsNotStoredIsNotAdded()
     VomixTest::WarnAnswerer warnings;
     QTest::mousePress(dlg.title()->addPageButton(), Qt::LeftButton);
     QCOMPARE(answerer.pending(), 0);
-    QCOMPARE(dlg.pictures().size(), 4);
+    QCOMPARE(dlg.pictures().size(), 3);
 
-    QTRY_COMPARE_WITH_TIMEOUT(warnings.messages.size(), 1, 120000);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsOf("delete_upload").size(), 1, 120000);
     settings.setValue("oss_picture_host", m_store->baseUrl());
     settings.setValue("oss_endpoint", m_store->baseUrl());
-    QVERIFY2(warnings.messages.first().contains("上传失败"), qPrintable(warnings.messages.first()));
+    const FakeMakerService::Request undo = requestsOf("delete_upload").first();
+    QCOMPARE(undo.queryValue("tableName"), QString("album"));
+    QCOMPARE(undo.queryValue("id"), QString("907"));
+    QVERIFY(requestsOf("change_album_pic").isEmpty());
+    // the queue's run has ended, so its report of the batch is posted; the
+    // album has answered it by a marker queued after
+    QTRY_VERIFY_WITH_TIMEOUT(UploadThread::getInstance()->isFinished(), 30000);
+    bool marked = false;
+    QMetaObject::invokeMethod(&dlg, [&marked] { marked = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(marked);
     QStringList ids;
     for (const QVariant &picture : dlg.pictures())
         ids << picture.toMap().value("id").toString();
     QCOMPARE(ids, (QStringList{ "601", "602", "603" }));
     QCOMPARE(dlg.pageLabel()->text().section('/', 1).toInt(), 2 * dlg.currentIndex() + 2);
-    QTRY_COMPARE_WITH_TIMEOUT(requestsOf("delete_upload").size(), 1, 10000);
-    const FakeMakerService::Request undo = requestsOf("delete_upload").first();
-    QCOMPARE(undo.queryValue("tableName"), QString("album"));
-    QCOMPARE(undo.queryValue("id"), QString("907"));
-    QVERIFY(requestsOf("change_album_pic").isEmpty());
+    QVERIFY(warnings.messages.isEmpty());
 }
 
 void TestAlbumEditing::coverFromThePage()

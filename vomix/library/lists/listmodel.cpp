@@ -7,7 +7,6 @@
 #include "listroles.h"
 #include "photomanager.h"
 #include "plaintext.h"
-#include "vnetwork.h"
 #include "vxstandarditem.h"
 
 #include <QDir>
@@ -33,7 +32,9 @@ QString ListModel::displayText(const QString &name)
 
 ListModel::CacheNames::CacheNames()
     : m_folder(PhotoManager::tempFolder() + QLatin1Char('/')),
-      m_root(Fendal::VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath() + QLatin1Char('/'))
+      // the picture cache's own root: offline the one the account's last
+      // online sign-in kept, so what was fetched online is found
+      m_root(PhotoManager::serverRoot() + QLatin1Char('/'))
 {
     QDir().mkpath(m_folder);
 }

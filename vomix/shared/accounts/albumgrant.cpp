@@ -42,8 +42,8 @@ QString AlbumGrant::text(const QStringList &ids)
     return ids.join(QLatin1Char(','));
 }
 
-bool AlbumGrant::gives(const QString &granted, const QString &id, const QString &name)
+bool AlbumGrant::gives(const QString &granted, const QString &id, const QString &name, const QSet<QString> &albumIds)
 {
     const QSet<QString> entries = entriesOf(granted);
-    return entries.contains(id) || entries.contains(name);
+    return entries.contains(id) || (entries.contains(name) && !albumIds.contains(name));
 }

@@ -2,6 +2,7 @@
 #define ALBUMGRANT_H
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -19,8 +20,10 @@ public:
     static QStringList names(const QString &granted, const QMap<QString, QString> &albums);
     // The text that gives `ids`.
     static QString text(const QStringList &ids);
-    // Whether `granted` gives the album `id` named `name`.
-    static bool gives(const QString &granted, const QString &id, const QString &name);
+    // Whether `granted` gives the album `id` named `name`, among the
+    // account's albums `albumIds`: an entry that is one of those ids gives
+    // that album only, whatever album bears it as a name.
+    static bool gives(const QString &granted, const QString &id, const QString &name, const QSet<QString> &albumIds);
 };
 
 #endif // ALBUMGRANT_H

@@ -89,6 +89,8 @@ private slots:
     void shareSendsTheSelection();
     void shareWithoutSelectionSendsNothing();
     void shareSendsOnceUntilItsAnswer();
+    void cacheNamesAreThePictureCaches_data();
+    void cacheNamesAreThePictureCaches();
 
 private:
     FakeMakerService *m_service = nullptr;
@@ -385,6 +387,34 @@ void TestListView::shareSendsOnceUntilItsAnswer()
     QTRY_COMPARE(m_service->requestCount("share_bom_setting"), 2);
     QVERIFY(m_service->release("share_bom_setting"));
     QTRY_COMPARE(answerer.pending(), 0);
+}
+
+void TestListView::cacheNamesAreThePictureCaches_data()
+{
+    QTest::addColumn<bool>("offline"); // an offline session has no endpoint
+    QTest::addColumn<QString>("url");
+    QTest::newRow("online") << false << "pics/b1.png";
+    QTest::newRow("offline") << true << "pics/b1.png";
+    QTest::newRow("offline, absolute") << true << "http://pics.example/b1.png";
+}
+
+// The material list names its thumbnails as the picture cache does: offline
+// it finds what was fetched online under the address kept at sign-in.
+void TestListView::cacheNamesAreThePictureCaches()
+{
+    QFETCH(bool, offline);
+    QFETCH(QString, url);
+    VSetting settings;
+    settings.setValue(QStringLiteral("folder_name"), QStringLiteral("acme"));
+    PhotoManager::keepServerRoot();
+    const QString online = PhotoManager::cachePathForUrl(url);
+    VNetwork *endpoint = VNetwork::getInstance(QStringLiteral("defalut"));
+    const QString before = endpoint->getServerUrl();
+    if (offline)
+        endpoint->setServerUrl(QString());
+    const QString named = ListModel::CacheNames().pathFor(url);
+    endpoint->setServerUrl(before);
+    QCOMPARE(named, online);
 }
 
 VOMIX_TEST_MAIN(TestListView)

@@ -1,0 +1,224 @@
+#include "testmain.h"
+
+#include "albumcoverfixture.h"
+#include "albumdespitem.h"
+#include "albumdlg.h"
+#include "albumutilholder.h"
+#include "albumview.h"
+
+#include <QGraphicsPixmapItem>
+#include <QSqlQuery>
+
+using VomixTest::FakeMakerService;
+
+// A factory looks at its album online, then goes offline (an offline
+// sign-in, or the program's switch to offline): the cover, every page and
+// the pages' text it saw come from the data folder, and nothing is asked
+// of the service.
+class TestAlbumOffline : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void whatWasSeenOnlineShowsOffline_data();
+    void whatWasSeenOnlineShowsOffline();
+
+private:
+    static QColor centreColour(AlbumView *view);
+    static QStringList texts(AlbumView *view);
+    // A new run has none of the last one's answers in memory.
+    static void forgetAnswers();
+    static bool coverShown(const AlbumCoverView &covers);
+
+    FakeMakerService *m_service = nullptr;
+    QString m_pictureRoot;
+};
+
+namespace {
+
+const QColor kColours[] = { Qt::red, Qt::green, Qt::blue };
+const char *const kPages[] = { "601", "602", "603" };
+const QString kCover = QStringLiteral("album/ocover_t.png");
+
+QByteArray pagesReply()
+{
+    return R"({"album":[{"id":"601","aid":"501","priority":"1","file_url":"album/o601.png","thumb_url":"album/o601_t.png"},)"
+           R"({"id":"602","aid":"501","priority":"2","file_url":"album/o602.png","thumb_url":"album/o602_t.png"},)"
+           R"({"id":"603","aid":"501","priority":"3","file_url":"album/o603.png","thumb_url":"album/o603_t.png"}],)"
+           R"("area":[]})";
+}
+
+} // namespace
+
+QColor TestAlbumOffline::centreColour(AlbumView *view)
+{
+    const QPixmap pixmap = view->pictureItem()->pixmap();
+    return pixmap.isNull() ? QColor() : pixmap.toImage().pixelColor(pixmap.width() / 2, pixmap.height() / 2);
+}
+
+QStringList TestAlbumOffline::texts(AlbumView *view)
+{
+    QStringList all;
+    for (const AlbumDespItem *item : view->despItems())
+        all << item->descriptionHtml();
+    return all;
+}
+
+void TestAlbumOffline::forgetAnswers()
+{
+    AlbumUtilHolder holder(3);
+    holder.clearCache(3, "501");
+    for (const char *page : kPages) {
+        holder.clearCache(2, page);
+        holder.clearCache(1, page);
+    }
+}
+
+bool TestAlbumOffline::coverShown(const AlbumCoverView &covers)
+{
+    const QAbstractItemModel *model = covers.coverModel();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (index.data(AlbumCoverModel::IdRole).toString() == QLatin1String("501"))
+            return !index.data(Qt::DecorationRole).value<QIcon>().isNull();
+    }
+    return false;
+}
+
+void TestAlbumOffline::initTestCase()
+{
+    m_service = new FakeMakerService(this);
+    AlbumCoverFixture::pointEndpoints(*m_service);
+    m_pictureRoot = Fendal::VNetwork::getInstance("defalut")->getServerUrl();
+}
+
+void TestAlbumOffline::init()
+{
+    Fendal::VSetting settings;
+    settings.setValue("isOffLine", false);
+    settings.setValue("no_network", false);
+    settings.setValue("folder_name", "albums");
+    Fendal::VNetwork::getInstance("defalut")->setServerUrl(m_pictureRoot);
+    AlbumCoverFixture::signIn(true, "900", "900");
+    AlbumCoverFixture::setGrant(false, 0);
+    forgetAnswers();
+    // nothing of an earlier run lies in the data folder
+    QDir(PhotoManager::tempFolder()).removeRecursively();
+    QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec("delete from album_cover"));
+    QVERIFY(query.exec("delete from album"));
+    QVERIFY(query.exec("delete from album_area"));
+    // the rows the full load wrote
+    QVERIFY(query.exec("insert into album_cover(id, name, uid, priority, thumb_url, file_url, mark) values "
+                       "(501, '新品画册', '0', 1, 'album/ocover_t.png', 'album/ocover.png', '')"));
+    QVERIFY(query.exec("insert into album(id, aid, name, priority, thumb_url, file_url) values "
+                       "(601, 501, 'a', 1, 'album/o601_t.png', 'album/o601.png'), "
+                       "(602, 501, 'b', 2, 'album/o602_t.png', 'album/o602.png'), "
+                       "(603, 501, 'c', 3, 'album/o603_t.png', 'album/o603.png')"));
+
+    m_service->clearReplies();
+    m_service->clearRequests();
+    m_service->setDefaultReply(FakeMakerService::json("[]"));
+    m_service->onCommand("load_album_cover",
+                         FakeMakerService::json(R"([{"id":"501","name":"新品画册","uid":"0","thumb_url":"album/ocover_t.png",)"
+                                                R"("file_url":"album/ocover.png","mark":""}])"));
+    m_service->onPath("/files/" + kCover,
+                      FakeMakerService::Reply { 200, VomixTest::encodedPicture(200, 260, Qt::yellow), "image/png" });
+    m_service->onCommand("load_album", FakeMakerService::json(pagesReply()));
+    for (int i = 0; i < 3; ++i) {
+        m_service->onPath(QStringLiteral("/files/album/o%1.png").arg(kPages[i]),
+                          FakeMakerService::Reply { 200, VomixTest::encodedPicture(400, 300, kColours[i]), "image/png" });
+    }
+    m_service->onRequest([](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        if (request.command() != QLatin1String("load_album_desp"))
+            return false;
+        reply.contentType = "application/json";
+        reply.body = request.queryValue("id") == QLatin1String("601")
+                ? R"([{"select_area":"0.5,0.15;t","content":"<p>新品上市</p>","font":"","color":"#fe4500"}])"
+                : "[]";
+        return true;
+    });
+    // the sign-in keeps the address the picture names are made of
+    PhotoManager::keepServerRoot();
+}
+
+void TestAlbumOffline::cleanup()
+{
+    Fendal::VSetting settings;
+    settings.setValue("isOffLine", false);
+    settings.setValue("no_network", false);
+    Fendal::VNetwork::getInstance("defalut")->setServerUrl(m_pictureRoot);
+}
+
+void TestAlbumOffline::whatWasSeenOnlineShowsOffline_data()
+{
+    QTest::addColumn<bool>("signedInOffline"); // else switched to offline in the session
+    QTest::newRow("offline sign-in") << true;
+    QTest::newRow("switched offline") << false;
+}
+
+void TestAlbumOffline::whatWasSeenOnlineShowsOffline()
+{
+    QFETCH(bool, signedInOffline);
+
+    // --- online: the cover page and every page of the album --------------
+    {
+        AlbumCoverView covers;
+        covers.loadData();
+        QVERIFY(coverShown(covers));
+        AlbumDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.loadData("501");
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0)
+                dlg.nextClicked();
+            QTRY_COMPARE_WITH_TIMEOUT(centreColour(dlg.view()), kColours[i], 20000);
+        }
+        dlg.preClicked();
+        dlg.preClicked();
+        QTRY_COMPARE(texts(dlg.view()), QStringList{ "<p>新品上市</p>" });
+        QTRY_COMPARE_WITH_TIMEOUT(dlg.runningDownloads(), 0, 20000);
+    }
+
+    // --- offline ----------------------------------------------------------
+    forgetAnswers();
+    Fendal::VSetting settings;
+    settings.setValue("isOffLine", true);
+    settings.setValue("no_network", true);
+    if (signedInOffline)
+        Fendal::VNetwork::getInstance("defalut")->setServerUrl(QString());
+    m_service->clearRequests();
+
+    AlbumCoverView covers;
+    covers.setReadOnly();
+    covers.loadData();
+    QVERIFY(coverShown(covers));
+    AlbumDlg dlg;
+    dlg.setReadOnlyMode();
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.loadData("501");
+    QCOMPARE(dlg.pictures().size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            dlg.nextClicked();
+        QCOMPARE(dlg.currentIndex(), i);
+        QCOMPARE(centreColour(dlg.view()), kColours[i]);
+        QCOMPARE(texts(dlg.view()), i == 0 ? QStringList{ "<p>新品上市</p>" } : QStringList());
+    }
+    QCOMPARE(dlg.runningDownloads(), 0);
+    // neither a picture nor a page's text was asked of the service
+    QStringList asked;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        if (request.path.startsWith(QLatin1String("/files/")) || QStringList{ "load_album", "load_album_area", "load_album_desp" }.contains(request.command()))
+            asked << request.command() + QLatin1Char(' ') + request.path;
+    }
+    QCOMPARE(asked, QStringList());
+}
+
+VOMIX_TEST_MAIN(TestAlbumOffline)
+#include "tst_albumoffline.moc"
