@@ -3,6 +3,7 @@
 #include "button.h"
 #include "companyintroduction.h"
 #include "confirmdlg.h"
+#include "replyfailure.h"
 #include "sendguard.h"
 #include "vcommand.h"
 #include "vnetwork.h"
@@ -103,18 +104,19 @@ void ShareSettingWidget::shareTo(Button *button)
         const QString target = button->text();
         emit sClicked();
         close();
-        // a copy done in silence leaves the user guessing: it is told, as news
+        // a copy done in silence leaves the user guessing: it is told, in
+        // the notice's own card over the dimmed page, as the other notices
         QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
-        WarnDlg notice(owner);
+        ConfirmDlg notice(owner);
         notice.setTitle(tr("提示"));
         notice.hideCancelButton();
-        notice.hideIcon();
         notice.setText(tr("已共享到%1").arg(target));
         notice.exec();
         return;
     }
     ConfirmDlg dialog(window());
     dialog.setTitle(tr("提示"));
-    dialog.setText(tr("共享出错") + reply);
+    dialog.hideCancelButton();
+    dialog.setText(tr("共享出错：") + ReplyFailure::reason(reply));
     dialog.exec();
 }

@@ -91,15 +91,19 @@ void TestShareSettingWidget::pressSharesToThatBrand_data()
 {
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<bool>("shared");
-    QTest::newRow("yes") << QByteArray("yes") << true;
-    QTest::newRow("no") << QByteArray("no") << false;
-    QTest::newRow("empty") << QByteArray() << false;
+    QTest::addColumn<QString>("said");
+    QTest::newRow("yes") << QByteArray("yes") << true << "提示|已共享到B & Co";
+    QTest::newRow("no") << QByteArray("no") << false << "提示|共享出错：服务器拒绝了请求";
+    QTest::newRow("refused with words") << QByteArray("{\"flag\":\"no\",\"msg\":\"品牌已停用\"}") << false
+                                        << "提示|共享出错：品牌已停用";
+    QTest::newRow("empty") << QByteArray() << false << "提示|共享出错：网络错误或请求超时";
 }
 
 void TestShareSettingWidget::pressSharesToThatBrand()
 {
     QFETCH(QByteArray, answer);
     QFETCH(bool, shared);
+    QFETCH(QString, said);
     VSetting().setValue("brand", "A,B & Co,C");
     m_service->onCommand("share_company_settings", FakeMakerService::text(answer));
     const int before = m_service->requestCount();
@@ -113,9 +117,6 @@ void TestShareSettingWidget::pressSharesToThatBrand()
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     QSignalSpy clicked(panel, &ShareSettingWidget::sClicked);
     VomixTest::ConfirmAnswerer answerer;
-    VomixTest::DialogAnswerer notices;
-    if (shared)
-        notices.acceptNext();
     QTest::mouseClick(panel->buttons().at(0), Qt::LeftButton);
 
     QCOMPARE(m_service->requestCount(), before + 1);
@@ -125,15 +126,9 @@ void TestShareSettingWidget::pressSharesToThatBrand()
     QCOMPARE(request.queryValue("to_name"), QString("B & Co"));
     QCOMPARE(clicked.count(), shared ? 1 : 0);
     QCOMPARE(panel->isVisible(), !shared);
-    QCOMPARE(answerer.questions,
-             shared ? QStringList() : QStringList { "提示|共享出错" + QString::fromUtf8(answer) });
-    // a share done says so, as a notice over the page, not a question
-    QCOMPARE(notices.pending(), 0);
-    QCOMPARE(notices.seen().size(), shared ? 1 : 0);
-    if (shared) {
-        QCOMPARE(notices.lastSeen().className, QString("WarnDlg"));
-        QVERIFY(notices.lastSeen().texts.contains("已共享到B & Co"));
-    }
+    // the outcome is said in the notice's own card over the dimmed page,
+    // a failure with its reason
+    QCOMPARE(answerer.questions, QStringList { said });
 }
 
 void TestShareSettingWidget::secondPressWhileWaitingSendsNothing()
