@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -76,6 +77,17 @@ VXTVManageWidget::VXTVManageWidget(QWidget *parent)
     connect(add, &QPushButton::clicked, this, &VXTVManageWidget::_AddTVItem);
     connect(back, &QPushButton::clicked, this, &QWidget::close);
     BackOnEscape::install(this, [this] { close(); });
+}
+
+void VXTVManageWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // a window of its own opened from the carousel: it takes the keys as it
+    // opens, so that Escape reaches it rather than the window it came from
+    if (isWindow() && !event->spontaneous()) {
+        raise();
+        activateWindow();
+    }
 }
 
 void VXTVManageWidget::SetViewList(TVViewListPtr list)

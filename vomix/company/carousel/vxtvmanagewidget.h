@@ -36,6 +36,9 @@ public slots:
     // The entries stay listed; the reason is shown over this window.
     void DeleteFailed(const QString &reason);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QComboBox *m_brands;
     VXTVManageView *m_view;
