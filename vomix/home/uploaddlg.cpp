@@ -27,11 +27,14 @@ Button *makeButton(const QString &name, const QString &text, QWidget *parent)
     return button;
 }
 
-QLabel *errorLabel(const QString &text, const QString &tip)
+QLabel *errorLabel(const QString &text, const QString &tip, int width = 150)
 {
     // file names and the server's words are shown as they are
-    QLabel *label = PlainText::keep(new QLabel(text));
-    label->setFixedSize(150, 30);
+    QLabel *label = PlainText::keep(new QLabel);
+    label->setFixedSize(width, 30);
+    // a reason longer than its column ends in an ellipsis, never cut
+    // mid-character; the tooltip holds it whole
+    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->width()));
     label->setToolTip(PlainText::toolTip(tip));
     return label;
 }
@@ -191,7 +194,8 @@ void UploadDlg::showErrors()
         kind->setFixedSize(100, 30);
         QLabel *name = errorLabel(QFileInfo(fileName).baseName(), fileName);
         QLabel *codeLabel = errorLabel(code, code);
-        QLabel *messageLabel = errorLabel(message, message);
+        // the reason in words takes the room the window has left
+        QLabel *messageLabel = errorLabel(message, message, 300);
         auto *row = new QHBoxLayout;
         for (QLabel *label : {kind, name, codeLabel, messageLabel}) {
             row->addWidget(label);

@@ -37,6 +37,7 @@ private slots:
     void keysOpenOnConfirm();
     void failureWindowLiesOverItsParent_data();
     void failureWindowLiesOverItsParent();
+    void longReasonEndsInAnEllipsis();
 
 private:
     static void addError(const QString &table, const QString &file, int isRead = 0);
@@ -367,6 +368,31 @@ void TestUploadDlg::failureWindowLiesOverItsParent()
         QTest::mouseClick(dlg.findChild<QWidget *>(leave), Qt::LeftButton);
     QVERIFY(!dlg.isVisible());
     QVERIFY(parent.isVisible());
+}
+
+// A reason wider than its column is shown up to an ellipsis, whole in its
+// tooltip.
+void TestUploadDlg::longReasonEndsInAnEllipsis()
+{
+    const QString reason = QStringLiteral("图片已保存，服务器未确认：网络错误或请求超时，请检查网络后重新添加");
+    QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+    query.prepare("INSERT INTO upload_error (tableName,fileName,is_read,error_msg,error_code) VALUES(?,?,0,?,?)");
+    query.addBindValue(QStringLiteral("album"));
+    query.addBindValue(QStringLiteral("/pics/p.png"));
+    query.addBindValue(reason);
+    query.addBindValue(QStringLiteral("NoAnswer"));
+    QVERIFY(query.exec());
+    UploadDlg dlg;
+    dlg.showErrors();
+    const QLabel *shown = nullptr;
+    for (const QLabel *label : dlg.findChildren<QLabel *>()) {
+        if (label->toolTip().contains(reason))
+            shown = label;
+    }
+    QVERIFY(shown);
+    QVERIFY2(shown->text().endsWith(QChar(0x2026)), qPrintable(shown->text()));
+    QVERIFY(reason.startsWith(shown->text().chopped(1)));
+    QVERIFY(shown->fontMetrics().horizontalAdvance(shown->text()) <= shown->width());
 }
 
 VOMIX_TEST_MAIN(TestUploadDlg)

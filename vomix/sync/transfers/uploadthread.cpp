@@ -388,6 +388,11 @@ void UploadThread::sendTakeBack(const QString &table, const QString &id)
 
 void UploadThread::resendTakeBacks()
 {
+    // the takings back go out through the GUI thread's network manager
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &UploadThread::resendTakeBacks, Qt::QueuedConnection);
+        return;
+    }
     QSqlDatabase db = Fendal::VDataBase::getInstance()->getDataBase();
     if (!db.isOpen() || !prepareTakeBackTable(db))
         return;
