@@ -303,6 +303,10 @@ bool VXBrandModel::renameBrand(const QModelIndex &index, const QString &newName)
     if (at >= 0)
         names[at] = newName;
     storeBrandList(names.join(QLatin1Char(',')));
+    // the default brand is known by name: it keeps being the default
+    VSetting settings;
+    if (settings.text(QStringLiteral("default_brand")) == oldName)
+        settings.setValue(QStringLiteral("default_brand"), newName);
     itemFromIndex(index)->setText(newName);
     return true;
 }

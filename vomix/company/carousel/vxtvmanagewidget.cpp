@@ -102,6 +102,8 @@ void VXTVManageWidget::SetBrand(QString brand)
 
 void VXTVManageWidget::InitBrands()
 {
+    // filled again on every visit: the list is the account's as it is now
+    m_brands->clear();
     m_brands->addItems(AccountStatus::instance()->brands());
 }
 

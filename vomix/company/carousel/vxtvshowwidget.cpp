@@ -156,6 +156,10 @@ void VXTVShowWidget::refresh()
     const QStringList brands = account->brands();
     if (brands.isEmpty())
         qDebug() << "加载品牌出错";
+    // the brands as they are now: one renamed or added in 品牌管理 since the
+    // last visit is offered, and uploaded to, under its new name
+    InitBrands();
+    m_manage->InitBrands();
     // a dealer without brands has none to load: its page stays as it was
     if (account->userType() == 0)
         m_brand = account->defaultBrand();
@@ -163,6 +167,8 @@ void VXTVShowWidget::refresh()
         m_brand = brands.first();
     else
         return;
+    m_brandBox->setCurrentText(m_brand);
+    m_manage->SetBrand(m_brand);
     reload();
 }
 
@@ -254,6 +260,7 @@ void VXTVShowWidget::ViewVideo(QString id)
 
 void VXTVShowWidget::InitBrands()
 {
+    m_brandBox->clear();
     m_brandBox->addItems(AccountStatus::instance()->brands());
 }
 

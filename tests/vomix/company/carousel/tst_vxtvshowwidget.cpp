@@ -43,6 +43,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStandardItemModel>
@@ -109,6 +110,7 @@ private slots:
 
     void refreshLoadsTheAccountsBrand_data();
     void refreshLoadsTheAccountsBrand();
+    void aRenamedBrandIsFollowedOnTheNextVisit();
     void offlinePageReadsTheLocalTableWithoutManagement();
     void everyLoadShowsPicturesFirst();
     void brandChosenInEitherSelectorIsLoaded();
@@ -261,6 +263,42 @@ void TestVXTVShowWidget::refreshLoadsTheAccountsBrand()
     QCOMPARE(page.manageWidget()->brandBox()->currentText(), brand);
     QCOMPARE(m_service->requests().first().queryValue("brand"), "'" + brand + "'");
     QCOMPARE(page.manageWidget()->view()->entries()->rowCount(), 2);
+}
+
+// 品牌管理 renames the default brand while the page is kept: the next visit
+// offers the new name in both lists and loads, and so uploads, under it.
+void TestVXTVShowWidget::aRenamedBrandIsFollowedOnTheNextVisit()
+{
+    AccountStatus *account = AccountStatus::instance();
+    const auto restore = qScopeGuard([account] {
+        account->m_brands = QStringList { "Pine", "Oak" };
+        account->m_defaultBrand = "Oak";
+    });
+    QWidget window;
+    VXTVShowWidget page(&window);
+    QSignalSpy loaded(page.controller(), &VXTVShowController::_LoadDataFinished);
+    page.refresh();
+    QTRY_COMPARE(loaded.count(), 1);
+    QCOMPARE(page.currentBrand(), QString("Oak"));
+
+    account->m_brands = QStringList { "Pine", "Elm" };
+    account->m_defaultBrand = "Elm";
+    m_service->clearRequests();
+    page.refresh();
+    QTRY_COMPARE(loaded.count(), 2);
+    auto *brands = page.findChild<QComboBox *>("brand_combo_box");
+    QStringList offered;
+    QStringList managed;
+    for (int i = 0; i < brands->count(); ++i)
+        offered << brands->itemText(i);
+    for (int i = 0; i < page.manageWidget()->brandBox()->count(); ++i)
+        managed << page.manageWidget()->brandBox()->itemText(i);
+    QCOMPARE(offered, (QStringList { "Pine", "Elm" }));
+    QCOMPARE(managed, offered);
+    QCOMPARE(page.currentBrand(), QString("Elm"));
+    QCOMPARE(brands->currentText(), QString("Elm"));
+    QCOMPARE(page.manageWidget()->brandBox()->currentText(), QString("Elm"));
+    QCOMPARE(m_service->lastRequest("getTVShowData").queryValue("brand"), QString("'Elm'"));
 }
 
 void TestVXTVShowWidget::offlinePageReadsTheLocalTableWithoutManagement()

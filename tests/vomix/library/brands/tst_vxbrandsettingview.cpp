@@ -514,6 +514,7 @@ private slots:
     {
         VXBrandSettingView view;
         QVERIFY(showAndLoad(view));
+        VSetting().setValue(QStringLiteral("default_brand"), QStringLiteral("甲"));
         QSignalSpy renamed(&view, &VXBrandSettingView::brandRenamed);
         DialogAnswerer answerer;
         QString caption;
@@ -533,6 +534,8 @@ private slots:
         QCOMPARE(renamed.count(), 1);
         QCOMPARE(renamed.at(0), (QVariantList{QStringLiteral("甲"), QStringLiteral("丁")}));
         QCOMPARE(VSetting().text(QStringLiteral("brand")), QStringLiteral("丁,乙"));
+        // the default brand stays the default under its new name
+        QCOMPARE(VSetting().text(QStringLiteral("default_brand")), QStringLiteral("丁"));
         QCOMPARE(view.model()->item(0)->text(), QStringLiteral("丁"));
         // the header names the brand as it is now
         QCOMPARE(label(view, "label_brandName")->text(), QStringLiteral("丁"));
