@@ -19,6 +19,8 @@
 # again (after its maker was rebuilt) starts the service from the sample.
 # --fresh starts from the sample on both sides: it removes the service's
 # kept run and the program's data and settings of the sample runs first.
+# The service's log, <sample dir>/service.log, goes on from run to run with
+# a line for each start; a start from the sample is said on the terminal.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -111,10 +113,14 @@ cp "$LIBRARY/config.conf" "$VOMIX_HOME/config.conf"
 switch_edition_flags "$VOMIX_HOME/config.conf"
 [ -n "$EDITION" ] && echo "Edition flags $EDITION switched on in $VOMIX_HOME/config.conf"
 
-# the service announces its port on its first line
+# the service announces its port on its first line; its log goes on from
+# run to run, each start marked, so an earlier run's lines stay to be read
 PORT_FILE="$SAMPLE_DIR/service.port"
+SERVICE_LOG="$SAMPLE_DIR/service.log"
 : >"$PORT_FILE"
-"$BIN/samplemaker" --port 0 --data "$LIBRARY" --keep "$KEPT" >"$PORT_FILE" 2>"$SAMPLE_DIR/service.log" &
+echo "=== samplemaker started $(date '+%Y-%m-%d %H:%M:%S') (kept run: $KEPT)" >>"$SERVICE_LOG"
+LOG_START=$(stat -c %s "$SERVICE_LOG")
+"$BIN/samplemaker" --port 0 --data "$LIBRARY" --keep "$KEPT" >"$PORT_FILE" 2>>"$SERVICE_LOG" &
 SERVICE_PID=$!
 stop_service() {
   kill "$SERVICE_PID" 2>/dev/null || true
@@ -133,10 +139,13 @@ for _ in $(seq 1 150); do
   sleep 0.1
 done
 if [ -z "$PORT" ]; then
-  echo "run.sh: the sample service did not start; see $SAMPLE_DIR/service.log" >&2
+  echo "run.sh: the sample service did not start; see $SERVICE_LOG" >&2
   exit 1
 fi
-echo "Sample service on http://127.0.0.1:$PORT (log: $SAMPLE_DIR/service.log)"
+echo "Sample service on http://127.0.0.1:$PORT (log: $SERVICE_LOG)"
+# a start from the sample (first, after --fresh, after a new library or a
+# kept run that could not be read) is said here, not only in the log
+tail -c +"$((LOG_START + 1))" "$SERVICE_LOG" | grep -F -e 'starts from the sample again' -e 'starting from the sample' || true
 
 # Deployment addresses point at the sample service (settings store
 # "zelkor"/"vomix" under the private XDG_CONFIG_HOME); the network check

@@ -209,6 +209,11 @@ private slots:
     void changesAreReadBack_data();
     void changesAreReadBack();
     void noChangeIsAnsweredByAFixedText();
+    void productMadeOnTheProductPageIsKept();
+    void dealerPricesAreTheDealers();
+    void addedDealerSignsIn();
+    void brandChangesStayTheAccounts();
+    void factoryAlbumsReachItsDealers();
 
 private:
     // Signs in through the sign-in endpoint; returns the reply's "data".
@@ -3216,8 +3221,20 @@ void TestSampleMaker::localOrdersArePlacedAndDetailed()
     // found by its customer, with its line
     order.insert(QStringLiteral("gid"), id);
     order.insert(QStringLiteral("state"), 0);
+    order.insert(QStringLiteral("create_time"), QStringLiteral("2026-12-11 10:20:00"));
     QCOMPARE(post(QStringLiteral("editOrder"), order).value(QStringLiteral("msg")).toString(), QStringLiteral("yes"));
-    QCOMPARE(post(QStringLiteral("editOrder"), order).value(QStringLiteral("msg")).toString(), QStringLiteral("yes"));
+    // a placed order is refused a change in words: the factory keeps what it was given
+    QVariantMap changed = order;
+    QVariantMap changedLine = line;
+    QVariantMap changedFields = line.value(QStringLiteral("order")).toMap();
+    changedFields.insert(QStringLiteral("count"), QStringLiteral("5"));
+    changedLine.insert(QStringLiteral("order"), changedFields);
+    changed.insert(QStringLiteral("order"), QVariantList { changedLine });
+    QCOMPARE(post(QStringLiteral("editOrder"), changed).value(QStringLiteral("msg")).toString(),
+             QStringLiteral("订单已下单，不能修改"));
+    QCOMPARE(localOrders().value(QStringLiteral("order")).toList().first().toMap().value(QStringLiteral("orders"))
+                     .toList().first().toMap().value(QStringLiteral("count")).toInt(),
+             3);
     QCOMPARE(groupsFound(QString()), groupsBefore + 1);
     QCOMPARE(groupsFound(QStringLiteral("周先生")), 1);
     QCOMPARE(localOrders().value(QStringLiteral("total_count")).toInt(), localBefore + 1);
@@ -3226,22 +3243,33 @@ void TestSampleMaker::localOrdersArePlacedAndDetailed()
                                       .toList().first().toMap().value(QStringLiteral("group")).toMap();
     QCOMPARE(group.value(QStringLiteral("tel")).toString(), QStringLiteral("13811112222"));
     QVERIFY(group.value(QStringLiteral("id")).toString() != id);
+    // the group is dated as the dealer's order, and each line has the factory's number
+    QCOMPARE(group.value(QStringLiteral("create_time")).toString(), QStringLiteral("2026-12-11 10:20:00"));
     detail = parsed(send(QStringLiteral("newOrder"), QStringLiteral("route"),
                          QStringLiteral("getOrderGroupDetail/") + group.value(QStringLiteral("id")).toString())).toMap();
     lines = detail.value(QStringLiteral("data")).toList();
     QCOMPARE(lines.size(), 1);
     QCOMPARE(lines.first().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("实木门 A01"));
     QCOMPARE(lines.first().toMap().value(QStringLiteral("count")).toInt(), 3);
+    QVERIFY(!lines.first().toMap().value(QStringLiteral("oss_oid")).toString().isEmpty());
 
     // placed at once from the checkout: the local order and its factory
     // group are two records, each with its own id and its own detail
     QVariantMap placed = order;
     placed.insert(QStringLiteral("state"), 0);
     placed.insert(QStringLiteral("name"), QStringLiteral("吴女士"));
+    placed.insert(QStringLiteral("order_no"), QStringLiteral("b5d0-吴"));
     answer = post(QStringLiteral("addOrder"), placed);
     QCOMPARE(answer.value(QStringLiteral("msg")).toString(), QStringLiteral("yes"));
     const QString placedId = answer.value(QStringLiteral("data")).toMap().value(QStringLiteral("gid")).toString();
     QCOMPARE(groupsFound(QStringLiteral("吴女士")), 1);
+    // sent again under its number, as after a lost answer: the order kept, not a second one
+    const int localPlaced = localOrders().value(QStringLiteral("total_count")).toInt();
+    answer = post(QStringLiteral("addOrder"), placed);
+    QCOMPARE(answer.value(QStringLiteral("msg")).toString(), QStringLiteral("yes"));
+    QCOMPARE(answer.value(QStringLiteral("data")).toMap().value(QStringLiteral("gid")).toString(), placedId);
+    QCOMPARE(groupsFound(QStringLiteral("吴女士")), 1);
+    QCOMPARE(localOrders().value(QStringLiteral("total_count")).toInt(), localPlaced);
     search = Fendal::VCommand::formData(R"({"keyword":"吴女士","pagesize":7,"pageno":1})");
     const QString placedGroup = parsed(consumer->getPostResult(QStringLiteral("&cmd=load_new_order_group"), search))
                                         .toList().first().toMap().value(QStringLiteral("group")).toMap()
@@ -3754,6 +3782,105 @@ void TestSampleMaker::changesAreReadBack_data()
     QTest::newRow("rename_brand: the sign-in") << "friend-dolmu" << "cmd"
             << "&cmd=rename_brand&fid=1&old_brand=样品家居&new_brand=样品家居二" << none << yes << "factory" << "defalut"
             << "signin" << QString() << none << QStringList { QStringLiteral("样品家居二") } << QStringList();
+    // the users who sell a renamed brand follow it, so the filter by it finds them
+    QTest::newRow("rename_brand: the users") << "card" << "cmd" << "&cmd=rename_brand&new_name=样品家居三&old_name=样品家居二"
+            << none << yes << "factory" << "user" << "route" << "getUser" << none
+            << QStringList { R"("brand":"样品家居三")" } << QStringList { R"("brand":"样品家居二")", R"("brand":"样品家居")" };
+
+    // the product manager's library: a product's description, read back by the product page
+    QTest::newRow("save_product_desp") << "product" << "form" << "&cmd=save_product_desp&id=101"
+            << QByteArray(R"([{"area":"0.1,0.2;t","font":"","color":"#ff0000","isPicture":"0","scale":"0","fileUrl":""},)"
+                          R"({"area":"0.5,0.5;t","font":"","color":"","isPicture":"1","scale":"0.5","fileUrl":"acme/desp/1.png"}])"
+                          "AA_BB<p>It''s 新描述</p>AB_BAAB_BA")
+            << yes << "dealer" << "product" << "cmd" << "&cmd=load_product_desp&id=101" << none
+            << QStringList { QStringLiteral("<p>It's 新描述</p>"), R"("select_area":"0.1,0.2;t")", QStringLiteral("acme/desp/1.png"),
+                             R"("is_picture":"1")" }
+            << QStringList { QStringLiteral("环保板材") };
+    // the cover and the materials it shows become the product's
+    QTest::newRow("change_product_thumb") << "defalut" << "cmd" << "&cmd=change_product_thumb&id=103&url=acme/product/cover103.png"
+            << none << yes << "factory" << "defalut" << "cmd" << "&cmd=load_product_by_id&id=103" << none
+            << QStringList { QStringLiteral("acme/product/cover103.png") } << QStringList();
+    QTest::newRow("save_default_bid: the areas") << "defalut" << "form" << "&cmd=save_default_bid"
+            << QByteArray(R"({"default_cid":"202","pid":"101","bidMap":{"11010":"305","11011":0}})") << yes << "factory"
+            << "defalut" << "cmd" << "&cmd=load_pro_area&pid=101" << none
+            << QStringList { R"("default_bid":"305","default_grid_bid":"","ellipse":0,"gridWidth":0,"horizontal":0,"id":11010)" }
+            << QStringList();
+    QTest::newRow("save_default_bid: the colour") << "defalut" << "form" << "&cmd=save_default_bid"
+            << QByteArray(R"({"default_cid":"203","pid":"102","bidMap":{}})") << yes << "factory"
+            << "defalut" << "cmd" << "&cmd=load_all_sql_first" << none
+            << QStringList { R"("default_cid":"203")" } << QStringList();
+    // the factory's cost and sale price of a product
+    QTest::newRow("save_prices: the factory's") << "price" << "form" << "&cmd=save_prices&cid=1"
+            << QByteArray(R"([{"id":"104","basic":"1777.5","sale":"2888"}])") << yes << "factory" << "defalut" << "cmd"
+            << "&cmd=load_product_by_id&id=104" << none << QStringList { R"("price":"1777.5")", R"("sale_price":"2888")" }
+            << QStringList();
+    QTest::newRow("save_product_attribute") << "order" << "form" << "&cmd=save_product_attribute"
+            << QByteArray(R"({"pid":"105","height":"2150","width":"880","count":"2","color":"胡桃","position":"卧室",)"
+                          R"("overlap_width":"","overlap_count":""})")
+            << yes << "factory" << "defalut" << "cmd" << "&cmd=load_all_sql_first" << none
+            << QStringList { R"("height":"2150")", QStringLiteral("胡桃") } << QStringList();
+    // catalogues: moved under another, into another library, shared and no longer
+    QTest::newRow("move_product_catelog_normal") << "defalut" << "cmd"
+            << "&cmd=move_product_catelog_normal&id=12&fid=11&priority=7&lid=1" << none << yes << "factory" << "defalut"
+            << "cmd" << "&cmd=load_all_sql_first" << none << QStringList { R"("f_id":"11","id":12)" }
+            << QStringList { R"("f_id":"0","id":12)" };
+    QTest::newRow("change_product_catelog_lid") << "defalut" << "cmd" << "&cmd=change_product_catelog_lid&ids=22&lid=3"
+            << none << yes << "factory" << "defalut" << "cmd" << "&cmd=load_all_sql_first" << none
+            << QStringList { R"("id":22,"l_id":3)" } << QStringList { R"("id":22,"l_id":2)" };
+    QTest::newRow("share_product_lib") << "defalut" << "cmd" << "&cmd=share_product_lib&id=31&lid=2" << none << yes
+            << "factory" << "defalut" << "cmd" << "&cmd=load_all_sql_first" << none
+            << QStringList { R"("share_ids":"2")" } << QStringList();
+    QTest::newRow("un_share_product_Lib") << "defalut" << "cmd" << "&cmd=un_share_product_Lib&id=31" << none << yes
+            << "factory" << "defalut" << "cmd" << "&cmd=load_all_sql_first" << none << QStringList()
+            << QStringList { R"("share_ids":"2")" };
+    QTest::newRow("change_product_catelog") << "defalut" << "cmd" << "&cmd=change_product_catelog&ids=106&resetCid=12"
+            << none << yes << "factory" << "defalut" << "cmd" << "&cmd=load_product_by_id&id=106" << none
+            << QStringList { R"("cid":12)" } << QStringList { R"("cid":11)" };
+    // rooms: moved, deleted, given a picture and a thumbnail, bound to a product
+    QTest::newRow("change_catelog") << "defalut" << "cmd" << "&cmd=change_catelog&ids=402&resetCid=62" << none << yes
+            << "factory" << "defalut" << "cmd" << "&cmd=load_rooms&cid=62" << none << QStringList { R"("id":402)" }
+            << QStringList();
+    QTest::newRow("del_room") << "defalut" << "cmd" << "&cmd=del_room&ids=403" << none << yes << "dealer" << "defalut"
+            << "cmd" << "&cmd=load_all_sql_first" << none << QStringList { R"("id":404)" }
+            << QStringList { R"("id":403,)", R"("rid":403)" };
+    QTest::newRow("change_room_pic") << "defalut" << "cmd" << "&cmd=change_room_pic&id=404&url=acme/room/new404.jpg"
+            << none << yes << "factory" << "defalut" << "cmd" << "&cmd=load_room_with_rids&rids=404" << none
+            << QStringList { R"("file_url":"acme/room/new404.jpg")" } << QStringList();
+    QTest::newRow("change_room_thumb") << "defalut" << "cmd" << "&cmd=change_room_thumb&id=405&url=acme/room_thumb/405.jpg"
+            << none << yes << "factory" << "defalut" << "cmd" << "&cmd=load_room_with_rids&rids=405" << none
+            << QStringList { R"("thumb_url":"acme/room_thumb/405.jpg")" } << QStringList();
+    QTest::newRow("update_room_ids") << "defalut" << "cmd" << "&cmd=update_room_ids&id=107&rids=401,405" << none << yes
+            << "factory" << "defalut" << "cmd" << "&cmd=get_bind_rooms&id=107" << none << QStringList { QStringLiteral("401,405") }
+            << QStringList();
+    // a comment reaches its addressee
+    QTest::newRow("save_comments") << "comment" << "form" << "&cmd=save_comments"
+            << QByteArray(R"({"fromUid":"1001","fromName":"样品工厂","toUid":"2001","toName":"样品经销商",)"
+                          R"("comments":"这款下周到货","type":"0","type_id":"101"})")
+            << yes << "dealer" << "comment" << "cmd" << "&cmd=load_comments&toUid=2001" << none
+            << QStringList { QStringLiteral("这款下周到货") } << QStringList();
+    QTest::newRow("save_comments: the full load") << "comment" << "form" << "&cmd=save_comments"
+            << QByteArray(R"({"fromUid":"1001","fromName":"样品工厂","toUid":"2001","toName":"样品经销商",)"
+                          R"("comments":"门套另配","type":"0","type_id":"102"})")
+            << yes << "dealer" << "defalut" << "cmd" << "&cmd=load_all_sql_first" << none
+            << QStringList { QStringLiteral("门套另配") } << QStringList();
+    // a record whose upload never came is taken back
+    QTest::newRow("delete_upload") << "defalut" << "cmd" << "&cmd=delete_upload&tableName=room&id=406" << none << yes
+            << "factory" << "defalut" << "cmd" << "&cmd=load_room_with_rids&rids=406,407" << none
+            << QStringList { R"("id":407)" } << QStringList { R"("id":406)" };
+    // the dealer grades
+    QTest::newRow("add_client_grade") << "defalut" << "cmd" << "&cmd=add_client_grade&name=金牌" << none << "2" << "factory"
+            << "defalut" << "cmd" << "&cmd=load_all_client_grade" << none << QStringList { QStringLiteral("金牌") }
+            << QStringList();
+    QTest::newRow("add_client_grade: renamed") << "defalut" << "cmd" << "&cmd=add_client_grade&id=2&name=银牌" << none << yes
+            << "factory" << "defalut" << "cmd" << "&cmd=load_all_sql_first" << none << QStringList { QStringLiteral("银牌") }
+            << QStringList { QStringLiteral("金牌") };
+    QTest::newRow("del_client_grade") << "defalut" << "cmd" << "&cmd=del_client_grade&id=2" << none << yes << "factory"
+            << "defalut" << "cmd" << "&cmd=load_all_client_grade" << none << QStringList { QStringLiteral("默认等级") }
+            << QStringList { QStringLiteral("银牌") };
+    // the library published: the dealer's next check sees a new version
+    QTest::newRow("release_library") << "defalut" << "form" << "&cmd=release_library"
+            << QByteArray(R"({"fid":"1","text":"样品工厂的图册有更新"})") << yes << "dealer" << "defalut" << "cmd"
+            << "&cmd=get_library_version" << none << QStringList { QStringLiteral("1.") } << QStringList();
 }
 
 void TestSampleMaker::changesAreReadBack()
@@ -3789,6 +3916,255 @@ void TestSampleMaker::changesAreReadBack()
         QVERIFY2(!text.contains(part), qPrintable(part + QStringLiteral(" still in ") + text.left(3000)));
     const QString logged = m_service.log().mid(logBefore);
     QVERIFY2(!logged.contains(QStringLiteral("unknown")) && !logged.contains(QStringLiteral("not kept")), qPrintable(logged));
+}
+
+// "生成款式" on the product page: the new product with the areas' choices,
+// then its cover and default materials, read back as the page writes them
+// into its tables and as the next full load brings them.
+void TestSampleMaker::productMadeOnTheProductPageIsKept()
+{
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    const QVariantMap refused = parsed(send(QStringLiteral("product"), QStringLiteral("form"),
+                                            QStringLiteral("&cmd=create_new_product"),
+                                            R"({"pid":"99999","pName":"无此产品","bidInfo":{}})"))
+                                        .toMap();
+    QCOMPARE(refused.value(QStringLiteral("ret")).toBool(), false);
+    QVERIFY(!refused.value(QStringLiteral("reason")).toString().isEmpty());
+
+    const QVariantMap made = parsed(send(QStringLiteral("product"), QStringLiteral("form"),
+                                         QStringLiteral("&cmd=create_new_product"),
+                                         R"({"pid":"101","pName":"实木门 新款","bidInfo":{"场景":"all","门框":"304-304","下门板":"all-302"}})"))
+                                     .toMap();
+    QCOMPARE(made.value(QStringLiteral("ret")).toBool(), true);
+    const QString id = made.value(QStringLiteral("newPid")).toString();
+    QVERIFY2(id.toInt() > 0, qPrintable(id));
+
+    // the page's cover: the picture, then the defaults of a new product
+    QCOMPARE(send(QStringLiteral("defalut"), QStringLiteral("cmd"),
+                  QStringLiteral("&cmd=change_product_thumb&id=%1&url=acme/product/new%1.png").arg(id)),
+             QStringLiteral("yes"));
+    const QVariantMap before = parsed(send(QStringLiteral("product"), QStringLiteral("cmd"),
+                                           QStringLiteral("&cmd=load_new_product_info&id=") + id))
+                                       .toMap();
+    const QVariantList areas = before.value(QStringLiteral("product_area")).toList();
+    QVERIFY(!areas.isEmpty());
+    const QString firstArea = areas.first().toMap().value(QStringLiteral("id")).toString();
+    QCOMPARE(send(QStringLiteral("product"), QStringLiteral("form"), QStringLiteral("&cmd=save_default_new_bid"),
+                  QStringLiteral(R"({"default_cid":"202","pid":"%1","bidMap":{"%2":"306"}})").arg(id, firstArea).toUtf8()),
+             QStringLiteral("yes"));
+
+    const QVariantMap info = parsed(send(QStringLiteral("product"), QStringLiteral("cmd"),
+                                         QStringLiteral("&cmd=load_new_product_info&id=") + id))
+                                     .toMap();
+    const QVariantMap product = info.value(QStringLiteral("product")).toMap();
+    QCOMPARE(product.value(QStringLiteral("id")).toString(), id);
+    QCOMPARE(product.value(QStringLiteral("name")).toString(), QStringLiteral("实木门 新款"));
+    QCOMPARE(product.value(QStringLiteral("thumb_url")).toString(), QStringLiteral("acme/product/new%1.png").arg(id));
+    QCOMPARE(info.value(QStringLiteral("product_info")).toMap().value(QStringLiteral("default_cid")).toString(),
+             QStringLiteral("202"));
+    QVERIFY(!info.value(QStringLiteral("color_setting")).toList().isEmpty());
+    QMap<QString, QVariantMap> byName;
+    for (const QVariant &item : info.value(QStringLiteral("product_area")).toList()) {
+        const QVariantMap area = item.toMap();
+        QCOMPARE(area.value(QStringLiteral("pid")).toString(), id);
+        byName.insert(area.value(QStringLiteral("name")).toString(), area);
+        if (area.value(QStringLiteral("id")).toString() == firstArea)
+            QCOMPARE(area.value(QStringLiteral("default_bid")).toString(), QStringLiteral("306"));
+    }
+    // a fixed area offers its one material; an open one keeps all of them
+    QCOMPARE(byName.value(QStringLiteral("门框")).value(QStringLiteral("bids")).toString(), QStringLiteral("304"));
+    QCOMPARE(byName.value(QStringLiteral("门框")).value(QStringLiteral("default_bid")).toString(), QStringLiteral("304"));
+    QVERIFY(byName.value(QStringLiteral("下门板")).value(QStringLiteral("bids")).toString().contains(QLatin1Char(',')));
+    QCOMPARE(byName.value(QStringLiteral("下门板")).value(QStringLiteral("default_bid")).toString(), QStringLiteral("302"));
+    // the product it was made from is as it was
+    const QVariantMap source = parsed(send(QStringLiteral("product"), QStringLiteral("cmd"),
+                                           QStringLiteral("&cmd=load_new_product_info&id=101")))
+                                       .toMap();
+    QVERIFY(source.value(QStringLiteral("product")).toMap().value(QStringLiteral("name")).toString() != QStringLiteral("实木门 新款"));
+
+    const QString load = send(QStringLiteral("defalut"), QStringLiteral("cmd"), QStringLiteral("&cmd=load_all_sql_first"));
+    QVERIFY(load.contains(QStringLiteral("实木门 新款")));
+
+    // a dealer makes no product of the factory's
+    takeSession(signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword));
+    const QVariantMap dealers = parsed(send(QStringLiteral("product"), QStringLiteral("form"),
+                                            QStringLiteral("&cmd=create_new_product"),
+                                            R"({"pid":"101","pName":"经销商款","bidInfo":{}})"))
+                                        .toMap();
+    QCOMPARE(dealers.value(QStringLiteral("ret")).toBool(), false);
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+}
+
+// A dealer's sale prices of products, materials and colours are its own:
+// its next full load has them, the other side's load has none of another
+// dealer's, and a dealer sets no prices for anyone else.
+void TestSampleMaker::dealerPricesAreTheDealers()
+{
+    const auto load = [this] {
+        return parsed(send(QStringLiteral("defalut"), QStringLiteral("cmd"), QStringLiteral("&cmd=load_all_sql_first"))).toMap();
+    };
+    const auto rowOf = [](const QVariantList &rows, const char *key, const QString &id) {
+        for (const QVariant &row : rows) {
+            if (row.toMap().value(QLatin1String(key)).toString() == id)
+                return row.toMap();
+        }
+        return QVariantMap();
+    };
+    takeSession(signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword));
+    const struct {
+        const char *command;
+        const char *body;
+    } saves[] = {
+        { "&cmd=save_prices&cid=21", R"([{"id":"108","basic":"","sale":"3100.5"}])" },
+        { "&cmd=save_bom_prices&cid=21", R"([{"id":"302","sale":"88"}])" },
+        { "&cmd=save_color_prices&cid=21", R"([{"id":"203","sale":"12.3"}])" },
+        // again: the dealer's one price of the product
+        { "&cmd=save_prices&cid=21", R"([{"id":"108","basic":"","sale":"3200"}])" },
+    };
+    for (const auto &save : saves)
+        QCOMPARE(send(QStringLiteral("price"), QStringLiteral("form"), QLatin1String(save.command), save.body), QStringLiteral("yes"));
+
+    QVariantMap data = load();
+    const QVariantList productPrices = data.value(QStringLiteral("client_product_price")).toList();
+    int ofProduct = 0;
+    for (const QVariant &row : productPrices)
+        ofProduct += row.toMap().value(QStringLiteral("pid")).toString() == QLatin1String("108") ? 1 : 0;
+    QCOMPARE(ofProduct, 1);
+    QCOMPARE(rowOf(productPrices, "pid", QStringLiteral("108")).value(QStringLiteral("price")).toString(), QStringLiteral("3200"));
+    QCOMPARE(rowOf(productPrices, "pid", QStringLiteral("108")).value(QStringLiteral("client_id")).toString(), QStringLiteral("21"));
+    QCOMPARE(rowOf(data.value(QStringLiteral("bom_sale_price")).toList(), "bid", QStringLiteral("302"))
+                     .value(QStringLiteral("sale_price")).toString(),
+             QStringLiteral("88"));
+    QCOMPARE(rowOf(data.value(QStringLiteral("color_sale_price")).toList(), "pid", QStringLiteral("203"))
+                     .value(QStringLiteral("sale_price")).toString(),
+             QStringLiteral("12.3"));
+    // the factory's own prices of the product stay
+    QVERIFY(!send(QStringLiteral("defalut"), QStringLiteral("cmd"), QStringLiteral("&cmd=load_product_by_id&id=108"))
+                     .contains(QStringLiteral("3200")));
+
+    // another dealer's prices, or one that is no amount, are refused whole
+    QCOMPARE(send(QStringLiteral("price"), QStringLiteral("form"), QStringLiteral("&cmd=save_prices&cid=22"),
+                  R"([{"id":"108","basic":"","sale":"1"}])"),
+             QStringLiteral("no"));
+    QCOMPARE(send(QStringLiteral("price"), QStringLiteral("form"), QStringLiteral("&cmd=save_prices&cid=21"),
+                  R"([{"id":"109","basic":"","sale":"99"},{"id":"108","basic":"","sale":"abc"}])"),
+             QStringLiteral("no"));
+    data = load();
+    QCOMPARE(rowOf(data.value(QStringLiteral("client_product_price")).toList(), "pid", QStringLiteral("109")), QVariantMap());
+    QCOMPARE(rowOf(data.value(QStringLiteral("client_product_price")).toList(), "pid", QStringLiteral("108"))
+                     .value(QStringLiteral("price")).toString(),
+             QStringLiteral("3200"));
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+}
+
+// A dealer added in the dealer form is an account: it signs in with what
+// the form sent, gets its libraries and albums and is listed by the
+// factory; deleted, it signs in no more.
+void TestSampleMaker::addedDealerSignsIn()
+{
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    const QString add = QStringLiteral("&cmd=add_new_client&id=-1&name=新开经销商&phone=13700002222&password=new%2Bpw1"
+                                       "&city=杭州&city_remark=&f_id=1&brand=样品家居&address=新店路 2 号&contact_phone="
+                                       "&libs=木门&albums=新品画册&area_id=");
+    const QString id = send(QStringLiteral("friend-dolmu"), QStringLiteral("cmd"), add);
+    QVERIFY2(id.toInt() > 0, qPrintable(id));
+    // the account is taken: a second dealer under it is refused
+    QVERIFY(send(QStringLiteral("friend-dolmu"), QStringLiteral("cmd"), add).toInt() <= 0);
+    QVERIFY(send(QStringLiteral("friend-dolmu"), QStringLiteral("cmd"), QStringLiteral("&cmd=load_all_client"))
+                    .contains(QStringLiteral("13700002222")));
+
+    QCOMPARE(signIn(QStringLiteral("13700002222"), QStringLiteral("wrong")).value(QStringLiteral("id")).toString(), QString());
+    const QVariantMap data = signIn(QStringLiteral("13700002222"), QStringLiteral("new+pw1"));
+    QCOMPARE(data.value(QStringLiteral("id")).toString(), id);
+    QCOMPARE(data.value(QStringLiteral("type")).toString(), QStringLiteral("1"));
+    QCOMPARE(data.value(QStringLiteral("name")).toString(), QStringLiteral("新开经销商"));
+    QCOMPARE(data.value(QStringLiteral("libs")).toString(), QStringLiteral("木门"));
+    QCOMPARE(data.value(QStringLiteral("albums")).toString(), QStringLiteral("新品画册"));
+    QCOMPARE(data.value(QStringLiteral("brand")).toString(), QStringLiteral("样品家居"));
+    QCOMPARE(data.value(QStringLiteral("factory_id")).toString(), QStringLiteral("1"));
+    takeSession(data);
+    // its libraries and albums
+    QVERIFY(send(QStringLiteral("defalut"), QStringLiteral("cmd"), QStringLiteral("&cmd=load_library")).contains(QStringLiteral("木门")));
+    const QString coverText = send(QStringLiteral("album"), QStringLiteral("cmd"), QStringLiteral("&cmd=load_album_cover"));
+    bool album = false;
+    for (const QVariant &cover : parsed(coverText).toList())
+        album = album || cover.toMap().value(QStringLiteral("name")).toString() == QStringLiteral("新品画册");
+    QVERIFY2(album, qPrintable(coverText));
+    // the libraries the factory gives it later come with its next sign-in
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    QCOMPARE(send(QStringLiteral("friend-dolmu"), QStringLiteral("cmd"),
+                  QStringLiteral("&cmd=change_client_lib&id=%1&libs=木门,衣柜&right=1,1").arg(id)),
+             QStringLiteral("yes"));
+    QCOMPARE(signIn(QStringLiteral("13700002222"), QStringLiteral("new+pw1")).value(QStringLiteral("libs")).toString(),
+             QStringLiteral("木门,衣柜"));
+
+    QCOMPARE(send(QStringLiteral("friend-dolmu"), QStringLiteral("cmd"), QStringLiteral("&cmd=delete_client&id=") + id),
+             QStringLiteral("yes"));
+    QCOMPARE(signIn(QStringLiteral("13700002222"), QStringLiteral("new+pw1")).value(QStringLiteral("id")).toString(), QString());
+    // the sample's own dealer is untouched
+    QCOMPARE(signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword).value(QStringLiteral("id")).toString(),
+             QStringLiteral("21"));
+}
+
+// The brands a dealer sets in 品牌管理 are the dealer's: the factory's list
+// stays as it was, and a dealer changes no other account's list.
+void TestSampleMaker::brandChangesStayTheAccounts()
+{
+    const auto brandsOf = [this](const char *user, const char *password) {
+        return signIn(QLatin1String(user), QLatin1String(password)).value(QStringLiteral("brand")).toString();
+    };
+    const QString factoryBefore = brandsOf(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword);
+    QVERIFY(!factoryBefore.isEmpty());
+
+    takeSession(signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword));
+    QCOMPARE(send(QStringLiteral("defalut"), QStringLiteral("cmd"), QStringLiteral("&cmd=set_brand&fid=21&brand=样品家居,Z经销商品牌")),
+             QStringLiteral("yes"));
+    QCOMPARE(send(QStringLiteral("defalut"), QStringLiteral("cmd"), QStringLiteral("&cmd=add_brand&addBrandName=Z门店")),
+             QStringLiteral("yes"));
+    QCOMPARE(send(QStringLiteral("defalut"), QStringLiteral("cmd"),
+                  QStringLiteral("&cmd=rename_brand&fid=21&old_brand=Z门店&new_brand=Z旗舰店")),
+             QStringLiteral("yes"));
+    // the factory's list is no dealer's to set
+    QCOMPARE(send(QStringLiteral("defalut"), QStringLiteral("cmd"), QStringLiteral("&cmd=set_brand&fid=1&brand=Z经销商品牌")),
+             QStringLiteral("no"));
+
+    QCOMPARE(brandsOf(SampleLibrary::DealerUser, SampleLibrary::DealerPassword), QStringLiteral("样品家居,Z经销商品牌,Z旗舰店"));
+    QCOMPARE(brandsOf(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword), factoryBefore);
+
+    // the factory may set its dealer's list
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    QCOMPARE(send(QStringLiteral("defalut"), QStringLiteral("cmd"), QStringLiteral("&cmd=set_brand&fid=21&brand=样品家居")),
+             QStringLiteral("yes"));
+    QCOMPARE(brandsOf(SampleLibrary::DealerUser, SampleLibrary::DealerPassword), QStringLiteral("样品家居"));
+    QCOMPARE(brandsOf(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword), factoryBefore);
+}
+
+// An album the factory makes carries its owner id; its dealers read it as
+// the factory's (owner 0), the factory as its own.
+void TestSampleMaker::factoryAlbumsReachItsDealers()
+{
+    const QVariantMap factory = signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword);
+    takeSession(factory);
+    const QString owner = factory.value(QStringLiteral("uid")).toString();
+    const QString id = send(QStringLiteral("album"), QStringLiteral("cmd"),
+                            QStringLiteral("&cmd=add_album_cover&name=秋季画册&uname=a&uid=") + owner);
+    QVERIFY2(id.toInt() > 0, qPrintable(id));
+    const auto ownerOf = [](const QVariantList &covers, const QString &id) {
+        for (const QVariant &cover : covers) {
+            if (cover.toMap().value(QStringLiteral("id")).toString() == id)
+                return cover.toMap().value(QStringLiteral("uid")).toString();
+        }
+        return QStringLiteral("none");
+    };
+    QCOMPARE(ownerOf(parsed(send(QStringLiteral("album"), QStringLiteral("cmd"), QStringLiteral("&cmd=load_album_cover"))).toList(), id),
+             owner);
+
+    takeSession(signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword));
+    QCOMPARE(ownerOf(parsed(send(QStringLiteral("album"), QStringLiteral("cmd"), QStringLiteral("&cmd=load_album_cover"))).toList(), id),
+             QStringLiteral("0"));
+    const QVariantMap load = parsed(send(QStringLiteral("defalut"), QStringLiteral("cmd"), QStringLiteral("&cmd=load_all_sql_first"))).toMap();
+    QCOMPARE(ownerOf(load.value(QStringLiteral("album_cover")).toList(), id), QStringLiteral("0"));
+    takeSession(factory);
 }
 
 // Every command the table answers with a fixed text is a read: none of them

@@ -94,6 +94,7 @@ private slots:
     void aChangeOfTwoListsIsKeptWholeOrNotAtAll();
     void aSignedInProgramStaysSignedInAcrossARestart();
     void anEarlierRunsListFilesAreTakenOnce();
+    void aChangeThatCannotBeKeptIsNotMade();
 
 private:
     // Starts `service` on `library` (the test's own unless given), keeping
@@ -447,6 +448,8 @@ void TestSamplePersistence::aDamagedKeptFileNeverStopsTheService()
     const QByteArray whole = readAll(file);
     QVERIFY(whole.size() > 100);
     const QString kind = damage.section(QLatin1Char('-'), 1);
+    const QStringList asideBefore = QDir(kept + QStringLiteral("/records")).entryList({ QStringLiteral("*.damaged-*") }, QDir::Files);
+    QVERIFY(asideBefore.isEmpty());
     if (kind == QLatin1String("stray"))
         QVERIFY(writeAll(file + QStringLiteral(".Xq3b7Z"), whole.left(whole.size() / 2)));
     else if (kind == QLatin1String("cut"))
@@ -455,6 +458,7 @@ void TestSamplePersistence::aDamagedKeptFileNeverStopsTheService()
         QVERIFY(writeAll(file, VomixTest::randomBytes(whole.size())));
     else
         QVERIFY(writeAll(file, QByteArray()));
+    const QByteArray damaged = readAll(file);
 
     ServiceProcess second;
     start(second, kept);
@@ -466,6 +470,15 @@ void TestSamplePersistence::aDamagedKeptFileNeverStopsTheService()
     if (uploadKept)
         QVERIFY(served == data);
     QCOMPARE(second.log().contains(QStringLiteral("cannot be read")), !albumKept || !uploadKept);
+    // a kept list file that cannot be read is moved aside as it was, never deleted
+    const QStringList aside = QDir(kept + QStringLiteral("/records")).entryList({ QStringLiteral("records.kept.damaged-*") }, QDir::Files);
+    if (list && kind != QLatin1String("stray")) {
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(readAll(kept + QStringLiteral("/records/") + aside.first()) == damaged);
+        QVERIFY2(second.log().contains(QStringLiteral("kept aside as ") + aside.first()), qPrintable(second.log()));
+    } else {
+        QVERIFY(aside.isEmpty());
+    }
     // nothing of the damage is left to be read again
     QVERIFY(!QFile::exists(file + QStringLiteral(".Xq3b7Z")));
     if (kind != QLatin1String("stray") && list)
@@ -482,6 +495,43 @@ void TestSamplePersistence::aDamagedKeptFileNeverStopsTheService()
     QCOMPARE(albums().value(again), QStringLiteral("损坏后的画册"));
     QCOMPARE(albums().value(albumId) == album, albumKept);
     QVERIFY2(!third.log().contains(QStringLiteral("cannot")), qPrintable(third.log()));
+}
+
+// A change whose write to the kept folder fails is answered as failed and
+// is not made: the list reads as before, and the next change that can be
+// kept is kept with the earlier ones.
+void TestSamplePersistence::aChangeThatCannotBeKeptIsNotMade()
+{
+    const QString kept = VomixTest::TestEnvironment::root() + QStringLiteral("/kept-write-fails");
+    ServiceProcess service;
+    start(service, kept);
+    const QString before = makeAlbum(QStringLiteral("写坏前的画册"));
+    QVERIFY2(before.toInt() > 0, qPrintable(before));
+
+    // the kept file's place taken by a folder: the whole file cannot be put there
+    const QString file = kept + QStringLiteral("/records/records.kept");
+    QVERIFY(QFile::exists(file));
+    const QByteArray whole = readAll(file);
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QDir().mkpath(file + QStringLiteral("/in-the-way")));
+    const QString lost = makeAlbum(QStringLiteral("写不进的画册"));
+    QVERIFY2(lost.toInt() <= 0, qPrintable(lost));
+    QVERIFY(!albums().values().contains(QStringLiteral("写不进的画册")));
+    QVERIFY(albums().values().contains(QStringLiteral("写坏前的画册")));
+    QTRY_VERIFY2(service.log().contains(QStringLiteral("the write failed")), qPrintable(service.log()));
+
+    QVERIFY(QDir(file).removeRecursively());
+    const QString after = makeAlbum(QStringLiteral("写好后的画册"));
+    QVERIFY2(after.toInt() > 0, qPrintable(after));
+    QVERIFY(readAll(file) != whole);
+    service.stop();
+
+    ServiceProcess again;
+    start(again, kept);
+    const QMap<QString, QString> shown = albums();
+    QCOMPARE(shown.value(before), QStringLiteral("写坏前的画册"));
+    QCOMPARE(shown.value(after), QStringLiteral("写好后的画册"));
+    QVERIFY(!shown.values().contains(QStringLiteral("写不进的画册")));
 }
 
 // The sample library made again by its maker (as scripts/run.sh does when

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMutexLocker>
@@ -22,6 +23,20 @@ const QLatin1String kSetFile("records.kept");
 const char kListMark[] = "VXSR";
 const quint32 kListFormat = 1;
 const QLatin1String kListSuffix(".list");
+// A kept file that cannot be read is moved aside under its name, this mark
+// and the time, for whoever wants to look at it.
+const QLatin1String kDamagedMark(".damaged-");
+
+// Renames `name` of `dir` aside; its new name, or empty when it could not
+// be moved.
+QString moveAside(QDir &dir, const QString &name)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString aside = name + kDamagedMark + stamp;
+    for (int n = 2; dir.exists(aside); ++n)
+        aside = name + kDamagedMark + stamp + QLatin1Char('-') + QString::number(n);
+    return dir.rename(name, aside) ? aside : QString();
+}
 
 // The framed payload of `path` under `mark` and `format`; false when the
 // file is not one whole frame.
@@ -71,9 +86,12 @@ bool SampleRecords::keepIn(const QString &folder)
         qWarning("samplemaker: cannot keep records in %s", qPrintable(folder));
         return false;
     }
-    // what a write cut short left beside the file it was to replace
-    for (const QString &left : dir.entryList({ kSetFile + QStringLiteral(".*"), QStringLiteral("*.list.*") }, QDir::Files))
-        dir.remove(left);
+    // what a write cut short left beside the file it was to replace (a file
+    // moved aside stays)
+    for (const QString &left : dir.entryList({ kSetFile + QStringLiteral(".*"), QStringLiteral("*.list.*") }, QDir::Files)) {
+        if (!left.contains(kDamagedMark))
+            dir.remove(left);
+    }
 
     QHash<QString, List> kept;
     QString damaged;
@@ -94,9 +112,12 @@ bool SampleRecords::keepIn(const QString &folder)
         }
     }
     if (!damaged.isEmpty()) {
-        qWarning("samplemaker: the kept records in %s cannot be read (%s): the run starts from the sample again",
-                 qPrintable(dir.absolutePath()), qPrintable(damaged));
-        dir.remove(kSetFile);
+        // never deleted: moved aside, and a file that cannot even be moved
+        // is left where it is, written over by the next change
+        const QString aside = moveAside(dir, damaged);
+        qWarning("samplemaker: the kept records in %s cannot be read (%s, %s): the run starts from the sample again",
+                 qPrintable(dir.absolutePath()), qPrintable(damaged),
+                 aside.isEmpty() ? "left in place" : qPrintable(QStringLiteral("kept aside as ") + aside));
         kept.clear();
     }
 
@@ -113,7 +134,12 @@ bool SampleRecords::keepIn(const QString &folder)
         m_changed = m_kept;
         writeLocked();
     }
-    if (dir.exists(kSetFile) || !damaged.isEmpty()) {
+    if (!damaged.isEmpty()) {
+        for (const QString &file : oldFiles) {
+            if (dir.exists(file))
+                moveAside(dir, file);
+        }
+    } else if (dir.exists(kSetFile)) {
         for (const QString &file : oldFiles)
             dir.remove(file);
     }
@@ -130,15 +156,53 @@ void SampleRecords::keepLocked(const QString &name)
         writeLocked();
 }
 
+void SampleRecords::snapshotLocked(const QString &name)
+{
+    if (m_folder.isEmpty())
+        return;
+    if (!m_snapshot) {
+        m_snapshot = true;
+        m_keptBefore = m_kept;
+    }
+    if (m_before.contains(name) || m_missingBefore.contains(name))
+        return;
+    if (m_lists.contains(name))
+        m_before.insert(name, m_lists.value(name));
+    else
+        m_missingBefore.insert(name);
+}
+
+void SampleRecords::dropSnapshotLocked()
+{
+    m_snapshot = false;
+    m_before.clear();
+    m_missingBefore.clear();
+    m_keptBefore.clear();
+}
+
+bool SampleRecords::takeWriteFailure()
+{
+    QMutexLocker lock(&m_mutex);
+    const bool failed = m_writeFailed;
+    m_writeFailed = false;
+    return failed;
+}
+
 void SampleRecords::writeLocked()
 {
-    if (m_folder.isEmpty() || m_changed.isEmpty())
+    if (m_folder.isEmpty())
         return;
+    if (m_changed.isEmpty()) {
+        dropSnapshotLocked();
+        return;
+    }
     QStringList changed(m_changed.cbegin(), m_changed.cend());
     changed.sort();
-    m_changed.clear();
     if (m_cut || (m_gate && !m_gate(changed))) {
+        // as a killed service: nothing more is written, nothing answered
         m_cut = true;
+        m_changed.clear();
+        dropSnapshotLocked();
         return;
     }
     QStringList names(m_kept.cbegin(), m_kept.cend());
@@ -162,9 +226,23 @@ void SampleRecords::writeLocked()
     }
     // a new file renamed into place: a write cut short leaves the last whole set
     QSaveFile file(m_folder + QLatin1Char('/') + kSetFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        qWarning("samplemaker: cannot keep the records in %s: %s", qPrintable(file.fileName()),
-                 qPrintable(file.errorString()));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        // a change that is not kept is no change: the lists go back to
+        // what the file holds, and the change is answered as failed
+        qWarning("samplemaker: cannot keep the records in %s (%s): the change is not made",
+                 qPrintable(file.fileName()), qPrintable(file.errorString()));
+        for (auto it = m_before.cbegin(); it != m_before.cend(); ++it)
+            m_lists.insert(it.key(), it.value());
+        for (const QString &name : qAsConst(m_missingBefore))
+            m_lists.remove(name);
+        m_kept = m_keptBefore;
+        m_changed.clear();
+        dropSnapshotLocked();
+        m_writeFailed = true;
+        return;
+    }
+    m_changed.clear();
+    dropSnapshotLocked();
 }
 
 bool SampleRecords::readKept(const QString &path, QHash<QString, List> &lists)
@@ -258,6 +336,7 @@ QVariantMap SampleRecords::find(const QString &name, const QString &value, const
 qint64 SampleRecords::nextId(const QString &name)
 {
     QMutexLocker lock(&m_mutex);
+    snapshotLocked(name);
     const qint64 id = m_lists[name].next++;
     keepLocked(name);
     return id;
@@ -266,6 +345,7 @@ qint64 SampleRecords::nextId(const QString &name)
 QString SampleRecords::add(const QString &name, QVariantMap row)
 {
     QMutexLocker lock(&m_mutex);
+    snapshotLocked(name);
     List &list = m_lists[name];
     const qint64 id = list.next++;
     row.insert(list.idKey, list.textIds ? QVariant(QString::number(id)) : QVariant(id));
@@ -277,6 +357,7 @@ QString SampleRecords::add(const QString &name, QVariantMap row)
 void SampleRecords::put(const QString &name, const QVariantMap &row)
 {
     QMutexLocker lock(&m_mutex);
+    snapshotLocked(name);
     List &list = m_lists[name];
     const QString id = row.value(list.idKey).toString();
     list.next = qMax(list.next, id.toLongLong() + 1);
@@ -295,6 +376,7 @@ int SampleRecords::change(const QString &name, const Match &match, const Edit &e
 {
     int changed = 0;
     QMutexLocker lock(&m_mutex);
+    snapshotLocked(name);
     for (QVariant &held : m_lists[name].rows) {
         QVariantMap row = held.toMap();
         if (!match(row))
@@ -324,6 +406,7 @@ bool SampleRecords::set(const QString &name, const QString &id, const QVariantMa
 int SampleRecords::remove(const QString &name, const Match &match)
 {
     QMutexLocker lock(&m_mutex);
+    snapshotLocked(name);
     QVariantList &rows = m_lists[name].rows;
     const int before = rows.size();
     rows.erase(std::remove_if(rows.begin(), rows.end(), [&match](const QVariant &row) { return match(row.toMap()); }),

@@ -51,11 +51,16 @@ public:
     // given for it. Called before the first `hold`. When the kept file
     // cannot be read whole, every kept list is dropped and the run starts
     // from the sample (said on standard error), so no list mixes with an
-    // older one. The one-file-a-list form of earlier runs is read once and
+    // older one; the file is moved aside ("records.kept.damaged-<time>"),
+    // never deleted. The one-file-a-list form of earlier runs is read once and
     // written again in the new form. False when the folder cannot be made
     // or kept lists were dropped.
     bool keepIn(const QString &folder);
     void setWriteGate(WriteGate gate);
+    // Whether a write of the kept folder failed since the last call (and
+    // clears it). A failed write takes the change back: the lists are as
+    // the kept file holds them.
+    bool takeWriteFailure();
 
     // Takes `rows` as the list `name`; its new ids start at `firstId` or
     // above the largest id of the rows, whichever is higher.
@@ -99,8 +104,13 @@ private:
     // lists; under the mutex.
     void keepLocked(const QString &name);
     // Writes every kept list to the folder's one file, if anything changed
-    // since the last write; under the mutex.
+    // since the last write; when the file cannot be written, puts the lists
+    // back as they were before the change; under the mutex.
     void writeLocked();
+    // Keeps the list `name` as it is before the first change since the last
+    // write, so a failed write can put it back; under the mutex.
+    void snapshotLocked(const QString &name);
+    void dropSnapshotLocked();
     // The lists of the kept file; false when it is not one whole set.
     static bool readKept(const QString &path, QHash<QString, List> &lists);
     // The list of a file of the one-file-a-list form and its name.
@@ -115,6 +125,12 @@ private:
     int m_changing = 0;       // `Change`s alive
     WriteGate m_gate;
     bool m_cut = false;       // the gate cut the writes
+    // the lists as the kept file holds them, before the changes not yet written
+    QHash<QString, List> m_before;
+    QSet<QString> m_missingBefore;
+    QSet<QString> m_keptBefore;
+    bool m_snapshot = false;
+    bool m_writeFailed = false;
 };
 
 #endif // SAMPLERECORDS_H

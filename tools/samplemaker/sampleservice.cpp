@@ -480,8 +480,29 @@ QString SampleService::describe(const Request &request)
 
 bool SampleService::answer(const Request &request, Reply &reply)
 {
-    // every list the answer changes is kept together, or none is
-    SampleRecords::Change change(m_records);
+    // a failure of an earlier write (the start's) is not this answer's
+    m_records.takeWriteFailure();
+    {
+        // every list the answer changes is kept together, or none is
+        SampleRecords::Change change(m_records);
+        reply = answerOf(request);
+    }
+    if (m_records.takeWriteFailure()) {
+        // the change could not be kept, so it was not made: the program
+        // hears of a failure, never of a change that is gone at the next start
+        const QString line = QStringLiteral("samplemaker: not kept, the write failed: ") + describe(request);
+        if (m_log)
+            m_log(line);
+        else
+            std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+        reply = VomixTest::FakeMakerService::text("no", 500);
+    }
+    return true;
+}
+
+Reply SampleService::answerOf(const Request &request)
+{
+    Reply reply;
     const QString path = request.path;
     if (path.startsWith(kLoginPath))
         reply = login(request);
@@ -516,7 +537,7 @@ bool SampleService::answer(const Request &request, Reply &reply)
         reply = unknownRoute(path); // a write nobody here knows is refused, never taken
     else
         reply = VomixTest::FakeMakerService::text("not found", 404);
-    return true;
+    return reply;
 }
 
 QString SampleService::rootOf(const Request &request) const
@@ -543,6 +564,67 @@ QVariantMap SampleService::accountByUser(const QString &user) const
     return user.isEmpty() ? QVariantMap() : m_records.find(QStringLiteral("accounts"), user, QStringLiteral("user"));
 }
 
+QVariantList SampleService::coversAsSeenBy(const Request &request, QVariantList covers) const
+{
+    const QVariantMap account = sessionAccount(request);
+    if (account.value(QStringLiteral("kind")).toString() != QLatin1String("dealer"))
+        return covers;
+    const QString factoryId = account.value(QStringLiteral("login")).toMap().value(QStringLiteral("factory_id")).toString();
+    QStringList factoryOwners;
+    for (const QVariant &item : m_records.rows(QStringLiteral("accounts"))) {
+        const QVariantMap login = item.toMap().value(QStringLiteral("login")).toMap();
+        if (item.toMap().value(QStringLiteral("kind")).toString() == QLatin1String("factory")
+            && login.value(QStringLiteral("id")).toString() == factoryId) {
+            for (const char *key : { "uid", "retuid" }) {
+                if (!login.value(QLatin1String(key)).toString().isEmpty())
+                    factoryOwners << login.value(QLatin1String(key)).toString();
+            }
+        }
+    }
+    for (QVariant &item : covers) {
+        QVariantMap cover = item.toMap();
+        if (factoryOwners.contains(cover.value(QStringLiteral("uid")).toString())) {
+            cover.insert(QStringLiteral("uid"), 0);
+            item = cover;
+        }
+    }
+    return covers;
+}
+
+QVariantMap SampleService::dealerAccount(const QString &id, const QString &uid, const QString &user,
+                                         const QString &password, const QVariantMap &fields,
+                                         const QString &factoryId) const
+{
+    QVariantMap account;
+    for (const QVariant &item : m_library.accounts()) {
+        if (item.toMap().value(QStringLiteral("kind")).toString() == QLatin1String("dealer"))
+            account = item.toMap();
+    }
+    account.insert(QStringLiteral("user"), user);
+    account.insert(QStringLiteral("password"), password);
+    account.insert(QStringLiteral("kind"), QStringLiteral("dealer"));
+    QVariantMap login = account.value(QStringLiteral("login")).toMap();
+    login.insert(QStringLiteral("id"), id);
+    login.insert(QStringLiteral("uid"), uid);
+    login.insert(QStringLiteral("retuid"), uid);
+    login.insert(QStringLiteral("type"), QStringLiteral("1"));
+    login.insert(QStringLiteral("telephone"), user);
+    login.insert(QStringLiteral("factory_id"), factoryId);
+    login.insert(QStringLiteral("is_start"), QStringLiteral("1"));
+    login.insert(QStringLiteral("login_times"), 0);
+    login.insert(QStringLiteral("lib_right"), QString());
+    for (const char *key : { "name", "city", "address", "contact_phone", "libs", "albums", "brand" })
+        login.insert(QLatin1String(key), fields.value(QLatin1String(key)).toString());
+    account.insert(QStringLiteral("login"), login);
+    QVariantMap rights = account.value(QStringLiteral("rights")).toMap();
+    if (!rights.isEmpty()) {
+        rights.insert(QStringLiteral("client_id"), id);
+        rights.insert(QStringLiteral("user_id"), uid);
+        account.insert(QStringLiteral("rights"), rights);
+    }
+    return account;
+}
+
 Reply SampleService::login(const Request &request)
 {
     // ".../VX_Common/login/" + "login/<user>/<password>/0/<edition>"
@@ -565,8 +647,12 @@ Reply SampleService::login(const Request &request)
     // a dealer sees the albums its factory gave it, as the dealer list keeps them
     if (account.value(QStringLiteral("kind")).toString() == QLatin1String("dealer")) {
         const QVariantMap dealer = m_records.find(QStringLiteral("dealers"), data.value(QStringLiteral("id")).toString());
-        if (!dealer.isEmpty())
-            data[QStringLiteral("albums")] = dealer.value(QStringLiteral("albums")).toString();
+        if (!dealer.isEmpty()) {
+            for (const char *key : { "albums", "libs", "lib_right", "name", "is_start" }) {
+                if (dealer.contains(QLatin1String(key)))
+                    data[QLatin1String(key)] = dealer.value(QLatin1String(key)).toString();
+            }
+        }
     }
     data[QStringLiteral("brand")] = brandsOf(account.value(QStringLiteral("user")).toString());
     data[QStringLiteral("PHPSESSID")] = session;
@@ -936,7 +1022,7 @@ void SampleService::addCommands()
     m_commands.insert(QStringLiteral("get_server_time"), [](const Request &) {
         return textReply(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     });
-    m_commands.insert(QStringLiteral("get_library_version"), fixedText(m_library.libraryVersion()));
+    // get_library_version: addKeptProductCommands
     m_commands.insert(QStringLiteral("get_version"),
                       fixedJson(QVariantMap { { QStringLiteral("version"), m_library.programVersion() },
                                               { QStringLiteral("note"), QStringLiteral("样品服务") } }));
@@ -950,6 +1036,17 @@ void SampleService::addCommands()
         for (auto it = data.begin(); it != data.end(); ++it) {
             if (it.value().userType() == QMetaType::QVariantList)
                 it.value() = firstTable(it.key());
+        }
+        data[QStringLiteral("album_cover")] = coversAsSeenBy(request, firstTable(QStringLiteral("album_cover")));
+        // the tables the sample starts empty; a dealer's prices are its own
+        const QVariantMap account = sessionAccount(request);
+        const bool factory = account.value(QStringLiteral("kind")).toString() == QLatin1String("factory");
+        const QString own = account.value(QStringLiteral("login")).toMap().value(QStringLiteral("id")).toString();
+        for (const QString &name : extraFirstTables()) {
+            data[name] = m_records.rowsWhere(QStringLiteral("first:") + name, [&](const QVariantMap &row) {
+                return factory || !row.contains(QStringLiteral("client_id"))
+                        || row.value(QStringLiteral("client_id")).toString() == own;
+            });
         }
         // the settings as the settings window last saved them
         data[QStringLiteral("setting")] = m_records.rows(QStringLiteral("setting")).value(0);
@@ -999,7 +1096,6 @@ void SampleService::addCommands()
     m_commands.insert(QStringLiteral("album_client"), fixedJson(part("albumClients")));
     // add_album_cover_to_client: addKeptDealerCommands
     // delete_album_cover_ex: addKeptMediaCommands
-    m_commands.insert(QStringLiteral("load_all_client_grade"), fixedJson(part("grades")));
     m_commands.insert(QStringLiteral("load_all_client_info"), fixedJson(part("clientInfo")));
     m_commands.insert(QStringLiteral("load_card_photo"), fixedJson(part("cardPhoto")));
     m_commands.insert(QStringLiteral("load_order_format_model"), fixedJson(part("orderFormatModels")));
@@ -1203,20 +1299,11 @@ void SampleService::addCommands()
         const QString pid = QJsonDocument::fromJson(data.toUtf8()).object().value(QStringLiteral("pid")).toVariant().toString();
         return jsonReply(rowsWith(QStringLiteral("product_detail"), QStringLiteral("pid"), { pid }));
     });
-    m_commands.insert(QStringLiteral("load_product_desp"), [this](const Request &request) {
-        QVariantList rows;
-        const QString pid = request.queryValue(QStringLiteral("id"));
-        for (const QVariant &item : m_library.part(QStringLiteral("descriptions")).toList()) {
-            if (item.toMap().value(QStringLiteral("pid")).toString() == pid)
-                rows.append(item);
-        }
-        return jsonReply(rows);
-    });
+    // load_product_desp, load_new_product_info: addKeptProductCommands
     // the product backgrounds and the welcome music: addKeptSettingCommands
     // the background-music library of the edition that keeps music on the server
     // its list and changes: addKeptMediaCommands
     m_commands.insert(QStringLiteral("load_all_color"), [table](const Request &) { return jsonReply(table("color")); });
-    m_commands.insert(QStringLiteral("load_new_product_info"), [table](const Request &) { return jsonReply(table("product_info")); });
     m_commands.insert(QStringLiteral("load_product_grade_price"), [this, ids](const Request &request) {
         const QVariantList dealers = partOf(QStringLiteral("dealers")).toList();
         QVariantList rows;
@@ -1456,22 +1543,14 @@ void SampleService::addCommands()
 
     // --- other writes: no list of the sample shows them, so they are refused
     // rather than answered as done
+    // (the product manager's library writes: addKeptProductCommands)
     static const char *const writes[] = {
-        "add_from_weixin", "add_pro_frame",
-        "add_set_product", "change_catelog",
-        "change_product_catelog", "change_product_catelog_lid", "change_product_thumb",
-        "change_room_pic", "change_room_thumb", "copy_batch_info", "create_new_product",
-        "del_product_to_color", "del_room",
-        "delete_product_detail", "delete_upload",
-        "moduleStatistics", "move_product_catelog_normal", "move_products_to_other",
-        "release_library", "reload_photo",
-        "run_del_record", "save_bom_prices",
-        "save_color_prices", "save_comments", "save_default_bid", "save_default_new_bid", "save_default_pid",
-        "save_door_count",
-        "save_logistics_photo", "save_prices", "save_product", "save_product_area", "save_product_color",
-        "save_product_desp", "save_read_data",
-        "set_price_password", "share_bom_setting",
-        "update_ctp", "update_product_change_count", "update_product_url_inner", "update_room_ids",
+        "add_from_weixin", "add_pro_frame", "add_set_product", "copy_batch_info",
+        "del_product_to_color", "delete_product_detail", "moduleStatistics", "move_products_to_other",
+        "reload_photo", "run_del_record", "save_default_pid", "save_door_count",
+        "save_logistics_photo", "save_product", "save_product_area", "save_product_color",
+        "save_read_data", "set_price_password", "share_bom_setting",
+        "update_ctp", "update_product_change_count", "update_product_url_inner",
     };
     for (const char *name : writes)
         m_commands.insert(QLatin1String(name), notKept(QLatin1String(name)));
@@ -1485,21 +1564,10 @@ void SampleService::addCommands()
                                        { { QStringLiteral("cid"), request.queryValue(QStringLiteral("cid")) },
                                          { QStringLiteral("name"), name } }));
     });
-    for (const char *name : { "share_product_lib", "un_share_product_Lib" })
-        m_commands.insert(QLatin1String(name), notKept(QLatin1String(name)));
+    // share_product_lib, un_share_product_Lib: addKeptProductCommands
 
-    // --- the dealer window and its form
-    static const char *const dealerWrites[] = {
-        "del_client_grade",
-        "save_door_top_url",
-    };
-    for (const char *name : dealerWrites)
-        m_commands.insert(QLatin1String(name), notKept(QLatin1String(name)));
-    // an id renames and answers "yes"; without one the new grade's id
-    m_commands.insert(QStringLiteral("add_client_grade"), [](const Request &request) {
-        return textReply(request.queryValue(QStringLiteral("id")).isEmpty() ? QStringLiteral("2")
-                                                                            : QStringLiteral("yes"));
-    });
+    // --- the dealer window and its form (the grades: addKeptProductCommands)
+    m_commands.insert(QStringLiteral("save_door_top_url"), notKept(QStringLiteral("save_door_top_url")));
     // get_client3d_show, set_client3d_show: addKeptDealerCommands
     m_commands.insert(QStringLiteral("load_price_password"), fixedText(QString()));
     m_commands.insert(QStringLiteral("getContactQQ"), fixedJson(QVariantList()));
@@ -1595,7 +1663,7 @@ void SampleService::addCommands()
     });
     for (const char *name : { "update_order_wood", "save_script_money_wood", "add_script_var_wood",
                               "edit_script_var_wood", "del_script_var_wood", "update_var_sort_wood",
-                              "update_order_format_wood", "save_product_attribute" })
+                              "update_order_format_wood" })
         m_commands.insert(QLatin1String(name), notKept(QLatin1String(name)));
     // the door and window format editor's pricing variables of a script,
     // each with its conditions
@@ -2062,6 +2130,7 @@ void SampleService::addKeptCommands()
     addKeptMediaCommands();
     addKeptStoreCommands();
     addKeptFactoryGroupCommands();
+    addKeptProductCommands();
 }
 
 // The settings window: the switches of the one "setting" row, the
@@ -2267,8 +2336,9 @@ void SampleService::addKeptAlbumCommands()
         return m_records.change(covers, SampleRecords::whereIn(ids), edit) > 0;
     };
 
-    m_commands.insert(QStringLiteral("load_album_cover"),
-                      [this, covers](const Request &) { return jsonReply(m_records.rows(covers)); });
+    m_commands.insert(QStringLiteral("load_album_cover"), [this, covers](const Request &request) {
+        return jsonReply(coversAsSeenBy(request, m_records.rows(covers)));
+    });
     m_commands.insert(QStringLiteral("add_album_cover"), [this, covers, ownCovers](const Request &request) {
         const QString name = queryOf(request, "name");
         if (name.isEmpty())
@@ -2362,7 +2432,7 @@ void SampleService::addKeptAlbumCommands()
     m_commands.insert(QStringLiteral("delete_album"), [this, pages, areas](const Request &request) {
         const QStringList ids = idsOf(request, "id");
         m_records.remove(areas, SampleRecords::whereIn(ids, QStringLiteral("aid")));
-        m_records.remove(pages, SampleRecords::whereIn(ids)) > 0;
+        m_records.remove(pages, SampleRecords::whereIn(ids));
         return yesReply();
     });
     m_commands.insert(QStringLiteral("change_album_pic"), [this, pages](const Request &request) {
@@ -2417,7 +2487,7 @@ void SampleService::addKeptAlbumCommands()
         return yesReply();
     });
     m_commands.insert(QStringLiteral("delete_album_catelog"), [this, chapters](const Request &request) {
-        m_records.remove(chapters, SampleRecords::whereIn(idsOf(request, "id"))) > 0;
+        m_records.remove(chapters, SampleRecords::whereIn(idsOf(request, "id")));
         return yesReply();
     });
 
@@ -2495,11 +2565,11 @@ void SampleService::addKeptAlbumCommands()
     m_commands.insert(QStringLiteral("del_album_tag_type"), [this](const Request &request) {
         const QStringList ids = idsOf(request, "id");
         m_records.remove(QStringLiteral("albumTags"), SampleRecords::whereIn(ids, QStringLiteral("tid")));
-        m_records.remove(QStringLiteral("albumTagTypes"), SampleRecords::whereIn(ids)) > 0;
+        m_records.remove(QStringLiteral("albumTagTypes"), SampleRecords::whereIn(ids));
         return yesReply();
     });
     m_commands.insert(QStringLiteral("del_album_tag"), [this](const Request &request) {
-        m_records.remove(QStringLiteral("albumTags"), SampleRecords::whereIn(idsOf(request, "id"))) > 0;
+        m_records.remove(QStringLiteral("albumTags"), SampleRecords::whereIn(idsOf(request, "id")));
         return yesReply();
     });
     // a page's tags as the ids joined by commas
@@ -2642,7 +2712,7 @@ void SampleService::addKeptCaseCommands()
     m_commands.insert(QStringLiteral("delete_case"), [this, cases, photos](const Request &request) {
         const QString id = formJson(request).value(QStringLiteral("id")).toString();
         m_records.remove(photos, SampleRecords::where(id, QStringLiteral("cid")));
-        m_records.remove(cases, SampleRecords::where(id)) > 0;
+        m_records.remove(cases, SampleRecords::where(id));
         return yesReply();
     });
     m_commands.insert(QStringLiteral("move_case"), [this, cases, textList](const Request &request) {
@@ -2876,7 +2946,7 @@ void SampleService::addKeptCompanyCommands()
     m_commands.insert(QStringLiteral("delete_news"), [this, news, newsPhotos](const Request &request) {
         const QStringList ids = idsOf(request, "id");
         m_records.remove(newsPhotos, SampleRecords::whereIn(ids, QStringLiteral("nid")));
-        m_records.remove(news, SampleRecords::whereIn(ids)) > 0;
+        m_records.remove(news, SampleRecords::whereIn(ids));
         return yesReply();
     });
     m_commands.insert(QStringLiteral("save_news_detail_photo"), [this, news, newsPhotos](const Request &request) {
@@ -2962,21 +3032,44 @@ void SampleService::addKeptCompanyCommands()
     // and background records
     // the sample's brands have no pictures of their own: the list starts empty
     const QString brandPhotos = QStringLiteral("brandPictures");
-    const auto changeBrands = [this](const std::function<void(QStringList &)> &edit) {
-        m_records.change(QStringLiteral("accountBrands"), SampleRecords::where(QLatin1String(SampleLibrary::FactoryUser)),
-                         [&edit](QVariantMap &account) {
-                             QStringList brands = account.value(QStringLiteral("brands")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
-                             edit(brands);
-                             account.insert(QStringLiteral("brands"), brands.join(QLatin1Char(',')));
-                         });
+    // Each account's brands are its own. A change names its account by
+    // "fid" (its id) or is the signed-in account's; a factory may change
+    // its dealers' lists, a dealer only its own. The user name of the
+    // account, or empty when the change may not touch it.
+    const auto brandAccount = [this](const Request &request) {
+        const QVariantMap own = sessionAccount(request);
+        const QVariantMap ownLogin = own.value(QStringLiteral("login")).toMap();
+        const QString fid = queryOf(request, "fid");
+        if (own.isEmpty())
+            return QString();
+        if (!request.query.hasQueryItem(QStringLiteral("fid")) || fid == ownLogin.value(QStringLiteral("id")).toString())
+            return own.value(QStringLiteral("user")).toString();
+        if (own.value(QStringLiteral("kind")).toString() != QLatin1String("factory"))
+            return QString();
+        const QVariantList found = m_records.rowsWhere(QStringLiteral("accounts"), [&](const QVariantMap &account) {
+            const QVariantMap login = account.value(QStringLiteral("login")).toMap();
+            return account.value(QStringLiteral("kind")).toString() == QLatin1String("dealer")
+                    && login.value(QStringLiteral("id")).toString() == fid
+                    && login.value(QStringLiteral("factory_id")).toString() == ownLogin.value(QStringLiteral("id")).toString();
+        });
+        return found.isEmpty() ? QString() : found.first().toMap().value(QStringLiteral("user")).toString();
     };
-    const auto renameBrand = [this, brandPhotos, changeBrands](const QString &from, const QString &to) {
-        if (from.isEmpty() || to.isEmpty())
+    const auto changeBrands = [this](const QString &user, const std::function<void(QStringList &)> &edit) {
+        QVariantMap account = m_records.find(QStringLiteral("accountBrands"), user);
+        if (account.isEmpty())
+            account.insert(QStringLiteral("id"), user);
+        QStringList brands = account.value(QStringLiteral("brands")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+        edit(brands);
+        account.insert(QStringLiteral("brands"), brands.join(QLatin1Char(',')));
+        m_records.put(QStringLiteral("accountBrands"), account);
+    };
+    const auto renameBrand = [this, brandPhotos, changeBrands](const QString &user, const QString &from, const QString &to) {
+        if (user.isEmpty() || from.isEmpty() || to.isEmpty())
             return false;
         bool known = false;
         // the brand list and the dealers go in two commands: the second
         // finds the list renamed already
-        changeBrands([&](QStringList &brands) {
+        changeBrands(user, [&](QStringList &brands) {
             const int at = brands.indexOf(from);
             known = at >= 0 || brands.contains(to);
             if (at >= 0)
@@ -2984,12 +3077,16 @@ void SampleService::addKeptCompanyCommands()
         });
         if (!known)
             return false;
+        // a dealer's own brand is its own business: the factory's pages,
+        // dealers and users keep theirs
+        if (accountByUser(user).value(QStringLiteral("kind")).toString() != QLatin1String("factory"))
+            return true;
         m_records.change(brandPhotos, SampleRecords::where(from, QStringLiteral("brand")),
                          [&to](QVariantMap &row) { row.insert(QStringLiteral("brand"), to); });
         m_records.change(QStringLiteral("companySections"), SampleRecords::where(from),
                          [&to](QVariantMap &section) { section.insert(QStringLiteral("id"), to); });
-        // the dealers of the brand, and the accounts that sign in with it,
-        // follow it under its new name
+        // the dealers of the brand, the accounts that sign in with it and
+        // the users who sell it follow it under its new name
         const auto renamed = [&from, &to](const QString &list) {
             QStringList brands = list.split(QLatin1Char(','));
             for (QString &brand : brands) {
@@ -3009,39 +3106,49 @@ void SampleService::addKeptCompanyCommands()
         m_records.change(QStringLiteral("accountBrands"), holds(QStringLiteral("brands")), [&renamed](QVariantMap &account) {
             account.insert(QStringLiteral("brands"), renamed(account.value(QStringLiteral("brands")).toString()));
         });
+        m_records.change(QStringLiteral("users"), holds(QStringLiteral("brand")), [&renamed](QVariantMap &user) {
+            user.insert(QStringLiteral("brand"), renamed(user.value(QStringLiteral("brand")).toString()));
+        });
         return true;
     };
     m_commands.insert(QStringLiteral("load_login_photo"), [this, brandPhotos](const Request &) {
         return jsonReply(m_records.rows(brandPhotos));
     });
-    m_commands.insert(QStringLiteral("add_brand"), [changeBrands](const Request &request) {
+    m_commands.insert(QStringLiteral("add_brand"), [brandAccount, changeBrands](const Request &request) {
         const QString name = queryOf(request, "addBrandName");
-        if (name.isEmpty() || name.contains(QLatin1Char(',')))
+        const QString user = brandAccount(request);
+        if (user.isEmpty() || name.isEmpty() || name.contains(QLatin1Char(',')))
             return textReply(QStringLiteral("no"));
-        changeBrands([&name](QStringList &brands) {
+        changeBrands(user, [&name](QStringList &brands) {
             if (!brands.contains(name))
                 brands << name;
         });
         return yesReply();
     });
-    m_commands.insert(QStringLiteral("set_brand"), [changeBrands](const Request &request) {
+    m_commands.insert(QStringLiteral("set_brand"), [brandAccount, changeBrands](const Request &request) {
         const QStringList sent = idsOf(request, "brand");
-        changeBrands([&sent](QStringList &brands) { brands = sent; });
+        const QString user = brandAccount(request);
+        if (user.isEmpty())
+            return textReply(QStringLiteral("no"));
+        changeBrands(user, [&sent](QStringList &brands) { brands = sent; });
         return yesReply();
     });
-    m_commands.insert(QStringLiteral("rename_brand"), [renameBrand](const Request &request) {
+    m_commands.insert(QStringLiteral("rename_brand"), [brandAccount, renameBrand](const Request &request) {
         const bool dealers = request.query.hasQueryItem(QStringLiteral("old_brand"));
         const QString from = queryOf(request, dealers ? "old_brand" : "old_name");
         const QString to = queryOf(request, dealers ? "new_brand" : "new_name");
-        return textReply(renameBrand(from, to) ? QStringLiteral("yes") : QStringLiteral("no"));
+        return textReply(renameBrand(brandAccount(request), from, to) ? QStringLiteral("yes") : QStringLiteral("no"));
     });
     m_commands.insert(QStringLiteral("delete_login_photo"), [this, brandPhotos](const Request &request) {
         m_records.remove(brandPhotos, SampleRecords::where(queryOf(request, "brand"), QStringLiteral("brand")));
         return yesReply();
     });
-    m_commands.insert(QStringLiteral("delete_brand_info"), [changeBrands](const Request &request) {
+    m_commands.insert(QStringLiteral("delete_brand_info"), [brandAccount, changeBrands](const Request &request) {
         const QString name = queryOf(request, "brand");
-        changeBrands([&name](QStringList &brands) { brands.removeAll(name); });
+        const QString user = brandAccount(request);
+        if (user.isEmpty())
+            return textReply(QStringLiteral("no"));
+        changeBrands(user, [&name](QStringList &brands) { brands.removeAll(name); });
         return yesReply();
     });
     m_commands.insert(QStringLiteral("insert_login_photo"), [this, brandPhotos](const Request &request) {
@@ -3106,10 +3213,43 @@ void SampleService::addKeptDealerCommands()
                 fields.insert(QLatin1String(name.second), queryOf(request, name.first));
         }
         const QString id = queryOf(request, "id");
-        if (id.toInt() > 0)
-            return m_records.set(dealers, id, fields) ? textReply(id) : textReply(QStringLiteral("no such dealer"));
-        if (fields.value(QStringLiteral("name")).toString().isEmpty() || fields.value(QStringLiteral("phone")).toString().isEmpty())
+        const QString password = queryOf(request, "password");
+        const QString phone = fields.value(QStringLiteral("phone")).toString();
+        if (id.toInt() > 0) {
+            const QVariantMap before = m_records.find(dealers, id);
+            if (before.isEmpty())
+                return textReply(QStringLiteral("no such dealer"));
+            // the account signs in under the phone and password the form last saved
+            const QString user = before.value(QStringLiteral("phone")).toString();
+            if (!phone.isEmpty() && phone != user && !accountByUser(phone).isEmpty())
+                return textReply(QStringLiteral("该账号已存在"));
+            m_records.set(dealers, id, fields);
+            QVariantMap account = accountByUser(user);
+            if (account.value(QStringLiteral("kind")).toString() == QLatin1String("dealer")) {
+                m_records.remove(QStringLiteral("accounts"), SampleRecords::where(user, QStringLiteral("user")));
+                if (!phone.isEmpty())
+                    account.insert(QStringLiteral("user"), phone);
+                if (!password.isEmpty())
+                    account.insert(QStringLiteral("password"), password);
+                QVariantMap login = account.value(QStringLiteral("login")).toMap();
+                login.insert(QStringLiteral("telephone"), account.value(QStringLiteral("user")));
+                account.insert(QStringLiteral("login"), login);
+                m_records.put(QStringLiteral("accounts"), account);
+                if (account.value(QStringLiteral("user")).toString() != user) {
+                    const QString brands = brandsOf(user);
+                    m_records.remove(QStringLiteral("accountBrands"), SampleRecords::where(user));
+                    m_records.put(QStringLiteral("accountBrands"), { { QStringLiteral("id"), phone },
+                                                                     { QStringLiteral("brands"), brands } });
+                    m_records.remove(QStringLiteral("sessions"), SampleRecords::where(user, QStringLiteral("user")));
+                }
+            }
+            return textReply(id);
+        }
+        // a new dealer is an account that signs in with what the form sent
+        if (fields.value(QStringLiteral("name")).toString().isEmpty() || phone.isEmpty() || password.isEmpty())
             return textReply(QStringLiteral("no"));
+        if (!accountByUser(phone).isEmpty())
+            return textReply(QStringLiteral("该账号已存在"));
         fields.insert(QStringLiteral("grade"), QStringLiteral("1"));
         fields.insert(QStringLiteral("is_start"), QStringLiteral("1"));
         fields.insert(QStringLiteral("login_times"), QStringLiteral("0"));
@@ -3117,11 +3257,26 @@ void SampleService::addKeptDealerCommands()
         fields.insert(QStringLiteral("edit_product_price"), QStringLiteral("1"));
         fields.insert(QStringLiteral("note"), QString());
         const QString added = m_records.add(dealers, fields);
-        m_records.set(dealers, added, { { QStringLiteral("uid"), QString::number(3000 + added.toInt()) } });
+        const QString uid = QString::number(3000 + added.toInt());
+        m_records.set(dealers, added, { { QStringLiteral("uid"), uid } });
+        const QVariantMap factory = sessionAccount(request).value(QStringLiteral("login")).toMap();
+        m_records.put(QStringLiteral("accounts"), dealerAccount(added, uid, phone, password, fields,
+                                                                factory.value(QStringLiteral("id")).toString()));
+        m_records.put(QStringLiteral("accountBrands"), { { QStringLiteral("id"), phone },
+                                                         { QStringLiteral("brands"), fields.value(QStringLiteral("brand")) } });
         return textReply(added);
     });
+    // a deleted dealer's account goes with it: it signs in no more
     m_commands.insert(QStringLiteral("delete_client"), [this, dealers](const Request &request) {
-        m_records.remove(dealers, SampleRecords::where(queryOf(request, "id"))) > 0;
+        const QString id = queryOf(request, "id");
+        const QVariantMap gone = m_records.find(dealers, id);
+        m_records.remove(dealers, SampleRecords::where(id));
+        const QString user = gone.value(QStringLiteral("phone")).toString();
+        if (!gone.isEmpty() && accountByUser(user).value(QStringLiteral("kind")).toString() == QLatin1String("dealer")) {
+            m_records.remove(QStringLiteral("accounts"), SampleRecords::where(user, QStringLiteral("user")));
+            m_records.remove(QStringLiteral("accountBrands"), SampleRecords::where(user));
+            m_records.remove(QStringLiteral("sessions"), SampleRecords::where(user, QStringLiteral("user")));
+        }
         return yesReply();
     });
     const auto setDealer = [this, dealers](const char *idKey, const QList<QPair<const char *, const char *>> &fields,
@@ -3342,7 +3497,7 @@ void SampleService::addKeptLibraryCommands()
         const QString id = queryOf(request, "id");
         const QString name = m_records.find(labels, id).value(QStringLiteral("name")).toString();
         m_records.remove(QStringLiteral("labelRelates"), SampleRecords::where(name, QStringLiteral("name")));
-        m_records.remove(labels, SampleRecords::where(id)) > 0;
+        m_records.remove(labels, SampleRecords::where(id));
         return yesReply();
     });
     // the labels of a record: "name" holds all of them, comma-joined
@@ -3401,7 +3556,7 @@ void SampleService::addKeptLibraryCommands()
                 for (const QVariant &below : m_records.rowsWhere(list, SampleRecords::where(gone.at(i), QStringLiteral("f_id"))))
                     gone << below.toMap().value(QStringLiteral("id")).toString();
             }
-            m_records.remove(list, SampleRecords::whereIn(gone)) > 0;
+            m_records.remove(list, SampleRecords::whereIn(gone));
             return yesReply();
         });
         m_commands.insert(QStringLiteral("move_%1_catelog").arg(QLatin1String(kind)), [this, list](const Request &request) {
@@ -3567,7 +3722,7 @@ void SampleService::addKeptLibraryCommands()
     m_commands.insert(QStringLiteral("delete_grid_style"), [this, styles, styleRows](const Request &request) {
         const QString id = queryOf(request, "style");
         m_records.remove(styleRows, SampleRecords::where(id, QStringLiteral("styleId")));
-        m_records.remove(styles, SampleRecords::where(id, QStringLiteral("styleId"))) > 0;
+        m_records.remove(styles, SampleRecords::where(id, QStringLiteral("styleId")));
         return yesReply();
     });
     m_commands.insert(QStringLiteral("selectGridBoms"), [this, parts](const Request &request) {
@@ -3595,7 +3750,7 @@ void SampleService::addKeptLibraryCommands()
         return yesReply();
     });
     m_commands.insert(QStringLiteral("delete_grid_bom"), [this, parts](const Request &request) {
-        m_records.remove(parts, SampleRecords::where(queryOf(request, "bom"))) > 0;
+        m_records.remove(parts, SampleRecords::where(queryOf(request, "bom")));
         return yesReply();
     });
 }
@@ -3651,7 +3806,7 @@ void SampleService::addKeptDesignCommands()
         const QStringList ids = idsOf(request, "ids");
         m_records.remove(QStringLiteral("first:product_area"), SampleRecords::whereIn(ids, QStringLiteral("pid")));
         m_records.remove(QStringLiteral("first:color_setting"), SampleRecords::whereIn(ids, QStringLiteral("pid")));
-        m_records.remove(QStringLiteral("first:product"), SampleRecords::whereIn(ids)) > 0;
+        m_records.remove(QStringLiteral("first:product"), SampleRecords::whereIn(ids));
         return yesReply();
     });
     m_commands.insert(QStringLiteral("rename_products"), [this](const Request &request) {

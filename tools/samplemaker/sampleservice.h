@@ -110,6 +110,12 @@ private:
     void addKeptMediaCommands();
     // The accessories, the store's goods, the intro pictures, the account's name.
     void addKeptStoreCommands();
+    // The product manager's library writes: descriptions, covers, new
+    // products, prices, catalogues, rooms, comments, uploads taken back,
+    // grades and the library's publishing.
+    void addKeptProductCommands();
+    // Tables of the full load the sample starts empty, which a run fills.
+    static QStringList extraFirstTables();
     // A change the sample has no list to show: answered "no", logged.
     Command notKept(const QString &name);
     // Sets `values` on the factory's order lines `ids`, in their group and
@@ -125,6 +131,8 @@ private:
     QVariantList cloudFolderTree(const QString &parent) const;
     bool cloudShareAnswer(const Request &request, Reply &reply);
     bool forumShareAnswer(const Request &request, Reply &reply);
+    // The answer of `request`, its changes made (`answer` keeps them).
+    Reply answerOf(const Request &request);
     Reply login(const Request &request);
     Reply command(const QString &name, const Request &request);
     // Rows of a first-load table whose `key` is one of `ids`.
@@ -139,6 +147,15 @@ private:
     // The account with this user name as the run has kept it (its own
     // form's save changes it), or an empty map.
     QVariantMap accountByUser(const QString &user) const;
+    // The sign-in account of a dealer the factory `factoryId` adds: the
+    // sample dealer's, with the dealer's own id, user id, account, password
+    // and the form's fields.
+    QVariantMap dealerAccount(const QString &id, const QString &uid, const QString &user, const QString &password,
+                              const QVariantMap &fields, const QString &factoryId) const;
+    // Album covers as the signed-in account reads them: to a dealer its
+    // factory's own albums are the factory's (owner 0), as the dealer's
+    // album list takes them.
+    QVariantList coversAsSeenBy(const Request &request, QVariantList covers) const;
     QString rootOf(const Request &request) const;
     // The JSON object of a "data=" form body.
     static QVariantMap formJson(const Request &request);
