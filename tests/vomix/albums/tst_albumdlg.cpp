@@ -131,7 +131,7 @@ void TestAlbumDlg::showsMovesAndDownloads()
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     dlg.loadData("501");
     QCOMPARE(m_service->lastRequest("load_album").queryValue("aid"), QStringLiteral("501"));
-    QCOMPARE(dlg.pageLabel()->text(), QStringLiteral("1/2"));
+    QCOMPARE(dlg.pageLabel()->text(), QStringLiteral("第1页 · 1/2"));
     QCOMPARE(centreColour(dlg.view()), QColor(Qt::red));
     QCOMPARE(dlg.view()->areaItems().size(), 1);
     QCOMPARE(dlg.view()->areaItems().first()->productId(), QStringLiteral("12"));
@@ -145,7 +145,7 @@ void TestAlbumDlg::showsMovesAndDownloads()
     m_service->onPath("/files/album/p602.png", held);
     QTest::keyClick(&dlg, Qt::Key_Right);
     QCOMPARE(dlg.currentIndex(), 1);
-    QCOMPARE(dlg.pageLabel()->text(), QStringLiteral("3/4"));
+    QCOMPARE(dlg.pageLabel()->text(), QStringLiteral("第2页 · 3/4"));
     QVERIFY(m_service->waitForHeld(1));
     QCOMPARE(dlg.runningDownloads(), 1);
     QThread *thread = dlg.downloadThreads().first();
@@ -436,7 +436,7 @@ void TestAlbumDlg::coverDoubleClickOpensTheViewer()
     QVERIFY(dlg);
     QVERIFY(dlg->isVisible());
     QCOMPARE(dlg->albumId(), QStringLiteral("501"));
-    QCOMPARE(dlg->pageLabel()->text(), QStringLiteral("1/2"));
+    QCOMPARE(dlg->pageLabel()->text(), QStringLiteral("第1页 · 1/2"));
     QVERIFY(!dlg->isReadOnly());
 
     QVERIFY(QTest::qWaitForWindowExposed(dlg));
@@ -479,7 +479,7 @@ void TestAlbumDlg::stripAndChaptersMoveThePage()
     dlg.title()->addAreaButton()->setText("保存热点");
     dlg.doSelectPhoto(strip->index(2, 0));
     QCOMPARE(dlg.currentIndex(), 2);
-    QCOMPARE(dlg.pageLabel()->text(), QStringLiteral("5/6"));
+    QCOMPARE(dlg.pageLabel()->text(), QStringLiteral("第3页 · 5/6"));
     QCOMPARE(dlg.title()->addAreaButton()->text(), QStringLiteral("添加热点"));
     // the picture on show again: not even the captions change
     dlg.title()->addAreaButton()->setText("保存热点");
@@ -496,7 +496,7 @@ void TestAlbumDlg::stripAndChaptersMoveThePage()
     QCOMPARE(dlg.currentIndex(), 0);
     QTest::mouseClick(dlg.catalogue()->chapterButtons().at(1), Qt::LeftButton);
     QCOMPARE(dlg.currentIndex(), 1);
-    QCOMPARE(dlg.pageLabel()->text(), QStringLiteral("3/4"));
+    QCOMPARE(dlg.pageLabel()->text(), QStringLiteral("第2页 · 3/4"));
     QStringList captions;
     for (int row = 0; row < strip->rowCount(); ++row)
         captions << strip->item(row)->text();
