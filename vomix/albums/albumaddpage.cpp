@@ -2,6 +2,7 @@
 
 #include "albumbaseutil.h"
 #include "albumutilholder.h"
+#include "backonescape.h"
 #include "button.h"
 #include "filechooser.h"
 #include "filefilter.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -143,6 +145,19 @@ AlbumAddPage::AlbumAddPage(QWidget *parent)
     connect(yes, &Button::clicked, this, &AlbumAddPage::doSave);
     connect(cancel, &Button::clicked, this, &QWidget::close);
     connect(closeButton, &Button::clicked, this, &QWidget::close);
+    // Escape closes it as its close button does, before anything under it
+    BackOnEscape::install(this, [this] { close(); });
+}
+
+void AlbumAddPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // a window of its own over the one it was opened from: it takes the
+    // keys as it opens, so that Escape closes it and not the window under it
+    if (isWindow() && !event->spontaneous()) {
+        raise();
+        activateWindow();
+    }
 }
 
 AlbumAddPage::~AlbumAddPage() = default;

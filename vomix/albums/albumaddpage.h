@@ -56,6 +56,9 @@ public slots:
     void doSave();
     void doAddPage();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     struct TagType
     {

@@ -10,7 +10,9 @@
 #include "vsetting.h"
 
 #include <QGridLayout>
+#include <QApplication>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -54,6 +56,7 @@ private slots:
     void deletingATagOrType_data();
     void deletingATagOrType();
     void cancelAndCloseEmitNothing();
+    void escapeClosesItBeforeTheWindowUnderIt();
     void pagePictureIsTakenUntilTheMarksApply();
 
 private:
@@ -392,6 +395,37 @@ void TestAlbumAddPage::cancelAndCloseEmitNothing()
         QVERIFY(!page.isVisible());
         QCOMPARE(saved.count(), 0);
     }
+}
+
+// Opened as a window of its own over a viewer that leaves on Escape, the
+// tag window takes the keys: Escape closes it, and only it.
+void TestAlbumAddPage::escapeClosesItBeforeTheWindowUnderIt()
+{
+    QWidget viewer;
+    viewer.resize(900, 700);
+    auto *field = new QLineEdit(&viewer);
+    int viewerLeft = 0;
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), &viewer);
+    connect(escape, &QShortcut::activated, &viewer, [&viewerLeft] { ++viewerLeft; });
+    viewer.show();
+    viewer.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&viewer));
+    field->setFocus();
+
+    AlbumAddPage page(&viewer);
+    page.setWindowFlags(page.windowFlags() | Qt::Window);
+    page.setSelectionMode(true);
+    QSignalSpy saved(&page, &AlbumAddPage::sSave);
+    openPage(page);
+    QTRY_VERIFY(page.isActiveWindow());
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus == &page || page.isAncestorOf(focus));
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QTRY_VERIFY(!page.isVisible());
+    QCOMPARE(viewerLeft, 0);
+    QCOMPARE(saved.count(), 0);
+    QVERIFY(viewer.isVisible());
+    QCOMPARE(viewer.focusWidget(), static_cast<QWidget *>(field));
 }
 
 void TestAlbumAddPage::pagePictureIsTakenUntilTheMarksApply()
