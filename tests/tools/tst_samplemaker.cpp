@@ -3810,10 +3810,13 @@ void TestSampleMaker::changesAreReadBack_data()
             << "defalut" << "cmd" << "&cmd=load_all_sql_first" << none
             << QStringList { R"("default_cid":"203")" } << QStringList();
     // the factory's cost and sale price of a product
-    QTest::newRow("save_prices: the factory's") << "price" << "form" << "&cmd=save_prices&cid=1"
+    QTest::newRow("save_prices: the factory's") << "price" << "form" << "&cmd=save_prices&cid=0"
             << QByteArray(R"([{"id":"104","basic":"1777.5","sale":"2888"}])") << yes << "factory" << "defalut" << "cmd"
             << "&cmd=load_product_by_id&id=104" << none << QStringList { R"("price":"1777.5")", R"("sale_price":"2888")" }
             << QStringList();
+    QTest::newRow("save_bom_prices: the factory's") << "price" << "form" << "&cmd=save_bom_prices&cid=0"
+            << QByteArray(R"([{"id":"302","sale":"77.5"}])") << yes << "factory" << "defalut" << "cmd"
+            << "&cmd=load_all_sql_first" << none << QStringList { R"("retail_price":"77.5")" } << QStringList();
     QTest::newRow("save_product_attribute") << "order" << "form" << "&cmd=save_product_attribute"
             << QByteArray(R"({"pid":"105","height":"2150","width":"880","count":"2","color":"胡桃","position":"卧室",)"
                           R"("overlap_width":"","overlap_count":""})")

@@ -264,7 +264,8 @@ void SampleService::addKeptProductCommands()
 
     // --- prices: "data=" [{id, basic, sale}] for products, [{id, sale}] for
     // materials and colours, under the dealer "cid". A dealer sets its own
-    // sale prices; the factory sets the products' cost and sale price. A
+    // sale prices; the factory (whose "cid" is 0) sets the products' cost
+    // and sale price and the materials' and colours' retail price. A
     // price that is no amount refuses the whole save; an empty one leaves
     // that price as it was.
     const auto readPrices = [](const Request &request, QVariantList &entries) {
@@ -298,10 +299,11 @@ void SampleService::addKeptProductCommands()
             return true;
         return isPositive(cid) && account.value(QStringLiteral("login")).toMap().value(QStringLiteral("id")).toString() == cid;
     };
-    for (const auto &kind : { std::make_tuple("save_prices", "client_product_price", "pid", "price"),
-                              std::make_tuple("save_bom_prices", "bom_sale_price", "bid", "sale_price"),
-                              std::make_tuple("save_color_prices", "color_sale_price", "pid", "sale_price") }) {
+    for (const auto &kind : { std::make_tuple("save_prices", "client_product_price", "pid", "price", "product"),
+                              std::make_tuple("save_bom_prices", "bom_sale_price", "bid", "sale_price", "bom"),
+                              std::make_tuple("save_color_prices", "color_sale_price", "pid", "sale_price", "color") }) {
         const QString table = QStringLiteral("first:") + QLatin1String(std::get<1>(kind));
+        const QString items = QStringLiteral("first:") + QLatin1String(std::get<4>(kind));
         const QString itemKey = QLatin1String(std::get<2>(kind));
         const QString priceKey = QLatin1String(std::get<3>(kind));
         const bool productPrices = QLatin1String(std::get<0>(kind)) == QLatin1String("save_prices");
@@ -316,13 +318,13 @@ void SampleService::addKeptProductCommands()
                 const QString id = entry.value(QStringLiteral("id")).toString();
                 const QString basic = entry.value(QStringLiteral("basic")).toString().trimmed();
                 const QString sale = entry.value(QStringLiteral("sale")).toString().trimmed();
-                if (productPrices && factory) {
+                if (factory) {
                     QVariantMap values;
-                    if (!basic.isEmpty())
+                    if (productPrices && !basic.isEmpty())
                         values.insert(QStringLiteral("price"), priceText(basic));
                     if (!sale.isEmpty())
-                        values.insert(QStringLiteral("sale_price"), priceText(sale));
-                    m_records.set(products, id, values);
+                        values.insert(productPrices ? QStringLiteral("sale_price") : QStringLiteral("retail_price"), priceText(sale));
+                    m_records.set(items, id, values);
                     continue;
                 }
                 if (sale.isEmpty() || !isPositive(cid))
