@@ -155,14 +155,18 @@ void TestAlbumOffline::cleanup()
 
 void TestAlbumOffline::whatWasSeenOnlineShowsOffline_data()
 {
-    QTest::addColumn<bool>("signedInOffline"); // else switched to offline in the session
-    QTest::newRow("offline sign-in") << true;
-    QTest::newRow("switched offline") << false;
+    // the service's address as the offline session has it: none after an
+    // offline sign-in, the same after the switch to offline, another one
+    // after a sign-in that failed on its way
+    QTest::addColumn<QString>("endpoint");
+    QTest::newRow("offline sign-in") << "none";
+    QTest::newRow("switched offline") << "same";
+    QTest::newRow("left by a failed sign-in") << "other";
 }
 
 void TestAlbumOffline::whatWasSeenOnlineShowsOffline()
 {
-    QFETCH(bool, signedInOffline);
+    QFETCH(QString, endpoint);
 
     // --- online: the cover page and every page of the album --------------
     {
@@ -189,8 +193,10 @@ void TestAlbumOffline::whatWasSeenOnlineShowsOffline()
     Fendal::VSetting settings;
     settings.setValue("isOffLine", true);
     settings.setValue("no_network", true);
-    if (signedInOffline)
+    if (endpoint == QLatin1String("none"))
         Fendal::VNetwork::getInstance("defalut")->setServerUrl(QString());
+    else if (endpoint == QLatin1String("other"))
+        Fendal::VNetwork::getInstance("defalut")->setServerUrl("http://127.0.0.1:9/other/index.php?");
     m_service->clearRequests();
 
     AlbumCoverView covers;

@@ -60,12 +60,15 @@ QString serverRootKey(const QString &account)
 QString PhotoManager::serverRoot()
 {
     const QString root = Fendal::VNetwork::getInstance(QStringLiteral("defalut"))->getServerRootPath();
-    if (!root.isEmpty())
+    if (!root.isEmpty() && !offline())
         return root;
-    // offline no endpoint is set, and a name made without the root would
-    // miss every picture the online sessions fetched
+    // offline the pictures are those the online sessions fetched, named
+    // after the address kept then: the endpoint is unset, or names a
+    // service that is not asked
     const Fendal::VSetting settings;
-    return settings.value(serverRootKey(settings.value(QStringLiteral("folder_name")).toString())).toString();
+    const QString kept =
+            settings.value(serverRootKey(settings.value(QStringLiteral("folder_name")).toString())).toString();
+    return kept.isEmpty() ? root : kept;
 }
 
 void PhotoManager::keepServerRoot()
