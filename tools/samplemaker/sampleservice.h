@@ -26,8 +26,11 @@
 // door and window designs, goods and their publishing, the products'
 // shares, the orders' quotes, statuses, production and delivery, the order
 // documents and the older cart's orders, people and payments, feedback,
-// music, shares) changes the lists (`SampleRecords`) the loads, lists and details
-// read, as the maker's service would.
+// music, shares; the product manager's library work: descriptions, covers,
+// new products, prices, catalogues, rooms, comments, grades, publishing)
+// changes the lists (`SampleRecords`) the loads, lists and details read, as
+// the maker's service would. A dealer the factory adds is an account that
+// signs in; each account's brands are its own.
 // Every command it knows stands in one table (`commands`); any other is
 // logged by name and refused, so a screen that sends something new shows
 // up in the log instead of quietly getting an empty list. A change whose
