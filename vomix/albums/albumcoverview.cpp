@@ -406,7 +406,11 @@ void AlbumCoverView::renameClicked()
         m_model->item(row)->setText(newName);
     renameServiceCover(id, newName);
     PublicFunc::insertAlbumCover(id, newName);
-    PublicFunc::renameAlbumInClients(oldName, newName);
+    // an entry equal to another album's id is that album's, never this
+    // one's old name; a new name that reads as an album's id is written as
+    // this album's id
+    if (m_model->rowOfId(oldName) < 0)
+        PublicFunc::renameAlbumInClients(oldName, m_model->rowOfId(newName) < 0 ? newName : id);
 }
 
 bool AlbumCoverView::askAlbumName(RenameDlg &dialog, const QString &ownId, QString *name)

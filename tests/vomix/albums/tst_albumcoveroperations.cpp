@@ -48,6 +48,8 @@ private slots:
     void deleteWithoutSelectionTellsSo();
     void deleteTakesOutTheAlbumByItsId_data();
     void deleteTakesOutTheAlbumByItsId();
+    void renameTouchesNoOtherAlbumsId_data();
+    void renameTouchesNoOtherAlbumsId();
     void newAlbumIsMadeReloadedAndGivenToDealers();
     void newAlbumWithoutAnIdIsAnError_data();
     void newAlbumWithoutAnIdIsAnError();
@@ -297,6 +299,42 @@ void TestAlbumCoverOperations::deleteTakesOutTheAlbumByItsId()
     QCOMPARE(requestsOf("delete_album_cover").first().queryValue("id"), QString("18"));
     QCOMPARE(dealerAlbums(), after);
     QVERIFY(AlbumCoverFixture::ids(*view.coverModel()).contains("12"));
+}
+
+void TestAlbumCoverOperations::renameTouchesNoOtherAlbumsId_data()
+{
+    QTest::addColumn<QString>("name"); // of the album 18, renamed
+    QTest::addColumn<QString>("newName");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("named as an id, renamed") << "12" << "夏" << "12,X" << "12,X";
+    QTest::newRow("by name, renamed as an id") << "春" << "13" << "春,X" << "18,X";
+    QTest::newRow("by name, renamed") << "春" << "夏" << "春,X" << "夏,X";
+}
+
+// Renaming an album renames it in the dealers' older lists, which give by
+// name, and leaves alone an entry that is another album's id.
+void TestAlbumCoverOperations::renameTouchesNoOtherAlbumsId()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, newName);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    PublicFunc::setAllClients(dealerWithAlbums(before));
+    AlbumCoverView view;
+    openView(view, kSeven + QList<Cover> { { "18", name, "900", "", "" } });
+    m_service->onCommand("rename_album_cover", FakeMakerService::yes());
+    select(view, { 7 });
+    DialogAnswerer answers;
+    answers.answerNext([newName](QWidget *dialog) {
+        auto *input = qobject_cast<RenameDlg *>(dialog);
+        QVERIFY(input);
+        input->setText(newName);
+        input->agree();
+    });
+    view.renameClicked();
+    QCOMPARE(requestsOf("rename_album_cover").value(0).queryValue("id"), QString("18"));
+    QCOMPARE(dealerAlbums(), after);
 }
 
 void TestAlbumCoverOperations::newAlbumIsMadeReloadedAndGivenToDealers()
