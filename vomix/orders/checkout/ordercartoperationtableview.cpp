@@ -48,7 +48,8 @@ void OrderCartOperationTableView::fillRows()
     m_loadingTip->showCentered();
 
     // one fetch for all the cards of this fill
-    const QList<OrderFormatInfo> formats = rows.isEmpty() ? QList<OrderFormatInfo>() : OrderFormatLoader::load();
+    QString failure;
+    const QList<OrderFormatInfo> formats = rows.isEmpty() ? QList<OrderFormatInfo>() : OrderFormatLoader::load(&failure);
     const QVariantMap groupMap = m_owner ? m_owner->groupMap() : QVariantMap();
     const bool factory = Fendal::VSetting().isFactory();
     for (int i = 0; i < rows.size(); ++i) {
@@ -56,6 +57,8 @@ void OrderCartOperationTableView::fillRows()
         // built, its style sheet would polish every widget of it again
         auto *card = new OrderTableViewItemWidget(m_mode, i, rows.at(i).toMap(), m_detailMap, groupMap, formats,
                                                   factory, viewport());
+        if (m_linesLocked)
+            card->setLocked(true);
         setIndexWidget(m_model->index(i, 0), card);
         setRowHeight(i, card->preferredHeight());
         connect(card, &OrderTableViewItemWidget::FormatChanged, this, [this, card](int height, int) {
@@ -81,9 +84,19 @@ void OrderCartOperationTableView::fillRows()
         connect(card, &OrderTableViewItemWidget::QuotedClicked, this, &OrderCartOperationTableView::QuotedClicked);
     }
     m_loadingTip->hide();
+    if (!failure.isEmpty())
+        emit formatsFailed(failure);
     fitCardsToView();
     makeCardsInView();
     emit totalPriceChanged();
+}
+
+void OrderCartOperationTableView::setLinesLocked(bool locked)
+{
+    m_linesLocked = locked;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        if (OrderTableViewItemWidget *shown = card(row))
+            shown->setLocked(locked);
 }
 
 void OrderCartOperationTableView::makeCardsInView()

@@ -26,6 +26,10 @@ public:
     QVariantMap detailMap() const { return m_detailMap; }
     void setDetailMap(const QVariantMap &map) { m_detailMap = map; }
     OrderTableViewItemWidget *card(int row) const;
+    // The lines of an order the factory has been given are only shown: the
+    // cards made from now on, and those standing, are locked.
+    void setLinesLocked(bool locked);
+    bool linesLocked() const { return m_linesLocked; }
     // The row the card stands in, -1 when it is gone.
     int rowOf(const QWidget *card) const;
 
@@ -38,6 +42,8 @@ signals:
     void productClicked(int id);
     void deliverClicked(int id);
     void QuotedClicked(int gid, QStringList ids, QStringList prices);
+    // The fill found no order formats to offer: `reason` says why.
+    void formatsFailed(const QString &reason);
 
 public slots:
     void onFormatChanged(int height, int row);
@@ -63,6 +69,7 @@ private:
     QPointer<OrderCartOperationWgt> m_owner;
     QVariantMap m_detailMap;
     int m_mode = 0;
+    bool m_linesLocked = false;
     TipLabel *m_loadingTip = nullptr;
 };
 

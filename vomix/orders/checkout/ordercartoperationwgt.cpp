@@ -12,6 +12,7 @@
 #include "ordertableviewitemwidget.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
+#include "placedorderlookup.h"
 #include "placingfailure.h"
 #include "qdateeditex.h"
 #include "sendguard.h"
@@ -20,6 +21,7 @@
 #include "vnetwork.h"
 #include "vreply.h"
 #include "vsetting.h"
+#include "warndlg.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -32,6 +34,8 @@
 #include <QPushButton>
 #include <QRegExpValidator>
 #include <QRegularExpression>
+#include <QTime>
+#include <QUuid>
 #include <QValidator>
 #include <QVBoxLayout>
 
@@ -43,6 +47,37 @@ QVariantMap parseMap(const QString &text)
 {
     bool ok = true;
     return parse(text, ok).toMap();
+}
+
+// An order the factory has been given ("state" 0): it is shown, never sent again.
+bool isPlaced(const QVariantMap &order)
+{
+    bool read = false;
+    const int state = order.value(QStringLiteral("state")).toInt(&read);
+    return read && state == 0;
+}
+
+// The cart lines an order is made of, as one key.
+QString cartKey(const QVariantList &lines)
+{
+    QStringList ids;
+    for (const QVariant &line : lines)
+        ids << line.toMap().value(QStringLiteral("id")).toString();
+    return ids.join(QLatin1Char(','));
+}
+
+// A sending the server may have taken although no answer came: cut by the
+// time limit or by the server's end of the connection.
+bool mayHaveArrived(QNetworkReply *reply)
+{
+    switch (reply->error()) {
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::RemoteHostClosedError:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // The bar's numbers are looked at the moment they change (a screenshot, a
@@ -247,6 +282,9 @@ OrderCartOperationWgt::OrderCartOperationWgt(QWidget *parent)
     connect(m_save, &QPushButton::clicked, this, &OrderCartOperationWgt::onSaveClicked);
     connect(m_print, &QPushButton::clicked, this, &OrderCartOperationWgt::onPrintClicked);
     connect(m_request, &OrderHttpRequestUtil::doRequestDone, this, &OrderCartOperationWgt::onDoRequestDone);
+    connect(m_table, &OrderCartOperationTableView::formatsFailed, this, [this](const QString &reason) {
+        tell(tr("订单格式读取失败：") + reason);
+    });
     m_weixin->hide();
 }
 
@@ -263,14 +301,15 @@ QWidget *OrderCartOperationWgt::ancestor(int level)
     return widget;
 }
 
-void OrderCartOperationWgt::setEditable(bool editable)
+void OrderCartOperationWgt::setEditable(bool editable, bool withSign)
 {
     for (QWidget *widget : std::initializer_list<QWidget *>{m_customer, m_phone, m_measureDate, m_address, m_deposit,
                                                             m_remark, m_special, m_orderDate, m_hopeDate})
         widget->setEnabled(editable);
     m_save->setVisible(editable);
     m_order->setVisible(editable);
-    const bool sign = !editable && EditionConfig::instance()->flag(EditionConfig::Telminor);
+    m_table->setLinesLocked(!editable && m_mode == FROM_LOCAL_ORDER_PAGE);
+    const bool sign = !editable && withSign && EditionConfig::instance()->flag(EditionConfig::Telminor);
     m_labelSign->setVisible(sign);
     m_labelSignRegion->setVisible(sign);
 }
@@ -290,7 +329,7 @@ void OrderCartOperationWgt::resetFields()
     m_orderDate->setDate(today);
     m_hopeDate->setDate(today);
     m_labelSignRegion->clear();
-    setEditable(true);
+    setEditable(true, false);
 }
 
 void OrderCartOperationWgt::fillFields(const QVariantMap &map)
@@ -353,6 +392,7 @@ void OrderCartOperationWgt::loadCartLines(FROMPAGE page, const QVariantList &lin
     m_detailFailed = false;
     m_mode = page;
     m_table->setMode(page);
+    m_table->setLinesLocked(false);
     if (page == FROM_CART_PAGE)
         resetFields();
     QVariantList copy;
@@ -377,7 +417,8 @@ void OrderCartOperationWgt::loadOrderGroup(FROMPAGE page, const QVariantMap &map
     m_table->setDetailMap(QVariantMap());
     if (page == FROM_LOCAL_ORDER_PAGE) {
         fillFields(map);
-        setEditable(true);
+        // placed, it is the factory's as it was given: shown only
+        setEditable(!isPlaced(map), false);
         requestDetail(map.value(QStringLiteral("id")).toInt());
         m_orderMap = map;
     } else if (page == FROM_FACTORY_ORDER_PAGE) {
@@ -385,7 +426,7 @@ void OrderCartOperationWgt::loadOrderGroup(FROMPAGE page, const QVariantMap &map
         m_groupMap = map.value(QStringLiteral("groupMap")).toMap();
         fillFields(m_groupMap);
         showSignPicture(m_groupMap.value(QStringLiteral("sign_file")).toString());
-        setEditable(false);
+        setEditable(false, true);
         // only the factory opening a new group marks it as seen (no control
         // to guard: it sets the same state however often it goes)
         if (Fendal::VSetting().isFactory() && m_groupMap.value(QStringLiteral("status")).toInt() == 0)
@@ -613,7 +654,25 @@ bool OrderCartOperationWgt::lineWithoutPieces()
     return false;
 }
 
-QVariantMap OrderCartOperationWgt::orderBody(bool isNew, int state)
+QString OrderCartOperationWgt::createTime() const
+{
+    const QString day = m_orderDate->text().trimmed();
+    // a time the order already has is its own: only a new day changes it
+    const QString recorded =
+            m_mode == FROM_LOCAL_ORDER_PAGE ? m_orderMap.value(QStringLiteral("create_time")).toString().trimmed()
+                                            : QString();
+    if (!recorded.isEmpty()) {
+        const QString recordedDay = recorded.section(QLatin1Char(' '), 0, 0);
+        const QString clock = recorded.section(QLatin1Char(' '), 1).trimmed();
+        const QDate was = QDate::fromString(recordedDay, QStringLiteral("yyyy-M-d"));
+        if (recordedDay == day || (was.isValid() && was == m_orderDate->date()))
+            return recorded;
+        return clock.isEmpty() ? day : day + QLatin1Char(' ') + clock;
+    }
+    return day + QTime::currentTime().toString(QStringLiteral(" hh:mm:ss"));
+}
+
+QVariantMap OrderCartOperationWgt::orderBody(bool isNew, int state, const QString &number)
 {
     QVariantMap group;
     group.insert(QStringLiteral("name"), m_customer->text().trimmed());
@@ -623,13 +682,24 @@ QVariantMap OrderCartOperationWgt::orderBody(bool isNew, int state)
     group.insert(QStringLiteral("measure_time"), m_measureDate->text().trimmed());
     group.insert(QStringLiteral("down_payment"), Money::toDouble(Money::units(m_deposit->text())));
     group.insert(QStringLiteral("end_time"), m_hopeDate->text().trimmed());
-    group.insert(QStringLiteral("create_time"), m_orderDate->text().trimmed()
-                         + QTime::currentTime().toString(QStringLiteral(" hh:mm:ss")));
+    group.insert(QStringLiteral("create_time"), createTime());
     group.insert(QStringLiteral("total_price"), Money::toDouble(totalCents()));
     group.insert(QStringLiteral("special_requirements"), m_special->text().trimmed());
     if (!isNew)
         group.insert(QStringLiteral("gid"), m_orderMap.value(QStringLiteral("id")).toInt());
-    return OrderPlacingBody::body(group, m_table->allLinesData(), state);
+    // the number a new order is known by, should its answer be lost
+    QVariantMap body = OrderPlacingBody::body(group, m_table->allLinesData(), state);
+    if (isNew && !number.isEmpty()) {
+        QVariantMap data = body.value(QStringLiteral("data")).toMap();
+        data.insert(QStringLiteral("order_no"), number);
+        body.insert(QStringLiteral("data"), data);
+    }
+    return body;
+}
+
+bool OrderCartOperationWgt::placedShown() const
+{
+    return m_mode == FROM_LOCAL_ORDER_PAGE && isPlaced(m_orderMap);
 }
 
 bool OrderCartOperationWgt::isSending() const
@@ -648,6 +718,10 @@ void OrderCartOperationWgt::send(int state)
     // saving and placing send the same order: one of them at a time
     if (isSending())
         return;
+    if (!m_lookedUp && unanswered(isNew, state)) {
+        lookUpThenSend(isNew, state);
+        return;
+    }
     // an order is never sent with 0 for a price that is no amount
     bool priced = false;
     totalCents(&priced);
@@ -659,8 +733,12 @@ void OrderCartOperationWgt::send(int state)
         return;
     SendGuard::begin(m_order);
 
+    // a new order sent before without an answer goes again under its number
+    const QString number = isNew ? m_unansweredAdds.value(cartKey(m_cartLines),
+                                                          QUuid::createUuid().toString(QUuid::WithoutBraces))
+                                 : QString();
     bool ok = true;
-    const QByteArray body = serialize(orderBody(isNew, state), ok);
+    const QByteArray body = serialize(orderBody(isNew, state, number), ok);
     // the lines leave the cart once the server has this order
     QVariantList cartIds;
     if (isNew) {
@@ -677,8 +755,10 @@ void OrderCartOperationWgt::send(int state)
         if (OrderTableViewItemWidget *card = m_table->card(row))
             if (card->pictureUploading())
                 uploading << card;
+    const Sending sending{isNew, state, number, m_orderMap.value(QStringLiteral("id")).toInt(),
+                          cartKey(m_cartLines), cartIds, tip, form};
     if (uploading.isEmpty()) {
-        post(isNew, body, cartIds, tip, form);
+        post(sending, body);
         return;
     }
     auto *waiter = new QObject(this);
@@ -694,10 +774,10 @@ void OrderCartOperationWgt::send(int state)
     for (OrderTableViewItemWidget *card : qAsConst(uploading)) {
         const QString url = card->uploadedUrl();
         connect(card, &OrderTableViewItemWidget::pictureStored, waiter,
-                [this, url, left, settle, isNew, body, cartIds, tip, form](const QString &stored) {
+                [this, url, left, settle, sending, body](const QString &stored) {
                     if (stored != url || --*left > 0 || !settle())
                         return;
-                    post(isNew, body, cartIds, tip, form);
+                    post(sending, body);
                 });
         connect(card, &OrderTableViewItemWidget::pictureFailed, waiter,
                 [this, url, settle](const QString &failed, const QString &) {
@@ -717,22 +797,28 @@ void OrderCartOperationWgt::send(int state)
     }
 }
 
-void OrderCartOperationWgt::post(bool isNew, QByteArray body, const QVariantList &cartIds, const QString &tip,
-                                 quint64 form)
+void OrderCartOperationWgt::post(const Sending &sending, QByteArray body)
 {
     Fendal::VNetwork *network = Fendal::VNetwork::getInstance(QStringLiteral("newOrder"));
     QNetworkReply *reply =
-            network ? network->postJson(isNew ? QStringLiteral("addOrder") : QStringLiteral("editOrder"), body)
+            network ? network->postJson(sending.isNew ? QStringLiteral("addOrder") : QStringLiteral("editOrder"), body)
                     : nullptr;
     const QString failed = m_failText;
     if (reply) {
         Fendal::VNetwork::limitWait(reply);
-        Fendal::VReply::onFinished(reply, this, [this, isNew, cartIds, tip, failed, form](QNetworkReply *ended) {
+        Fendal::VReply::onFinished(reply, this, [this, sending, failed](QNetworkReply *ended) {
             if (ended->error() != QNetworkReply::NoError) {
+                // the server may hold it all the same: the next send asks first
+                if (mayHaveArrived(ended)) {
+                    if (sending.isNew)
+                        m_unansweredAdds.insert(sending.cartKey, sending.number);
+                    else if (sending.state == 0)
+                        m_unansweredPlacing = sending.gid;
+                }
                 warn(failed + tr("：") + PlacingFailure::reason(ended));
                 return;
             }
-            onSent(isNew, cartIds, tip, failed, form, QString::fromUtf8(ended->readAll()));
+            onSent(sending, failed, QString::fromUtf8(ended->readAll()));
         });
     } else {
         warn(failed + tr("：") + tr("无法连接服务器"));
@@ -749,9 +835,107 @@ void OrderCartOperationWgt::dropLines()
     onAmountChanged();
 }
 
-void OrderCartOperationWgt::onSent(bool added, const QVariantList &cartIds, const QString &tip, const QString &failed,
-                                   quint64 form, const QString &answer)
+bool OrderCartOperationWgt::unanswered(bool isNew, int state) const
 {
+    if (isNew)
+        return m_unansweredAdds.contains(cartKey(m_cartLines));
+    const int gid = m_orderMap.value(QStringLiteral("id")).toInt();
+    return gid > 0 && gid == m_unansweredPlacing && (state == 0 || state == 4);
+}
+
+void OrderCartOperationWgt::lookUpThenSend(bool isNew, int state)
+{
+    if (!SendGuard::begin(m_save))
+        return;
+    SendGuard::begin(m_order);
+    const QString key = cartKey(m_cartLines);
+    const int gid = m_orderMap.value(QStringLiteral("id")).toInt();
+    const quint64 form = m_forms.latest();
+    const QVariantList cartIds = [this] {
+        QVariantList ids;
+        for (const QVariant &line : qAsConst(m_cartLines))
+            ids << line.toMap().value(QStringLiteral("id"));
+        return ids;
+    }();
+    const QString failed = m_failText;
+    auto *lookup = isNew ? new PlacedOrderLookup(OrderPlacingBody::accountCid(), QStringLiteral("order_no"),
+                                                 m_unansweredAdds.value(key), this)
+                         : new PlacedOrderLookup(OrderPlacingBody::accountCid(), QStringLiteral("id"),
+                                                 QString::number(gid), this);
+    connect(lookup, &PlacedOrderLookup::finished, this,
+            [this, isNew, state, key, gid, form, cartIds, failed](int outcome, const QVariantMap &order,
+                                                                  const QString &reason) {
+                SendGuard::end(m_save);
+                SendGuard::end(m_order);
+                if (outcome == PlacedOrderLookup::Failed) {
+                    // not knowing whether it is there, nothing goes out
+                    warn(failed + tr("：") + reason);
+                    return;
+                }
+                const bool taken = outcome == PlacedOrderLookup::Found && (isNew || isPlaced(order));
+                // a new order not there goes again under the number it had
+                if (isNew && taken)
+                    m_unansweredAdds.remove(key);
+                else if (!isNew && m_unansweredPlacing == gid)
+                    m_unansweredPlacing = 0;
+                if (!m_forms.isLatest(form))
+                    return; // the form shows other lines now
+                if (!taken) {
+                    m_lookedUp = true;
+                    send(state);
+                    m_lookedUp = false;
+                    return;
+                }
+                if (isNew) {
+                    emit needRemoveCartRecord(cartIds);
+                    if (m_mode == FROM_CART_PAGE)
+                        emptyForm();
+                } else {
+                    m_orderMap.insert(QStringLiteral("state"), 0);
+                    setEditable(false, false);
+                }
+                showTip(tr("订单已提交"));
+            });
+    lookup->start();
+}
+
+void OrderCartOperationWgt::emptyForm()
+{
+    dropLines();
+    resetFields();
+    onTotalPriceChanged();
+}
+
+void OrderCartOperationWgt::showTip(const QString &text)
+{
+    if (!m_sendTip)
+        m_sendTip = new TipLabel(this);
+    m_sendTip->setText(text);
+    m_sendTip->showTimed();
+}
+
+void OrderCartOperationWgt::tell(const QString &text)
+{
+    // not waited for, and holding nothing else back: it may come while the
+    // cards are being made, and the form stays usable under it
+    auto *dialog = new WarnDlg(window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setModal(false);
+    dialog->setTitle(tr("提示"));
+    dialog->setText(text);
+    dialog->hideCancelButton();
+    dialog->show();
+}
+
+void OrderCartOperationWgt::onSent(const Sending &sending, const QString &failed, const QString &answer)
+{
+    const bool added = sending.isNew;
+    // answered: what it said holds, there is nothing to read back
+    if (added)
+        m_unansweredAdds.remove(sending.cartKey);
+    const QVariantList &cartIds = sending.cartIds;
+    const QString &tip = sending.tip;
+    const quint64 form = sending.form;
     bool ok = true;
     const QVariant parsed = parse(answer, ok);
     const QString msg = parsed.toMap().value(QStringLiteral("msg")).toString().trimmed();
@@ -770,7 +954,12 @@ void OrderCartOperationWgt::onSent(bool added, const QVariantList &cartIds, cons
         // press makes it a second time (a form given other lines meanwhile
         // keeps them)
         if (m_forms.isLatest(form) && m_mode == FROM_CART_PAGE)
-            dropLines();
+            emptyForm();
+    } else if (sending.state == 0 && m_forms.isLatest(form) && m_mode == FROM_LOCAL_ORDER_PAGE
+               && m_orderMap.value(QStringLiteral("id")).toInt() == sending.gid) {
+        // placed: from now on the factory's, shown as the list shows it
+        m_orderMap.insert(QStringLiteral("state"), 0);
+        setEditable(false, false);
     }
     // an order edited is still on the screen: the buttons stay off until
     // the tip has gone, so that one press cannot send it twice
@@ -778,10 +967,7 @@ void OrderCartOperationWgt::onSent(bool added, const QVariantList &cartIds, cons
     SendGuard::end(m_order);
     SendGuard::begin(m_save);
     SendGuard::begin(m_order);
-    if (!m_sendTip)
-        m_sendTip = new TipLabel(this);
-    m_sendTip->setText(tip);
-    m_sendTip->showTimed();
+    showTip(tip);
     connect(m_sendTip, &TipLabel::hideTriggled, this, &OrderCartOperationWgt::onHideTriggled, Qt::UniqueConnection);
 }
 
@@ -791,8 +977,12 @@ void OrderCartOperationWgt::onSaveClicked(bool)
         return;
     m_tipText = tr("保存成功！");
     m_failText = tr("保存失败");
-    if (m_mode == FROM_CART_PAGE && m_cartLines.isEmpty())
+    if (placedShown())
         return;
+    if (m_mode == FROM_CART_PAGE && (m_cartLines.isEmpty() || m_table->model()->rowCount() == 0)) {
+        tell(m_failText + tr("：") + tr("订单中没有商品"));
+        return;
+    }
     if (detailMissing())
         return;
     if (lineWithoutPieces())
@@ -808,8 +998,12 @@ void OrderCartOperationWgt::onOrderClicked(bool)
         return;
     m_tipText = tr("下单成功！");
     m_failText = tr("下单失败");
-    if (m_mode == FROM_CART_PAGE && m_table->allDataList().isEmpty())
+    if (placedShown())
         return;
+    if (m_mode == FROM_CART_PAGE && (m_table->allDataList().isEmpty() || m_table->model()->rowCount() == 0)) {
+        tell(m_failText + tr("：") + tr("订单中没有商品"));
+        return;
+    }
     if (detailMissing())
         return;
     if (m_mode == FROM_LOCAL_ORDER_PAGE && m_table->DataMap().value(QStringLiteral("orders")).toList().isEmpty())

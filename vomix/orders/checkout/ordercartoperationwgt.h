@@ -4,6 +4,7 @@
 #include "loadserial.h"
 #include "orderfrompage.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QVariantList>
 #include <QVariantMap>
@@ -82,7 +83,20 @@ public slots:
     void onLinesPriced(int gid, QStringList ids, QStringList prices);
 
 private:
-    void setEditable(bool editable);
+    // What one press sends, kept for its answer.
+    struct Sending
+    {
+        bool isNew = false;
+        int state = 4;
+        QString number; // a new order's own number
+        int gid = 0;    // an edited order's id
+        QString cartKey;
+        QVariantList cartIds;
+        QString tip;
+        quint64 form = 0;
+    };
+
+    void setEditable(bool editable, bool withSign);
     void resetFields();
     void fillFields(const QVariantMap &map);
     void showSignPicture(const QString &signFile);
@@ -93,7 +107,21 @@ private:
     void dropLines();
     OrderTableViewItemWidget *cardOfLine(int lineId) const;
     void warn(const QString &text);
-    QVariantMap orderBody(bool isNew, int state);
+    QVariantMap orderBody(bool isNew, int state, const QString &number);
+    // The order's "create_time": the one it has, or the day chosen with the
+    // time of its making.
+    QString createTime() const;
+    // A local order the factory has been given is shown, not sent.
+    bool placedShown() const;
+    // Whether the order of the form was sent before and its answer never
+    // came: the service may hold it already.
+    bool unanswered(bool isNew, int state) const;
+    // Reads back whether the service has it, then says so or sends it.
+    void lookUpThenSend(bool isNew, int state);
+    void emptyForm();
+    void showTip(const QString &text);
+    // A notice in the program's box, not waited for.
+    void tell(const QString &text);
     bool customerMissing();
     // A local order whose detail is not in (failed, or on its way) has no
     // lines to send: says so and true.
@@ -104,11 +132,10 @@ private:
     qint64 totalCents(bool *ok = nullptr) const;
     bool isSending() const;
     void send(int state);
-    void post(bool isNew, QByteArray body, const QVariantList &cartIds, const QString &tip, quint64 form);
+    void post(const Sending &sending, QByteArray body);
     // The answer of an add or edit: placed, refused with the server's words,
     // or unreadable; `failed` names the action in the message.
-    void onSent(bool added, const QVariantList &cartIds, const QString &tip, const QString &failed, quint64 form,
-                const QString &answer);
+    void onSent(const Sending &sending, const QString &failed, const QString &answer);
     void showDetailFailure();
     QWidget *ancestor(int level);
 
@@ -134,6 +161,11 @@ private:
     // press is still on the stack of one of them); a refill waits for it.
     int m_confirming = 0;
     bool m_fillPending = false;
+    // New orders sent without an answer, by their cart lines, with the
+    // number each went under; an edit placing one the same way.
+    QHash<QString, QString> m_unansweredAdds;
+    int m_unansweredPlacing = 0;
+    bool m_lookedUp = false;
 
     QLineEdit *m_customer = nullptr;
     QLineEdit *m_phone = nullptr;

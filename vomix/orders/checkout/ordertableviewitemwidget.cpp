@@ -67,6 +67,8 @@ const char kCardStyle[] =
         "QPushButton#pushButtonProduce{color: white; background-color: rgb(31, 127, 224); border: none;"
         " border-radius: 3px;}"
         "QLabel#label_Amount{color: rgb(224, 60, 0);}"
+        // a count only shown still reads as one
+        "QLineEdit#lineEditAccount:disabled{color: rgb(64, 64, 64);}"
         // the attribute grid
         "QTableView#tableView{border: none;font-size: 14px;background-color: rgb(255,255,255);"
         "alternate-background-color: rgb(245, 245, 245);gridline-color: rgb(222, 222, 222);}"
@@ -462,6 +464,43 @@ void OrderTableViewItemWidget::loadLine()
     if (!picture.isNull())
         m_image->setPixmap(picture);
 
+    loadMoney();
+    m_account->setText(m_line.value(QStringLiteral("count")).toString());
+    showTotal();
+
+    const int status = m_group.value(QStringLiteral("status")).toInt();
+    if (status == 2 || status == 3 || hasOwnQuote()) {
+        // a line the factory quoted shows its quote, also while others of
+        // its group wait for theirs
+        m_factoryPrice->setText(QStringLiteral("￥") + m_line.value(QStringLiteral("price")).toString());
+        m_quote->hide();
+        m_quoteTaken = hasOwnQuote();
+        m_factoryPrice->setStyleSheet(m_readOnlyStyle);
+    } else if (status == 0 || status == 1) {
+        m_factoryPrice->setText(tr("未报价"));
+        m_factoryPrice->setStyleSheet(m_readOnlyStyle);
+    }
+    m_factoryPrice->setEnabled(false);
+
+    const int lineStatus = m_line.value(QStringLiteral("status")).toInt();
+    setProduceStatus(lineStatus == 1 ? tr("已生产") : lineStatus == 2 ? tr("已发货") : QString());
+    if (m_factory)
+        m_produce->setText(lineStatus == 0 ? tr("生产") : lineStatus == 1 ? tr("发货") : QString());
+}
+
+bool OrderTableViewItemWidget::hasOwnQuote() const
+{
+    // the service marks a line the factory quoted; its "price" is the quote then
+    if (m_type != 2 || !m_line.value(QStringLiteral("quoted")).toBool())
+        return false;
+    bool read = false;
+    Money::fromVariant(m_line.value(QStringLiteral("price")), Money::Cents, &read);
+    return read;
+}
+
+void OrderTableViewItemWidget::loadMoney()
+{
+    const bool cart = m_type == 0;
     // a price that is no amount is no price: the line shows none, adds
     // nothing and keeps it as it came, never 0 in its place
     const int count = m_line.value(QStringLiteral("count")).toInt();
@@ -486,24 +525,6 @@ void OrderTableViewItemWidget::loadLine()
     bool shown = m_piecesPriced;
     const qint64 pieces = shown ? Money::fromVariant(m_line.value(piecesKey()), Money::Cents, &shown) : 0;
     m_pieces = shown ? std::optional<qint64>(pieces) : std::nullopt;
-    m_account->setText(m_line.value(QStringLiteral("count")).toString());
-    showTotal();
-
-    const int status = m_group.value(QStringLiteral("status")).toInt();
-    if (status == 0 || status == 1) {
-        m_factoryPrice->setText(tr("未报价"));
-        m_factoryPrice->setStyleSheet(m_readOnlyStyle);
-    } else if (status == 2 || status == 3) {
-        m_factoryPrice->setText(QStringLiteral("￥") + m_line.value(QStringLiteral("price")).toString());
-        m_quote->hide();
-        m_factoryPrice->setStyleSheet(m_readOnlyStyle);
-    }
-    m_factoryPrice->setEnabled(false);
-
-    const int lineStatus = m_line.value(QStringLiteral("status")).toInt();
-    setProduceStatus(lineStatus == 1 ? tr("已生产") : lineStatus == 2 ? tr("已发货") : QString());
-    if (m_factory)
-        m_produce->setText(lineStatus == 0 ? tr("生产") : lineStatus == 1 ? tr("发货") : QString());
 }
 
 void OrderTableViewItemWidget::takeFormats(const QList<OrderFormatInfo> &formats)
@@ -1044,6 +1065,23 @@ void OrderTableViewItemWidget::showQuoted(const QString &price)
     m_factoryPrice->setText(QStringLiteral("￥") + price);
     m_factoryPrice->setStyleSheet(m_readOnlyStyle);
     m_factoryPrice->setEnabled(false);
+    // the line's total and the order's follow the quote now, as they would
+    // when the group is opened again: its pieces cost what was quoted
+    loadMoney();
+    onAccountChanged(m_account->text());
+}
+
+void OrderTableViewItemWidget::setLocked(bool locked)
+{
+    if (m_locked == locked)
+        return;
+    m_locked = locked;
+    if (!isVisible())
+        return; // the next show takes the mode
+    if (m_locked || m_type == 2)
+        setViewMode();
+    else
+        setEditMode();
 }
 
 void OrderTableViewItemWidget::onCancelClicked(bool)
@@ -1099,7 +1137,7 @@ void OrderTableViewItemWidget::showEvent(QShowEvent *event)
 {
     if (!m_cellsWhenInView)
         makeCells();
-    if (m_type == 2)
+    if (m_type == 2 || m_locked)
         setViewMode();
     else
         setEditMode();

@@ -106,6 +106,9 @@ public:
     // The quote sent with `price` was not taken: the price is offered again
     // to be sent or changed. Nothing happens unless that quote is waiting.
     void offerQuoteAgain(const QString &price);
+    // A line of an order the factory has been given: shown, not edited.
+    void setLocked(bool locked);
+    bool isLocked() const { return m_locked; }
     // A quote has been sent and its answer is not in yet.
     bool quoteWaiting() const { return !m_sentQuote.isNull(); }
 
@@ -152,6 +155,10 @@ private:
     void setProduceStatus(const QString &text);
     void setUp(bool loadOwnFormats, const QList<OrderFormatInfo> &formats, bool factory);
     void loadLine();
+    // The pieces' money as the line holds it now (its price and count).
+    void loadMoney();
+    // A line of a factory group the factory has quoted on its own.
+    bool hasOwnQuote() const;
     void takeFormats(const QList<OrderFormatInfo> &formats);
     void showFormat(int index);
     void applySavedAttributes();
@@ -234,6 +241,7 @@ private:
     // The price of the quote waiting for its answer; null while none is.
     QString m_sentQuote;
     bool m_quoteTaken = false;
+    bool m_locked = false;
     QString m_editableStyle;
     QString m_readOnlyStyle;
 

@@ -36,9 +36,12 @@ OrderPlaceProgressDelegate::OrderPlaceProgressDelegate(QObject *parent)
     , m_progressPen(progressPen(QColor(26, 179, 86), BarWidth))
     , m_trackPen(progressPen(QColor(146, 146, 146), BarWidth))
     , m_boxPen(progressPen(QColor(255, 255, 255), 0))
+    // each step's name reads on its box: white on a deep green once done,
+    // dark grey on the pale box of a step still to come
     , m_stepTextPen(progressPen(QColor(255, 255, 255), 1))
+    , m_pendingTextPen(progressPen(QColor(51, 51, 51), 1))
     , m_stepFont(progressFont(10))
-    , m_reachedBrush(QColor(90, 183, 5))
+    , m_reachedBrush(QColor(40, 110, 20))
     , m_pendingBrush(QColor(200, 204, 220))
 {
 }
@@ -101,7 +104,7 @@ void OrderPlaceProgressDelegate::paint(QPainter *painter, const QStyleOptionView
         painter->setPen(m_boxPen);
         painter->setBrush(i <= lastStep ? m_reachedBrush : m_pendingBrush);
         painter->drawRect(box);
-        painter->setPen(m_stepTextPen);
+        painter->setPen(i <= lastStep ? m_stepTextPen : m_pendingTextPen);
         painter->setFont(m_stepFont);
         painter->drawText(box, Qt::AlignCenter, steps.at(i));
         painter->restore();

@@ -41,6 +41,7 @@ private:
     QPen m_trackPen;
     QPen m_boxPen;
     QPen m_stepTextPen;
+    QPen m_pendingTextPen;
     QFont m_stepFont;
     QBrush m_reachedBrush;
     QBrush m_pendingBrush;

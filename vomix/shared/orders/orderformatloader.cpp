@@ -1,5 +1,6 @@
 #include "orderformatloader.h"
 
+#include "replyfailure.h"
 #include "vcommand.h"
 #include "vjson.h"
 #include "vnetwork.h"
@@ -37,14 +38,24 @@ OrderAttributeInfo attributeFrom(const QVariantMap &entry)
 
 } // namespace
 
-QList<OrderFormatInfo> OrderFormatLoader::load()
+QList<OrderFormatInfo> OrderFormatLoader::load(QString *failure)
 {
+    if (failure)
+        failure->clear();
     Fendal::VNetwork *order = Fendal::VNetwork::getInstance(QStringLiteral("order"));
-    if (!order)
+    if (!order) {
+        if (failure)
+            *failure = ReplyFailure::reason(QString());
         return {};
+    }
     const QString formats = order->runCmd(Fendal::VCommand(QStringLiteral("load_formats")), false);
-    if (formats.isEmpty())
+    bool read = true;
+    const QVariant parsed = formats.isEmpty() ? QVariant() : parse(formats, read);
+    if (formats.isEmpty() || !read || parsed.type() != QVariant::Map) {
+        if (failure)
+            *failure = ReplyFailure::reason(formats);
         return {};
+    }
     const QString defaults = order->runCmd(Fendal::VCommand(QStringLiteral("load_default_order_format")), false);
     return fromReplies(formats, defaults);
 }

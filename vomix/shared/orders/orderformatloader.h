@@ -13,8 +13,9 @@ class OrderFormatLoader
 {
 public:
     // Asks the endpoint "order" for both lists, waiting at most the command
-    // time-out for each.
-    static QList<OrderFormatInfo> load();
+    // time-out for each. When "load_formats" brings no formats that can be
+    // read, `failure` (if given) says why; it is empty otherwise.
+    static QList<OrderFormatInfo> load(QString *failure = nullptr);
     // The formats from the two reply texts; an empty or broken first text
     // gives none.
     static QList<OrderFormatInfo> fromReplies(const QString &formatsReply, const QString &defaultsReply);

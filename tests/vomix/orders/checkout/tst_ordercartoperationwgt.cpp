@@ -153,6 +153,15 @@ private slots:
     void totalsReadWholeOnTheBar();
     void quotedCardShowsItsButtonsAndTotal_data();
     void quotedCardShowsItsButtonsAndTotal();
+    void placedOrderIsOnlyShown_data();
+    void placedOrderIsOnlyShown();
+    void orderPlacedHereIsShownPlaced();
+    void recordedTimeIsSentAsItIs_data();
+    void recordedTimeIsSentAsItIs();
+    void unansweredPlacingIsReadBackFirst_data();
+    void unansweredPlacingIsReadBackFirst();
+    void nothingToSendOrNoFormatsSaysSo_data();
+    void nothingToSendOrNoFormatsSaysSo();
 
 private:
     QVariantList seedCart();
@@ -691,6 +700,10 @@ void TestOrderCartOperationWgt::placingTakesLinesOutOfTheCartOnlyOnYes()
                                                              lines.at(1).toMap().value("id")}));
         QCOMPARE(m_form->sendTip()->text(), QString("下单成功！"));
         QVERIFY(!messageBox());
+        // the form is empty for the next order
+        QCOMPARE(m_form->customerEdit()->text(), QString());
+        QCOMPARE(m_form->phoneEdit()->text(), QString());
+        QCOMPARE(m_form->table()->model()->rowCount(), 0);
     } else {
         QCOMPARE(removed.size(), 0);
         QVERIFY(m_form->orderButton()->isEnabled());
@@ -1022,9 +1035,13 @@ void TestOrderCartOperationWgt::lineStatesShowWhatTheServerTook()
     QCOMPARE(state->text(), QString("已发货"));
     QVERIFY(!produce->isVisible());
 
+    QCOMPARE(m_form->totalPriceLabel()->text(), QString("30"));
     m_form->onLinesPriced(8, QStringList{"2"}, QStringList{"66.5"});
     QCOMPARE(second->findChild<QLineEdit *>("lineEditFactorPrice")->text(), QString("￥66.5"));
     QCOMPARE(first->findChild<QLineEdit *>("lineEditFactorPrice")->text(), QString("未报价"));
+    // the line's total and the order's follow the quote at once
+    QCOMPARE(second->findChild<QLabel *>("label_Amount")->text(), QString("66.5"));
+    QCOMPARE(m_form->totalPriceLabel()->text(), QString("76.5"));
 }
 
 // "保存" and "下单" send the same order: while one is on its way, neither
@@ -1429,6 +1446,213 @@ void TestOrderCartOperationWgt::quotedCardShowsItsButtonsAndTotal()
     QVERIFY(!m_form->table()->horizontalScrollBar()->isVisible());
     const QStringList faults = VomixTest::ScreenChecks::unreadableTexts(card);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// An order the factory has been given opens as the list shows it: nothing
+// to change, nothing to send; one only saved opens to be edited.
+void TestOrderCartOperationWgt::placedOrderIsOnlyShown_data()
+{
+    QTest::addColumn<QVariant>("state");
+    QTest::addColumn<bool>("placed");
+    QTest::newRow("placed") << QVariant(0) << true;
+    QTest::newRow("placed, state as text") << QVariant("0") << true;
+    QTest::newRow("saved") << QVariant(4) << false;
+    QTest::newRow("no state") << QVariant() << false;
+}
+
+void TestOrderCartOperationWgt::placedOrderIsOnlyShown()
+{
+    QFETCH(QVariant, state);
+    QFETCH(bool, placed);
+    QVariantMap order = localOrder();
+    if (state.isValid())
+        order.insert("state", state);
+    m_service->onPath("/newOrder/getOrderGroupDetail/55",
+                      FakeMakerService::json(R"({"data":[{"attrs":[]},{"attrs":[]}]})"));
+    m_form->loadOrderGroup(FROM_LOCAL_ORDER_PAGE, order);
+    QTRY_COMPARE(m_form->table()->model()->rowCount(), 2);
+    QCOMPARE(m_form->saveButton()->isVisible(), !placed);
+    QCOMPARE(m_form->orderButton()->isVisible(), !placed);
+    QCOMPARE(m_form->customerEdit()->isEnabled(), !placed);
+    QCOMPARE(m_form->orderDateEdit()->isEnabled(), !placed);
+    QVERIFY(!m_form->signRegion()->isVisible());
+    for (int row = 0; row < 2; ++row) {
+        OrderTableViewItemWidget *card = m_form->table()->card(row);
+        QTRY_VERIFY(card->isVisible());
+        QCOMPARE(card->isLocked(), placed);
+        QCOMPARE(card->findChild<QLineEdit *>("lineEditAccount")->isEnabled(), !placed);
+        QCOMPARE(card->findChild<QPushButton *>("pushButtonDelete")->isVisible(), !placed);
+    }
+    // a press that reaches the form all the same sends nothing
+    m_service->onPath("/newOrder/editOrder", FakeMakerService::json(R"({"msg":"yes"})"));
+    m_form->onSaveClicked(false);
+    if (!placed) {
+        QTRY_COMPARE(newOrderRequests("editOrder").size(), 1);
+        return;
+    }
+    DialogAnswerer answerer;
+    answerer.clickNext("是");
+    m_form->onOrderClicked(false);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+    QCOMPARE(newOrderRequests("editOrder").size(), 0);
+    QCOMPARE(answerer.seen().size(), 0);
+}
+
+// Placed from the checkout, the order stays on the screen as a placed one:
+// its count cannot be changed and placed again.
+void TestOrderCartOperationWgt::orderPlacedHereIsShownPlaced()
+{
+    m_service->onPath("/newOrder/editOrder", FakeMakerService::json(R"({"msg":"yes"})"));
+    openLocalOrder();
+    press("下单");
+    QTRY_VERIFY(m_form->sendTip() && m_form->sendTip()->isVisible());
+    QCOMPARE(m_form->sendTip()->text(), QString("下单成功！"));
+    QCOMPARE(newOrderRequests("editOrder").size(), 1);
+    QCOMPARE(bodyOf(newOrderRequests("editOrder").first()).value("state").toInt(), 0);
+    QCOMPARE(m_form->orderMap().value("state").toInt(), 0);
+    QVERIFY(!m_form->orderButton()->isVisible());
+    QVERIFY(!m_form->saveButton()->isVisible());
+    QVERIFY(!m_form->phoneEdit()->isEnabled());
+    OrderTableViewItemWidget *card = m_form->table()->card(0);
+    QVERIFY(card->isLocked());
+    QVERIFY(!card->findChild<QLineEdit *>("lineEditAccount")->isEnabled());
+    QVERIFY(!card->findChild<QPushButton *>("pushButtonPlus")->isVisible());
+    m_form->onOrderClicked(false);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+    QCOMPARE(newOrderRequests("editOrder").size(), 1);
+}
+
+// The time an order was made goes back as it was; a new day keeps the clock.
+void TestOrderCartOperationWgt::recordedTimeIsSentAsItIs_data()
+{
+    QTest::addColumn<QDate>("day"); // chosen in 订货日期, none to leave it
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("kept") << QDate() << "2024-03-01 10:20:30";
+    QTest::newRow("another day") << QDate(2024, 3, 2) << "2024-03-02 10:20:30";
+}
+
+void TestOrderCartOperationWgt::recordedTimeIsSentAsItIs()
+{
+    QFETCH(QDate, day);
+    QFETCH(QString, sent);
+    m_service->onPath("/newOrder/editOrder", FakeMakerService::json(R"({"msg":"yes"})"));
+    openLocalOrder();
+    if (day.isValid())
+        m_form->orderDateEdit()->setDate(day);
+    QTest::mouseClick(m_form->saveButton(), Qt::LeftButton);
+    QTRY_COMPARE(newOrderRequests("editOrder").size(), 1);
+    QCOMPARE(bodyOf(newOrderRequests("editOrder").first()).value("create_time").toString(), sent);
+}
+
+// A placing whose answer never came may have been taken: the next press
+// reads the service's orders first, and sends it again only when it is
+// not there, under the same number.
+void TestOrderCartOperationWgt::unansweredPlacingIsReadBackFirst_data()
+{
+    QTest::addColumn<QString>("listed"); // the local order list; %1 the order's number
+    QTest::addColumn<int>("adds");       // addOrder requests in the end
+    QTest::addColumn<QString>("said");   // the tip, or the message
+    QTest::newRow("the service took it")
+            << R"({"data":{"total_count":2,"order":[{"id":9,"order_no":"x"},{"id":8,"order_no":"%1","state":0}]}})"
+            << 1 << "订单已提交";
+    QTest::newRow("it did not") << R"({"data":{"total_count":1,"order":[{"id":9,"order_no":"x"}]}})" << 2
+                                << QString();
+    QTest::newRow("the read fails") << "<html>" << 1 << "下单失败：服务器的回答无法读取";
+}
+
+void TestOrderCartOperationWgt::unansweredPlacingIsReadBackFirst()
+{
+    QFETCH(QString, listed);
+    QFETCH(int, adds);
+    QFETCH(QString, said);
+    VNetwork::setCommandTimeout(1500);
+    m_form->loadCartLines(FROM_CART_PAGE, seedCart());
+    fillCustomer();
+    FakeMakerService::Reply held = FakeMakerService::json(R"({"msg":"yes","data":{"gid":8}})");
+    held.held = true;
+    m_service->onPath("/newOrder/addOrder", held);
+    QSignalSpy removed(m_form, &OrderCartOperationWgt::needRemoveCartRecord);
+    press("下单");
+    QVERIFY(m_service->waitForHeld(1));
+    const QString number = bodyOf(m_service->heldRequests().first()).value("order_no").toString();
+    QVERIFY(!number.isEmpty());
+    // the answer is held past the time limit: the press is given up and said so
+    QTRY_VERIFY_WITH_TIMEOUT(messageBox(), 20000);
+    QCOMPARE(messageBox()->textLabel()->text(), QString("下单失败：服务器没有回答"));
+    QTRY_VERIFY(m_form->orderButton()->isEnabled());
+    delete messageBox();
+    QCOMPARE(m_form->table()->model()->rowCount(), 2);
+
+    // the service takes the order after all, or not
+    m_service->onPath("/newOrder/getLocalOrderList/", FakeMakerService::json(listed.arg(number).toUtf8()));
+    m_service->onPath("/newOrder/addOrder", FakeMakerService::json(R"({"msg":"yes","data":{"gid":8}})"));
+    press("下单");
+    QTRY_COMPARE(newOrderRequests("getLocalOrderList").size(), 1);
+    if (adds == 2) {
+        QTRY_COMPARE(newOrderRequests("addOrder").size(), 2);
+        QCOMPARE(bodyOf(newOrderRequests("addOrder").last()).value("order_no").toString(), number);
+        QTRY_COMPARE(removed.size(), 1);
+        QCOMPARE(m_form->sendTip()->text(), QString("下单成功！"));
+        return;
+    }
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+    QCOMPARE(newOrderRequests("addOrder").size(), 1);
+    if (said == "订单已提交") {
+        QTRY_VERIFY(m_form->sendTip() && m_form->sendTip()->isVisible());
+        QCOMPARE(m_form->sendTip()->text(), said);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(m_form->table()->model()->rowCount(), 0);
+        QCOMPARE(m_form->customerEdit()->text(), QString());
+        // and it is not sent again by a later press either
+        press("下单");
+        QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+        QCOMPARE(newOrderRequests("addOrder").size(), 1);
+    } else {
+        QTRY_VERIFY(messageBox());
+        QCOMPARE(messageBox()->textLabel()->text(), said);
+        QCOMPARE(removed.size(), 0);
+        QVERIFY(m_form->orderButton()->isEnabled());
+    }
+}
+
+// Nothing to save, or no order formats to offer: the form says so in the
+// program's box, with the reason.
+void TestOrderCartOperationWgt::nothingToSendOrNoFormatsSaysSo_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("保存 without lines") << "save" << "保存失败：订单中没有商品";
+    QTest::newRow("formats refused") << "formats" << "订单格式读取失败：";
+}
+
+void TestOrderCartOperationWgt::nothingToSendOrNoFormatsSaysSo()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, said);
+    // the notice in the program's box, over the form's window
+    const auto notice = [&said]() -> QString {
+        for (QWidget *widget : QApplication::allWidgets())
+            if (widget->inherits("WarnDlg") && widget->isVisible())
+                for (QLabel *label : widget->findChildren<QLabel *>())
+                    if (label->text().startsWith(said.left(4)))
+                        return label->text();
+        return QString();
+    };
+    if (what == "save") {
+        m_form->loadCartLines(FROM_CART_PAGE, QVariantList());
+        fillCustomer();
+        QTest::mouseClick(m_form->saveButton(), Qt::LeftButton);
+    } else {
+        m_service->onCommand("load_formats", FakeMakerService::text("数据库连接失败"));
+        m_form->loadCartLines(FROM_CART_PAGE, seedCart());
+    }
+    QTRY_VERIFY(!notice().isEmpty());
+    const QString text = notice();
+    QVERIFY2(text.startsWith(said), qPrintable(text));
+    if (what == "formats")
+        QVERIFY2(text.size() > said.size(), qPrintable(text)); // with the reason
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+    QCOMPARE(newOrderRequests("addOrder").size(), 0);
 }
 
 VOMIX_TEST_MAIN(TestOrderCartOperationWgt)

@@ -90,6 +90,8 @@ private slots:
     void priceThatIsNoAmountIsNone();
     void largestAmountNeverWraps();
     void quoteConfirmsWithThePrice();
+    void lineQuotedAloneShowsItsQuote_data();
+    void lineQuotedAloneShowsItsQuote();
     void quoteNotTakenIsOfferedAgain();
     void produceThenDeliver();
     void dealerSeesNeitherQuoteNorProduce();
@@ -364,6 +366,50 @@ void TestOrderTableViewItemWidget::largestAmountNeverWraps()
     QCOMPARE(amount->text(), QString("90000000000000000"));
     QCOMPARE(card->lineCents(), Q_INT64_C(9000000000000000000));
     QVERIFY(card->linePriced());
+}
+
+// A group whose lines are quoted one by one: a quoted line shows its quote
+// and offers no second one, whatever the group's status; the others wait.
+// A quote taken moves the line's total at once, as opening it again would.
+void TestOrderTableViewItemWidget::lineQuotedAloneShowsItsQuote_data()
+{
+    QTest::addColumn<int>("groupStatus");
+    QTest::newRow("new group") << 0;
+    QTest::newRow("group looked at") << 1;
+}
+
+void TestOrderTableViewItemWidget::lineQuotedAloneShowsItsQuote()
+{
+    QFETCH(int, groupStatus);
+    const QVariantMap group{{"status", groupStatus}};
+    QVariantMap quoted = orderLine(0);
+    quoted.insert("price", "7000.55");
+    quoted.insert("count", 1);
+    quoted.insert("quoted", true);
+    OrderTableViewItemWidget *card = makeCard(2, quoted, group);
+    QVERIFY(QTest::qWaitForWindowExposed(card));
+    QCOMPARE(child<QLineEdit>(card, "lineEditFactorPrice")->text(), QString("￥7000.55"));
+    QVERIFY(!child<QPushButton>(card, "pushButton_factorePrice")->isVisible());
+    QCOMPARE(child<QLabel>(card, "label_Amount")->text(), QString("7020.55"));
+
+    // a line the factory has not quoted yet: no price of its own
+    QVariantMap waiting = orderLine(0);
+    waiting.insert("price", "");
+    waiting.insert("offer_price", "4000.1");
+    waiting.insert("count", 1);
+    card = makeCard(2, waiting, group);
+    QVERIFY(QTest::qWaitForWindowExposed(card));
+    auto *price = child<QLineEdit>(card, "lineEditFactorPrice");
+    auto *amount = child<QLabel>(card, "label_Amount");
+    QCOMPARE(price->text(), QString("未报价"));
+    QVERIFY(child<QPushButton>(card, "pushButton_factorePrice")->isVisible());
+    QSignalSpy totals(card, &OrderTableViewItemWidget::PriceChanged);
+    card->showQuoted("4000.1");
+    QCOMPARE(price->text(), QString("￥4000.1"));
+    QCOMPARE(amount->text(), QString("4020.1"));
+    QCOMPARE(card->lineCents(), Q_INT64_C(402010));
+    QVERIFY(!totals.isEmpty());
+    QCOMPARE(totals.last().at(1).toDouble(), 4020.1);
 }
 
 void TestOrderTableViewItemWidget::quoteConfirmsWithThePrice()

@@ -1,3 +1,4 @@
+#include "screenchecks.h"
 #include "testmain.h"
 
 #include "fakemakerservice.h"
@@ -16,7 +17,7 @@ using VomixTest::FakeMakerService;
 
 namespace {
 
-const QColor reached(90, 183, 5);
+const QColor reached(40, 110, 20);
 const QColor pending(200, 204, 220);
 const QColor barDone(26, 179, 86);
 const QColor track(146, 146, 146);
@@ -196,6 +197,12 @@ void TestOrderPlaceProgressWgt::paintsBoxesAndBar()
     }
     // nothing past the last box
     QVERIFY(image.pixelColor(left + 3 * 70 + 4, top + 64) != reached);
+    // each step's name reads on its box, done or not
+    for (int i = 0; i < boxes.size(); ++i) {
+        const QImage box = image.copy(QRect(left + i * 70 + 1, top + 60 + 1, 58, 28));
+        const double ink = VomixTest::ScreenChecks::inkContrast(box);
+        QVERIFY2(ink >= 4.5, qPrintable(QString("box %1: %2:1").arg(i).arg(ink)));
+    }
 
     const int barX = left + 80;
     const int barY = top + 42;
@@ -223,7 +230,7 @@ void TestOrderPlaceProgressWgt::failedRequestShowsNoProgress_data()
     QTest::addColumn<QString>("told");
     QTest::newRow("error text") << "error: no session" << "读取生产进度失败：error: no session";
     QTest::newRow("error page") << "error page" << "读取生产进度失败：服务器出错";
-    QTest::newRow("not a list") << "object" << "读取生产进度失败：{\"msg\":\"no\"}";
+    QTest::newRow("not a list") << "object" << "读取生产进度失败：服务器拒绝了请求";
     QTest::newRow("time-out") << "time-out" << "读取生产进度失败：网络错误或请求超时";
     QTest::newRow("signed out") << "signed out" << "读取生产进度失败：未登录";
 }
