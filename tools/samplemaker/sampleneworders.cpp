@@ -130,7 +130,9 @@ QString SampleService::placeWithFactoryLocked(const QVariantMap &order)
     group.insert(QStringLiteral("id"), gid);
     group.insert(QStringLiteral("order_code"),
                  QStringLiteral("DD%1%2").arg(now.toString(QStringLiteral("yyyyMMdd"))).arg(id % 1000, 3, 10, QLatin1Char('0')));
-    group.insert(QStringLiteral("create_time"), orderNow());
+    // the day the dealer took the order, as its own list shows it
+    const QString taken = order.value(QStringLiteral("create_time")).toString().trimmed();
+    group.insert(QStringLiteral("create_time"), taken.isEmpty() ? orderNow() : taken);
     group.insert(QStringLiteral("price"), QString()); // not quoted yet
     group.insert(QStringLiteral("status"), 0);
     group.insert(QStringLiteral("sign_file"), QString());
@@ -140,15 +142,18 @@ QString SampleService::placeWithFactoryLocked(const QVariantMap &order)
     for (const QVariant &item : order.value(QStringLiteral("orders")).toList()) {
         QVariantMap line = item.toMap();
         const QString lineId = gid + QString::number(++n);
+        // the factory's own number of the line, which the progress page shows
+        const QString number = QStringLiteral("F-") + lineId;
         lines << QVariantMap { { QStringLiteral("id"), lineId }, { QStringLiteral("gid"), gid },
                                { QStringLiteral("name"), line.value(QStringLiteral("name")) },
-                               { QStringLiteral("status"), 0 }, { QStringLiteral("oss_oid"), QString() },
+                               { QStringLiteral("status"), 0 }, { QStringLiteral("oss_oid"), number },
                                { QStringLiteral("oss_status"), QString() },
                                { QStringLiteral("logistics_info"), QString() } };
         // what the detail and the progress page read of the line
         line.insert(QStringLiteral("id"), lineId);
         line.insert(QStringLiteral("gid"), gid);
         line.insert(QStringLiteral("status"), 0);
+        line.insert(QStringLiteral("oss_oid"), number);
         line.insert(QStringLiteral("oss"), QVariantList());
         m_records.put(QStringLiteral("orderLines"), line);
     }
@@ -329,6 +334,25 @@ bool SampleService::newOrderAnswer(const Request &request, Reply &reply)
             reply = orderEnvelope(false, QStringLiteral("订单不存在"), QVariant());
             return true;
         }
+        // the factory has a placed order as it was placed: a change to it
+        // would leave the two sides apart
+        if (!adding && !before.value(QStringLiteral("factory_gid")).toString().isEmpty()) {
+            reply = orderEnvelope(false, QStringLiteral("订单已下单，不能修改"), QVariant());
+            return true;
+        }
+        // an order sent again under its number (its first answer was lost)
+        // is the order already kept
+        const QString number = data.value(QStringLiteral("order_no")).toString().trimmed();
+        if (adding && !number.isEmpty()) {
+            for (const QVariant &item : m_records.rows(localOrders)) {
+                const QVariantMap kept = item.toMap();
+                if (kept.value(QStringLiteral("order_no")).toString() == number) {
+                    reply = orderEnvelope(true, QStringLiteral("yes"),
+                                          QVariantMap { { QStringLiteral("gid"), kept.value(QStringLiteral("id")).toInt() } });
+                    return true;
+                }
+            }
+        }
         const QString id = adding ? QString::number(nextOrderIdLocked()) : before.value(QStringLiteral("id")).toString();
         QString why;
         QVariantMap order = localOrderFrom(data, id, why);
@@ -336,6 +360,10 @@ bool SampleService::newOrderAnswer(const Request &request, Reply &reply)
             reply = orderEnvelope(false, why, QVariant());
             return true;
         }
+        if (adding && !number.isEmpty())
+            order.insert(QStringLiteral("order_no"), number);
+        else if (!adding && before.contains(QStringLiteral("order_no")))
+            order.insert(QStringLiteral("order_no"), before.value(QStringLiteral("order_no")));
         // held first, so the factory's group takes an id of its own
         if (adding)
             m_records.put(localOrders, order);
