@@ -52,6 +52,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -806,6 +807,12 @@ void AlbumDlg::pageUploadsOver(const QString &batch, const QStringList &stored, 
     // takes it back on the server and its failure list says why
     const QStringList keys = m_batchKeys.take(batch);
     const QString afterId = m_batchAfter.take(batch);
+    QList<QVariantMap> waiting;
+    for (const QString &key : keys)
+        waiting << m_waitingPages.take(key);
+    // another album is shown now: its next load brings the pages stored
+    if (m_batchAlbum.take(batch) != m_albumId)
+        return;
     int at = afterId.isEmpty() ? 0 : m_pictures.size();
     for (int i = 0; i < m_pictures.size() && !afterId.isEmpty(); ++i) {
         if (pictureText(i, "id") == afterId) {
@@ -814,13 +821,17 @@ void AlbumDlg::pageUploadsOver(const QString &batch, const QStringList &stored, 
         }
     }
     const bool wasEmpty = m_pictures.isEmpty();
+    QSet<QString> listed;
+    for (int i = 0; i < m_pictures.size(); ++i)
+        listed << pictureText(i, "id");
     int added = 0;
-    for (const QString &key : keys) {
-        const QVariantMap page = m_waitingPages.take(key);
-        if (stored.contains(key) && !page.isEmpty()) {
-            m_pictures.insert(at + added, page);
-            ++added;
-        }
+    for (int k = 0; k < keys.size(); ++k) {
+        // a reload meanwhile may have listed it already
+        if (!stored.contains(keys.at(k)) || waiting.at(k).isEmpty()
+            || listed.contains(waiting.at(k).value(QStringLiteral("id")).toString()))
+            continue;
+        m_pictures.insert(at + added, waiting.at(k));
+        ++added;
     }
     if (added == 0)
         return;
@@ -863,6 +874,7 @@ void AlbumDlg::addClicked()
     connect(queue, &UploadThread::sBatchOver, this, &AlbumDlg::pageUploadsOver,
             Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     m_pageBatches << batch;
+    m_batchAlbum.insert(batch, m_albumId);
     m_batchAfter.insert(batch, m_currentIndex >= 0 && m_currentIndex < m_pictures.size()
                                        ? pictureText(m_currentIndex, "id")
                                        : QString());

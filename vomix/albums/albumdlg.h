@@ -150,6 +150,7 @@ private:
     QHash<QString, QVariantMap> m_waitingPages;
     QHash<QString, QStringList> m_batchKeys;
     QHash<QString, QString> m_batchAfter;
+    QHash<QString, QString> m_batchAlbum;
     QVariantList m_albumAreas;
     int m_currentIndex = 0;
     QString m_currentPictureUrl;

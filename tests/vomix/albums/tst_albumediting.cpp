@@ -77,6 +77,8 @@ private slots:
     void oversizedFileAddsNothing();
     void refusedPictureIsSkipped();
     void pageWhosePictureIsNotStoredIsNotAdded();
+    void pageStoredLateJoinsOnlyItsAlbumOnce_data();
+    void pageStoredLateJoinsOnlyItsAlbumOnce();
     void coverFromThePage();
     void qrCodeCarriesTheAlbumPage();
     void qrCodeViewLeavesOnEscape();
@@ -596,6 +598,61 @@ void TestAlbumEditing::pageWhosePictureIsNotStoredIsNotAdded()
     QCOMPARE(ids, (QStringList{ "601", "602", "603" }));
     QCOMPARE(dlg.pageLabel()->text().section('/', 1).toInt(), 2 * dlg.currentIndex() + 2);
     QVERIFY(warnings.messages.isEmpty());
+}
+
+void TestAlbumEditing::pageStoredLateJoinsOnlyItsAlbumOnce_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QStringList>("ids");
+    // the viewer shows another album when the picture is stored
+    QTest::newRow("another album") << "502" << QStringList{ "601", "602" };
+    // the same album loaded again already lists the new page
+    QTest::newRow("reloaded with it") << "501" << QStringList{ "601", "907", "602", "603" };
+}
+
+// The picture's upload is still under way while the viewer changes: the
+// stored page joins the album it was added to, and only once.
+void TestAlbumEditing::pageStoredLateJoinsOnlyItsAlbumOnce()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QStringList, ids);
+    m_service->onCommand("add_album", FakeMakerService::text("907"));
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("change_album_pic", held);
+    const QString file = writePicture("late.png", 300, 200, Qt::red);
+    AlbumDlg dlg;
+    dlg.show();
+    dlg.loadData("501");
+    VomixTest::DialogAnswerer answerer;
+    answerer.chooseFileNext(file);
+    QTest::mousePress(dlg.title()->addPageButton(), Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1, 30000));
+    QCOMPARE(dlg.pictures().size(), 3);
+
+    QJsonArray pages;
+    for (const QString &id : ids) {
+        pages.append(QJsonObject{ { "id", id }, { "aid", meanwhile }, { "priority", "1" },
+                                  { "file_url", QString("album/p%1.png").arg(id) }, { "thumb_url", "" } });
+    }
+    m_service->onCommand("load_album", FakeMakerService::json(QJsonDocument(QJsonObject{ { "album", pages },
+                                                                                        { "area", QJsonArray() } })
+                                                                      .toJson(QJsonDocument::Compact)));
+    AlbumUtilHolder(3).clearCache(3, meanwhile);
+    dlg.loadData(meanwhile);
+    QCOMPARE(dlg.pictures().size(), ids.size());
+
+    QVERIFY(m_service->release("change_album_pic"));
+    // the queue's run has ended and its report is posted; a marker queued
+    // after it runs once the viewer has answered it
+    QTRY_VERIFY_WITH_TIMEOUT(UploadThread::getInstance()->isFinished(), 30000);
+    bool marked = false;
+    QMetaObject::invokeMethod(&dlg, [&marked] { marked = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(marked);
+    QStringList shown;
+    for (const QVariant &picture : dlg.pictures())
+        shown << picture.toMap().value("id").toString();
+    QCOMPARE(shown, ids);
 }
 
 void TestAlbumEditing::coverFromThePage()
