@@ -50,6 +50,7 @@
 #include "vxproductwidget.h"
 #include "warndlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -142,8 +143,12 @@ MainWindow::MainWindow(const QString &accountText, QWidget *parent)
     }
     if (editionFlag(EditionConfig::Pembrol))
         ui->helpWidget->show();
-    if (editionFlag(EditionConfig::Tobrin) || editionFlag(EditionConfig::Tovra))
+    // the second contact's place goes with the first: alone it was an empty
+    // patch at the top left
+    if (editionFlag(EditionConfig::Tobrin) || editionFlag(EditionConfig::Tovra)) {
         ui->btnQQF->hide();
+        ui->btnQQS->hide();
+    }
     ui->btn_grid->hide();
 }
 
@@ -270,6 +275,9 @@ void MainWindow::initWidgets(const QString &accountText)
     recentButton->setFixedSize(40, 100);
     recentButton->move(W - 40, H / 2 - 50);
     recentButton->setFontSize(10);
+    // a tab of the home page: the panels laid over the window (图库更新
+    // among them) cover it rather than it them
+    recentButton->stackUnder(offLineDlg);
     recentButton->show();
 
     if (editionFlag(EditionConfig::Nostrel))
@@ -1106,12 +1114,15 @@ void MainWindow::recentClientClicked()
     if (!recentLogins) {
         recentLogins = new RecentLoginWidget(userType, this);
         recentLogins->move(W, H / 2 - 300);
+        recentLogins->stackUnder(offLineDlg);
         connect(recentLogins, &RecentLoginWidget::sClose, this, &MainWindow::hideRecentClient);
         recentLogins->show();
     }
     recentLogins->loadData();
     recentShown = true;
     slide(recentLogins, QRect(W, H / 2 - 300, 300, 600), QRect(W - 300, H / 2 - 300, 300, 600));
+    // the keys go with the panel, so that Escape closes it
+    recentLogins->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::hideRecentClient()
@@ -1122,6 +1133,10 @@ void MainWindow::hideRecentClient()
     const int W = width();
     const int H = height();
     slide(recentLogins, QRect(W - 300, H / 2 - 300, 300, 600), QRect(W, H / 2 - 300, 300, 600));
+    // the panel slides out of sight but stays: the keys come back here
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && (focus == recentLogins || recentLogins->isAncestorOf(focus)))
+        setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::mousePressEvent(QMouseEvent *event)

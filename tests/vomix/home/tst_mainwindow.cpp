@@ -42,6 +42,7 @@
 #include "vxbrandmodel.h"
 #include "vxbrandsettingview.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDialog>
@@ -134,6 +135,8 @@ private slots:
     void homePageTilesFollowTheRules();
     void messagesLoadIntoTheBadge();
     void recentLoginsPanelSlides();
+    void recentLoginsPanelLeavesOnEscape();
+    void recentTabLiesUnderTheLibraryWindow();
     void mainLogicSignalsRelayed();
     void libraryLoadThroughTheMainLogic();
     void offlineWindow();
@@ -385,8 +388,10 @@ void TestMainWindow::topRowByEdition_data()
     QTest::newRow("standard") << QList<int>{0} << QStringList{};
     QTest::newRow("customer edition") << QList<int>{} << QStringList{"widgetMobile", "versionWidget", "helpWidget"};
     QTest::newRow("edition 21 keeps the help") << QList<int>{21} << QStringList{"widgetMobile", "versionWidget"};
-    QTest::newRow("edition 24") << QList<int>{0, 24} << QStringList{"btnQQF"};
-    QTest::newRow("edition 29") << QList<int>{0, 29} << QStringList{"btnQQF"};
+    // without the first contact its twin is gone too: no empty place is left
+    QTest::newRow("edition 24") << QList<int>{0, 24} << QStringList{"btnQQF", "btnQQS"};
+    QTest::newRow("edition 29") << QList<int>{0, 29} << QStringList{"btnQQF", "btnQQS"};
+    QTest::newRow("editions 20 and 24") << QList<int>{0, 20, 24} << QStringList{"btnQQF", "btnQQS"};
     QTest::newRow("edition 11") << QList<int>{0, 11} << QStringList{"btnQQF", "btnQQS"};
 }
 
@@ -1119,6 +1124,49 @@ void TestMainWindow::recentLoginsPanelSlides()
     QCOMPARE(panel->geometry(), QRect(W - 300, H / 2 - 300, 300, 600));
     QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(10, H / 2));
     QTRY_COMPARE(panel->geometry(), QRect(W, H / 2 - 300, 300, 600));
+}
+
+// The panel takes the keys as it slides in; Escape sends it back and the
+// keys back to the window.
+void TestMainWindow::recentLoginsPanelLeavesOnEscape()
+{
+    MainWindow window(SignInReply);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(window.recentTab(), Qt::LeftButton);
+    RecentLoginWidget *panel = window.recentPanel();
+    QVERIFY(panel);
+    const int W = window.width();
+    const int H = window.height();
+    QTRY_COMPARE(panel->geometry(), QRect(W - 300, H / 2 - 300, 300, 600));
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus == panel || panel->isAncestorOf(focus));
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QTRY_COMPARE(panel->geometry(), QRect(W, H / 2 - 300, 300, 600));
+    focus = QApplication::focusWidget();
+    QVERIFY(focus != panel && !panel->isAncestorOf(focus));
+    QCOMPARE(focus ? focus->window() : nullptr, static_cast<QWidget *>(&window));
+}
+
+// 图库更新 covers the whole window, the recent-logins tab too: a click on
+// the tab's place does not open the panel over it.
+void TestMainWindow::recentTabLiesUnderTheLibraryWindow()
+{
+    MainWindow window(SignInReply);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.findChild<Button *>("lbdown"), Qt::LeftButton);
+    OffLineDlg *offline = window.offLineDialog();
+    QVERIFY(offline->isVisible());
+    QVERIFY(offline->geometry().contains(window.recentTab()->geometry()));
+    const QPoint tab = window.recentTab()->geometry().center();
+    QWidget *there = window.childAt(tab);
+    QVERIFY2(there == offline || offline->isAncestorOf(there),
+             there ? there->metaObject()->className() : "nothing");
+    QTest::mouseClick(there, Qt::LeftButton, {}, there->mapFrom(&window, tab));
+    QVERIFY(!window.recentPanel());
 }
 
 void TestMainWindow::offlineWindow()
