@@ -1,6 +1,7 @@
 #include "vxforumcontainer.h"
 
 #include "addpostdialog.h"
+#include "backonescape.h"
 #include "vxforumlistview.h"
 #include "vxforumlistviewdelegate.h"
 #include "vxpostitem.h"
@@ -122,6 +123,9 @@ VXForumContainer::VXForumContainer(QWidget *parent)
     postLayout->addWidget(bar);
     postLayout->addWidget(m_postView, 1);
 
+    // Escape leaves a post as 返回 does
+    BackOnEscape::install(postPage, [this] { backToListView(); });
+
     m_stack->addWidget(listPage);
     m_stack->addWidget(postPage);
     m_stack->setCurrentIndex(0);
@@ -209,6 +213,9 @@ void VXForumContainer::newPost()
 void VXForumContainer::backToListView()
 {
     m_stack->setCurrentIndex(0);
+    // the keys go back to the list the post was opened from
+    if (m_list->isVisible())
+        m_list->setFocus(Qt::OtherFocusReason);
 }
 
 // A reload (the forum is loaded again each time it is opened) takes the

@@ -26,6 +26,7 @@
 #include "vxuploadmanager.h"
 #include "warnanswerer.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -507,6 +508,30 @@ private slots:
     // A post that a reload no longer lists has nothing left to comment or
     // edit: its page gives way to the list instead of leaving the buttons
     // dead.
+    // A post opened from the list leaves on Escape, as by 返回: the
+    // list shows again and holds the keys.
+    void escapeLeavesAPost()
+    {
+        VXForumContainer page;
+        page.resize(1280, 720);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        loaded(page);
+        auto *list = page.findChild<VXForumListView *>();
+        QVERIFY(list);
+        list->setFocus();
+        page.openPost(page.proxyModel()->index(1, 0));
+        auto *stack = page.findChild<QStackedWidget *>("stackedWidget");
+        QCOMPARE(stack->currentIndex(), 1);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && (focus == stack->widget(1) || stack->widget(1)->isAncestorOf(focus)));
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QCOMPARE(stack->currentIndex(), 0);
+        QVERIFY(list->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list));
+    }
+
     void aPostGoneFromTheListLeavesItsPage_data()
     {
         QTest::addColumn<QString>("button");
