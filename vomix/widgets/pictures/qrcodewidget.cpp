@@ -45,44 +45,39 @@ QRCodeWidget::QRCodeWidget(QWidget *parent)
     setAutoFillBackground(false);
     setFocusPolicy(Qt::StrongFocus);
 
+    // The picture's panel lies in the middle of the whole veil, as large as
+    // the picture with a margin round it (less where the veil is smaller,
+    // then it scrolls); the way back lies over the veil's left edge, outside
+    // the layout, so it does not push the panel off the middle.
     auto *verticalLayout = new QVBoxLayout(this);
     verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
     verticalLayout->setSpacing(0);
-    verticalLayout->setContentsMargins(3, 0, 3, 3);
-
-    auto *widget = new QWidget(this);
-    widget->setObjectName(QStringLiteral("widget"));
-    widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    verticalLayout->addWidget(widget);
-
-    auto *horizontalLayout = new QHBoxLayout(widget);
+    verticalLayout->setContentsMargins(PanelMargin, PanelMargin, PanelMargin, PanelMargin);
+    verticalLayout->addStretch(1);
+    auto *horizontalLayout = new QHBoxLayout;
     horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-
-    auto *verticalLayout2 = new QVBoxLayout;
-    verticalLayout2->setObjectName(QStringLiteral("verticalLayout_2"));
-    verticalLayout2->addItem(new QSpacerItem(20, 60, QSizePolicy::Minimum, QSizePolicy::Fixed));
-    auto *pushButton = new QPushButton(widget);
-    pushButton->setObjectName(QStringLiteral("pushButton"));
-    pushButton->setFixedSize(50, 50);
-    pushButton->setStyleSheet(QStringLiteral("border:0px;color:white;\nborder-image: url(:/images/left_exit.png);"));
-    verticalLayout2->addWidget(pushButton);
-    verticalLayout2->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    horizontalLayout->addLayout(verticalLayout2);
-
-    auto *horizontalLayout2 = new QHBoxLayout;
-    horizontalLayout2->setObjectName(QStringLiteral("horizontalLayout_2"));
-    horizontalLayout2->setContentsMargins(50, 0, 0, 0);
-    auto *saPhoto = new QScrollArea(widget);
-    saPhoto->setObjectName(QStringLiteral("saPhoto"));
-    saPhoto->setFrameShape(QFrame::NoFrame);
-    saPhoto->setWidgetResizable(true);
-    horizontalLayout2->addWidget(saPhoto);
-    horizontalLayout->addLayout(horizontalLayout2);
+    horizontalLayout->setSpacing(0);
+    horizontalLayout->addStretch(1);
+    m_panel = new QScrollArea(this);
+    m_panel->setObjectName(QStringLiteral("saPhoto"));
+    m_panel->setFrameShape(QFrame::NoFrame);
+    m_panel->setWidgetResizable(true);
+    horizontalLayout->addWidget(m_panel);
+    horizontalLayout->addStretch(1);
+    verticalLayout->addLayout(horizontalLayout);
+    verticalLayout->addStretch(1);
 
     m_picture = new QLabel;
     m_picture->setObjectName(QStringLiteral("lblPicture"));
     m_picture->setAlignment(Qt::AlignCenter);
-    saPhoto->setWidget(m_picture);
+    m_panel->setWidget(m_picture);
+
+    auto *pushButton = new QPushButton(this);
+    pushButton->setObjectName(QStringLiteral("pushButton"));
+    pushButton->setFixedSize(50, 50);
+    pushButton->setStyleSheet(QStringLiteral("border:0px;color:white;\nborder-image: url(:/images/left_exit.png);"));
+    pushButton->move(12, 60);
+    pushButton->raise();
 
     connect(pushButton, &QPushButton::clicked, this, &QWidget::close);
     setStyleSheet(QStringLiteral("background:transparent;"));
@@ -95,10 +90,25 @@ void QRCodeWidget::showImage(const QImage &picture, const QList<QImage> &picture
     m_pictures = pictures;
     m_names = names;
     m_picture->setPixmap(QPixmap::fromImage(picture));
+    m_panelSize = picture.size() + QSize(2 * PictureMargin, 2 * PictureMargin);
+    fitPanel();
 
     // over a page it lies in the page's middle; alone, in the desktop's
     const QSize around = parentWidget() ? parentWidget()->size() : QGuiApplication::primaryScreen()->virtualSize();
     move((around.width() - width()) / 2, (around.height() - height()) / 2);
+}
+
+void QRCodeWidget::fitPanel()
+{
+    if (m_panelSize.isEmpty())
+        return;
+    m_panel->setFixedSize(m_panelSize.boundedTo(size() - QSize(2 * PanelMargin, 2 * PanelMargin)).expandedTo(QSize(1, 1)));
+}
+
+void QRCodeWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitPanel();
 }
 
 void QRCodeWidget::showEvent(QShowEvent *event)
@@ -210,4 +220,11 @@ void QRCodeWidget::paintEvent(QPaintEvent *)
     painter.drawRect(rect());
     painter.setBrush(QColor(0, 0, 0, 200));
     painter.drawRect(rect());
+    // the panel's own grey under the picture: the panel and what it holds
+    // are see-through, whatever style sheet the page gives the veil
+    if (m_panel && m_panel->isVisible() && !m_picture->pixmap(Qt::ReturnByValue).isNull()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(PanelColour));
+        painter.drawRect(m_panel->geometry());
+    }
 }

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QLabel;
+class QScrollArea;
 class QUrl;
 
 // A dark veil that a screen lays over itself to show one picture, usually a
@@ -52,13 +53,23 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     static void showInFileManager(const QString &path);
+    // The panel as large as the picture with its margin, within the veil.
+    void fitPanel();
+
+    // The veil's edge round the panel, and the panel's round the picture.
+    static constexpr int PanelMargin = 12;
+    static constexpr int PictureMargin = 20;
+    static constexpr QRgb PanelColour = 0xffebebeb;
 
     QLabel *m_picture = nullptr;
+    QScrollArea *m_panel = nullptr;
+    QSize m_panelSize;
     QString m_fileName;
     QStringList m_names;
     QList<QImage> m_pictures;

@@ -111,6 +111,8 @@ private slots:
     void showImageKeepsSetAndCentres();
     void veilPainting();
     void overAPageItLiesInItsMiddleAndEscapeLeavesIt();
+    void codeLiesInTheMiddleOfItsPanel_data();
+    void codeLiesInTheMiddleOfItsPanel();
     void codePictureMatchesEncoder();
     void codePictureOfTooLongText();
     void saveToWorkbook();
@@ -245,6 +247,59 @@ void TestQRCodeWidget::overAPageItLiesInItsMiddleAndEscapeLeavesIt()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(!widget->isVisible());
     QVERIFY(page.isVisible());
+}
+
+void TestQRCodeWidget::codeLiesInTheMiddleOfItsPanel_data()
+{
+    QTest::addColumn<QSize>("page");
+    QTest::newRow("product page") << QSize(1280, 720);
+    QTest::newRow("small window") << QSize(700, 500);
+}
+
+// Over a page, the code and the grey panel round it lie in the middle of
+// the veil, which is the page; the way back lies apart on its left.
+void TestQRCodeWidget::codeLiesInTheMiddleOfItsPanel()
+{
+    QFETCH(QSize, page);
+    QWidget window;
+    window.resize(page);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *widget = new QRCodeWidget(&window);
+    widget->resize(window.size());
+    widget->move(0, 0);
+    widget->setStyleSheet(QStringLiteral("background:transparent;border:0px;"));
+    widget->showImage(QRCodeWidget::framedCodePicture(QRCodeWidget::codePicture("https://example.com/p?id=12")),
+                      {}, {}, "12");
+    widget->show();
+    QTRY_VERIFY(widget->isVisible());
+
+    const QImage shot = window.grab().toImage();
+    QRect white;
+    QRect panel;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor at = shot.pixelColor(x, y);
+            if (at == QColor(Qt::white))
+                white |= QRect(x, y, 1, 1);
+            else if (at == QColor(235, 235, 235))
+                panel |= QRect(x, y, 1, 1);
+        }
+    QCOMPARE(white.size(), QSize(300, 300));
+    QVERIFY2(qAbs(white.center().x() - window.rect().center().x()) <= 1
+                     && qAbs(white.center().y() - window.rect().center().y()) <= 1,
+             qPrintable(QStringLiteral("code at %1,%2 in %3x%4").arg(white.x()).arg(white.y())
+                                .arg(page.width()).arg(page.height())));
+    // the panel shows round the code, a margin on each side
+    QVERIFY2(panel.contains(white), qPrintable(QStringLiteral("panel %1,%2 %3x%4, code %5,%6; at %7")
+                                                   .arg(panel.x()).arg(panel.y()).arg(panel.width()).arg(panel.height())
+                                                   .arg(white.x()).arg(white.y())
+                                                   .arg(shot.pixelColor(white.x() - 5, white.y() - 5).name())));
+    QCOMPARE(panel.center(), white.center());
+    QVERIFY(panel.width() > white.width() + 10);
+    auto *back = widget->findChild<QPushButton *>("pushButton");
+    QVERIFY(back->isVisible());
+    QVERIFY(!back->geometry().intersects(panel));
 }
 
 void TestQRCodeWidget::codePictureMatchesEncoder()
