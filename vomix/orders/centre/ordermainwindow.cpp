@@ -288,6 +288,10 @@ void OrderMainWindow::createPages()
     m_placePage = new OrderPlaceMainWgt(m_stackedWidget);
     m_composerPage = new OrderPlaceOperationWgt(m_stackedWidget);
     m_progressPage = new OrderPlaceProgressWgt(m_stackedWidget);
+    connect(m_progressPage, &OrderPlaceProgressWgt::backWanted, this, [this] {
+        onMainBtnClicked(false);
+        m_placePage->setFocus(Qt::OtherFocusReason);
+    });
     // no page opens the group detail page; it stands in its place so the
     // batch actions have lines to read
     auto *detailSlot = new QWidget(m_stackedWidget);

@@ -1,5 +1,6 @@
 #include "orderplaceprogresswgt.h"
 
+#include "backonescape.h"
 #include "orderhttprequestutil.h"
 #include "orderplaceprogressdelegate.h"
 #include "replyfailure.h"
@@ -42,6 +43,8 @@ OrderPlaceProgressWgt::OrderPlaceProgressWgt(QWidget *parent)
     // kept for the page's replies; the progress itself is asked synchronously
     m_requestUtil = new OrderHttpRequestUtil(this);
     initListView();
+    // the page takes the keys as it shows; Escape leaves it
+    BackOnEscape::install(this, [this] { emit backWanted(); });
 }
 
 void OrderPlaceProgressWgt::initListView()

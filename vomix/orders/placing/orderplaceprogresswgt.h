@@ -44,6 +44,10 @@ public:
     // with its steps merged in under "oss".
     static void progressOf(const QVariantMap &order, int *percent, int *lastStep, QStringList *stepNames);
 
+signals:
+    // Escape asks to leave the page, as the order centre's way back does.
+    void backWanted();
+
 private slots:
     void onDoRequestDone(QString action, QString content);
 

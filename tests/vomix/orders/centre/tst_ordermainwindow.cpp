@@ -218,6 +218,7 @@ private slots:
     void localGroupOpensAndReturnReloads();
     void factoryGroupOpensAndReturnKeepsTheList();
     void progressLinkOpensTheProgressPage();
+    void progressPageLeavesOnEscape();
     void saleWithMeasuringHidesArrange_data();
     void saleWithMeasuringHidesArrange();
     void savedMeasureFormatsRebuildTheEditor();
@@ -581,6 +582,28 @@ void TestOrderMainWindow::progressLinkOpensTheProgressPage()
     QCOMPARE(requestsOf("get_order").first().queryValue("gid"), QString("1"));
     QCOMPARE(m_window->progressPage()->model()->rowCount(), 1);
     QCOMPARE(m_window->progressPage()->model()->item(0)->data(OrderPlaceProgressWgt::PercentRole).toInt(), 100);
+}
+
+// Escape leaves 查看进度 for the list it was opened from, which shows and
+// holds the keys.
+void TestOrderMainWindow::progressPageLeavesOnEscape()
+{
+    makeWindow();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    m_service->onCommand("get_order", FakeMakerService::json(json(QVariantList{
+            QVariantMap{{"id", "71"}, {"oss", QVariantList{QVariantMap{{"step", "开料"}, {"end_time", "2017-05-05 10:00:00"}}}}}})));
+    openPlacePageWithRows({groupRow(1)});
+    emit m_window->placePage()->progressClicked(groupRow(1).value("orders").toList());
+    QCOMPARE(m_window->stackedWidget()->currentWidget(), m_window->progressPage());
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus == m_window->progressPage() || m_window->progressPage()->isAncestorOf(focus));
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QCOMPARE(m_window->stackedWidget()->currentWidget(), m_window->placePage());
+    QVERIFY(m_window->placePage()->isVisible());
+    QVERIFY(button("btnPlace")->isChecked());
+    focus = QApplication::focusWidget();
+    QVERIFY(focus == m_window->placePage() || m_window->placePage()->isAncestorOf(focus));
 }
 
 void TestOrderMainWindow::saleWithMeasuringHidesArrange_data()
