@@ -83,6 +83,7 @@
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
@@ -1789,6 +1790,22 @@ void MatchDlg::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutWidgets();
+}
+
+void MatchDlg::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // opened by a double click in another window, it takes the keys at once:
+    // the room's view answers Escape, which a click into it had to hand it
+    if (isWindow()) {
+        raise();
+        activateWindow();
+    }
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !isAncestorOf(focus) || !focus->isVisible())
+        m_view->setFocus(Qt::OtherFocusReason);
 }
 
 void MatchDlg::closeEvent(QCloseEvent *event)
