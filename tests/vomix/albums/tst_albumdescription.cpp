@@ -5,6 +5,10 @@
 #include "albumdespitem.h"
 #include "colordlg.h"
 #include "fontdlg.h"
+#include "screenchecks.h"
+
+#include <QGraphicsScene>
+#include <QPainter>
 
 #include <QPointer>
 #include <QPushButton>
@@ -26,6 +30,8 @@ private slots:
     void choosersOpenWithTheEditorsValues();
     void choosersAreWindowsOverTheEditorsWindow();
     void itemShowsItsHtml();
+    void itemReadsOverAnyPicture_data();
+    void itemReadsOverAnyPicture();
     void opensWithTheKeysInTheText();
     void tabPassesOutOfTheText();
 };
@@ -173,6 +179,49 @@ void TestAlbumDescription::tabPassesOutOfTheText()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QString fault = VomixTest::tabCaughtByTextBox(dialog.editor());
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void TestAlbumDescription::itemReadsOverAnyPicture_data()
+{
+    QTest::addColumn<QColor>("picture");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QString>("html");
+    QTest::newRow("orange on peach") << QColor(255, 218, 185) << QColor("#fe4500") << "<p>新品上市</p>";
+    QTest::newRow("orange on orange") << QColor("#fe4500") << QColor("#fe4500") << "<p>新品上市</p>";
+    QTest::newRow("white on white") << QColor(Qt::white) << QColor(Qt::white) << "<p>新品上市</p>";
+    QTest::newRow("black on black") << QColor(Qt::black) << QColor(Qt::black) << "<p>新品上市</p>";
+    QTest::newRow("coloured by its html") << QColor(Qt::white) << QColor(Qt::black)
+                                         << "<p><span style=\"color:#ffffff\">新品上市</span></p>";
+}
+
+// A description reads over the picture it lies on, whatever the colours of
+// both: its shade lies between them.
+void TestAlbumDescription::itemReadsOverAnyPicture()
+{
+    QFETCH(QColor, picture);
+    QFETCH(QColor, text);
+    QFETCH(QString, html);
+    QGraphicsScene scene(0, 0, 400, 200);
+    scene.setBackgroundBrush(picture);
+    auto *item = new AlbumDespItem;
+    QFont font;
+    font.setPointSize(28);
+    font.setBold(true);
+    item->setFont(font);
+    item->setDefaultTextColor(text);
+    item->setDescriptionHtml(html);
+    item->setPos(40, 40);
+    scene.addItem(item);
+
+    QImage shot(400, 200, QImage::Format_ARGB32);
+    shot.fill(Qt::transparent);
+    {
+        QPainter painter(&shot);
+        scene.render(&painter, shot.rect(), scene.sceneRect());
+    }
+    const QRect shown = item->mapRectToScene(item->boundingRect()).toAlignedRect().adjusted(3, 3, -3, -3);
+    const double ratio = VomixTest::ScreenChecks::inkContrast(shot.copy(shown));
+    QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1:1").arg(ratio, 0, 'f', 2)));
 }
 
 VOMIX_TEST_MAIN(TestAlbumDescription)
