@@ -3880,6 +3880,30 @@ void TestSampleMaker::changesAreReadBack_data()
     QTest::newRow("del_client_grade") << "defalut" << "cmd" << "&cmd=del_client_grade&id=2" << none << yes << "factory"
             << "defalut" << "cmd" << "&cmd=load_all_client_grade" << none << QStringList { QStringLiteral("默认等级") }
             << QStringList { QStringLiteral("银牌") };
+    // the wood order formats: a dealer's variables, their order, its format rows and money lines
+    QTest::newRow("add_script_var_wood") << "order_wood" << "form" << "&cmd=add_script_var_wood&script_id=101&name=开向&cid=21"
+            << QByteArray(R"([{"condition":"宽>900","formula":"双开","priority":"0"},{"condition":"1","formula":"单开","priority":"1"}])")
+            << yes << "dealer" << "order_wood" << "cmd" << "&cmd=load_script_var_wood&script_id=101&cid=21" << none
+            << QStringList { QStringLiteral("开向"), QStringLiteral("双开"), QStringLiteral("单开") } << QStringList();
+    QTest::newRow("edit_script_var_wood") << "order_wood" << "form" << "&cmd=edit_script_var_wood&id=91&script_id=101&name=扇数二&cid=21"
+            << QByteArray(R"([{"condition":"宽>1600","formula":"3","priority":"0"}])") << yes << "dealer" << "order_wood" << "cmd"
+            << "&cmd=load_script_var_wood&script_id=101&cid=21" << none << QStringList { QStringLiteral("扇数二"), QStringLiteral("宽>1600") }
+            << QStringList { QStringLiteral("宽>1200") };
+    QTest::newRow("update_var_sort_wood") << "order_wood" << "form" << "&cmd=update_var_sort_wood"
+            << QByteArray(R"([{"id":"91","priority":"5"}])") << yes << "dealer" << "defalut" << "cmd" << "&cmd=load_all_sql_second"
+            << none << QStringList { R"("id":91,"name":"扇数二","priority":"5")" } << QStringList();
+    QTest::newRow("del_script_var_wood") << "order_wood" << "cmd" << "&cmd=del_script_var_wood&id=71" << none << yes << "factory"
+            << "order_wood" << "cmd" << "&cmd=load_order_sql" << none << QStringList { R"("id":91,)" }
+            << QStringList { R"("id":71,"name")", R"("script_var_id":71,)" };
+    QTest::newRow("update_order_format_wood") << "order_wood" << "form" << "&cmd=update_order_format_wood&pid=101&cid=21"
+            << QByteArray(R"([{"label":"开向","auto_value":"","combox_list":"左开;右开","price_list":"0;10","basic_type":"","priority":"1"}])")
+            << yes << "dealer" << "order_wood" << "cmd" << "&cmd=load_order_sql" << none
+            << QStringList { QStringLiteral("左开;右开") } << QStringList();
+    QTest::newRow("save_script_money_wood") << "order_wood" << "form" << "&cmd=save_script_money_wood&script_id=101&cid=21"
+            << QByteArray(R"({"base":{"area":"宽*高/1000000","min_area":"0.5","price":"材质单价"},)"
+                          R"("detail":[{"name":"拉手","price":"20","quantity":"1","print_condition":"1","priority":"0"}]})")
+            << yes << "dealer" << "order_wood" << "cmd" << "&cmd=load_order_sql" << none
+            << QStringList { QStringLiteral("拉手"), QStringLiteral("宽*高/1000000") } << QStringList();
     // the library published: the dealer's next check sees a new version
     QTest::newRow("release_library") << "defalut" << "form" << "&cmd=release_library"
             << QByteArray(R"({"fid":"1","text":"样品工厂的图册有更新"})") << yes << "dealer" << "defalut" << "cmd"

@@ -543,3 +543,172 @@ QStringList SampleService::extraFirstTables()
     return { QStringLiteral("client_product_price"), QStringLiteral("bom_sale_price"), QStringLiteral("color_sale_price"),
              QStringLiteral("product_attribute") };
 }
+
+QVariantMap SampleService::secondLoad() const
+{
+    QVariantMap second = m_library.secondLoad();
+    for (auto it = second.begin(); it != second.end(); ++it) {
+        const QString held = QStringLiteral("second:") + it.key();
+        if (m_records.holds(held))
+            it.value() = m_records.rows(held);
+    }
+    return second;
+}
+
+void SampleService::addKeptWoodFormatCommands()
+{
+    const QString formats = QStringLiteral("second:order_format_wood");
+    const QString variables = QStringLiteral("second:script_var_wood");
+    const QString conditions = QStringLiteral("second:script_var_item_wood");
+    const QString areas = QStringLiteral("second:script_area_wood");
+    const QString moneys = QStringLiteral("second:script_money_wood");
+    const QVariantMap second = m_library.secondLoad();
+    for (const QString &held : { formats, variables, conditions, areas, moneys })
+        m_records.hold(held, second.value(held.mid(7)).toList(), 1);
+
+    // the dealer whose formats a save is for: a dealer only its own
+    const auto ownDealer = [this](const Request &request, QString &cid) {
+        cid = valueOf(request, "cid");
+        const QVariantMap account = sessionAccount(request);
+        if (!isPositive(cid) && cid != QLatin1String("0"))
+            return false;
+        return account.value(QStringLiteral("kind")).toString() == QLatin1String("factory")
+                || account.value(QStringLiteral("login")).toMap().value(QStringLiteral("id")).toString() == cid;
+    };
+    const auto ofScript = [](const QString &script, const QString &cid) {
+        return [script, cid](const QVariantMap &row) {
+            return row.value(QStringLiteral("script_id")).toString() == script && row.value(QStringLiteral("cid")).toString() == cid;
+        };
+    };
+
+    // the format rows of a script: those sent, in their order, replace the
+    // dealer's rows of the script
+    m_commands.insert(QStringLiteral("update_order_format_wood"), [=](const Request &request) {
+        QString cid;
+        const QString script = valueOf(request, "pid");
+        const QJsonDocument json = QJsonDocument::fromJson(request.formValue(QStringLiteral("data")).toUtf8());
+        if (!ownDealer(request, cid) || !isPositive(script) || !json.isArray())
+            return no();
+        QVariantList rows;
+        for (const QVariant &item : json.toVariant().toList()) {
+            QVariantMap row = item.toMap();
+            if (row.value(QStringLiteral("label")).toString().trimmed().isEmpty())
+                return no();
+            row.remove(QStringLiteral("id"));
+            row.insert(QStringLiteral("cid"), cid.toInt());
+            row.insert(QStringLiteral("script_id"), script.toInt());
+            for (const char *key : { "combox_list", "price_list", "basic_type", "auto_value" }) {
+                if (!row.contains(QLatin1String(key)))
+                    row.insert(QLatin1String(key), QString());
+            }
+            row.insert(QStringLiteral("priority"), row.value(QStringLiteral("priority")).toInt());
+            rows << row;
+        }
+        m_records.remove(formats, ofScript(script, cid));
+        for (const QVariant &row : qAsConst(rows))
+            m_records.add(formats, row.toMap());
+        return yes();
+    });
+
+    // a pricing variable with its conditions ("data=" [{condition, formula,
+    // priority}]), added or changed; deleted with them; put in order
+    const auto writeConditions = [this, conditions](const QString &variable, const QVariantList &sent) {
+        m_records.remove(conditions, SampleRecords::where(variable, QStringLiteral("script_var_id")));
+        for (const QVariant &item : sent) {
+            const QVariantMap condition = item.toMap();
+            m_records.add(conditions, { { QStringLiteral("script_var_id"), variable.toInt() },
+                                        { QStringLiteral("condition"), condition.value(QStringLiteral("condition")).toString() },
+                                        { QStringLiteral("formula"), condition.value(QStringLiteral("formula")).toString() },
+                                        { QStringLiteral("priority"), condition.value(QStringLiteral("priority")).toString() } });
+        }
+    };
+    const auto sentConditions = [](const Request &request, QVariantList &sent) {
+        const QJsonDocument json = QJsonDocument::fromJson(request.formValue(QStringLiteral("data")).toUtf8());
+        sent = json.toVariant().toList();
+        return json.isArray();
+    };
+    m_commands.insert(QStringLiteral("add_script_var_wood"), [=](const Request &request) {
+        QString cid;
+        QVariantList sent;
+        const QString script = valueOf(request, "script_id");
+        const QString name = valueOf(request, "name").trimmed();
+        if (!ownDealer(request, cid) || !isPositive(script) || name.isEmpty() || !sentConditions(request, sent))
+            return no();
+        int last = 0;
+        for (const QVariant &row : m_records.rowsWhere(variables, ofScript(script, cid)))
+            last = qMax(last, row.toMap().value(QStringLiteral("priority")).toInt());
+        const QString id = m_records.add(variables, { { QStringLiteral("cid"), cid }, { QStringLiteral("script_id"), script },
+                                                      { QStringLiteral("name"), name },
+                                                      { QStringLiteral("priority"), QString::number(last + 1) } });
+        writeConditions(id, sent);
+        return yes();
+    });
+    m_commands.insert(QStringLiteral("edit_script_var_wood"), [=](const Request &request) {
+        QString cid;
+        QVariantList sent;
+        const QString id = valueOf(request, "id");
+        const QString name = valueOf(request, "name").trimmed();
+        const QVariantMap variable = isPositive(id) ? m_records.find(variables, id) : QVariantMap();
+        if (!ownDealer(request, cid) || variable.isEmpty() || variable.value(QStringLiteral("cid")).toString() != cid
+            || name.isEmpty() || !sentConditions(request, sent))
+            return no();
+        m_records.set(variables, id, { { QStringLiteral("name"), name } });
+        writeConditions(id, sent);
+        return yes();
+    });
+    m_commands.insert(QStringLiteral("del_script_var_wood"), [=](const Request &request) {
+        const QString id = valueOf(request, "id");
+        const QVariantMap variable = isPositive(id) ? m_records.find(variables, id) : QVariantMap();
+        const QVariantMap account = sessionAccount(request);
+        const bool factory = account.value(QStringLiteral("kind")).toString() == QLatin1String("factory");
+        const QString own = account.value(QStringLiteral("login")).toMap().value(QStringLiteral("id")).toString();
+        if (variable.isEmpty() || (!factory && variable.value(QStringLiteral("cid")).toString() != own))
+            return no();
+        m_records.remove(conditions, SampleRecords::where(id, QStringLiteral("script_var_id")));
+        m_records.remove(variables, SampleRecords::where(id));
+        return yes();
+    });
+    m_commands.insert(QStringLiteral("update_var_sort_wood"), [=](const Request &request) {
+        const QJsonDocument json = QJsonDocument::fromJson(request.formValue(QStringLiteral("data")).toUtf8());
+        if (!json.isArray())
+            return no();
+        const QVariantMap account = sessionAccount(request);
+        const bool factory = account.value(QStringLiteral("kind")).toString() == QLatin1String("factory");
+        const QString own = account.value(QStringLiteral("login")).toMap().value(QStringLiteral("id")).toString();
+        const QVariantList order = json.toVariant().toList();
+        for (const QVariant &item : order) {
+            const QVariantMap variable = m_records.find(variables, item.toMap().value(QStringLiteral("id")).toString());
+            if (variable.isEmpty() || (!factory && variable.value(QStringLiteral("cid")).toString() != own))
+                return no();
+        }
+        for (const QVariant &item : order)
+            m_records.set(variables, item.toMap().value(QStringLiteral("id")).toString(),
+                          { { QStringLiteral("priority"), item.toMap().value(QStringLiteral("priority")).toString() } });
+        return yes();
+    });
+
+    // the area and money lines of a script: "data=" {base: {area, min_area,
+    // price}, detail: [{name, price, quantity, print_condition, priority}]}
+    m_commands.insert(QStringLiteral("save_script_money_wood"), [=](const Request &request) {
+        QString cid;
+        const QString script = valueOf(request, "script_id");
+        const QVariantMap sent = formData(request).toMap();
+        if (!ownDealer(request, cid) || !isPositive(script) || !sent.contains(QStringLiteral("detail")))
+            return no();
+        const QVariantMap base = sent.value(QStringLiteral("base")).toMap();
+        m_records.remove(areas, ofScript(script, cid));
+        m_records.add(areas, { { QStringLiteral("cid"), cid }, { QStringLiteral("script_id"), script },
+                               { QStringLiteral("area"), base.value(QStringLiteral("area")).toString() },
+                               { QStringLiteral("min_area"), base.value(QStringLiteral("min_area")).toString() },
+                               { QStringLiteral("price"), base.value(QStringLiteral("price")).toString() } });
+        m_records.remove(moneys, ofScript(script, cid));
+        for (const QVariant &item : sent.value(QStringLiteral("detail")).toList()) {
+            const QVariantMap line = item.toMap();
+            QVariantMap row { { QStringLiteral("cid"), cid }, { QStringLiteral("script_id"), script } };
+            for (const char *key : { "name", "price", "quantity", "print_condition", "priority" })
+                row.insert(QLatin1String(key), line.value(QLatin1String(key)).toString());
+            m_records.add(moneys, row);
+        }
+        return yes();
+    });
+}

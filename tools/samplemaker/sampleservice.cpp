@@ -392,7 +392,7 @@ SampleService::SampleService(const SampleLibrary &library, const QString &keptFo
                                                     { QStringLiteral("select_area"), QStringLiteral("0.5,0.15;t") },
                                                     { QStringLiteral("content"), QStringLiteral("<p>新品上市</p>") },
                                                     { QStringLiteral("font"), QStringLiteral("Noto Sans CJK SC,28,-1,5,75,0,0,0,0,0") },
-                                                    { QStringLiteral("color"), QStringLiteral("#fe4500") } } },
+                                                    { QStringLiteral("color"), QStringLiteral("#8a2a00") } } },
                        2);
     }
     {
@@ -1056,7 +1056,7 @@ void SampleService::addCommands()
                 QVariantMap { { QStringLiteral("phone"), loginOf(request).value(QStringLiteral("telephone")) } };
         return jsonReply(data);
     });
-    m_commands.insert(QStringLiteral("load_all_sql_second"), fixedJson(m_library.secondLoad()));
+    m_commands.insert(QStringLiteral("load_all_sql_second"), [this](const Request &) { return jsonReply(secondLoad()); });
     m_commands.insert(QStringLiteral("load_product_version"), fixedText(QStringLiteral("1.0")));
     // a plausible size: small ones are reported as broken
     m_commands.insert(QStringLiteral("get_file_size"), fixedText(QStringLiteral("4194304")));
@@ -1632,7 +1632,7 @@ void SampleService::addCommands()
     // quotations read, a script's variables, and the editors' saves
     m_commands.insert(QStringLiteral("load_order_user_money"), fixedJson(part("woodMoneyRows")));
     m_commands.insert(QStringLiteral("load_order_sql"), [this](const Request &) {
-        const QVariantMap second = m_library.secondLoad();
+        const QVariantMap second = secondLoad();
         QVariantMap tables;
         for (const char *key : { "order_format_wood", "script_var_wood", "script_var_item_wood", "script_area_wood",
                                  "script_money_wood" })
@@ -1640,7 +1640,7 @@ void SampleService::addCommands()
         return jsonReply(tables);
     });
     m_commands.insert(QStringLiteral("load_script_var_wood"), [this](const Request &request) {
-        const QVariantMap second = m_library.secondLoad();
+        const QVariantMap second = secondLoad();
         const QString scriptId = request.queryValue(QStringLiteral("script_id"));
         const QString cid = request.queryValue(QStringLiteral("cid"));
         QVariantList variables;
@@ -1661,10 +1661,9 @@ void SampleService::addCommands()
         }
         return jsonReply(variables);
     });
-    for (const char *name : { "update_order_wood", "save_script_money_wood", "add_script_var_wood",
-                              "edit_script_var_wood", "del_script_var_wood", "update_var_sort_wood",
-                              "update_order_format_wood" })
-        m_commands.insert(QLatin1String(name), notKept(QLatin1String(name)));
+    // a wood order line changed in its editor: no list of the sample holds
+    // the wood lines (the format editors' saves: addKeptWoodFormatCommands)
+    m_commands.insert(QStringLiteral("update_order_wood"), notKept(QStringLiteral("update_order_wood")));
     // the door and window format editor's pricing variables of a script,
     // each with its conditions
     m_commands.insert(QStringLiteral("load_script_var"), [this](const Request &request) {
@@ -2131,6 +2130,7 @@ void SampleService::addKeptCommands()
     addKeptStoreCommands();
     addKeptFactoryGroupCommands();
     addKeptProductCommands();
+    addKeptWoodFormatCommands();
 }
 
 // The settings window: the switches of the one "setting" row, the

@@ -119,6 +119,12 @@ private:
     void addKeptProductCommands();
     // Tables of the full load the sample starts empty, which a run fills.
     static QStringList extraFirstTables();
+    // The wood order formats' editors: a product's format rows, its
+    // pricing variables with their conditions and their order, its area
+    // and money lines, each per dealer.
+    void addKeptWoodFormatCommands();
+    // The second load as the run has changed it.
+    QVariantMap secondLoad() const;
     // A change the sample has no list to show: answered "no", logged.
     Command notKept(const QString &name);
     // Sets `values` on the factory's order lines `ids`, in their group and
