@@ -160,8 +160,10 @@ void LoginForm::setupUi(QWidget *window, Skin chosen)
     ckbPass->setCheckable(true);
     ckbPass->setFocusPolicy(Qt::NoFocus);
     ckbPass->setIcon(QIcon(rememberPicture(skin == Rabtown, false)));
-    ckbPass->setStyleSheet(QStringLiteral("background:transparent;border:none;color:%1;margin-left:0px;")
-                                   .arg(look.accent));
+    // the window's picture can be any colour (a company sets its own): the
+    // words read white on a dark plate of their own over whatever lies there
+    ckbPass->setStyleSheet(QStringLiteral("background:rgba(0,0,0,140);border:none;border-radius:4px;color:white;"
+                                          "padding:2px 6px;margin-left:0px;"));
 
     btnLogin = new Button(centerWidget);
     btnLogin->setObjectName(QStringLiteral("btnLogin"));
