@@ -14,6 +14,7 @@
 #include "localschema.h"
 #include "photomanager.h"
 #include "publicfunc.h"
+#include "screenchecks.h"
 #include "sharesettingwidget.h"
 #include "testpictures.h"
 #include "uploadthread.h"
@@ -62,6 +63,7 @@ private slots:
     void microOnlyWhileContactEdits();
     void extraRowsGrowTheContactArea();
     void editingStartsAgainAfterReset();
+    void editButtonReads();
     void contactSavedWithoutRows();
     void contactRowsNumberedFromZero();
     void refusedContactIsNotReported();
@@ -209,6 +211,19 @@ void TestCompanyIntroduction::extraRowsGrowTheContactArea()
     QCOMPARE(page.otherRows().size(), 2);
     QCOMPARE(page.contactArea()->height(), contact + 70);
     QCOMPARE(page.othersArea()->height(), others + 70);
+}
+
+// 编辑's white word stands out from its grey face.
+void TestCompanyIntroduction::editButtonReads()
+{
+    CompanyIntroduction page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.setData(record({{"company_name", "x"}}), "A");
+    QWidget *edit = page.editButton();
+    QTRY_VERIFY(edit->isVisible());
+    const double ratio = VomixTest::ScreenChecks::inkContrast(edit->grab(edit->rect().adjusted(2, 2, -2, -2)).toImage());
+    QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1:1").arg(ratio, 0, 'f', 2)));
 }
 
 void TestCompanyIntroduction::editingStartsAgainAfterReset()
