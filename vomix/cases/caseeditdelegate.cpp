@@ -44,7 +44,7 @@ void CaseEditDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->resetTransform();
     painter->translate(x + 10, y + 5);
     if (!isAddTile(index)) {
-        painter->setPen(Qt::gray);
+        painter->setPen(QColor(102, 102, 102));
         painter->drawText(QRect(QPoint(w - 61, h - 41), QPoint(w - 12, h - 22)), Qt::AlignCenter, tr("删除"));
     }
     painter->restore();

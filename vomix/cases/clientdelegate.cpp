@@ -74,7 +74,8 @@ void ClientDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
         painter->drawPixmap(mark, QPixmap(QStringLiteral(":images/link.png")));
     }
 
-    painter->setPen(Qt::gray);
+    // a dark grey: the named grey hardly shows on the white card
+    painter->setPen(QColor(102, 102, 102));
     QString address = index.data(CaseLoadView::AddressRole).toString();
     const QString date = index.data(CaseLoadView::CreateTimeRole).toString().section(QLatin1Char(' '), 0, 0);
     if (painter->fontMetrics().horizontalAdvance(address) > shown / 2 - 10)

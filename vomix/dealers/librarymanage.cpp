@@ -31,7 +31,8 @@ using Fendal::VSetting;
 namespace {
 
 const QColor offered(Qt::blue);
-const QColor notOffered(Qt::gray);
+// a dark grey: the named grey hardly shows on the white table
+const QColor notOffered(102, 102, 102);
 
 QTableWidgetItem *cell(const QString &text, const QColor &colour, bool underlined)
 {

@@ -176,14 +176,14 @@ void TestLibraryManage::tableListsLibraries()
     QCOMPARE(table->item(0, 1)->text(), QString("重命名"));
     QVERIFY(table->item(0, 1)->font().underline());
     // enabled library: "启用" grey, "禁用" blue; disabled one the other way
-    QCOMPARE(colour(manager, 0, 2), QColor(Qt::gray));
+    QCOMPARE(colour(manager, 0, 2), QColor(102, 102, 102));
     QCOMPARE(colour(manager, 0, 3), QColor(Qt::blue));
     QCOMPARE(colour(manager, 1, 2), QColor(Qt::blue));
-    QCOMPARE(colour(manager, 1, 3), QColor(Qt::gray));
+    QCOMPARE(colour(manager, 1, 3), QColor(102, 102, 102));
     QCOMPARE(table->item(0, 5)->text(), QString("已启用"));
     QCOMPARE(colour(manager, 0, 5), QColor(Qt::blue));
     QCOMPARE(table->item(2, 5)->text(), QString("已禁用"));
-    QCOMPARE(colour(manager, 2, 5), QColor(Qt::gray));
+    QCOMPARE(colour(manager, 2, 5), QColor(102, 102, 102));
     QCOMPARE(table->item(2, 4)->textAlignment(), int(Qt::AlignCenter));
     QCOMPARE(library(2).value("name").toString(), QString("厨房"));
     QCOMPARE(PublicFunc::libraries().value("2"), QString("卧室"));
@@ -207,7 +207,7 @@ void TestLibraryManage::enableDisableAndShop()
     QVERIFY(answers.lastSeen().texts.contains("启用成功！"));
     QCOMPARE(m_service->lastRequest().command(), QString("set_active"));
     QCOMPARE(m_service->lastRequest().queryValue("id"), QString("2"));
-    QCOMPARE(colour(manager, 1, 2), QColor(Qt::gray));
+    QCOMPARE(colour(manager, 1, 2), QColor(102, 102, 102));
     QCOMPARE(colour(manager, 1, 3), QColor(Qt::blue));
     QCOMPARE(library(1).value("is_open").toInt(), 0);
     QCOMPARE(fresh.count(), 1);
@@ -219,7 +219,7 @@ void TestLibraryManage::enableDisableAndShop()
     QCOMPARE(m_service->lastRequest().command(), QString("set_inactive"));
     QCOMPARE(m_service->lastRequest().queryValue("id"), QString("1"));
     QCOMPARE(colour(manager, 0, 2), QColor(Qt::blue));
-    QCOMPARE(colour(manager, 0, 3), QColor(Qt::gray));
+    QCOMPARE(colour(manager, 0, 3), QColor(102, 102, 102));
     QCOMPARE(library(0).value("is_open").toInt(), 1);
     QCOMPARE(fresh.count(), 2);
 
@@ -399,7 +399,7 @@ void TestLibraryManage::create()
     QCOMPARE(manager.table()->item(3, 0)->text(), QString("图库A"));
     QCOMPARE(manager.table()->item(3, 0)->data(Qt::UserRole).toString(), QString("31"));
     QCOMPARE(colour(manager, 3, 2), QColor(Qt::blue));
-    QCOMPARE(colour(manager, 3, 3), QColor(Qt::gray));
+    QCOMPARE(colour(manager, 3, 3), QColor(102, 102, 102));
     QCOMPARE(manager.table()->item(3, 5), nullptr);
     QCOMPARE(library(3).value("id").toString(), QString("31"));
     QCOMPARE(library(3).value("is_open").toInt(), 1);
