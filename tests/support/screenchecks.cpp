@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPaintEngine>
+#include <QPainterPath>
 #include <QAbstractSpinBox>
 #include <QDialog>
 #include <QHash>
@@ -103,6 +104,61 @@ QColor mostSeen(const QImage &image)
     return QColor(int((most >> 10) << 3) + 4, int(((most >> 5) & 31) << 3) + 4, int((most & 31) << 3) + 4);
 }
 
+// The widget shown on top at `at` in `window`: the last laid child that
+// holds it, down to the deepest. The focus ring is an outline only.
+QWidget *topmostAt(QWidget *window, const QPoint &at)
+{
+    QWidget *top = window;
+    QPoint local = at;
+    for (bool deeper = true; deeper;) {
+        deeper = false;
+        const QObjectList children = top->children();
+        for (int i = children.size() - 1; i >= 0; --i) {
+            auto *child = qobject_cast<QWidget *>(children.at(i));
+            if (!child || child->isWindow() || !child->isVisible() || child->inherits("FocusMark")
+                || !child->geometry().contains(local))
+                continue;
+            local -= child->pos();
+            top = child;
+            deeper = true;
+            break;
+        }
+    }
+    return top;
+}
+
+bool nearColour(QRgb pixel, const QColor &colour);
+
+// What lies behind a text drawn in `area` of `widget` in `pen`, in the
+// window's picture `shot`: the colour most seen in the text's box leaving
+// out the pixels of the pen's own colour, for the strokes of a dense line
+// can outnumber a shaded face's pixels of any one colour. A box that is
+// nearly all the pen's colour has it behind the text as well.
+QColor behindText(const QImage &shot, qreal ratio, QWidget *widget, const QRect &area, const QColor &pen)
+{
+    const QRect box(widget->mapTo(widget->window(), area.topLeft()) * ratio, area.size() * ratio);
+    QHash<quint32, int> counts;
+    int all = 0;
+    int others = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (!shot.valid(x, y))
+                continue;
+            ++all;
+            const QRgb pixel = shot.pixel(x, y);
+            if (nearColour(pixel, pen))
+                continue;
+            ++others;
+            ++counts[((qRed(pixel) >> 3) << 10) | ((qGreen(pixel) >> 3) << 5) | (qBlue(pixel) >> 3)];
+        }
+    if (all == 0)
+        return QColor();
+    if (others * 10 < all * 3)
+        return QColor(pen.red(), pen.green(), pen.blue());
+    const quint32 most = std::max_element(counts.cbegin(), counts.cend()).key();
+    return QColor(int((most >> 10) << 3) + 4, int(((most >> 5) & 31) << 3) + 4, int((most & 31) << 3) + 4);
+}
+
 // The contrast of the text in `image` against the colour most seen in it:
 // the fifth strongest pixel, so a stray dot of another colour does not
 // pass for the text.
@@ -166,6 +222,8 @@ public:
         m_pen = QPen();
         m_transform = QTransform();
         m_opacity = 1.0;
+        m_clipped = true;
+        m_clipOn = false;
         return true;
     }
     bool end() override { return true; }
@@ -179,6 +237,13 @@ public:
             m_transform = state.transform();
         if (state.state() & QPaintEngine::DirtyOpacity)
             m_opacity = state.opacity();
+        if (state.state() & QPaintEngine::DirtyClipEnabled)
+            m_clipped = state.isClipEnabled();
+        // a clip comes in the painter's coordinates of the moment
+        if (state.state() & QPaintEngine::DirtyClipRegion)
+            clip(state.clipOperation(), m_transform.map(state.clipRegion()));
+        if (state.state() & QPaintEngine::DirtyClipPath)
+            clip(state.clipOperation(), QRegion(m_transform.map(state.clipPath()).boundingRect().toAlignedRect()));
     }
 
     void drawTextItem(const QPointF &p, const QTextItem &item) override
@@ -186,7 +251,12 @@ public:
         QColor colour = m_pen.color();
         colour.setAlphaF(colour.alphaF() * m_opacity);
         const QRectF box(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
-        drawing.texts << DrawnText { item.text(), m_transform.mapRect(box), colour };
+        // what the clip cuts away does not show
+        QRectF shown = m_transform.mapRect(box);
+        if (m_clipped && m_clipOn)
+            shown &= QRectF(m_clip.boundingRect());
+        if (!shown.isEmpty())
+            drawing.texts << DrawnText { item.text(), shown, colour };
     }
     void drawPixmap(const QRectF &r, const QPixmap &, const QRectF &sr) override
     {
@@ -210,9 +280,24 @@ public:
     void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
 
 private:
+    void clip(Qt::ClipOperation operation, const QRegion &region)
+    {
+        if (operation == Qt::NoClip) {
+            m_clipOn = false;
+        } else if (operation == Qt::IntersectClip && m_clipOn) {
+            m_clip &= region;
+        } else {
+            m_clip = region;
+            m_clipOn = true;
+        }
+    }
+
     QPen m_pen;
     QTransform m_transform;
     qreal m_opacity = 1.0;
+    bool m_clipped = true;
+    bool m_clipOn = false;
+    QRegion m_clip;
 };
 
 // A surface of a widget's size and resolution, so that its texts are laid
@@ -522,8 +607,12 @@ QStringList unreadableTexts(QWidget *root, double minimum)
             const QRect area = text.rect.toAlignedRect() & widget->rect();
             if (shown.isEmpty() || area.width() < 2 || area.height() < 2 || !visible.contains(area.center()))
                 continue;
-            const QRect inWindow(widget->mapTo(window, area.topLeft()), area.size());
-            const QColor behind = mostSeen(shot.copy(QRect(inWindow.topLeft() * ratio, inWindow.size() * ratio)));
+            // a text another part of the window lies over (a passing notice)
+            // is not read there
+            QWidget *top = topmostAt(window, widget->mapTo(window, area.center()));
+            if (top != widget && !widget->isAncestorOf(top))
+                continue;
+            const QColor behind = behindText(shot, ratio, widget, area, text.colour);
             if (!behind.isValid())
                 continue;
             const double seen = contrast(over(text.colour, behind), behind);
@@ -671,9 +760,15 @@ QStringList misshapenPictures(QWidget *root)
     }
     // the pictures the delegates of item views draw into their cells
     for (QWidget *widget : shownWidgets(root)) {
-        if (!viewOf(widget))
+        QAbstractItemView *view = viewOf(widget);
+        if (!view)
             continue;
         for (const DrawnPicture &picture : drawingOf(widget).pictures) {
+            // laid over the whole cell it is the cell's background
+            const QRect cell = view->visualRect(view->indexAt(picture.target.center().toPoint()));
+            if (cell.isValid() && QRectF(cell).adjusted(-2, -2, 2, 2).contains(picture.target)
+                && picture.target.width() >= cell.width() - 2 && picture.target.height() >= cell.height() - 2)
+                continue;
             const QSizeF own = picture.source;
             const QSizeF drawn = picture.target.size();
             // icons, marks and the slices of a frame are not pictures
@@ -798,18 +893,18 @@ QStringList leftByKey(QWidget *shown, QWidget *under, int key)
         found << QStringLiteral("%1: after %2 what lay under it (%3) does not show").arg(named, pressed, focusPath(below));
         return found;
     }
-    // with no window manager to hand activation back, none is waited for
-    // on a window left by another; the keys come back in the window
+    // the keys come back into what lay under it: a page laid in the window
+    // holds them itself, a window holds them or has nothing to hold them
     QWidget *belowWindow = below->window();
     const auto keysBack = [&below, belowWindow] {
         if (!below)
             return true;
         QWidget *now = QApplication::focusWidget();
-        return now ? now->window() == belowWindow : QApplication::activeWindow() == belowWindow;
+        return now ? inside(now, below) : below == belowWindow && QApplication::activeWindow() == belowWindow;
     };
     if (!QTest::qWaitFor(keysBack, 5000))
         found << QStringLiteral("%1: after %2 the keys do not come back to %3 (they are on %4)")
-                         .arg(named, pressed, focusPath(belowWindow), focusPath(QApplication::focusWidget()));
+                         .arg(named, pressed, focusPath(below), focusPath(QApplication::focusWidget()));
     return found;
 }
 

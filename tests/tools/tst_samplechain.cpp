@@ -448,6 +448,7 @@ class TestSampleChain : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
     void cleanup();
     void fromSignInToARenderedMaterialAndTheRooms();
     void everyTileOfTheHomePageAndTheSlotsNoButtonReaches();
@@ -504,10 +505,31 @@ private:
     // A double click on the group of `row` until its detail shows `lines` lines.
     static bool openFactoryGroup(OrderMainWindow *orders, int row, int lines);
 
+    // The walk is at the step `name`: what is found from here on without a
+    // check of its own (a dialog answered, a dialog shown without its
+    // window) is named under it.
+    void step(const char *name);
+    // Fails the test function for `faults` found at `where` and lets the
+    // walk go on, so that one walk names every screen's faults.
+    static void report(const QString &where, const QStringList &faults);
+    // Leaves `shown` as a user would, by Escape where it has a way back
+    // (Return where its default button is the way on), and checks that it
+    // is gone and that `under` shows and takes the keys again. Where the
+    // key does not leave it, the fault is named under `name` and
+    // `otherwise` leaves it as the walk did before, so the walk goes on.
+    void leave(QWidget *shown, QWidget *under, const char *name, const std::function<void(QWidget *)> &otherwise,
+               int key = Qt::Key_Escape);
+    // An answer for a dialog that leaves it the same way: what is wrong is
+    // named under the step the walk is at.
+    VomixTest::DialogAnswerer::Answer keyAnswer(int key = Qt::Key_Escape);
+
     // Every dialog shown without its window, and what the dialogs the walk
-    // answers show wrong; both are named at the next picture.
-    QScopedPointer<VomixTest::ScreenChecks::WindowlessDialogs> m_windowless;
-    QStringList m_dialogFaults;
+    // answers show wrong, each under the step that showed it: read at every
+    // check and at the end of every test function and of the test case.
+    QScopedPointer<VomixTest::ScreenChecks::StepFaults> m_faults;
+    // A step of the test function was not measured: the screen is smaller
+    // than the checks need.
+    QString m_unmeasured;
 
     QString m_folder;
     ServiceProcess m_service;
@@ -544,7 +566,7 @@ void TestSampleChain::initTestCase()
     // hands them back, as the program switches both on
     FocusRing::install();
     WindowReturn::install();
-    m_windowless.reset(new VomixTest::ScreenChecks::WindowlessDialogs);
+    m_faults.reset(new VomixTest::ScreenChecks::StepFaults);
     VomixTest::DialogAnswerer::setInspector([this](QWidget *shown) {
         QPointer<QWidget> dialog(shown);
         if (!onLargeScreen(dialog))
@@ -556,11 +578,12 @@ void TestSampleChain::initTestCase()
         QTest::qWaitFor([dialog] { return !dialog || focusOutside(dialog).isEmpty(); }, 5000);
         if (!dialog)
             return;
-        QStringList faults = focusOutside(dialog) + unreadableTexts(dialog) + cutTexts(dialog);
+        QStringList faults = focusOutside(dialog) + unreadableTexts(dialog) + cutTexts(dialog) + misshapenPictures(dialog);
         if (faults.isEmpty())
             faults << leavable(dialog);
-        for (const QString &fault : qAsConst(faults))
-            m_dialogFaults << name + QStringLiteral(": ") + fault;
+        for (QString &fault : faults)
+            fault.prepend(name + QStringLiteral(": "));
+        m_faults->add(faults);
     });
 }
 
@@ -571,6 +594,16 @@ void TestSampleChain::cleanupTestCase()
     WindowReturn::uninstall();
     m_login.reset();
     m_service.stop();
+    // what showed as the last windows went
+    if (m_faults)
+        report(QStringLiteral("at the end of the walks"), m_faults->take());
+}
+
+void TestSampleChain::init()
+{
+    m_unmeasured.clear();
+    if (m_faults)
+        m_faults->setStep(QStringLiteral("the start of ") + QLatin1String(QTest::currentTestFunction()));
 }
 
 void TestSampleChain::cleanup()
@@ -579,6 +612,66 @@ void TestSampleChain::cleanup()
     if (m_login)
         delete m_login->mainWindow();
     m_login.reset();
+    // found after the function's last check, named where it was found
+    if (m_faults)
+        report(QStringLiteral("at the end of ") + QLatin1String(QTest::currentTestFunction()), m_faults->take());
+    if (!m_unmeasured.isEmpty() && !QTest::currentTestFailed())
+        QSKIP(qPrintable(m_unmeasured));
+}
+
+void TestSampleChain::leave(QWidget *shown, QWidget *under, const char *name,
+                            const std::function<void(QWidget *)> &otherwise, int key)
+{
+    QVERIFY2(shown && shown->isVisible(), qPrintable(QStringLiteral("%1: nothing shows to leave").arg(QLatin1String(name))));
+    const QPointer<QWidget> left(shown);
+    const QPointer<QWidget> below(under);
+    const QStringList faults = VomixTest::ScreenChecks::leftByKey(shown, under, key);
+    report(QString::fromUtf8(name), faults);
+    if (left && left->isVisible())
+        otherwise(left);
+    // the keys put back where they belong, so that the next screen is
+    // measured for its own faults
+    if (!faults.isEmpty() && below && below->isVisible()) {
+        below->window()->activateWindow();
+        for (QWidget *w = below->nextInFocusChain(); w && w != below; w = w->nextInFocusChain()) {
+            if (below->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+    }
+}
+
+VomixTest::DialogAnswerer::Answer TestSampleChain::keyAnswer(int key)
+{
+    return [this, key](QWidget *shown) {
+        const QPointer<QWidget> dialog(shown);
+        const QString name = QString::fromLatin1(shown->metaObject()->className());
+        QWidget *under = shown->parentWidget() ? shown->parentWidget()->window() : nullptr;
+        VomixTest::DialogAnswerer::focusOnceActive(shown);
+        QStringList faults = VomixTest::ScreenChecks::leftByKey(shown, under, key);
+        for (QString &fault : faults)
+            fault.prepend(name + QStringLiteral(": "));
+        m_faults->add(faults);
+        // answered as the walk answered it before, so it goes on
+        if (auto *open = qobject_cast<QDialog *>(dialog.data()); open && open->isVisible()) {
+            if (key == Qt::Key_Escape)
+                open->reject();
+            else
+                open->accept();
+        }
+    };
+}
+
+void TestSampleChain::step(const char *name)
+{
+    m_faults->setStep(QString::fromUtf8(name));
+}
+
+void TestSampleChain::report(const QString &where, const QStringList &faults)
+{
+    if (!faults.isEmpty())
+        QTest::qFail(qPrintable(where + QStringLiteral(": ") + faults.join(QStringLiteral("; "))), __FILE__, __LINE__);
 }
 
 MainWindow *TestSampleChain::signIn(const char *user, const char *password)
@@ -620,33 +713,33 @@ void TestSampleChain::checkButtonsWhole(QWidget *widget, const char *name)
     // layout still queued (a nested layout queues the next one)
     for (int pass = 0; pass < 4; ++pass)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // what the steps before this one found is named under them
+    report(QStringLiteral("on the way to %1").arg(QLatin1String(name)), m_faults->take());
     const QStringList through = buttonsShowingThrough(widget);
-    QVERIFY2(through.isEmpty(), qPrintable(QStringLiteral("%1 shows the window's buttons through it: ")
-                                                   .arg(QLatin1String(name)) + through.join(QStringLiteral("; "))));
-    if (!onLargeScreen(widget))
+    report(QStringLiteral("%1 shows the window's buttons through it").arg(QLatin1String(name)), through);
+    if (!onLargeScreen(widget)) {
+        const QSize screen = widget->window()->screen() ? widget->window()->screen()->availableSize() : QSize();
+        if (m_unmeasured.isEmpty())
+            m_unmeasured = QStringLiteral("the screen of %1x%2 is smaller than the 1280x680 the screen checks need: "
+                                          "the walk ran, but its screens from %3 on were not measured")
+                                   .arg(screen.width()).arg(screen.height()).arg(QLatin1String(name));
         return;
+    }
     QWidget *window = widget->window();
     const QSize screen = window->screen()->availableSize();
-    const QStringList cut = cutButtons(window);
-    QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("%1 at %2x%3: ").arg(QLatin1String(name)).arg(screen.width())
-                                               .arg(screen.height()) + cut.join(QStringLiteral("; "))));
+    const QString at = QStringLiteral("%1 at %2x%3").arg(QLatin1String(name)).arg(screen.width()).arg(screen.height());
+    report(at, cutButtons(window));
     const QStringList stretched = stretchedPictures(window);
-    QVERIFY2(stretched.isEmpty(), qPrintable(QStringLiteral("%1 at %2x%3 stretches ").arg(QLatin1String(name))
-                                                     .arg(screen.width()).arg(screen.height())
-                                             + stretched.join(QStringLiteral("; "))));
+    report(at + QStringLiteral(" stretches"), stretched);
     // what a user reads there: every text standing out and whole, every
-    // picture in its shape, every dialog met over its window with the focus
+    // picture in its shape
     using namespace VomixTest::ScreenChecks;
-    QStringList faults = misshapenPictures(widget) + m_windowless->take() + m_dialogFaults
-            + unreadableTexts(widget) + cutTexts(widget);
-    m_dialogFaults.clear();
+    QStringList faults = misshapenPictures(widget) + unreadableTexts(widget) + cutTexts(widget);
     // from the page's first control, so each screen is checked alike
     // whatever the walk last clicked; a page inside the main window hands
     // Tab on to the window's own bar, so the focus is to stay in the window
     faults << leavable(window, widget);
-    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 at %2x%3: ").arg(QLatin1String(name))
-                                                  .arg(screen.width()).arg(screen.height())
-                                          + faults.join(QStringLiteral("; "))));
+    report(at, faults);
 }
 
 bool TestSampleChain::onLargeScreen(QWidget *widget)
@@ -723,6 +816,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
 {
     const QVariantMap sample = SampleLibrary::build().value(QStringLiteral("first")).toMap();
 
+    step("sign in");
     // --- sign in as the sample factory: the load fills the account's
     // database, then the main window shows
     VomixTest::DialogAnswerer answerer;
@@ -737,6 +831,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     // commits of the program's other connections
     count.finish();
 
+    step("产品");
     // --- 产品 shows the product library
     auto *productButton = window->findChild<QPushButton *>(QStringLiteral("btn_product"));
     QVERIFY2(productButton && productButton->text() == QStringLiteral("产品"), "产品: no product button");
@@ -754,6 +849,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
         return true;
     });
 
+    step("first product");
     // --- a double click on the first product opens its page
     grid->doItemsLayout();
     const QModelIndex first = grid->proxy()->index(0, 0);
@@ -772,6 +868,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     QVERIFY2(page->currentIndex().data(ProductRole::Id).toString() == productId,
              "first product: the page lost its place in the list");
 
+    step("material tab");
     // --- the first area's tab lists its materials
     QTabWidget *tabs = page->tabWidget();
     int areaTab = -1;
@@ -795,6 +892,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     QTRY_VERIFY2_WITH_TIMEOUT(materials->isVisible() && materials->model()->rowCount() == bids.size(),
                               "product page: the first area's tab does not list its materials", kStepTimeout);
 
+    step("default material");
     // --- the product picture with the area's default material
     VXProductItem *product = page->scene()->productItem();
     QVERIFY2(product, "product page: no product picture");
@@ -827,6 +925,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     }
     QVERIFY2(chosenRow >= 0, "material: the area offers no other material");
 
+    step("material");
     // --- a click on it lays it into the area, and only there
     materials->scrollTo(materials->model()->index(chosenRow, 0));
     QTest::mouseClick(materials->viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -847,13 +946,14 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
              qPrintable(QStringLiteral("material: %1 pixels outside the area changed").arg(changedOutside)));
     shoot(page, "product-page", [] { return true; });
 
+    step("grid bars");
     // --- 实木门 A01 offers a glass with grid bars in 上门板: choosing it lays
     // the style's bars into the panel
     {
         const QString gridDoorId = QStringLiteral("101");
         const QString gridPanel = QStringLiteral("上门板");
         const QString gridGlassId = QStringLiteral("307");
-        page->hide();
+        leave(page, library, "first product: Escape", [](QWidget *w) { w->hide(); });
         int doorRow = -1;
         for (int row = 0; row < grid->proxy()->rowCount() && doorRow < 0; ++row) {
             if (grid->proxy()->index(row, 0).data(ProductRole::Id).toString() == gridDoorId)
@@ -943,8 +1043,9 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
         shoot(page, "product-page-grid-bars", [] { return true; });
     }
 
+    step("装修场景");
     // --- back to the library: 装修场景 shows the rooms with their pictures
-    page->hide();
+    leave(page, library, "grid bars: Escape", [](QWidget *w) { w->hide(); });
     auto *roomTab = library->findChild<QPushButton *>(QStringLiteral("btn_room"));
     QVERIFY2(roomTab && roomTab->text() == QStringLiteral("装修场景"), "装修场景: no room tab");
     QTest::mouseClick(roomTab, Qt::LeftButton);
@@ -963,6 +1064,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     QTRY_VERIFY2_WITH_TIMEOUT(picturesShown(), "装修场景: a room card has no picture", kStepTimeout);
     shoot(library, "room-library", [] { return true; });
 
+    step("客厅 1");
     // --- a double click on 客厅 1 opens the matching window with the room's door, 实木门 A01
     int roomRow = -1;
     for (int row = 0; row < rooms->rowCount() && roomRow < 0; ++row) {
@@ -1042,6 +1144,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     gridPoints(QPolygonF(panelOutlines.first().toVector()), roomShown.size(), &inPanel, &outsidePanel);
     QVERIFY(inPanel.size() > 20 && outsidePanel.size() > 20);
 
+    step("上门板");
     // --- the tab 上门板 lists the panel's materials
     QTest::mouseClick(match->tabWidget()->tabBar(), Qt::LeftButton, Qt::NoModifier,
                       match->tabWidget()->tabBar()->tabRect(tabOf(panelName)).center());
@@ -1059,6 +1162,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
                                       && rowNamed(QStringLiteral("长虹玻璃")) >= 0,
                               "上门板: 灰镜 and 长虹玻璃 are not listed", kStepTimeout);
 
+    step("长虹玻璃 and 灰镜");
     // --- a click on 长虹玻璃, then a double click on 灰镜, each lays its
     // glass into the panel of the door in the room, and nowhere else
     struct Choice
@@ -1101,6 +1205,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     }
     shoot(match, "matching-window", [] { return true; });
 
+    step("扣门洞");
     // --- 扣门洞: a corner of the opening dragged with no tool, `<` asks to
     // save, the sample takes the areas and the room's next load has them
     {
@@ -1150,8 +1255,9 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
         };
         QTRY_VERIFY2_WITH_TIMEOUT(reopened(), "扣门洞: the room did not come back after the save", kStepTimeout);
     }
-    match->close();
+    leave(match, library, "扣门洞: Escape", [](QWidget *w) { w->close(); });
 
+    step("管理经销商");
     // --- 管理经销商 lists the sample's dealers
     auto *clientButton = window->findChild<QPushButton *>(QStringLiteral("btn_client"));
     QVERIFY2(clientButton, "管理经销商: no dealer button");
@@ -1168,6 +1274,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
              "管理经销商: no quota line");
     shoot(dealers, "dealers", [] { return true; });
 
+    step("下单");
     // --- 下单 opens the order centre with the sample's factory order groups and local orders
     window->factoryOrderClicked(true);
     OrderMainWindow *orders = window->homePageWidget()->orderWindow();
@@ -1183,6 +1290,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
                                       == sampleContent.value(QStringLiteral("localOrders")).toList().size(),
                               "本地订单: the list does not show the sample's local order", kStepTimeout);
 
+    step("销售");
     // --- 销售 lists the sample's sales orders, 测量 those sent to a measurer
     // (no control of the window leads there: the slots are what a tab would call)
     const QVariantList sales = sampleContent.value(QStringLiteral("consumerOrders")).toList();
@@ -1209,6 +1317,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
              qPrintable(QStringLiteral("测量: the states shown are ") + states.join(QLatin1Char(','))));
     shoot(measuring, "measuring-orders", [] { return true; });
 
+    step("测量");
     // --- a double click on the measured order not yet placed opens its sizes
     int measuredRow = -1;
     const QVariantList measuredList = measuring->table()->allDataList();
@@ -1228,6 +1337,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     QTRY_VERIFY2_WITH_TIMEOUT(orders->stackedWidget()->currentWidget() == orders->measureEditorPage(),
                               "测量: the measured sizes did not open", kStepTimeout);
 
+    step("下单到厂家");
     // --- 下单到厂家 opens the composer with a column per default format and the measured sizes
     auto *toFactory = orders->measureEditorPage()->findChild<QPushButton *>(QStringLiteral("btnPlace2Factory"));
     QVERIFY2(toFactory && toFactory->text() == QStringLiteral("下单到厂家"), "下单到厂家: no button");
@@ -1248,6 +1358,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
              "下单: the measured width is not in its column");
     shoot(composer, "order-composer", [] { return true; });
 
+    step("下单 places");
     // --- its 下单 places the order: the factory list shows it first
     QTest::mouseClick(composer->placeButton(), Qt::LeftButton);
     QTRY_VERIFY2_WITH_TIMEOUT(orders->stackedWidget()->currentWidget() == orders->placePage(),
@@ -1262,6 +1373,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
                                       && firstGroupName() == measuredOrder.value(QStringLiteral("name")).toString(),
                               "厂家订单: the placed order is not in the list", kStepTimeout);
 
+    step("测量 time placed");
     // --- and 测量 shows when it was placed
     QVERIFY(QMetaObject::invokeMethod(orders, "onMeasureBtnClicked", Q_ARG(bool, true)));
     const auto placedTime = [measuring, &measuredOrder] {
@@ -1275,6 +1387,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     QTRY_VERIFY2_WITH_TIMEOUT(!placedTime().isEmpty() && placedTime() != QLatin1String("--"),
                               "测量: the placed order shows no time of placing", kStepTimeout);
 
+    step("订单格式");
     // --- 订单格式 on the factory list opens the format editor with the sample's
     // custom formats as rows after the fixed columns; accepting it saves them
     QTest::mouseClick(orders->findChild<QPushButton *>(QStringLiteral("btnPlace")), Qt::LeftButton);
@@ -1327,6 +1440,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     QVERIFY2(orders->formatsTip()->isVisible() && orders->formatsTip()->text() == QStringLiteral("保存成功"),
              qPrintable(QStringLiteral("订单格式: the save shows ") + orders->formatsTip()->text()));
 
+    step("系统设置");
     // --- the settings window: the brands first, then the account with the factory's QQ number
     window->systemClicked();
     auto *settingsWindow = window->findChild<SetLogoDlg *>();
@@ -1340,6 +1454,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     QTest::mouseClick(settingsWindow->findChild<Button *>(QStringLiteral("btnBack")), Qt::LeftButton);
     QTRY_VERIFY2_WITH_TIMEOUT(!settingsWindow->isVisible(), "系统设置: the back button did not close it", kStepTimeout);
 
+    step("画册");
     // --- 画册 shows the cover page in the home page's work area: the sample's
     // album with its own cover, and the sample dealer in the owner box
     auto *albumButton = window->findChild<QPushButton *>(QStringLiteral("btn_album"));
@@ -1365,6 +1480,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
              "画册: the owner box does not list the sample dealer");
     shoot(albums, "albums", [] { return true; });
 
+    step("新品画册");
     // --- a double click on 新品画册 opens the viewer on its first pictures,
     // the strip holds the six pages, the chapter 衣柜 (pages 4 to 6) turns to
     // the picture holding page 4, and the hot area of page 1 shows its product
@@ -1376,7 +1492,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     QVERIFY2(albumViewer && albumViewer->isVisible(), "新品画册: the viewer did not open");
     QVERIFY(QTest::qWaitForWindowExposed(albumViewer));
     AlbumView *albumView = albumViewer->view();
-    QTRY_VERIFY2_WITH_TIMEOUT(albumView->hasPicture() && albumViewer->pageLabel()->text() == QStringLiteral("1/2"),
+    QTRY_VERIFY2_WITH_TIMEOUT(albumView->hasPicture() && albumViewer->pageLabel()->text() == QStringLiteral("第1页 · 1/2"),
                               "新品画册: the first pictures did not show", kStepTimeout);
     {
         const QImage shown = albumView->viewport()->grab().toImage();
@@ -1397,11 +1513,11 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     }
     QVERIFY2(wardrobeChapter && doorChapter, "新品画册: the chapters 木门 and 衣柜 are not listed");
     QTest::mouseClick(wardrobeChapter, Qt::LeftButton);
-    QTRY_VERIFY2_WITH_TIMEOUT(albumViewer->pageLabel()->text() == QStringLiteral("3/4"),
+    QTRY_VERIFY2_WITH_TIMEOUT(albumViewer->pageLabel()->text() == QStringLiteral("第2页 · 3/4"),
                               qPrintable(QStringLiteral("衣柜: the viewer shows ") + albumViewer->pageLabel()->text()),
                               kStepTimeout);
     QTest::mouseClick(doorChapter, Qt::LeftButton);
-    QTRY_VERIFY2_WITH_TIMEOUT(albumViewer->pageLabel()->text() == QStringLiteral("1/2") && albumView->hasPicture()
+    QTRY_VERIFY2_WITH_TIMEOUT(albumViewer->pageLabel()->text() == QStringLiteral("第1页 · 1/2") && albumView->hasPicture()
                                       && albumView->areaItems().size() == 1,
                               "木门: page 1 came back without its hot area", kStepTimeout);
     const QString areaProduct = sample.value(QStringLiteral("album_area"))
@@ -1420,9 +1536,10 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
                                       && VXProductWidget::getInstance()->currentIndex().data(ProductRole::Id).toString()
                                               == areaProduct,
                               "热点: the hot area did not show its product's page", kStepTimeout);
-    VXProductWidget::getInstance()->hide();
-    albumViewer->close();
+    leave(VXProductWidget::getInstance(), albumViewer, "热点: Escape", [](QWidget *w) { w->hide(); });
+    leave(albumViewer, albums, "新品画册: Escape", [](QWidget *w) { w->close(); });
 
+    step("共享相册");
     // --- 共享相册 shows the case gallery in the home page's work area: the
     // folder 杭州案例 with its count; a double click opens it with the
     // sample's cases and their pictures, one on a case opens its viewer
@@ -1468,6 +1585,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     QTest::keyClick(caseViewer.data(), Qt::Key_Escape);
     QTRY_VERIFY2_WITH_TIMEOUT(!caseViewer, "案例 1: Escape did not leave the viewer", kStepTimeout);
 
+    step("门窗设计");
     // --- the door and window designer, reached only through the main
     // window's entry: a 1000 × 2000 frame typed in the frame dialog, a
     // transom drawn with its tool at 800, then 渲染 saves the design as a
@@ -1511,7 +1629,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     {
         // a refused save says so in a message box: closed, and named below
         VomixTest::DialogAnswerer saveAnswerer;
-        saveAnswerer.rejectNext();
+        saveAnswerer.answerNext(keyAnswer());
         QTest::mouseClick(designer->findChild<QPushButton *>(QStringLiteral("btnVomix")), Qt::LeftButton);
         QVERIFY2(designSaved.count() == 1 || designSaved.wait(kStepTimeout),
                  qPrintable(QStringLiteral("渲染: the design was not saved ") + saveAnswerer.lastSeen().texts.join(' ')));
@@ -1521,7 +1639,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     const QString designId = designSaved.first().first().toString();
     QVERIFY2(designId.toInt() > 0, "渲染: the saved product has no id");
     shoot(designer, "door-window-designer", [] { return true; });
-    designer->hide();
+    leave(designer, window, "门窗设计: Escape", [](QWidget *w) { w->hide(); });
 
     QTest::mouseClick(productButton, Qt::LeftButton);
     QVERIFY2(library->isVisible(), "门窗设计: the product library did not show");
@@ -1556,6 +1674,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     QTRY_VERIFY2_WITH_TIMEOUT(grid->isLoaded() && designListed(), "门窗设计: the saved design is not in its catalogue",
                               kStepTimeout);
 
+    step("格条设计");
     // --- the grid-bar designer, reached only through the main window's
     // slot: it opens on a sample product with its picture, and a frame and
     // a horizontal bar drawn with its tools show on the surface
@@ -1582,6 +1701,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     const QPoint onBar(gridCanvas.left() + gridCanvas.width() / 4, gridCanvas.center().y());
     QVERIFY2(barSurface.pixelColor(onBar) != bareSurface.pixelColor(onBar), "横格条: the bar does not show");
 
+    step("格条样式库");
     // --- the designer's libraries: catalogue 1 lists the sample style with
     // its icon, a double click opens it, 保存 saves it under its id; the part
     // tab lists the sample's two parts
@@ -1604,7 +1724,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     QVERIFY2(styled > 50, "格条样式库: the opened style's bars do not show");
     {
         VomixTest::DialogAnswerer gridSaveAnswerer;
-        gridSaveAnswerer.acceptNext();
+        gridSaveAnswerer.answerNext(keyAnswer(Qt::Key_Return));
         QTest::mouseClick(gridDesigner->btn_save, Qt::LeftButton);
         QTRY_VERIFY2_WITH_TIMEOUT(gridSaveAnswerer.pending() == 0, "保存: no message after the save", kStepTimeout);
         QVERIFY2(gridSaveAnswerer.lastSeen().texts.join('|') == QStringLiteral("保存成功"),
@@ -1615,8 +1735,9 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     QVERIFY2(gridDesigner->lstBom->count() == 3 && !gridDesigner->lstBom->item(1)->icon().isNull(),
              "格条配件库: the sample's two parts are not listed");
     shoot(gridDesigner, "grid-designer", [] { return true; });
-    gridDesigner->hide();
+    leave(gridDesigner, window, "格条设计: Escape", [](QWidget *w) { w->hide(); });
 
+    step("资料库");
     // --- signed in again in the edition with the drive and the forum: 资料库
     // shows the sample's folders and files, 共享交流 and the home page's case
     // tile the forum with the sample's three posts
@@ -1682,6 +1803,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     QTRY_VERIFY2_WITH_TIMEOUT(rowTexts(drive->filterModel()) == sampleFiles, "资料库: the tile's drive lacks the files",
                               kStepTimeout);
 
+    step("分配权限");
     // --- in this edition the dealer form gives a dealer cloud folders: its
     // button lists the sample's top-level folders with the dealer's ticked
     auto *dealerButton = window->findChild<QPushButton *>(QStringLiteral("btn_client"));
@@ -1711,15 +1833,16 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
             QTest::qWaitFor([&] { return !ticked().isEmpty(); }, kStepTimeout);
             listedFolders = table ? table->rowCount() : 0;
             permittedFolders = ticked();
-            static_cast<QDialog *>(w)->reject();
+            keyAnswer()(w);
         });
         QTest::mouseClick(assign, Qt::LeftButton);
         QVERIFY2(permissionAnswer.pending() == 0, "分配权限: the permission dialog did not open");
     }
     QVERIFY2(listedFolders == sampleFolders.size() && permittedFolders == QStringList { QStringLiteral("产品图纸") },
              "分配权限: the dialog does not show the sample's folders with the dealer's ticked");
-    dealerPage->clientForm()->hide();
+    leave(dealerPage->clientForm(), dealerPage, "分配权限: Escape", [](QWidget *w) { w->hide(); });
 
+    step("用户管理");
     // --- signed in again in the edition with user management and the
     // server's music library: 用户管理 shows the sample's groups and users,
     // the music dialog's button the sample's two pieces
@@ -1783,12 +1906,13 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     QVERIFY2(musicLibrary->listView()->model()->index(0, 0).data(VXMusicListView::ActiveRole).toBool(),
              "音乐库: the sample's playing piece is not marked");
     shoot(musicLibrary, "music-library", [] { return true; });
-    musicLibrary->close();
+    leave(musicLibrary, musicSettings, "音乐库: Escape", [](QWidget *w) { w->close(); });
     QTest::mouseClick(musicSettings->findChild<Button *>(QStringLiteral("btnBack")), Qt::LeftButton);
     QTRY_VERIFY2_WITH_TIMEOUT(!musicSettings->isVisible(), "音乐库: the settings window stayed", kStepTimeout);
     EditionConfig::instance()->setFlag(EditionConfig::Tobrin, false);
     EditionConfig::instance()->setFlag(EditionConfig::Tovra, false);
 
+    step("公司");
     // --- the home page's company container shows the sample brand's section
     QVERIFY2(window->homePageWidget()->loadNewcompany(), "公司: the company page did not open");
     VXCompanyContainer *company = window->homePageWidget()->newCompanyPage();
@@ -1803,6 +1927,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
              "公司: the sample's QR code and page picture do not show");
     shoot(company, "company-container", [] { return true; });
 
+    step("展示");
     // --- the presentation page opens as a dialog of the main window
     window->VomixUIClicked();
     VXMainContainer *presentation = window->presentationPage();
@@ -1810,8 +1935,9 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
                      && presentation->tileModel()->rowCount() == 5,
              "展示: the presentation page did not show its five tiles");
     shoot(presentation, "presentation-page", [] { return true; });
-    presentation->close();
+    leave(presentation, window, "展示: Escape", [](QWidget *w) { w->close(); });
 
+    step("在线沟通");
     // --- the chat page shows the program's own page; a product it asks for
     // opens on the product page
     QVERIFY(kWebEngineHeadless);
@@ -1828,10 +1954,11 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
                      && VXProductWidget::getInstance()->windowFlags().testFlag(Qt::FramelessWindowHint),
              "在线沟通: the product the page asked for did not open");
     shoot(chat->view(), "chat-page", [] { return true; });
-    VXProductWidget::getInstance()->hide();
+    leave(VXProductWidget::getInstance(), chat->view(), "在线沟通: Escape", [](QWidget *w) { w->hide(); });
     // gone before Qt WebEngine, as at the program's end
     delete chat->view();
 
+    step("虚拟展厅");
     // --- 虚拟展厅 shows the carousel page over the main window: the sample's
     // three pictures, the first in the viewer once downloaded, and 轮播管理
     // lists them. The page's players come from the fake backend: the
@@ -1885,10 +2012,11 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     QVERIFY2(tvManage->isVisible() && tvManage->view()->entries()->rowCount() == 3,
              "轮播管理: the management page does not list the three pictures");
     shoot(tvPage, "tvshow", [] { return true; });
-    tvManage->close();
+    leave(tvManage, tvPage, "轮播管理: Escape", [](QWidget *w) { w->close(); });
     QTest::mouseClick(tvPage->findChild<QPushButton *>(QStringLiteral("back_button")), Qt::LeftButton);
     QVERIFY2(!tvPage->isVisible(), "虚拟展厅: the back button did not hide the page");
 
+    step("公司");
     // --- 公司 shows the companyModule module: the sample brand chosen, its page
     // filled from the service, and the news tab lists the three items,
     // newest first
@@ -1937,6 +2065,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     shoot(companyModule, "company", [] { return true; });
     QTest::mouseClick(companyModule->brandsTabButton(), Qt::LeftButton);
 
+    step("旧公司");
     // --- in the edition with the page editor, 旧公司 starts it with the
     // upload folder and no password
     QStringList started;
@@ -1953,6 +2082,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
                      && started.at(2).isEmpty(),
              qPrintable(QStringLiteral("旧公司: the page editor was started as ") + started.join(QLatin1Char('|'))));
 
+    step("the service's log");
     // --- the service knew every command of the walk
     QVERIFY2(!m_service.log().contains(QStringLiteral("unknown command")), qPrintable(m_service.log()));
     QVERIFY2(answerer.seen().isEmpty(), "a dialog came up on the way");
@@ -1971,6 +2101,7 @@ void TestSampleChain::everyTileOfTheHomePageAndTheSlotsNoButtonReaches()
     QVERIFY2(window, "sign in: the main window never showed");
     QuickLinkWgt *home = window->homePageWidget();
 
+    step("网络订单");
     // --- 网络订单 of the button row opens the order centre on its cart; its
     // factory list shows the sample's order groups
     auto *orderButton = window->findChild<QPushButton *>(QStringLiteral("btn_order"));
@@ -1997,6 +2128,7 @@ void TestSampleChain::everyTileOfTheHomePageAndTheSlotsNoButtonReaches()
                               "网络订单: the factory list does not show the sample's order groups", kStepTimeout);
     shoot(orders, "order-centre", [] { return true; });
 
+    step("home page tiles");
     // --- every tile of the home page, one after the other, shows its
     // module with the sample's content
     const auto tile = [home](const char *name) {
@@ -2103,6 +2235,7 @@ void TestSampleChain::everyTileOfTheHomePageAndTheSlotsNoButtonReaches()
     QTest::mouseClick(productButton, Qt::LeftButton);
     QVERIFY2(home->isVisible() && library->isVisible(), "产品: the button did not bring the home page back");
 
+    step("订单");
     // --- the older order list, which no tile opens: the sample's order groups
     QVERIFY2(home->loadOrder(), "订单: the order list did not open");
     mainOrder *orderList = home->orderList();
@@ -2123,6 +2256,7 @@ void TestSampleChain::everyTileOfTheHomePageAndTheSlotsNoButtonReaches()
                               qPrintable(QStringLiteral("订单: the list shows ") + listedCodes().join(QLatin1Char(','))),
                               kStepTimeout);
 
+    step("格条设计");
     // --- the home page's grid-bar editor, which no tile opens: a window of
     // its own on a sample product, with the sample's style listed; made once
     QVERIFY2(home->loadGrid(), "格条设计: the home page's editor did not open");
@@ -2132,7 +2266,7 @@ void TestSampleChain::everyTileOfTheHomePageAndTheSlotsNoButtonReaches()
     QTRY_VERIFY2_WITH_TIMEOUT(homeGrid->lstWdgStyle->count() == 1
                                       && homeGrid->lstWdgStyle->item(0)->text() == QStringLiteral("井字格"),
                               "格条设计: the home page's editor does not list the sample style", kStepTimeout);
-    homeGrid->hide();
+    leave(homeGrid, window, "格条设计: Escape", [](QWidget *w) { w->hide(); });
     QVERIFY2(home->loadGrid() && home->gridWindow() == homeGrid && homeGrid->isVisible(),
              "格条设计: a second call did not show the same editor");
     homeGrid->hide();
@@ -2142,6 +2276,7 @@ void TestSampleChain::everyTileOfTheHomePageAndTheSlotsNoButtonReaches()
     QVERIFY2(click("widget_back", QStringLiteral("返回首页")), "返回首页: no tile on the home page");
     QVERIFY2(back.count() == 1 && !home->isVisible(), "返回首页: the home page stayed");
 
+    step("最近登录");
     // --- 最近登录 on the right edge slides in the recent sign-ins: the sample
     // dealer signed in lately, the other never; the dealer's row opens the
     // activity panel on its sign-ins
@@ -2169,12 +2304,13 @@ void TestSampleChain::everyTileOfTheHomePageAndTheSlotsNoButtonReaches()
     QVERIFY2(activityDealers.contains(dealerName) && activityDealers.contains(QStringLiteral("宁波样品经销商")),
              qPrintable(QStringLiteral("动态: the dealers listed are ") + activityDealers.join(QLatin1Char(','))));
     shoot(activity, "dealer-activity", [] { return true; });
-    activity->close();
+    leave(activity, recent, "动态: Escape", [](QWidget *w) { w->close(); });
     // the panel's close button slides it out again
     QTest::mouseClick(recent->findChild<Button *>(QStringLiteral("btnClose")), Qt::LeftButton);
     QTRY_VERIFY2_WITH_TIMEOUT(recent->geometry().left() == window->width(), "最近登录: the panel did not slide out",
                               kStepTimeout);
 
+    step("系统设置");
     // --- 系统设置 of the icon column opens the settings window
     QTest::mouseClick(window->findChild<QWidget *>(QStringLiteral("settingsWidget")), Qt::LeftButton);
     auto *settingsWindow = window->findChild<SetLogoDlg *>();
@@ -2183,6 +2319,7 @@ void TestSampleChain::everyTileOfTheHomePageAndTheSlotsNoButtonReaches()
     QTest::mouseClick(settingsWindow->findChild<Button *>(QStringLiteral("btnBack")), Qt::LeftButton);
     QTRY_VERIFY2_WITH_TIMEOUT(!settingsWindow->isVisible(), "系统设置: the back button did not close it", kStepTimeout);
 
+    step("slots no button reaches");
     // --- slots no button of the home page reaches, called straight on the main window
     // 旧公司: the older company window with a page for the sample brand
     window->cardClicked();
@@ -2200,7 +2337,7 @@ void TestSampleChain::everyTileOfTheHomePageAndTheSlotsNoButtonReaches()
     window->cardClicked();
     QVERIFY2(window->companyWindow() == oldCompany && window->findChildren<CompanyWidget *>().size() == 1,
              "旧公司: a second call made a second window");
-    oldCompany->hide();
+    leave(oldCompany, window, "旧公司: Escape", [](QWidget *w) { w->hide(); });
 
     // editCount: the account form of the signed-in factory
     window->editCount();
@@ -2210,7 +2347,7 @@ void TestSampleChain::everyTileOfTheHomePageAndTheSlotsNoButtonReaches()
     QVERIFY2(accountForm && accountForm->isVisible(), "帐号: the account form did not show");
     QTRY_COMPARE_WITH_TIMEOUT(accountForm->findChild<QLineEdit *>(QStringLiteral("letQQ"))->text(), QStringLiteral("10001"),
                               kStepTimeout);
-    accountForm->hide();
+    leave(accountForm, window, "帐号: Escape", [](QWidget *w) { w->hide(); });
 
     // doShare: the feedback window with the sample's earlier feedback
     window->doShare();
@@ -2220,7 +2357,7 @@ void TestSampleChain::everyTileOfTheHomePageAndTheSlotsNoButtonReaches()
                                       && feedback->entryTexts().join(QLatin1Char('|')).contains(QStringLiteral("希望多一些颜色")),
                               qPrintable(QStringLiteral("反馈: the list shows ") + feedback->entryTexts().join(QLatin1Char('|'))),
                               kStepTimeout);
-    feedback->hide();
+    leave(feedback, window, "反馈: Escape", [](QWidget *w) { w->hide(); });
 
     // showCustomerOrder: a product message opens the customer product window
     window->showCustomerOrder(QStringLiteral("101"));
@@ -2228,7 +2365,7 @@ void TestSampleChain::everyTileOfTheHomePageAndTheSlotsNoButtonReaches()
     QVERIFY2(customer && customer->isVisible() && customer->product()
                      && customer->product()->name == QStringLiteral("实木门 A01"),
              "产品消息: the customer product window does not show 实木门 A01");
-    customer->hide();
+    leave(customer, window, "产品消息: Escape", [](QWidget *w) { w->hide(); });
 
     // showMessage: the message panel slides in with the dealer's messages
     window->showMessage();
@@ -2267,6 +2404,7 @@ void TestSampleChain::everyTileOfTheHomePageAndTheSlotsNoButtonReaches()
                      && browser.urls.at(4).path() == QStringLiteral("/vomix/main/announce/1"),
              qPrintable(QStringLiteral("QQ: the browser was sent to ") + QUrl::toStringList(browser.urls).join(' ')));
 
+    step("手机版");
     // --- 手机版 slides in the download code and its close button takes it back
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("mobileDownloadBtn")), Qt::LeftButton);
     QVERIFY2(window->mobilePanel(), "手机版: no download panel");
@@ -2276,11 +2414,13 @@ void TestSampleChain::everyTileOfTheHomePageAndTheSlotsNoButtonReaches()
                       Qt::LeftButton);
     QTRY_VERIFY2_WITH_TIMEOUT(window->mobilePanel()->width() == 0, "手机版: the panel did not close", kStepTimeout);
 
+    step("下载");
     // --- 下载 opens the offline package window
     QTest::mouseClick(window->findChild<QWidget *>(QStringLiteral("lbdown")), Qt::LeftButton);
     QVERIFY2(window->offLineDialog()->isVisible(), "下载: the offline window did not show");
-    window->offLineDialog()->close();
+    leave(window->offLineDialog(), window, "下载: Escape", [](QWidget *w) { w->close(); });
 
+    step("音乐");
     // --- 音乐 switches the music off and on, and keeps the choice
     auto *musicSwitch = window->findChild<QCheckBox *>(QStringLiteral("btnMusic"));
     QVERIFY2(musicSwitch && musicSwitch->isChecked(), "音乐: the switch is not on");
@@ -2302,8 +2442,8 @@ void TestSampleChain::theScreensADealerSees()
     // a dealer's first sign-in downloads the factory's library: it says so
     // first, and again when the pictures are in
     VomixTest::DialogAnswerer firstLoad;
-    firstLoad.acceptNext();
-    firstLoad.acceptNext();
+    firstLoad.answerNext(keyAnswer(Qt::Key_Return));
+    firstLoad.answerNext(keyAnswer(Qt::Key_Return));
     QPointer<MainWindow> window = signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword);
     QVERIFY2(window, "经销商登录: the main window never showed");
     // every picture of the two libraries comes down first: the longest step
@@ -2316,12 +2456,14 @@ void TestSampleChain::theScreensADealerSees()
     QuickLinkWgt *home = window->homePageWidget();
     shoot(window, "dealer-main-window", [] { return true; });
 
+    step("经销商登录");
     // --- a dealer manages no dealers: neither the button nor the tile shows
     QVERIFY2(!window->findChild<QPushButton *>(QStringLiteral("btn_client"))->isVisible(),
              "经销商登录: the dealer button shows");
     QVERIFY2(!home->findChild<QuickLinkCellWgt *>(QStringLiteral("widget_client"))->isVisible(),
              "经销商登录: the dealer tile shows");
 
+    step("产品");
     // --- 产品: the libraries the factory gave the dealer, from its own database
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btn_product")), Qt::LeftButton);
     PhotoShowDlg *library = home->productPage();
@@ -2336,6 +2478,7 @@ void TestSampleChain::theScreensADealerSees()
              qPrintable(QStringLiteral("产品: the dealer's library lists ") + listed.join(QLatin1Char(','))));
     shoot(library, "dealer-product-library", [] { return true; });
 
+    step("画册");
     // --- 画册: the albums the dealer may read
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btn_album")), Qt::LeftButton);
     AlbumCoverWidget *albums = home->albumPage();
@@ -2350,6 +2493,7 @@ void TestSampleChain::theScreensADealerSees()
     };
     QTRY_VERIFY2_WITH_TIMEOUT(coverNamed(QStringLiteral("新品画册")), "画册: the dealer does not see 新品画册", kStepTimeout);
 
+    step("共享相册");
     // --- 共享相册: the shared folder 杭州案例
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btn_case")), Qt::LeftButton);
     CaseLoadWdt *gallery = home->caseWindow();
@@ -2364,6 +2508,7 @@ void TestSampleChain::theScreensADealerSees()
     };
     QTRY_VERIFY2_WITH_TIMEOUT(folderShown(), "共享相册: the dealer does not see 杭州案例", kStepTimeout);
 
+    step("网络订单");
     // --- 网络订单: the dealer's order centre on its cart
     auto *orderButton = window->findChild<QPushButton *>(QStringLiteral("btn_order"));
     QVERIFY2(orderButton && orderButton->isVisible(), "网络订单: the dealer has no order button");
@@ -2388,6 +2533,7 @@ void TestSampleChain::theScreensADealerSees()
                               qPrintable(QStringLiteral("厂家订单: the dealer's list shows ") + dealerGroups().join(QLatin1Char(','))),
                               kStepTimeout);
 
+    step("公司");
     // --- 公司: the factory's brand page
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btn_new_card")), Qt::LeftButton);
     Company *company = home->companyPage();
@@ -2396,6 +2542,7 @@ void TestSampleChain::theScreensADealerSees()
                               "公司: the dealer does not see the sample brand", kStepTimeout);
     home->close();
 
+    step("虚拟展厅");
     // --- 虚拟展厅: the factory's carousel
     MediaPlayer::setFactory([](QObject *parent) { return new VomixTest::FakeMediaPlayer(parent); });
     VideoOutput::setFactory([](QWidget *parent) { return new VomixTest::FakeVideoOutput(parent); });
@@ -2408,9 +2555,12 @@ void TestSampleChain::theScreensADealerSees()
     QVERIFY2(tvPage && tvPage->isVisible(), "虚拟展厅: the dealer's carousel did not show");
     QTRY_VERIFY2_WITH_TIMEOUT(tvPage->selectWidget()->view()->entries()->rowCount() == 3,
                               "虚拟展厅: the dealer's strip does not hold the three pictures", kStepTimeout);
-    QTest::mouseClick(tvPage->findChild<QPushButton *>(QStringLiteral("back_button")), Qt::LeftButton);
-    QVERIFY2(!tvPage->isVisible(), "虚拟展厅: the back button did not hide the page");
+    leave(tvPage, window, "虚拟展厅: Escape", [tvPage](QWidget *) {
+        QTest::mouseClick(tvPage->findChild<QPushButton *>(QStringLiteral("back_button")), Qt::LeftButton);
+    });
+    QVERIFY2(!tvPage->isVisible(), "虚拟展厅: the page stayed");
 
+    step("消息");
     // --- the message panel: the factory's message to the dealer
     const QString factoryName = sample.value(QStringLiteral("accounts")).toList().value(0).toMap()
             .value(QStringLiteral("login")).toMap().value(QStringLiteral("name")).toString();
@@ -2421,13 +2571,15 @@ void TestSampleChain::theScreensADealerSees()
         QVERIFY2(message->name() == factoryName, qPrintable(QStringLiteral("消息: a message from ") + message->name()));
     window->showMessage();
 
+    step("最近登录");
     // --- 最近登录: a dealer's panel has only the recent sign-ins
     QTest::mouseClick(window->recentTab(), Qt::LeftButton);
     RecentLoginWidget *recent = window->recentPanel();
     QVERIFY2(recent && recent->isVisible() && recent->tabWidget()->count() == 1 && !recent->noLoginView(),
              "最近登录: the dealer's panel is not the recent sign-ins alone");
-    window->hideRecentClient();
+    leave(recent, window, "最近登录: Escape", [&window](QWidget *) { window->hideRecentClient(); });
 
+    step("系统设置");
     // --- 系统设置: the dealer's account with the factory's QQ number
     window->systemClicked();
     auto *settingsWindow = window->findChild<SetLogoDlg *>();
@@ -2435,9 +2587,12 @@ void TestSampleChain::theScreensADealerSees()
     QTest::mouseClick(settingsWindow->findChild<Button *>(QStringLiteral("btnCount")), Qt::LeftButton);
     ClientEditDlg *account = settingsWindow->accountPage();
     QVERIFY2(account && account->isVisible(), "帐号设置: the dealer's account form did not show");
-    QTest::mouseClick(settingsWindow->findChild<Button *>(QStringLiteral("btnBack")), Qt::LeftButton);
-    QTRY_VERIFY2_WITH_TIMEOUT(!settingsWindow->isVisible(), "系统设置: the back button did not close it", kStepTimeout);
+    leave(settingsWindow, window, "帐号设置: Escape", [settingsWindow](QWidget *) {
+        QTest::mouseClick(settingsWindow->findChild<Button *>(QStringLiteral("btnBack")), Qt::LeftButton);
+    });
+    QTRY_VERIFY2_WITH_TIMEOUT(!settingsWindow->isVisible(), "系统设置: the settings window stayed", kStepTimeout);
 
+    step("退出");
     // --- 退出: the exit sequence closes the main window and brings the
     // sign-in back
     auto *exitButton = window->findChild<QWidget *>(QStringLiteral("lbExit"));
@@ -2446,6 +2601,7 @@ void TestSampleChain::theScreensADealerSees()
     QTRY_VERIFY2_WITH_TIMEOUT(!window && m_login->isVisible() && !qobject_cast<MainWindow *>(m_login->mainWindow()),
                               "退出: the main window stayed or the sign-in did not come back", kStepTimeout);
 
+    step("the service's log");
     // --- the service knew every command of the walks
     QVERIFY2(!m_service.log().contains(QStringLiteral("unknown command")), qPrintable(m_service.log()));
     QVERIFY2(answerer.seen().isEmpty(), "a dialog came up on the way");
@@ -2466,6 +2622,7 @@ void TestSampleChain::anOrderFromTheProductPageToTheFactory()
         QVERIFY(empty.exec(QStringLiteral("DELETE FROM shopping_cart")));
     }
 
+    step("product page");
     // --- a product's page, a material of its first area chosen
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btn_product")), Qt::LeftButton);
     PhotoShowDlg *library = window->homePageWidget()->productPage();
@@ -2507,6 +2664,7 @@ void TestSampleChain::anOrderFromTheProductPageToTheFactory()
                       materials->visualRect(materials->model()->index(other, 0)).center());
     QTRY_VERIFY2_WITH_TIMEOUT(areaItems.first()->getBomId() == chosen, "order: the material was not chosen", kStepTimeout);
 
+    step("order panel");
     // --- its order panel prices it at 913 x 1017 mm; the total is the sum
     // of its rows, to the cent, and goes to the cart
     QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("buttonOrderDetail")), Qt::LeftButton);
@@ -2528,6 +2686,7 @@ void TestSampleChain::anOrderFromTheProductPageToTheFactory()
     QTest::mouseClick(panel->form()->btnPlace, Qt::LeftButton);
     QTRY_COMPARE(panel->cartCount(), 1);
 
+    step("cart");
     // --- the cart: three pieces, the line's total three times the piece's
     window->factoryOrderClicked(true);
     OrderMainWindow *orders = window->homePageWidget()->orderWindow();
@@ -2548,6 +2707,7 @@ void TestSampleChain::anOrderFromTheProductPageToTheFactory()
     QCOMPARE(cart->selectLabel()->text(), QStringLiteral("3"));
     QTest::mouseClick(cart->balanceButton(), Qt::LeftButton);
 
+    step("checkout");
     // --- the checkout: the line, the customer, a deposit of 99.95; placed
     OrderCartOperationWgt *checkout = orders->checkoutPage();
     QTRY_VERIFY2_WITH_TIMEOUT(checkout->isVisible() && checkout->table()->model()->rowCount() == 1,
@@ -2569,6 +2729,7 @@ void TestSampleChain::anOrderFromTheProductPageToTheFactory()
     }
     QCOMPARE(checkout->sendTip()->text(), QStringLiteral("下单成功！"));
 
+    step("本地订单");
     // --- 本地订单 lists it with the same money
     QTest::mouseClick(orders->findChild<QPushButton *>(QStringLiteral("LocalOrderButton")), Qt::LeftButton);
     LocalOrderMainTableView *local = orders->localOrderPage()->table();
@@ -2584,6 +2745,7 @@ void TestSampleChain::anOrderFromTheProductPageToTheFactory()
     QCOMPARE(local->itemModel()->item(localRow, 6)->text(), QStringLiteral("99.95"));
     QCOMPARE(local->itemModel()->item(localRow, 7)->text(), Money::shortText(lineCents - 9995));
 
+    step("厂家订单");
     // --- 厂家订单 finds its group; the group's detail shows its line
     QTest::mouseClick(orders->findChild<QPushButton *>(QStringLiteral("btnPlace")), Qt::LeftButton);
     orders->searchEdit()->setText(QStringLiteral("ZZZ999"));
@@ -2728,7 +2890,10 @@ void TestSampleChain::placeFromProductPage(MainWindow *window, const QString &pr
     ProductDetailWgt *panel = page->productDetailForm();
     QVERIFY2(panel && panel->isVisible(), qPrintable(step + QStringLiteral(": the order panel did not show")));
     priceAndPlace(panel, material, qPrintable(step), shown);
-    page->hide();
+    // the order panel first, then the page
+    leave(panel, page, qPrintable(step + QStringLiteral(": Escape from the order panel")),
+          [](QWidget *w) { w->hide(); });
+    leave(page, library, qPrintable(step + QStringLiteral(": Escape")), [](QWidget *w) { w->hide(); });
 }
 
 void TestSampleChain::placeFromRoom(MatchDlg *match, const QString &colour, const QString &area, int materialId,
@@ -2826,11 +2991,13 @@ void TestSampleChain::oneProductPricedAlikeOnItsPageAndInARoom()
     const int glassId = 303;
     const QString glass = QStringLiteral("灰镜");
 
+    step("product page");
     // --- the product page: 实木门 A01 with 灰镜 in 上门板, 913 x 1017, into the cart
     QVariantMap onPage;
     placeFromProductPage(window, doorId, panelName, QString::number(glassId), glass, "产品页 实木门 A01", &onPage);
     if (onPage.isEmpty())
         return;
+    step("复合门 B02");
     // --- and 复合门 B02 at its default materials
     QVariantMap otherOnPage;
     placeFromProductPage(window, otherDoorId, QString(), QString(), QString(), "产品页 复合门 B02", &otherOnPage);
@@ -2844,6 +3011,7 @@ void TestSampleChain::oneProductPricedAlikeOnItsPageAndInARoom()
         return QString();
     };
 
+    step("装修场景");
     // --- 装修场景: 客厅 1 opens with its door; the same glass and sizes
     PhotoShowDlg *library = window->homePageWidget()->productPage();
     QTest::mouseClick(library->findChild<QPushButton *>(QStringLiteral("btn_room")), Qt::LeftButton);
@@ -2875,6 +3043,7 @@ void TestSampleChain::oneProductPricedAlikeOnItsPageAndInARoom()
     QVERIFY2(inRoom == onPage, qPrintable(QStringLiteral("客厅 1: the room's panel shows %1, the product page %2")
                                                   .arg(described(inRoom), described(onPage))));
 
+    step("更多产品");
     // --- 更多产品: the picker's 实木门 A01, the same glass and sizes
     auto *more = match->findChild<Button *>(QStringLiteral("btnMoreProduct"));
     QVERIFY2(more && more->isVisible(), "更多产品: no button");
@@ -2924,6 +3093,7 @@ void TestSampleChain::oneProductPricedAlikeOnItsPageAndInARoom()
     QVERIFY2(pickedShown == onPage, qPrintable(QStringLiteral("更多产品 实木门 A01: the room's panel shows %1, the product page %2")
                                                   .arg(described(pickedShown), described(onPage))));
 
+    step("更多产品 复合门 B02");
     // --- 更多产品: 复合门 B02 at its default materials
     picked = pick(otherDoorId, "更多产品 复合门 B02");
     QVERIFY2(picked.isEmpty(), qPrintable(picked));
@@ -2931,11 +3101,12 @@ void TestSampleChain::oneProductPricedAlikeOnItsPageAndInARoom()
     placeFromRoom(match, colourOf(otherOnPage), QString(), 0, QString(), "更多产品 复合门 B02", &otherInRoom);
     if (otherInRoom.isEmpty())
         return;
-    match->close();
+    leave(match, library, "更多产品: Escape", [](QWidget *w) { w->close(); });
     QVERIFY2(otherInRoom == otherOnPage,
              qPrintable(QStringLiteral("更多产品 复合门 B02: the room's panel shows %1, the product page %2")
                                 .arg(described(otherInRoom), described(otherOnPage))));
 
+    step("购物车");
     // --- the cart: each line from a room as the product page's, field for field
     window->factoryOrderClicked(true);
     OrderMainWindow *orders = window->homePageWidget()->orderWindow();
@@ -3037,6 +3208,7 @@ void TestSampleChain::aSavedOrderPlacedFromTheLocalOrders()
                               kStepTimeout);
     QVERIFY2(!placeButton()->isHidden(), "本地订单: the saved order offers no [下单]");
 
+    step("本地订单");
     // --- [下单] asks, then places it and says so
     {
         VomixTest::DialogAnswerer answerer;
@@ -3053,6 +3225,7 @@ void TestSampleChain::aSavedOrderPlacedFromTheLocalOrders()
                               "本地订单: the placed order still offers [下单]", kStepTimeout);
     checkButtonsWhole(local, "local-orders-placed");
 
+    step("厂家订单");
     // --- 厂家订单: the group of 赵先生 shows each line with its 品名
     QVERIFY2(searchFactoryGroups(orders, QStringLiteral("赵先生"), 1), "厂家订单: the search does not find the placed group");
     QVERIFY2(openFactoryGroup(orders, 0, names.size()), "厂家订单: the group's detail does not show its lines");
@@ -3105,6 +3278,7 @@ void TestSampleChain::aQuoteFromTheFactoryReadByTheDealer()
     OrderTableViewItemWidget *card = detail->table()->card(0);
     QCOMPARE(cardQuote(detail), QStringLiteral("未报价"));
 
+    step("报价");
     // --- 报价, the amount, 确定: the card shows what the factory took
     auto *quoteButton = card->findChild<QPushButton *>(QStringLiteral("pushButton_factorePrice"));
     QVERIFY2(quoteButton && quoteButton->isVisible(), "报价: the line offers no 报价");
@@ -3116,6 +3290,7 @@ void TestSampleChain::aQuoteFromTheFactoryReadByTheDealer()
     QTRY_VERIFY2_WITH_TIMEOUT(cardQuote(detail) == QStringLiteral("￥") + quote,
                               qPrintable(QStringLiteral("报价: the card shows ") + cardQuote(detail)), kStepTimeout);
 
+    step("报价 kept");
     // --- the list and the group opened again keep it
     QVERIFY2(searchFactoryGroups(orders, code, 1), "报价: the search no longer finds the group");
     QTRY_VERIFY2_WITH_TIMEOUT(listed(orders) == quotedRow,
@@ -3127,6 +3302,7 @@ void TestSampleChain::aQuoteFromTheFactoryReadByTheDealer()
     checkButtonsWhole(detail, "factory-quote");
     delete window;
 
+    step("经销商登录");
     // --- the dealer reads it: the list and the group's detail. The sign-in
     // checks the library: a first one here downloads it, asking first and
     // telling when it is in; after the factory's sign-in it may offer an
@@ -3141,8 +3317,7 @@ void TestSampleChain::aQuoteFromTheFactoryReadByTheDealer()
         library.answerNext([&](QWidget *shown) {
             const QStringList texts = VomixTest::DialogAnswerer::labelTexts(shown);
             dialogsMet << texts.join(QLatin1Char('|'));
-            if (auto *dialog = qobject_cast<QDialog *>(shown))
-                dialog->accept();
+            keyAnswer(Qt::Key_Return)(shown);
         });
     VomixTest::WarnAnswerer libraryMessages;
     window = signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword);

@@ -1,5 +1,6 @@
 #include "vxmaincontainer.h"
 
+#include "backonescape.h"
 #include "vxmiancontanieritemsdelegate.h"
 
 #include <QLabel>
@@ -10,6 +11,8 @@
 
 VXMainContainer::VXMainContainer(QWidget *parent) : QWidget(parent) {
   buildForm();
+  // a window over the main window: Escape closes it as its × does
+  BackOnEscape::install(this, [this] { close(); });
   struct Tile {
     const char *picture;
     QString chinese;

@@ -16,6 +16,24 @@ class TestVXMainContainer : public QObject {
   Q_OBJECT
 
 private slots:
+  // a window over the main window, left by Escape as by its ×
+  void escapeClosesIt() {
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *page = new VXMainContainer(&window);
+    page->setWindowFlags(Qt::Dialog);
+    page->show();
+    page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(page));
+    QTRY_VERIFY(QApplication::focusWidget() &&
+                (QApplication::focusWidget() == page ||
+                 page->isAncestorOf(QApplication::focusWidget())));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!page->isVisible());
+  }
+
   void fiveTilesInOrder() {
     VXMainContainer page;
     const QStandardItemModel *model = page.tileModel();

@@ -1,5 +1,6 @@
 #include "grideditview.h"
 
+#include "backonescape.h"
 #include "bomicon.h"
 #include "bomlistwidget.h"
 #include "bomlogic.h"
@@ -128,6 +129,8 @@ GridEditView::GridEditView(QWidget *parent)
     sceneEditor->createActions();
 
     connect(btn_close, &QPushButton::clicked, this, &QWidget::close);
+    // Escape leaves it as its × does
+    BackOnEscape::install(this, [this] { close(); });
     const QList<QPair<QPushButton *, void (GridEditScene::*)()>> wiring = {
         {btn_free, &GridEditScene::doDrawFree},
         {btn_gridLine, &GridEditScene::doDrawGridLine},

@@ -1,5 +1,6 @@
 #include "customerorder.h"
 
+#include "backonescape.h"
 #include "bominfo.h"
 #include "bomlistview.h"
 #include "bomlogic.h"
@@ -291,6 +292,8 @@ void CustomerOrder::connectSignals()
     connect(m_orderView, &OrderView::bomRemoved, this, &CustomerOrder::removeBom);
     connect(m_colorView, &ColorListView::sColclicked, this, &CustomerOrder::fillColor);
     connect(btnBack, &Button::clicked, this, &CustomerOrder::closeWidget);
+    // Escape leaves it as its back button does, and it takes the keys as it shows
+    BackOnEscape::install(this, [this] { closeWidget(); });
     connect(btnPrev, &Button::clicked, this, &CustomerOrder::doPre);
     connect(btnNext, &Button::clicked, this, &CustomerOrder::doNext);
     connect(btnQRCode, &Button::clicked, this, &CustomerOrder::createQRCode);

@@ -33,6 +33,7 @@ private slots:
     void selectStyleTakesAProduct();
     void drawsAHorizontalBarWithTheTools();
     void aTallPictureStaysClearOfTheWindowsFoot();
+    void escapeClosesItAsItsCloseButtonDoes();
     void textsStandOutAndAreWhole_data();
     void textsStandOutAndAreWhole();
 };
@@ -258,6 +259,18 @@ void TestGridEditView::textsStandOutAndAreWhole()
     using namespace VomixTest::ScreenChecks;
     const QStringList faults = unreadableTexts(&view) + cutTexts(&view);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+}
+
+// a window of its own: Escape leaves it as its × does
+void TestGridEditView::escapeClosesItAsItsCloseButtonDoes()
+{
+    GridEditView view;
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QTRY_VERIFY(QApplication::focusWidget() && view.isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!view.isVisible());
 }
 
 VOMIX_TEST_MAIN(TestGridEditView)
