@@ -11,6 +11,23 @@ BackOnEscape::BackOnEscape(QWidget *view, std::function<void()> back)
     , m_back(std::move(back))
 {
     view->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &BackOnEscape::keepKeys);
+}
+
+// A field of the view holding the keys that goes (a page switched out, a
+// panel hidden) hands them to whatever follows in the window's chain, often
+// a widget outside the view (beneath it), or to nothing: Escape would then
+// never reach the view while it is on screen. They stay in the view.
+// A click or Tab elsewhere moves them from a field still shown, and keeps it.
+void BackOnEscape::keepKeys(QWidget *old, QWidget *now)
+{
+    if (!old || old->isVisible() || !m_view->isVisible())
+        return;
+    if (old != m_view && !m_view->isAncestorOf(old))
+        return;
+    if (now && (now == m_view || m_view->isAncestorOf(now) || now->window() != m_view->window()))
+        return;
+    m_view->setFocus(Qt::OtherFocusReason);
 }
 
 BackOnEscape *BackOnEscape::install(QWidget *view, std::function<void()> back)

@@ -9,8 +9,9 @@ class QWidget;
 
 // Lets a page laid over another, or a full view, be left by Escape the way
 // its own back or close button leaves it, and hands it the keys as it shows
-// so that Escape reaches it rather than the page below. A field or list in
-// it that takes Escape itself (an open completer, an editor) keeps it.
+// so that Escape reaches it rather than the page below; the keys stay in it
+// while it shows when the field holding them goes. A field or list in it
+// that takes Escape itself (an open completer, an editor) keeps it.
 class BackOnEscape : public QObject
 {
     Q_OBJECT
@@ -24,6 +25,7 @@ protected:
 
 private:
     BackOnEscape(QWidget *view, std::function<void()> back);
+    void keepKeys(QWidget *old, QWidget *now);
 
     QWidget *m_view;
     std::function<void()> m_back;

@@ -54,6 +54,8 @@ private slots:
     void backButtonClosesAndNotifies_data();
     void backButtonClosesAndNotifies();
     void reopenedWindowShowsItsPage();
+    void escapeLeavesAfterAPictureClickAndATabSwitch_data();
+    void escapeLeavesAfterAPictureClickAndATabSwitch();
     void brandPictureNewsHandedOn_data();
     void brandPictureNewsHandedOn();
     void pricePageShowsTheInitialPassword_data();
@@ -306,6 +308,43 @@ void TestSetLogoDlg::backButtonClosesAndNotifies()
     }
     QCOMPARE(heard, QStringList({"sClose", "setLogo", "sMainPix"}));
     QVERIFY(!window.isVisible());
+}
+
+void TestSetLogoDlg::escapeLeavesAfterAPictureClickAndATabSwitch_data()
+{
+    QTest::addColumn<QByteArray>("tabName");
+    QTest::newRow("帐号设置") << QByteArray("btnCount");
+    QTest::newRow("其他设置") << QByteArray("btnOtherSetting");
+}
+
+// Laid over the main window as the program shows it: a click into 品牌管理's
+// lower picture, then another tab, and Escape still leaves; the keys never
+// fall to the main window beneath.
+void TestSetLogoDlg::escapeLeavesAfterAPictureClickAndATabSwitch()
+{
+    QFETCH(QByteArray, tabName);
+    m_service->onCommand("save_other_setting", FakeMakerService::json(R"({"flag":"yes"})"));
+    QWidget mainWindow;
+    mainWindow.resize(1280, 720);
+    auto *homeField = new QLineEdit(&mainWindow);
+    auto *window = new SetLogoDlg(&mainWindow);
+    window->setGeometry(mainWindow.rect());
+    window->hide();
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowActive(&mainWindow));
+    homeField->setFocus();
+    QTRY_VERIFY(homeField->hasFocus());
+    window->show();
+    window->raise();
+    QSignalSpy closed(window, &SetLogoDlg::sClose);
+
+    auto *picture = window->findChild<QLabel *>("label_main");
+    QVERIFY(picture && picture->isVisible());
+    QTest::mouseClick(picture, Qt::LeftButton);
+    QTest::mouseClick(tab(*window, tabName.constData()), Qt::LeftButton);
+    QTest::keyClick(mainWindow.windowHandle(), Qt::Key_Escape);
+    QTRY_COMPARE(closed.count(), 1);
+    QVERIFY(!window->isVisible());
 }
 
 // Opened again, the window never shows its tabs over an empty content

@@ -2,6 +2,8 @@
 #include "testmain.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QLineEdit>
 
 namespace {
@@ -55,6 +57,8 @@ private slots:
     void escapeLeavesLikeTheBackButton_data();
     void escapeLeavesLikeTheBackButton();
     void escapeTakenInsideStaysThere();
+    void escapeWorksAfterTheFieldWithTheKeysGoes_data();
+    void escapeWorksAfterTheFieldWithTheKeysGoes();
 };
 
 void TestBackOnEscape::escapeLeavesLikeTheBackButton_data()
@@ -107,6 +111,52 @@ void TestBackOnEscape::escapeTakenInsideStaysThere()
     QTRY_VERIFY(scene.field->hasFocus());
     QTest::keyClick(scene.window.windowHandle(), Qt::Key_Escape);
     QTRY_COMPARE(scene.backs, 1);
+}
+
+// A page of a view holding the keys (a picture clicked) that goes as
+// another page shows, as the settings tabs switch: the keys stay in the
+// view, and Escape still leaves it.
+void TestBackOnEscape::escapeWorksAfterTheFieldWithTheKeysGoes_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("page taken out of the view") << "taken out";
+    QTest::newRow("page hidden") << "hidden";
+    QTest::newRow("picture hidden") << "picture hidden";
+}
+
+void TestBackOnEscape::escapeWorksAfterTheFieldWithTheKeysGoes()
+{
+    QFETCH(QString, how);
+    Scene scene;
+    auto *content = new QVBoxLayout(scene.panel);
+    content->setContentsMargins(0, 80, 0, 0);
+    auto *brandPage = new QWidget(scene.panel);
+    auto *picture = new QLabel("品牌图片", brandPage);
+    picture->setFocusPolicy(Qt::ClickFocus);
+    picture->setGeometry(0, 0, 200, 100);
+    auto *accountPage = new QLabel("帐号设置", scene.panel);
+    content->addWidget(brandPage);
+    content->addWidget(accountPage);
+    accountPage->hide();
+    scene.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&scene.window));
+    scene.panel->show();
+    QTest::mouseClick(picture, Qt::LeftButton);
+    QTRY_VERIFY(picture->hasFocus());
+
+    if (how == QLatin1String("taken out")) {
+        content->removeWidget(brandPage);
+        brandPage->setParent(nullptr);
+    } else if (how == QLatin1String("hidden")) {
+        brandPage->hide();
+    } else {
+        picture->hide();
+    }
+    accountPage->show();
+    QTest::keyClick(scene.window.windowHandle(), Qt::Key_Escape);
+    QTRY_COMPARE(scene.backs, 1);
+    QVERIFY(!scene.panel->isVisible());
+    delete brandPage;
 }
 
 VOMIX_TEST_MAIN(TestBackOnEscape)

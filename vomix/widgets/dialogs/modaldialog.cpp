@@ -4,14 +4,26 @@
 #include "tabcycle.h"
 #include "titlebar.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QShortcut>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
 // The dialogs running inside another window, the latest shown last.
 QList<QPointer<ModalDialog>> &openInside()
+{
+    static QList<QPointer<ModalDialog>> dialogs;
+    return dialogs;
+}
+
+// The dialogs whose exec() runs, in any window.
+QList<QPointer<ModalDialog>> &running()
 {
     static QList<QPointer<ModalDialog>> dialogs;
     return dialogs;
@@ -47,6 +59,13 @@ ModalDialog::~ModalDialog()
 {
     openInside().removeAll(this);
     openInside().removeAll(nullptr);
+    running().removeAll(this);
+    running().removeAll(nullptr);
+    // deleted itself while it held deletions back: they go now
+    for (const QPointer<QObject> &object : qAsConst(m_deleteAfter)) {
+        if (object && object != this)
+            deleteWhenFree(object);
+    }
 }
 
 QWidget *ModalDialog::windowInUse()
@@ -59,13 +78,103 @@ QWidget *ModalDialog::windowInUse()
 int ModalDialog::exec()
 {
     ++m_running;
+    running().removeAll(this);
+    running().append(this);
+    updateFiltering();
     // the dialog may be gone when exec() returns: whatever deleted it
     // leaves the count alone
     const QPointer<ModalDialog> self(this);
     const int result = QDialog::exec();
-    if (self)
-        --self->m_running;
+    if (!self)
+        return result;
+    --m_running;
+    updateFiltering();
+    if (m_running == 0) {
+        running().removeAll(this);
+        // the code that ran the dialog goes on first, then what was
+        // deleted meanwhile goes
+        const QList<QPointer<QObject>> held = std::exchange(m_deleteAfter, {});
+        for (const QPointer<QObject> &object : held) {
+            if (object)
+                deleteWhenFree(object);
+        }
+    }
     return result;
+}
+
+void ModalDialog::holdDeletion(QObject *object)
+{
+    if (!m_deleteAfter.contains(object))
+        m_deleteAfter.append(object);
+    if (!isHidden())
+        reject();
+}
+
+void ModalDialog::deleteWhenFree(QObject *object)
+{
+    // the latest dialog still running inside it holds it in turn
+    const QList<QPointer<ModalDialog>> dialogs = running();
+    for (auto it = dialogs.crbegin(); it != dialogs.crend(); ++it) {
+        ModalDialog *dialog = *it;
+        if (dialog && dialog->m_running > 0 && dialog->liesIn(object)) {
+            dialog->holdDeletion(object);
+            return;
+        }
+    }
+    // Qt drops a second deleteLater() of an object whose first one was
+    // held back: a stand-in goes through the event loop the same way and
+    // takes the object with it.
+    auto *standIn = new QObject;
+    const QPointer<QObject> target(object);
+    QObject::connect(standIn, &QObject::destroyed, [target] {
+        if (!target)
+            return;
+        const QList<QPointer<ModalDialog>> dialogs = running();
+        for (const QPointer<ModalDialog> &dialog : dialogs) {
+            if (dialog && dialog->m_running > 0 && dialog->liesIn(target)) {
+                deleteWhenFree(target);
+                return;
+            }
+        }
+        delete target.data();
+    });
+    standIn->deleteLater();
+}
+
+void ModalDialog::updateFiltering()
+{
+    const bool wanted = m_running > 0 || m_shownInside;
+    if (wanted == m_filtering)
+        return;
+    if (wanted)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+    m_filtering = wanted;
+}
+
+// The dialog itself or a widget it lies in, in its window or above it.
+bool ModalDialog::liesIn(const QObject *object) const
+{
+    for (const QWidget *w = this; w; w = w->parentWidget()) {
+        if (w == object)
+            return true;
+    }
+    return false;
+}
+
+bool ModalDialog::hasShortcutFor(const QKeyEvent *key) const
+{
+    const QKeySequence pressed(int(key->modifiers() & ~Qt::KeypadModifier) | key->key());
+    for (const QShortcut *shortcut : findChildren<QShortcut *>()) {
+        if (shortcut->isEnabled() && shortcut->key() == pressed)
+            return true;
+    }
+    for (const QAction *action : findChildren<QAction *>()) {
+        if (action->isEnabled() && action->shortcuts().contains(pressed))
+            return true;
+    }
+    return false;
 }
 
 bool ModalDialog::keepsOtherWindowsWaiting() const
@@ -172,10 +281,8 @@ void ModalDialog::showEvent(QShowEvent *event)
     openInside().removeAll(this);
     openInside().removeAll(nullptr);
     openInside().append(this);
-    if (!m_filtering) {
-        qApp->installEventFilter(this);
-        m_filtering = true;
-    }
+    m_shownInside = true;
+    updateFiltering();
     raise();
     if (!isInside(QApplication::focusWidget()))
         takeFocusBack();
@@ -184,12 +291,15 @@ void ModalDialog::showEvent(QShowEvent *event)
 void ModalDialog::hideEvent(QHideEvent *event)
 {
     openInside().removeAll(this);
-    if (m_filtering) {
-        qApp->removeEventFilter(this);
-        m_filtering = false;
-    }
+    m_shownInside = false;
+    updateFiltering();
     QDialog::hideEvent(event);
     giveFocusBack();
+    // The window it lies in went while it waited for its answer (a minimised
+    // window comes back, and its question with it): nobody can give that
+    // answer any more, and exec() returns with no.
+    if (m_running > 0 && !event->spontaneous() && !isHidden())
+        reject();
 }
 
 void ModalDialog::giveFocusBack()
@@ -201,12 +311,31 @@ void ModalDialog::giveFocusBack()
 
 bool ModalDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    const QEvent::Type type = event->type();
+    // Deleting the window it lies in (or the dialog) now would pull the
+    // ground from under the code waiting in exec(): the dialog ends first
+    // and the deletion follows once exec() has returned.
+    if (type == QEvent::DeferredDelete && m_running > 0 && liesIn(watched)) {
+        holdDeletion(watched);
+        return true;
+    }
     if (!watched->isWidgetType() || !holdsItsWindow())
         return QDialog::eventFilter(watched, event);
     auto *widget = static_cast<QWidget *>(watched);
-    const QEvent::Type type = event->type();
-    const bool otherWindowWaits = (isUserInput(type) || type == QEvent::Close) && widget->window() != window()
+    const bool input = isUserInput(type) || type == QEvent::ShortcutOverride;
+    const bool otherWindowWaits = (input || type == QEvent::Close) && widget->window() != window()
                                   && keepsOtherWindowsWaiting() && !isOwnWindow(widget->window());
+    // A key taken for a shortcut never reaches the dialog: the shortcuts of
+    // its window (its Escape that closes it) and of the windows waiting
+    // stay still, and the key goes on to the dialog as a key press, where
+    // Escape and Return answer it. Its own shortcuts still act.
+    if (type == QEvent::ShortcutOverride && (widget->window() == window() || otherWindowWaits)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (isInside(QApplication::focusWidget()) && hasShortcutFor(key))
+            return QDialog::eventFilter(watched, event);
+        key->accept();
+        return true;
+    }
     // the window system's close of its window, or of another one, waits for
     // the answer as well: it could delete the window and the dialog with it
     if (type == QEvent::Close && event->spontaneous() && widget->isWindow()
@@ -215,7 +344,7 @@ bool ModalDialog::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (widget->window() != window()) {
-        if (otherWindowWaits && isUserInput(type))
+        if (otherWindowWaits && input)
             return true;
         return QDialog::eventFilter(watched, event);
     }

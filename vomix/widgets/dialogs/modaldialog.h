@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QPointer>
 
+class QKeyEvent;
 class QVBoxLayout;
 class TitleBar;
 
@@ -22,6 +23,12 @@ class TitleBar;
 // the window the dialog belongs to, and the dialog with it, in the middle of
 // its exec(). What the dialog brings up itself (a drop-down, a menu, a
 // dialog of its own) still takes input.
+//
+// The window's own shortcuts and Escape handlers wait as well: Escape and
+// Return go to the dialog. A window hidden while its dialog runs ends that
+// dialog (rejected), and a window (or the dialog) deleted later waits until
+// the dialog's exec() has returned, so the code that ran it never goes on
+// inside a deleted window.
 //
 // When it goes, the keys go back to where they were in its window before it
 // showed, as Qt hands them back between windows.
@@ -81,6 +88,12 @@ private:
     // window: the one that keeps the other windows waiting.
     bool keepsOtherWindowsWaiting() const;
     bool isOwnWindow(const QWidget *window) const;
+    bool hasShortcutFor(const QKeyEvent *key) const;
+    void holdDeletion(QObject *object);
+    // deletes `object` from the event loop once no exec() runs inside it
+    static void deleteWhenFree(QObject *object);
+    bool liesIn(const QObject *object) const;
+    void updateFiltering();
     void takeFocusBack();
     void giveFocusBack();
 
@@ -89,7 +102,10 @@ private:
     // where the keys were in its window before it showed
     QPointer<QWidget> m_focusBefore;
     bool m_filtering = false;
+    bool m_shownInside = false;
     int m_running = 0; // exec() calls under way
+    // deletions asked for while exec() ran, done once it has returned
+    QList<QPointer<QObject>> m_deleteAfter;
 };
 
 #endif // MODALDIALOG_H

@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "dialoganswerer.h"
+
 #include "dwglassleaf.h"
 #include "dwsash.h"
 #include "dwsashlabel.h"
@@ -9,7 +11,10 @@
 #include "titlebar.h"
 #include "vsetting.h"
 
+#include <QDialog>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -33,6 +38,7 @@ private slots:
   void directionButtonToggles();
   void openingButtonsSetTheWay();
   void captionBarTitleAndEscape();
+  void escapeOnItsMessageKeepsTheDesignerOpen();
   void versionsCompareAsNumbers_data();
   void versionsCompareAsNumbers();
 
@@ -233,6 +239,60 @@ void TestDwWidget::captionBarTitleAndEscape() {
   QVERIFY(QTest::qWaitForWindowExposed(m_window));
   QTest::mouseClick(title->findChild<QWidget *>("btnClose"), Qt::LeftButton);
   QTRY_VERIFY(!m_window->isVisible());
+}
+
+// Escape on the designer's message answers the message, never the
+// designer's own Escape: the designer stays open, and meanwhile the main
+// window's 退出 (which deletes the designer with the message) waits.
+void TestDwWidget::escapeOnItsMessageKeepsTheDesignerOpen() {
+  auto *mainWindow = new QWidget;
+  mainWindow->setGeometry(0, 0, 1280, 720);
+  auto *exitButton = new QPushButton(QStringLiteral("退出"), mainWindow);
+  exitButton->setGeometry(1180, 10, 90, 40);
+  connect(exitButton, &QPushButton::clicked, mainWindow,
+          [mainWindow] { mainWindow->deleteLater(); });
+  QSignalSpy exitClicked(exitButton, &QPushButton::clicked);
+  const QPointer<QWidget> mainAlive(mainWindow);
+  // made as the home page makes it: a window of its own, owned by the main window
+  auto *designer = new Widget(mainWindow);
+  designer->setWindowFlags(designer->windowFlags() | Qt::Window);
+  const QPointer<QWidget> designerAlive(designer);
+  mainWindow->show();
+  designer->show();
+  QVERIFY(QTest::qWaitForWindowExposed(mainWindow));
+  QVERIFY(QTest::qWaitForWindowExposed(designer));
+  QApplication::setActiveWindow(designer);
+  QTRY_COMPARE(QApplication::activeWindow(), designer);
+
+  VomixTest::DialogAnswerer answerer;
+  QPointer<QWidget> message;
+  bool openAfterEscape = false;
+  answerer.answerNext([&](QWidget *shown) {
+    message = shown;
+    QTest::mouseClick(exitButton, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!mainAlive)
+      return;
+    QTest::qWaitFor(
+        [shown] { return shown->isAncestorOf(QApplication::focusWidget()); });
+    QTest::keyClick(designer->windowHandle(), Qt::Key_Escape);
+    openAfterEscape = designer->isVisible() && message && !message->isVisible();
+    if (message && message->isVisible())
+      qobject_cast<QDialog *>(message.data())->done(-1);
+  });
+  // no frame drawn yet: 渲染 says so
+  QTest::mouseClick(designer->findChild<QPushButton *>("btnVomix"),
+                    Qt::LeftButton);
+  QCOMPARE(answerer.pending(), 0);
+  QVERIFY(mainAlive);
+  QVERIFY(designerAlive);
+  QCOMPARE(exitClicked.count(), 0);
+  QVERIFY(openAfterEscape);
+  QVERIFY(designer->isVisible());
+  // answered, the designer's Escape closes it again
+  QTest::keyClick(designer->windowHandle(), Qt::Key_Escape);
+  QTRY_VERIFY(!designer->isVisible());
+  delete mainWindow;
 }
 
 void TestDwWidget::versionsCompareAsNumbers_data() {

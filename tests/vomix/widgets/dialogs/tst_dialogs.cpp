@@ -1,3 +1,4 @@
+#include "backonescape.h"
 #include "button.h"
 #include "clientpassworddlg.h"
 #include "confirmdlg.h"
@@ -17,6 +18,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -63,6 +65,10 @@ private slots:
     void renameInsideItsWindowKeepsTheKeys();
     void dialogInsideItsWindowHoldsIt();
     void messageOverAnotherWindowKeepsTheMainWindowWaiting();
+    void windowKeysWaitForItsDialog_data();
+    void windowKeysWaitForItsDialog();
+    void windowGoingEndsItsDialogFirst_data();
+    void windowGoingEndsItsDialogFirst();
     void renameCloseAndCancel_data();
     void renameCloseAndCancel();
     void renamePasswordMode();
@@ -843,6 +849,198 @@ void TestDialogs::messageOverAnotherWindowKeepsTheMainWindowWaiting()
     // once answered the main window takes its exit again
     QTest::mouseClick(exitButton, Qt::LeftButton);
     QVERIFY(!mainAlive);
+}
+
+namespace {
+
+// A window that leaves on Escape (and acts on Return) in one of the ways
+// the program's screens do.
+class WindowWithKeys : public QWidget
+{
+public:
+    explicit WindowWithKeys(const QString &way)
+        : m_way(way)
+    {
+        resize(800, 600);
+        page = new QWidget(this);
+        page->setGeometry(rect());
+        field = new QLineEdit(page);
+        if (way == QLatin1String("shortcut")) {
+            for (int key : {int(Qt::Key_Escape), int(Qt::Key_Return)}) {
+                auto *shortcut = new QShortcut(QKeySequence(key), this);
+                shortcut->setContext(Qt::WindowShortcut);
+                connect(shortcut, &QShortcut::activated, this, [this] { acted(); });
+            }
+        } else if (way == QLatin1String("application shortcut")) {
+            auto *shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+            shortcut->setContext(Qt::ApplicationShortcut);
+            connect(shortcut, &QShortcut::activated, this, [this] { acted(); });
+        } else if (way == QLatin1String("back on Escape")) {
+            BackOnEscape::install(page, [this] { acted(); });
+        }
+    }
+
+    void acted()
+    {
+        ++actions;
+        close();
+    }
+
+    QWidget *page;
+    QLineEdit *field;
+    int actions = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (m_way == QLatin1String("key press") && (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return)) {
+            acted();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+private:
+    QString m_way;
+};
+
+} // namespace
+
+// While a message runs inside a window, the window's own Escape (and
+// Return) wait: the key answers the message, and the window stays.
+void TestDialogs::windowKeysWaitForItsDialog_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result");
+    for (const char *way : {"shortcut", "application shortcut", "back on Escape", "key press"}) {
+        QTest::addRow("%s, Escape", way) << way << int(Qt::Key_Escape) << 0;
+        QTest::addRow("%s, Return", way) << way << int(Qt::Key_Return) << 1;
+    }
+}
+
+void TestDialogs::windowKeysWaitForItsDialog()
+{
+    QFETCH(QString, way);
+    QFETCH(int, key);
+    QFETCH(int, result);
+
+    WindowWithKeys window(way);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.field->setFocus();
+    QTRY_VERIFY(window.field->hasFocus());
+
+    WarnDlg dialog(&window);
+    dialog.setText("请先画出门窗框，再渲染！");
+    DialogAnswerer answerer;
+    bool stayedOpen = false;
+    bool keysInside = false;
+    answerer.answerNext([&](QWidget *shown) {
+        keysInside = QTest::qWaitFor([shown] { return shown->isAncestorOf(QApplication::focusWidget()); });
+        QTest::keyClick(window.windowHandle(), Qt::Key(key));
+        stayedOpen = window.isVisible();
+        if (shown->isVisible())
+            dialog.done(-1);
+    });
+    QCOMPARE(dialog.exec(), result);
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY(keysInside);
+    QVERIFY(stayedOpen);
+    QCOMPARE(window.actions, 0);
+    QVERIFY(window.isVisible());
+    // answered, the window's own Escape acts again where the keys went back
+    QTRY_VERIFY(window.field->hasFocus());
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    QCOMPARE(window.actions, 1);
+}
+
+// A window hidden, closed or deleted while its message runs ends the
+// message first (no), and exec() returns while the window is still there;
+// the other windows never take input while the message still runs.
+void TestDialogs::windowGoingEndsItsDialogFirst_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("hidden") << "hidden";
+    QTest::newRow("closed, deleted on close") << "closed";
+    QTest::newRow("deleted later") << "deleteLater";
+    QTest::newRow("its owner deleted later") << "owner deleteLater";
+    QTest::newRow("the message deleted later") << "dialog deleteLater";
+}
+
+void TestDialogs::windowGoingEndsItsDialogFirst()
+{
+    QFETCH(QString, how);
+
+    auto *mainWindow = new QWidget;
+    mainWindow->setGeometry(100, 100, 600, 400);
+    auto *other = new QPushButton("其他", mainWindow);
+    other->setGeometry(10, 10, 90, 40);
+    QSignalSpy otherClicked(other, &QPushButton::clicked);
+    auto *designer = new QWidget(mainWindow, Qt::Window);
+    designer->setGeometry(300, 200, 700, 500);
+    if (how == QLatin1String("closed"))
+        designer->setAttribute(Qt::WA_DeleteOnClose);
+    mainWindow->show();
+    designer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(mainWindow));
+    QVERIFY(QTest::qWaitForWindowExposed(designer));
+    const QPointer<QWidget> mainAlive(mainWindow);
+    const QPointer<QWidget> designerAlive(designer);
+
+    auto *dialog = new WarnDlg(designer);
+    const QPointer<QWidget> dialogAlive(dialog);
+    dialog->setText("保存失败，请稍后重试！");
+    DialogAnswerer answerer;
+    int clicksWhileRunning = -1;
+    answerer.answerNext([&](QWidget *) {
+        if (how == QLatin1String("hidden"))
+            designer->hide();
+        else if (how == QLatin1String("closed"))
+            designer->close();
+        else if (how == QLatin1String("deleteLater"))
+            designer->deleteLater();
+        else if (how == QLatin1String("owner deleteLater"))
+            mainWindow->deleteLater();
+        else
+            dialog->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (mainAlive && mainWindow->isVisible() && dialogAlive && dialog->isVisible()) {
+            QTest::mouseClick(other, Qt::LeftButton);
+            clicksWhileRunning = otherClicked.count();
+        }
+    });
+    const int result = dialog->exec();
+    // returned with all it lies in still there
+    QVERIFY(dialogAlive);
+    QVERIFY(designerAlive);
+    QVERIFY(mainAlive);
+    QCOMPARE(result, 0);
+    QVERIFY(clicksWhileRunning <= 0);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(answerer.pending(), 0);
+
+    if (how == QLatin1String("hidden")) {
+        // the main window takes clicks again, and nothing is deleted
+        QTest::mouseClick(other, Qt::LeftButton);
+        QCOMPARE(otherClicked.count(), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(dialogAlive);
+        delete mainWindow;
+    } else if (how == QLatin1String("dialog deleteLater")) {
+        QTRY_VERIFY(!dialogAlive);
+        QVERIFY(designerAlive);
+        delete mainWindow;
+    } else if (how == QLatin1String("owner deleteLater")) {
+        QTRY_VERIFY(!mainAlive);
+        QVERIFY(!designerAlive);
+        QVERIFY(!dialogAlive);
+    } else {
+        QTRY_VERIFY(!designerAlive);
+        QVERIFY(!dialogAlive);
+        QVERIFY(mainAlive);
+        delete mainWindow;
+    }
 }
 
 void TestDialogs::renameCloseAndCancel_data()
