@@ -82,12 +82,10 @@ EditDlg::EditDlg(const QString &roomId, QWidget *parent)
     connect(m_view, &EditView::sdeleteRect, this, &EditDlg::deleteRect);
     connect(m_view, &EditView::sredo, this, &EditDlg::redo);
     connect(m_view, &EditView::sundo, this, &EditDlg::undo);
-    connect(m_view->scene(), &EditScene::sdrawingChanged, this, &EditDlg::markChanged);
-    // a drag, a key step or a rename counts for the save question, and so
-    // is one step of the history too
+    // a drag, a key step or a rename is one step of the history, which the
+    // save question follows
     connect(m_view->scene(), &EditScene::sshapeChanged, this,
             [this](const EditScene::Shape &before, const EditScene::Shape &after) {
-                markChanged();
                 m_undoStack->push(new ShapeCommand(m_view->scene(), before, after));
             });
     connect(m_logic, &EditLogic::setupDone, this, &EditDlg::setImage);
@@ -167,8 +165,6 @@ void EditDlg::startLoad(const QString &roomId)
 
 void EditDlg::loadRoom(const QString &roomId)
 {
-    m_saved = false;
-    m_changed = false;
     // the history points at the items that the next picture replaces
     m_undoStack->clear();
     m_loads.dropAll();
@@ -231,7 +227,6 @@ void EditDlg::toolsOff()
 
 void EditDlg::push(AddCommand *command)
 {
-    markChanged();
     m_command = command;
     m_undoStack->push(command);
     m_command = nullptr;
@@ -253,7 +248,6 @@ void EditDlg::chooseTool(Button *button, int mode)
         command->setIndex(-1);
         push(command);
     }
-    m_changed = true;
     if (button->isChecked()) {
         button->setChecked(false);
         m_view->setRectangleTool(false);
@@ -287,7 +281,6 @@ void EditDlg::doModify()
 {
     if (m_view->isDrawing())
         m_view->scene()->discardCurrentLine();
-    m_changed = true;
     if (m_btnModify->isChecked()) {
         m_btnModify->setChecked(false);
         m_view->setModifyTool(false);
@@ -304,7 +297,6 @@ void EditDlg::doRemove()
     EditScene *scene = m_view->scene();
     if (scene->isDrawing())
         scene->discardCurrentLine();
-    m_changed = true;
     toolsOff();
     auto *command = new AddCommand(scene, AddCommand::Clear);
     // the open sides themselves, not the selection: a selected closed
@@ -318,7 +310,6 @@ void EditDlg::doRemove()
 void EditDlg::deleteOne()
 {
     EditScene *scene = m_view->scene();
-    m_changed = true;
     const QList<LineItem *> lines = scene->selectedOrOpenLines();
     auto *command = new AddCommand(scene, AddCommand::DeleteLines);
     command->setLines(lines);
@@ -342,7 +333,6 @@ void EditDlg::addLine(LineItem *line)
 
 void EditDlg::deleteRect(Rect *rect)
 {
-    m_changed = true;
     auto *command = new AddCommand(m_view->scene(), AddCommand::DeleteRect);
     command->setRect(rect);
     push(command);
@@ -352,24 +342,12 @@ void EditDlg::undo()
 {
     if (m_view->isDrawing())
         m_view->scene()->discardCurrentLine();
-    // a step taken back changes the drawing as much as the step did
-    if (m_undoStack->canUndo())
-        markChanged();
     m_undoStack->undo();
 }
 
 void EditDlg::redo()
 {
-    if (m_undoStack->canRedo())
-        markChanged();
     m_undoStack->redo();
-}
-
-// A change after a save is unsaved again: leaving asks once more.
-void EditDlg::markChanged()
-{
-    m_changed = true;
-    m_saved = false;
 }
 
 void EditDlg::doSave()
@@ -411,7 +389,7 @@ bool EditDlg::saveAreas()
         return false;
     }
 
-    m_saved = true;
+    // what is drawn now is what the server holds: the clean state
     m_undoStack->clear();
     toolsOff();
     emit sRoomAreaChanged(m_logic->roomId().toInt());
@@ -423,8 +401,10 @@ bool EditDlg::saveAreas()
 
 void EditDlg::closeEvent(QCloseEvent *event)
 {
-    // nothing can be saved before the room and its picture are in
-    if (!m_saved && m_changed && m_loaded) {
+    // Asked only when the drawing differs from what was loaded or last
+    // saved: steps taken back to where it was leave the history clean.
+    // Nothing can be saved before the room and its picture are in.
+    if (m_loaded && !m_undoStack->isClean()) {
         ConfirmDlg question(this);
         question.setText(tr("退出前，确认保存？"));
         question.setTitle(tr("提示"));

@@ -76,7 +76,6 @@ private:
     // True once the server and the local rows both hold the areas.
     bool saveAreas();
     void push(AddCommand *command);
-    void markChanged();
 
     EditView *m_view = nullptr;
     QLabel *m_panel = nullptr;
@@ -94,8 +93,6 @@ private:
     QUndoStack *m_undoStack = nullptr;
     AddCommand *m_command = nullptr;
     EditLogic *m_logic = nullptr;
-    bool m_saved = false;
-    bool m_changed = false;
     bool m_localMode = false;
     bool m_loaded = false;
     bool m_pictureMissing = false;

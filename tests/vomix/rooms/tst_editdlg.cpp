@@ -45,6 +45,8 @@ private slots:
     void closingUnsavedAsks();
     void movesWithoutAToolAskBeforeLeaving_data();
     void movesWithoutAToolAskBeforeLeaving();
+    void stepsTakenBackLeaveWithoutAsking_data();
+    void stepsTakenBackLeaveWithoutAsking();
     void movesAreStepsOfUndo_data();
     void movesAreStepsOfUndo();
     void leavingQuestionIsReadable();
@@ -389,6 +391,49 @@ void TestEditDlg::movesWithoutAToolAskBeforeLeaving()
     const QString area = rows.first().section('|', 1);
     QVERIFY(!area.isEmpty());
     QVERIFY2(area != stored, qPrintable(area));
+}
+
+void TestEditDlg::stepsTakenBackLeaveWithoutAsking_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("dragged, 撤销") << QStringList{"drag", "btnEditUndo"} << false;
+    QTest::newRow("dragged, 撤销, 恢复") << QStringList{"drag", "btnEditUndo", "btnEditRedo"} << true;
+    QTest::newRow("dragged, 撤销, 恢复, 撤销")
+            << QStringList{"drag", "btnEditUndo", "btnEditRedo", "btnEditUndo"} << false;
+    QTest::newRow("rectangle drawn, 撤销") << QStringList{"rectangle", "btnEditUndo"} << false;
+    QTest::newRow("a tool chosen and put away") << QStringList{"btnEditRect", "btnEditRect"} << false;
+    QTest::newRow("撤销 with nothing to take back") << QStringList{"btnEditUndo"} << false;
+}
+
+// Leaving asks to save only when the areas differ from what was loaded:
+// steps taken back (撤销, 恢复) to where they started ask nothing.
+void TestEditDlg::stepsTakenBackLeaveWithoutAsking()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, asks);
+    Editor editor(32);
+    QVERIFY(editor.waitLoaded());
+    const QPointF corner = editor.scene()->closedPolygons().first().first()->startPoint();
+    for (const QString &step : steps) {
+        if (step == QLatin1String("drag")) {
+            editor.drag(corner, corner + QPointF(25, 15));
+        } else if (step == QLatin1String("rectangle")) {
+            editor.click("btnEditRect");
+            editor.drag(QPointF(220, 160), QPointF(320, 260));
+            QCOMPARE(editor.scene()->rects().size(), 1);
+        } else {
+            editor.click(step);
+        }
+    }
+    QSignalSpy closed(editor.dlg.get(), &EditDlg::sClose);
+    ConfirmAnswerer answerer(false);
+    editor.click("btnEditBack");
+    QCOMPARE(answerer.questions,
+             asks ? QStringList{QStringLiteral("提示|退出前，确认保存？")} : QStringList());
+    QVERIFY(!editor.dlg->isVisible());
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(areaRows(32).isEmpty());
 }
 
 void TestEditDlg::movesAreStepsOfUndo_data()
