@@ -253,6 +253,12 @@ void LocalOrderMainTableView::placed(QNetworkReply *reply)
     const QString failed = tr("下单失败") + tr("：");
     if (reply->error() != QNetworkReply::NoError) {
         warn(failed + PlacingFailure::reason(reply));
+        // no answer came, but the service may have placed it: the page is
+        // read again, so that a placed order loses its button
+        const QNetworkReply::NetworkError error = reply->error();
+        if (m_page && (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError
+                       || error == QNetworkReply::RemoteHostClosedError))
+            m_page->refreshCurrentPage(QString());
         return;
     }
     bool ok = true;

@@ -106,6 +106,7 @@ private slots:
     void failedDetailPlacesNothing();
     void secondPressWhilePlacingSendsNothing();
     void aSilentServerEndsThePlacing();
+    void placingWithoutAnAnswerReadsThePageAgain();
     void doubleClickOpensTheCheckout();
 
 private:
@@ -510,6 +511,7 @@ void TestLocaOrderMainWgt::placingSendsDetailThenEdit()
     answerer.clickNext("是");
     QPushButton *button = placeButton(1);
     QVERIFY(button && button->isVisible());
+    const QPointer<QPushButton> pressed(button);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(answerer.seen().size(), 1);
     QTRY_COMPARE(requestsTo("editOrder").size(), 1);
@@ -554,6 +556,13 @@ void TestLocaOrderMainWgt::placingSendsDetailThenEdit()
         QCOMPARE(messageBox()->titleLabel()->text(), QString("警告"));
         QCOMPARE(messageBox()->textLabel()->text(), said);
         QVERIFY(!m_page->table()->toast());
+        if (silent) {
+            // no answer: the page is read again, its rows made anew
+            QTRY_COMPARE(requestsTo("getLocalOrderList").size(), 1);
+            QTRY_VERIFY(pressed.isNull());
+            QTRY_VERIFY(placeButton(1) && placeButton(1)->isVisible());
+            button = placeButton(1);
+        }
         // the order may be placed again
         QTRY_VERIFY(button->isEnabled());
     }
@@ -718,6 +727,35 @@ void TestLocaOrderMainWgt::aSilentServerEndsThePlacing()
     QVERIFY(answerer.seen().at(1).texts.contains("读取订单详情失败，未下单！"));
     QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
     QCOMPARE(requestsTo("editOrder").size(), 0);
+}
+
+// The placing itself is held past the time limit while the service takes
+// it: the page says so and reads its orders again, and the order the
+// service placed comes back without its button, not to be placed twice.
+void TestLocaOrderMainWgt::placingWithoutAnAnswerReadsThePageAgain()
+{
+    showGroups({group(1), group(2)});
+    m_service->onPath("/newOrder/getOrderGroupDetail/2", FakeMakerService::json(R"({"data":[{"attrs":[]}]})"));
+    FakeMakerService::Reply held = FakeMakerService::json(R"({"msg":"yes"})");
+    held.held = true;
+    m_service->onPath("/newOrder/editOrder", held);
+    m_service->clearRequests();
+    const int timeout = VNetwork::commandTimeout();
+    VNetwork::setCommandTimeout(1500);
+    const auto restore = qScopeGuard([timeout] { VNetwork::setCommandTimeout(timeout); });
+
+    DialogAnswerer answerer;
+    answerer.clickNext("是");
+    QTest::mouseClick(placeButton(1), Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1));
+    // the service has it now; its answer never comes
+    QVariantMap placed = group(2);
+    placed.insert("state", 0);
+    m_service->onPath("/newOrder/getLocalOrderList/", FakeMakerService::json(listReply(2, {group(1), placed})));
+    QTRY_VERIFY_WITH_TIMEOUT(requestsTo("getLocalOrderList").size() == 1, 20000);
+    QTRY_VERIFY(placeButton(1) && !placeButton(1)->isVisible());
+    QVERIFY(placeButton(0)->isVisible());
+    QCOMPARE(requestsTo("editOrder").size(), 1);
 }
 
 void TestLocaOrderMainWgt::doubleClickOpensTheCheckout()
