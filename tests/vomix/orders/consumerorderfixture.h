@@ -77,7 +77,7 @@ inline FakeMakerService::Reply failedReply(const QString &kind)
 inline void addFailureRows(const char *prefix, const QString &button, const QString &command, const QString &failed)
 {
     const QList<QPair<QString, QString>> kinds{
-            {QStringLiteral("no"), QStringLiteral("no")},
+            {QStringLiteral("no"), QStringLiteral("服务器拒绝了请求")},
             {QStringLiteral("error page"), QStringLiteral("服务器出错")},
             {QStringLiteral("dropped"), QStringLiteral("网络错误或请求超时")}};
     for (const auto &kind : kinds)
