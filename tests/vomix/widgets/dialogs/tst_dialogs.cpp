@@ -152,9 +152,10 @@ void TestDialogs::warnTextsAndTitle()
 
     auto *title = dialog.findChild<TitleBar *>("title");
     QVERIFY(title);
-    QVERIFY(title->title().contains("color=gray"));
-    dialog.setTitle("提示");
+    // one caption for the program's questions and messages until one is named
     QCOMPARE(title->title(), QString("<font color= white>提示</font>"));
+    dialog.setTitle("错误");
+    QCOMPARE(title->title(), QString("<font color= white>错误</font>"));
     QCOMPARE(title->dialogMode(), 1);
     QVERIFY(title->findChild<Button *>("btnHelp")->isHidden());
     QVERIFY(title->findChild<Button *>("btnMin")->isHidden());
