@@ -4109,7 +4109,21 @@ void TestSampleMaker::addedDealerSignsIn()
     QCOMPARE(data.value(QStringLiteral("albums")).toString(), QStringLiteral("新品画册"));
     QCOMPARE(data.value(QStringLiteral("brand")).toString(), QStringLiteral("样品家居"));
     QCOMPARE(data.value(QStringLiteral("factory_id")).toString(), QStringLiteral("1"));
+    // a first sign-in: the program asks for a password of the dealer's own
+    QCOMPARE(data.value(QStringLiteral("login_times")).toInt(), 0);
     takeSession(data);
+    const QString modify = QStringLiteral("?r=user/ModifyPassword&uid=%1&new_p=mine2222").arg(data.value(QStringLiteral("uid")).toString());
+    // no other account's password
+    QCOMPARE(send(QStringLiteral("main-dolmu"), QStringLiteral("cmd"), QStringLiteral("?r=user/ModifyPassword&uid=1001&new_p=x1234567")),
+             QStringLiteral("密码修改失败"));
+    QCOMPARE(send(QStringLiteral("main-dolmu"), QStringLiteral("cmd"), modify), QStringLiteral("yes"));
+    QCOMPARE(signIn(QStringLiteral("13700002222"), QStringLiteral("new+pw1")).value(QStringLiteral("id")).toString(), QString());
+    const QVariantMap again = signIn(QStringLiteral("13700002222"), QStringLiteral("mine2222"));
+    QCOMPARE(again.value(QStringLiteral("id")).toString(), id);
+    QVERIFY(again.value(QStringLiteral("login_times")).toInt() > 0);
+    QCOMPARE(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword).value(QStringLiteral("id")).toString(),
+             QStringLiteral("1"));
+    takeSession(again);
     // its libraries and albums
     QVERIFY(send(QStringLiteral("defalut"), QStringLiteral("cmd"), QStringLiteral("&cmd=load_library")).contains(QStringLiteral("木门")));
     const QString coverText = send(QStringLiteral("album"), QStringLiteral("cmd"), QStringLiteral("&cmd=load_album_cover"));
@@ -4122,12 +4136,12 @@ void TestSampleMaker::addedDealerSignsIn()
     QCOMPARE(send(QStringLiteral("friend-dolmu"), QStringLiteral("cmd"),
                   QStringLiteral("&cmd=change_client_lib&id=%1&libs=木门,衣柜&right=1,1").arg(id)),
              QStringLiteral("yes"));
-    QCOMPARE(signIn(QStringLiteral("13700002222"), QStringLiteral("new+pw1")).value(QStringLiteral("libs")).toString(),
+    QCOMPARE(signIn(QStringLiteral("13700002222"), QStringLiteral("mine2222")).value(QStringLiteral("libs")).toString(),
              QStringLiteral("木门,衣柜"));
 
     QCOMPARE(send(QStringLiteral("friend-dolmu"), QStringLiteral("cmd"), QStringLiteral("&cmd=delete_client&id=") + id),
              QStringLiteral("yes"));
-    QCOMPARE(signIn(QStringLiteral("13700002222"), QStringLiteral("new+pw1")).value(QStringLiteral("id")).toString(), QString());
+    QCOMPARE(signIn(QStringLiteral("13700002222"), QStringLiteral("mine2222")).value(QStringLiteral("id")).toString(), QString());
     // the sample's own dealer is untouched
     QCOMPARE(signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword).value(QStringLiteral("id")).toString(),
              QStringLiteral("21"));

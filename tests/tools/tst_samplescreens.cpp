@@ -48,6 +48,7 @@
 #include "libshowwdt.h"
 #include "listmodel.h"
 #include "login.h"
+#include "loginlogic.h"
 #include "logisticsclientdlg.h"
 #include "logisticsdlg.h"
 #include "logisticsmodel.h"
@@ -118,6 +119,7 @@
 #include "uploadthread.h"
 #include "variablewidget.h"
 #include "variablewoodwidget.h"
+#include "vcommand.h"
 #include "vdatabase.h"
 #include "videooutput.h"
 #include "vjson.h"
@@ -296,13 +298,15 @@ private slots:
     void orderVersion();
     void libraryRowAndMatchPanel();
     void olderSlideshow();
+    void anAddedDealerSignsInThroughTheProgram();
     // last: every command the screens sent was known
     void serviceKnewEveryCommand();
 
 private:
     // Signs in through the sign-in window, so the library load, the
     // endpoints and the account's rights are the program's own.
-    bool signIn(const char *user, const char *password);
+    // `dealer` for a dealer account other than the sample's.
+    bool signIn(const char *user, const char *password, bool dealer = false);
 
     QString m_folder;
     ServiceProcess m_service;
@@ -339,7 +343,7 @@ void TestSampleScreens::cleanupTestCase()
     m_service.stop();
 }
 
-bool TestSampleScreens::signIn(const char *user, const char *password)
+bool TestSampleScreens::signIn(const char *user, const char *password, bool isDealer)
 {
     if (m_account == QLatin1String(user))
         return true;
@@ -347,7 +351,7 @@ bool TestSampleScreens::signIn(const char *user, const char *password)
         delete m_login->mainWindow();
     // a dealer's first sign-in says it downloads the library, and again when done
     VomixTest::DialogAnswerer firstLoad;
-    const bool dealer = QLatin1String(user) == QLatin1String(SampleLibrary::DealerUser);
+    const bool dealer = isDealer || QLatin1String(user) == QLatin1String(SampleLibrary::DealerUser);
     if (dealer) {
         firstLoad.acceptNext();
         firstLoad.acceptNext();
@@ -1621,6 +1625,64 @@ void TestSampleScreens::olderSlideshow() {
   show.setDlg()->close();
   QVERIFY2(answerer.seen().isEmpty(),
            qPrintable(answerer.lastSeen().texts.join(QLatin1Char(' '))));
+}
+
+// A dealer the factory adds with the dealer form's command signs in through
+// the program's sign-in window with the account and password sent, and its
+// first load brings its libraries and the albums given to it.
+void TestSampleScreens::anAddedDealerSignsInThroughTheProgram()
+{
+    QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    const QString id = Fendal::VNetwork::getInstance(QStringLiteral("friend-dolmu"))
+            ->runCmd(Fendal::VCommand(QStringLiteral("add_new_client"))
+                             .add(QStringLiteral("id"), QStringLiteral("-1"))
+                             .add(QStringLiteral("name"), QStringLiteral("程序里的经销商"))
+                             .add(QStringLiteral("phone"), QStringLiteral("13700003333"))
+                             .add(QStringLiteral("password"), QStringLiteral("pw3333"))
+                             .add(QStringLiteral("city"), QStringLiteral("杭州"))
+                             .add(QStringLiteral("city_remark"), QString())
+                             .add(QStringLiteral("f_id"), QStringLiteral("1"))
+                             .add(QStringLiteral("brand"), QStringLiteral("样品家居"))
+                             .add(QStringLiteral("address"), QString())
+                             .add(QStringLiteral("contact_phone"), QString())
+                             .add(QStringLiteral("libs"), QStringLiteral("衣柜"))
+                             .add(QStringLiteral("albums"), QStringLiteral("新品画册"))
+                             .add(QStringLiteral("area_id"), QString()),
+                     false);
+    QVERIFY2(id.toInt() > 0, qPrintable(id));
+
+    // its first sign-in asks for a password of its own, and then signs in with it
+    {
+        if (m_login)
+            delete m_login->mainWindow();
+        m_account.clear();
+        VomixTest::DialogAnswerer firstSignIn;
+        firstSignIn.answerNext([](QWidget *dialog) {
+            for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
+                edit->setText(QStringLiteral("newpw3333"));
+            if (QWidget *ok = dialog->findChild<QWidget *>(QStringLiteral("ok")))
+                QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        m_login.reset(new Login);
+        QSignalSpy changed(m_login->logic(), &LoginLogic::newPsswrdReceived);
+        m_login->show();
+        m_login->loginWith(QStringLiteral("13700003333"), QStringLiteral("pw3333"));
+        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, kLoadTimeout);
+        QCOMPARE(changed.first().first().toString(), QStringLiteral("yes"));
+        QVERIFY(!m_login->mainWindow());
+    }
+    QVERIFY2(signIn("13700003333", "newpw3333", true), "the added dealer did not sign in");
+    Fendal::VSetting settings;
+    QCOMPARE(settings.value(QStringLiteral("id")).toString(), id);
+    QCOMPARE(settings.value(QStringLiteral("user_type")).toString(), QStringLiteral("1"));
+    QCOMPARE(settings.value(QStringLiteral("libs")).toString(), QStringLiteral("衣柜"));
+    QStringList albums;
+    QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.exec(QStringLiteral("SELECT name FROM album_cover")));
+    while (query.next())
+        albums << query.value(0).toString();
+    QVERIFY2(albums.contains(QStringLiteral("新品画册")), qPrintable(albums.join(QLatin1Char(','))));
+    QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
 }
 
 void TestSampleScreens::serviceKnewEveryCommand() {

@@ -3932,9 +3932,28 @@ Reply SampleService::addOrder(const Request &request)
 
 Reply SampleService::route(const QString &name, const Request &request)
 {
-    Q_UNUSED(request)
     if (name == QLatin1String("user/getPhysicsAddr"))
         return textReply(QStringLiteral("浙江杭州"));
+    // the first sign-in's new password, or its "不再提示": the signed-in
+    // account's own, after which its sign-ins are no first one
+    if (name == QLatin1String("user/ModifyPassword") || name == QLatin1String("user/NoShowModify")) {
+        QVariantMap account = sessionAccount(request);
+        QVariantMap login = account.value(QStringLiteral("login")).toMap();
+        const QString password = request.queryValue(QStringLiteral("new_p"));
+        const bool modify = name == QLatin1String("user/ModifyPassword");
+        // only with a session of its own: a password is no request's without one
+        const bool signedIn = !m_records.find(QStringLiteral("sessions"), cookieValue(request.cookie(), "PHPSESSID")).isEmpty();
+        if (!signedIn || account.isEmpty()
+            || request.queryValue(QStringLiteral("uid")) != login.value(QStringLiteral("uid")).toString()
+            || (modify && password.isEmpty()))
+            return textReply(QStringLiteral("密码修改失败"));
+        if (modify)
+            account.insert(QStringLiteral("password"), password);
+        login.insert(QStringLiteral("login_times"), qMax(1, login.value(QStringLiteral("login_times")).toInt()));
+        account.insert(QStringLiteral("login"), login);
+        m_records.put(QStringLiteral("accounts"), account);
+        return textReply(QStringLiteral("yes"));
+    }
     if (name.startsWith(QLatin1String("user/")))
         return textReply(QStringLiteral("yes")); // reachable, offline marks, password changes
     if (name == QLatin1String("PublicNoticeApi/getPublicNotice"))
