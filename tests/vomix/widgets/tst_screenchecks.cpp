@@ -639,13 +639,15 @@ private:
     QString m_spoil;
 };
 
-// A panel laid over its page that leaves on Escape unless spoiled.
+// A panel laid over its page that leaves on Escape unless spoiled, and
+// hands the keys to `giveBack` as it goes where one is named.
 class BackPanel : public QWidget
 {
 public:
-    BackPanel(bool leaves, QWidget *parent)
+    BackPanel(bool leaves, QWidget *giveBack, QWidget *parent)
         : QWidget(parent)
         , m_leaves(leaves)
+        , m_giveBack(giveBack)
     {
         setFocusPolicy(Qt::StrongFocus);
         setAutoFillBackground(true);
@@ -655,14 +657,17 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
-        if (m_leaves && event->key() == Qt::Key_Escape)
+        if (m_leaves && event->key() == Qt::Key_Escape) {
+            if (m_giveBack)
+                m_giveBack->setFocus(Qt::OtherFocusReason);
             hide();
-        else
+        } else
             QWidget::keyPressEvent(event);
     }
 
 private:
     bool m_leaves;
+    QWidget *m_giveBack;
 };
 
 } // namespace
@@ -680,6 +685,13 @@ void TestScreenChecks::leavingByKeyIsPressed_data()
             << "dialog" << "takes its window along" << int(Qt::Key_Escape) << "what lay under it";
     QTest::newRow("panel left by Escape") << "panel" << QString() << int(Qt::Key_Escape) << QString();
     QTest::newRow("panel keeps Escape") << "panel" << "ignores Escape" << int(Qt::Key_Escape) << "stays after Escape";
+    // laid over the table: the keys go back to it, not to where Qt's chain
+    // happens to take them
+    QTest::newRow("panel over the table hands it the keys") << "panel over the table" << QString()
+                                                            << int(Qt::Key_Escape) << QString();
+    QTest::newRow("panel over the table drops the keys")
+            << "panel over the table" << "drops the keys" << int(Qt::Key_Escape)
+            << "the keys do not come back to QTableView";
 }
 
 void TestScreenChecks::leavingByKeyIsPressed()
@@ -703,14 +715,17 @@ void TestScreenChecks::leavingByKeyIsPressed()
         QVERIFY(QTest::qWaitForWindowActive(dialog));
         over = dialog;
     } else {
-        auto *panel = new BackPanel(spoil.isEmpty(), &page);
-        panel->setGeometry(20, 20, 200, 120);
+        const bool overTable = shown == QLatin1String("panel over the table");
+        QWidget *giveBack = overTable && spoil.isEmpty() ? page.table : nullptr;
+        auto *panel = new BackPanel(spoil != QLatin1String("ignores Escape"), giveBack, &page);
+        panel->setGeometry(overTable ? page.table->geometry() : QRect(20, 20, 200, 120));
         panel->show();
         over = panel;
     }
     over->findChild<QLineEdit *>()->setFocus();
     QTRY_VERIFY(over->isAncestorOf(QApplication::focusWidget()));
-    const QStringList faults = leftByKey(over, &page, key);
+    QWidget *under = shown == QLatin1String("panel over the table") ? static_cast<QWidget *>(page.table) : &page;
+    const QStringList faults = leftByKey(over, under, key);
     if (found.isEmpty()) {
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
         QVERIFY(!over || !over->isVisible());
