@@ -529,10 +529,10 @@ void ColorView::changePic()
     const QPersistentModelIndex target(item->index());
     const QString id = item->data(IdRole).toString();
     const QString filter = FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png")});
-    const QString file = QFileDialog::getOpenFileName(this, tr("选择图片"), workFolder(item->text()), filter);
+    const QString file =
+            FileChooser::openFileIn(this, tr("选择图片"), workFolder(item->text()), StartFolder::Pictures, filter);
     if (file.isEmpty() || !PublicFunc::getInstance()->checkPictureLoadable(file))
         return;
-    VSetting().saveLastPath(QDir::toNativeSeparators(file));
     const QString key = PublicFunc::uniquePictureName(id, file, Kind);
     const QString suffix = PublicFunc::getInstance()->pictureSizeSuffix(key);
     const QString address = VNetwork::getInstance(QStringLiteral("defalut"))->getServerUrl()

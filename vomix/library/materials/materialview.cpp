@@ -10,6 +10,7 @@
 #include "coloradddlg.h"
 #include "colorview.h"
 #include "confirmdlg.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "imageeditorscript.h"
 #include "librarydelcontrol.h"
@@ -878,11 +879,10 @@ void MaterialView::replacePicture(bool whole)
                                         index.data(Qt::DisplayRole).toString());
     const QString filter =
         FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.bmp")});
-    const QString file = QFileDialog::getOpenFileName(this, tr("选择图片"), start, filter);
+    const QString file = FileChooser::openFileIn(this, tr("选择图片"), start, StartFolder::Pictures, filter);
     if (!PublicFunc::getInstance()->checkPictureLoadable(file))
         return;
     const QImage image(file);
-    VSetting().saveLastPath(QDir::toNativeSeparators(file));
 
     VNetwork *network = VNetwork::getInstance(QStringLiteral("defalut"));
     const QString key = PublicFunc::uniquePictureName(id, file, MaterialKind);

@@ -1,6 +1,7 @@
 #include "filechooser.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 QString FileChooser::openFile(QWidget *parent, const QString &caption, StartFolder::Kind kind,
                               const QString &filter)
@@ -17,6 +18,16 @@ QStringList FileChooser::openFiles(QWidget *parent, const QString &caption, Star
     if (!files.isEmpty())
         StartFolder::remember(kind, files.first());
     return files;
+}
+
+QString FileChooser::openFileIn(QWidget *parent, const QString &caption, const QString &preferred,
+                                StartFolder::Kind kind, const QString &filter)
+{
+    // a folder not made yet would leave the chooser wherever the program runs
+    const QString start = !preferred.isEmpty() && QFileInfo(preferred).isDir() ? preferred : StartFolder::of(kind);
+    const QString file = QFileDialog::getOpenFileName(parent, caption, start, filter);
+    StartFolder::remember(kind, file);
+    return file;
 }
 
 QString FileChooser::saveFile(QWidget *parent, const QString &caption, StartFolder::Kind kind,

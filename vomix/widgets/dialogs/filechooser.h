@@ -15,6 +15,10 @@ public:
                             const QString &filter = QString());
     static QStringList openFiles(QWidget *parent, const QString &caption, StartFolder::Kind kind,
                                  const QString &filter = QString());
+    // Opens in `preferred` (the folder of the work at hand) where it exists,
+    // else as openFile() does.
+    static QString openFileIn(QWidget *parent, const QString &caption, const QString &preferred,
+                              StartFolder::Kind kind, const QString &filter = QString());
     // `name`: the file name offered, in the start folder.
     static QString saveFile(QWidget *parent, const QString &caption, StartFolder::Kind kind,
                             const QString &filter = QString(), const QString &name = QString());

@@ -131,6 +131,37 @@ private slots:
         QCOMPARE(StartFolder::of(StartFolder::Exports), home(QStringLiteral("shots")));
     }
 
+    // A chooser for the work at hand opens in its folder, if it was made.
+    void workFolderWhereItExists_data()
+    {
+        QTest::addColumn<bool>("made");
+        QTest::newRow("made") << true;
+        QTest::newRow("not made") << false;
+    }
+
+    void workFolderWhereItExists()
+    {
+        QFETCH(bool, made);
+        QVERIFY(QDir().mkpath(home(QStringLiteral("Pictures"))));
+        const QString work = home(QStringLiteral("work/oak"));
+        QDir(home(QStringLiteral("work"))).removeRecursively();
+        if (made)
+            QVERIFY(QDir().mkpath(work));
+        QWidget window;
+        window.show();
+        DialogAnswerer answerer;
+        QString openedIn;
+        answerer.answerNext([&openedIn](QWidget *dialog) {
+            auto *chooser = qobject_cast<QFileDialog *>(dialog);
+            QVERIFY(chooser);
+            openedIn = QDir::cleanPath(chooser->directory().absolutePath());
+            chooser->reject();
+        });
+        QVERIFY(FileChooser::openFileIn(&window, QStringLiteral("选择图片"), work, StartFolder::Pictures).isEmpty());
+        QCOMPARE(answerer.pending(), 0);
+        QCOMPARE(openedIn, made ? work : home(QStringLiteral("Pictures")));
+    }
+
     void exportSaysWhereOrWhy_data()
     {
         QTest::addColumn<bool>("written");
