@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -145,6 +146,32 @@ void TestProductPageOrderPanel::rowsShowWhole()
     QPushButton *next = m_page->nextButton();
     if (next && next->isVisible())
         QVERIFY(!placed.intersects(next->geometry()));
+
+    // a size it cannot be made in: the word says so whole, in sight above
+    // the 下单 bar, the rows scrolled to it where they must be
+    const QString width = panel->form()->editWidth->text();
+    const auto mend = qScopeGuard([panel, width] { panel->form()->editWidth->setText(width); });
+    panel->form()->editWidth->setText("0");
+    auto *note = panel->findChild<QLabel *>("labelSizeNote");
+    QVERIFY(note);
+    QTRY_VERIFY(note->isVisible());
+    QCOMPARE(note->text(), QString("宽须为不小于1的整数"));
+    const auto noteFaults = [panel, area, viewport, note] {
+        QStringList found;
+        const QRect shown(note->mapTo(viewport, QPoint(0, 0)), note->size());
+        if (!viewport->rect().contains(shown))
+            found << QStringLiteral("the word lies at %1,%2 %3x%4 in a view %5x%6 (rows %7 high, scrolled %8 of %9)")
+                             .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
+                             .arg(viewport->width()).arg(viewport->height()).arg(area->widget()->height())
+                             .arg(area->verticalScrollBar()->value()).arg(area->verticalScrollBar()->maximum());
+        if (note->height() < note->heightForWidth(note->width()))
+            found << QStringLiteral("the word is cut");
+        const QRect bar(panel->form()->btnPlace->mapTo(panel, QPoint(0, 0)), panel->form()->btnPlace->size());
+        if (QRect(note->mapTo(panel, QPoint(0, 0)), note->size()).intersects(bar))
+            found << QStringLiteral("the word lies under the 下单 bar");
+        return found;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(noteFaults().isEmpty(), qPrintable(noteFaults().join("\n")), 10000);
 }
 
 

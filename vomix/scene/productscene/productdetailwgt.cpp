@@ -155,6 +155,8 @@ ProductDetailWgt::ProductDetailWgt(QWidget *parent)
     m_sizeNote->setTextFormat(Qt::PlainText);
     m_sizeNote->setWordWrap(true);
     m_sizeNote->setStyleSheet(QStringLiteral("color: rgb(255, 68, 0);font-size: 9pt;"));
+    // off the panel's edge and clear of the 下单 bar under the rows
+    m_sizeNote->setContentsMargins(6, 2, 6, 6);
     m_sizeNote->hide();
     int heightRow = -1;
     QFormLayout::ItemRole role = QFormLayout::LabelRole;
@@ -330,11 +332,30 @@ QString ProductDetailWgt::sizeProblem() const
     return QString();
 }
 
+void ProductDetailWgt::showSizeNote()
+{
+    if (!m_sizeNoteToShow)
+        return;
+    if (!m_sizeNote->isVisible()) {
+        m_sizeNoteToShow = false;
+        return;
+    }
+    QScrollArea *area = m_ui->scrollArea;
+    area->ensureWidgetVisible(m_sizeNote, 0, 0);
+    // until the rows have settled round it: the word stays wanted in view
+    const QRect shown(m_sizeNote->mapTo(area->viewport(), QPoint(0, 0)), m_sizeNote->size());
+    if (area->viewport()->rect().contains(shown))
+        m_sizeNoteToShow = false;
+}
+
 bool ProductDetailWgt::checkSizes()
 {
     const QString problem = sizeProblem();
     m_sizeNote->setText(problem);
     m_sizeNote->setVisible(!problem.isEmpty());
+    // the rows may go on under the bar: they scroll to the word once it is
+    // laid out (the rows' next layout)
+    m_sizeNoteToShow = !problem.isEmpty();
     return problem.isEmpty();
 }
 
@@ -708,6 +729,7 @@ bool ProductDetailWgt::eventFilter(QObject *watched, QEvent *event)
                 [this] {
                     m_rowsChangeQueued = false;
                     emit rowsChanged();
+                    showSizeNote();
                 },
                 Qt::QueuedConnection);
     }

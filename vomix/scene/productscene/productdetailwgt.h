@@ -86,6 +86,8 @@ private:
     // sizes can be (an empty box is its placeholder); shown under the sizes.
     QString sizeProblem() const;
     bool checkSizes();
+    // Scrolls the rows to the size's word while it is wanted in view.
+    void showSizeNote();
     void askOwnerPrices();
     // A size typed for one product is not the next product's.
     void forgetSizesUnlessSame(const QVariant &product);
@@ -121,6 +123,7 @@ private:
     bool m_ownerPriced = false;
     QPixmap m_picture;
     bool m_rowsChangeQueued = false;
+    bool m_sizeNoteToShow = false;
 };
 
 #endif // PRODUCTDETAILWGT_H

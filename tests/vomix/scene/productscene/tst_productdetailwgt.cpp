@@ -811,6 +811,17 @@ void TestProductDetailWgt::sizeTheProductCannotBeMadeInIsRefused()
     QVERIFY(note);
     QVERIFY(note->isVisible());
     QCOMPARE(note->text(), word);
+    // the word shows whole in the rows' area, clear of the 下单 bar below it
+    QScrollArea *area = form.form()->scrollArea;
+    area->ensureWidgetVisible(note, 0, 0);
+    QTRY_VERIFY(note->height() >= note->heightForWidth(note->width()));
+    const QRect shown(note->mapTo(area->viewport(), QPoint(0, 0)), note->size());
+    QVERIFY2(area->viewport()->rect().contains(shown),
+             qPrintable(QString("note at %1,%2 %3x%4 in a view %5x%6").arg(shown.x()).arg(shown.y())
+                                .arg(shown.width()).arg(shown.height()).arg(area->viewport()->width())
+                                .arg(area->viewport()->height())));
+    const QRect bar(form.form()->btnPlace->mapTo(&form, QPoint(0, 0)), form.form()->btnPlace->size());
+    QVERIFY(!QRect(note->mapTo(&form, QPoint(0, 0)), note->size()).intersects(bar));
     QCOMPARE(form.form()->labelMoneyAll->text(), QString());
     QCOMPARE(form.form()->labelMoneyUnit->text(), QString());
     QCOMPARE(priceRows(form), (Rows{{"产品价格", ""}}));
