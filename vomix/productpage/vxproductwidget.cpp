@@ -135,11 +135,16 @@ void VXProductWidget::destroyInstance()
 
 QString VXProductWidget::listStyleSheet()
 {
+    // The strips lie on a half-white band over the product's own background,
+    // which may be any colour: orange words on it could not be read. Each
+    // item lies on a light plate of its own, white under the pointer; the
+    // chosen one is marked by the orange frame its delegate draws round its
+    // picture (the selection colour below), its picture in its own tone.
     return QStringLiteral(
-            "QListView{background: transparent; border: none;}"
-            "QListView::item{color: black;}"
-            "QListView::item:hover{color: #ff4400;}"
-            "QListView::item:selected{background: rgba(0, 0, 0, 60); color: #ff4400;}");
+            "QListView{background: transparent; border: none; selection-background-color: #ff4400;}"
+            "QListView::item{color: black; background: rgba(255, 255, 255, 200);}"
+            "QListView::item:hover{color: black; background: white;}"
+            "QListView::item:selected{color: black; background: white;}");
 }
 
 VXProductWidget::VXProductWidget(QWidget *parent)
@@ -357,6 +362,13 @@ void VXProductWidget::loadProductScene(const QModelIndex &index)
         m_form->colorListView->setViewMode(QListView::IconMode);
         m_form->colorListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_form->colorListView->setIconSize(QSize(130, 100));
+        // a chosen colour keeps its own tone, framed in orange; the style's
+        // tint made a walnut look like smoke grey
+        m_form->colorListView->setItemDelegate(new FittedThumbDelegate(
+                FittedThumbDelegate::ItemIcon, FittedThumbDelegate::StyleCell, m_form->colorListView));
+        QPalette chosen = m_form->colorListView->palette();
+        chosen.setColor(QPalette::Highlight, QColor(255, 68, 0));
+        m_form->colorListView->setPalette(chosen);
         connect(m_colorModel, &VXProductSceneColorModel::loadFailed, this, &VXProductWidget::productReadFailed);
     }
     m_colorModel->load(productId);
@@ -495,6 +507,8 @@ void VXProductWidget::parseBomAreaData(QList<BomArea> areas)
         connect(view, &VXBaseView::sLoadData, model, QOverload<>::of(&VXProductSceneBomModel::loadData));
         connect(model, &VXProductSceneBomModel::loadFailed, this, &VXProductWidget::productReadFailed);
         setUpTabList(view);
+        view->setItemDelegate(new FittedThumbDelegate(FittedThumbDelegate::ItemIcon,
+                                                      FittedThumbDelegate::StyleCell, view));
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         view->setModel(proxy);
         relayOutOnChange(view);
@@ -664,9 +678,16 @@ void VXProductWidget::backBtnClicked()
 {
     if (m_detailForm)
         m_detailForm->closeForm();
+    // an unsaved description is dropped or kept for editing, never a
+    // page that cannot be left
     if (m_scene->productDescriptionEditStatus()) {
-        QMessageBox::warning(this, QString(), tr("请先保存描述"));
-        return;
+        const QPointer<VXProductWidget> self(this);
+        const bool dropped = m_sceneModel->offerToDropDescription(this);
+        if (!self)
+            return;
+        descriptionImageChange();
+        if (!dropped)
+            return;
     }
     m_form->buttonRoomEdit->hide();
     hide();
