@@ -250,6 +250,9 @@ void Login::showEvent(QShowEvent *event)
 
 void Login::login()
 {
+    // one sign-in at a time: Return reaches the window while the form is off
+    if (m_signingIn)
+        return;
     // the network question of the start comes before any sign-in
     askOfflineAtStart();
     if (m_passwordEdit->text().isEmpty()) {
@@ -278,8 +281,13 @@ void Login::login()
     AccountStatus::instance()->setUserName(m_userEdit->text());
     AccountStatus::instance()->setUserPassword(m_passwordEdit->text());
 
-    m_formArea->hide();
+    // the form stays in sight, turned off, until the answer: a slow refusal
+    // must not leave an empty window
+    m_loginButton->setText(tr("正在登录..."));
     if (m_networkOk) {
+        // the service is asked afresh each time: an earlier offline session
+        // says nothing of now
+        setting.setValue(QStringLiteral("no_network"), false);
         setting.setValue(QStringLiteral("isOffLine"), false);
         m_logic->doLogin();
     } else {
@@ -298,12 +306,34 @@ void Login::offlineSignIn()
 
     VSetting setting;
     if (!account.isEmpty()) {
-        // signed in: only now may another account's library make way
+        // signed in: only now may another account's library and settings
+        // make way
         m_logic->accountSignedIn();
-        setting.setValue(QStringLiteral("user_type"), number(account.value(QStringLiteral("user_type"))));
+        // what identifies the account comes from its own record, never from
+        // the account signed in before it
+        const int type = number(account.value(QStringLiteral("user_type")));
+        setting.setValue(QStringLiteral("user_type"), type);
         setting.setValue(QStringLiteral("nickname"), fieldText(account, "name"));
         setting.setValue(QStringLiteral("factory_uid"), fieldText(account, "factory_uid"));
         setting.setValue(QStringLiteral("label_display"), fieldText(account, "label_display"));
+        // a record of an older version has none of these: another account's
+        // were cleared above, the account's own from its last sign-in stay
+        for (const char *key : { "id", "uid", "client_id", "factory_id", "brand" }) {
+            const QString value = fieldText(account, key);
+            if (!value.isEmpty())
+                setting.setValue(QLatin1String(key), value);
+        }
+        // no session offline
+        setting.setValue(QStringLiteral("session_id"), QString());
+        AccountStatus *status = AccountStatus::instance();
+        status->m_userType = type;
+        status->m_userId = setting.value(QStringLiteral("uid")).toString();
+        status->m_clientId = type == 1 ? setting.value(QStringLiteral("client_id")).toString() : QString();
+        if (type != 1)
+            status->m_factoryId = setting.value(QStringLiteral("id")).toString();
+        status->m_brands = setting.value(QStringLiteral("brand")).toString().split(QLatin1Char(','));
+        status->m_retUid.clear();
+        status->m_backgroundVersion.clear();
     }
     const QString dbName = fieldText(account, "db_name");
     setting.setValue(QStringLiteral("folder_name"), dbName);
@@ -329,15 +359,11 @@ void Login::offerOffline(const QString &reason)
         keepWindowInSight(question);
     question.setTitle(tr("提示"));
     question.setText(tr("无法连接服务器（%1），是否进入离线模式？").arg(reason));
-    const bool formHidden = m_formArea->isHidden();
-    m_formArea->show();
     if (question.exec() != 1) {
         cancelLogin();
         return;
     }
-    m_formArea->setHidden(formHidden);
-    // from here on the session is the offline one a failed network check gives
-    m_networkOk = false;
+    // this session is offline; the next sign-in asks the service again
     VSetting setting;
     setting.setValue(QStringLiteral("no_network"), true);
     setting.setValue(QStringLiteral("isOffLine"), true);
@@ -347,6 +373,7 @@ void Login::offerOffline(const QString &reason)
 void Login::cancelLogin()
 {
     m_signingIn = false;
+    m_loginButton->setText(tr("登  录"));
     m_formArea->show();
     m_progressBar->hide();
     m_progressLabel->hide();
@@ -658,6 +685,8 @@ void Login::showMainWindow(int userType, QString name, int version, bool isHide,
         window->showWidow();
         close();
     } else {
+        // the load's progress takes the form's place
+        m_formArea->hide();
         m_progressBar->setValue(0);
         m_progressBar->show();
         m_progressLabel->show();
@@ -697,6 +726,11 @@ void Login::mainClose()
 
 void Login::showIdleForm()
 {
+    // a start without network decided the sign-in of that session only:
+    // from now on each one asks the service first
+    m_networkOk = true;
+    m_signingIn = false;
+    m_loginButton->setText(tr("登  录"));
     setFormEnabled(true);
     m_formArea->show();
     m_progressBar->setValue(0);

@@ -134,6 +134,7 @@ private:
     QApplication *m_app = nullptr;
     QPointer<HomeWindow> m_mainWindow;
     QString m_loginReply;
+    // false from a failed network check at start until that session ends
     bool m_networkOk = true;
     bool m_offlineQuestionDue = false;
     bool m_signingIn = false;

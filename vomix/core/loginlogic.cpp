@@ -117,9 +117,15 @@ void LoginLogic::accountSignedIn()
 {
     VSetting setting;
     if (setting.value(QLatin1String(kSignedInAccount)).toString() != m_user) {
-        // another account signed in on this computer: drop the last one's choices
+        // another account signed in on this computer: drop the last one's
+        // choices, and its identity and rights, which an offline sign-in
+        // would otherwise go on with (prices and cases are its client id's)
         for (const char *key : { "micro", "nickname", "product", "lid", "video",
-                                 "library_version", "libs", "lib_right" })
+                                 "library_version", "libs", "lib_right",
+                                 "id", "uid", "client_id", "factory_id", "factory_uid", "factory_name",
+                                 "url", "host", "db_host", "city", "address", "contact_phone", "brand",
+                                 "albums", "is_upload_nareth", "is_test", "can_set_price", "modulForbid",
+                                 "isHide", "label_display", "nareth-authId" })
             setting.setValue(QLatin1String(key), QString());
         setting.setValue(QStringLiteral("isPlayWhenRun"), QStringLiteral("true"));
         setting.setValue(QLatin1String(kSignedInAccount), m_user);

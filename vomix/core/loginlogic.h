@@ -32,7 +32,8 @@ public:
 
     // Called once the typed account has signed in (online or offline): a
     // different account than the last one signed in drops that one's
-    // choices and kept library. A refused attempt never gets here.
+    // choices, kept library and account settings (ids, rights, addresses).
+    // A refused attempt never gets here.
     void accountSignedIn();
 
     // Why the last sign-in request did not reach the service (refused,

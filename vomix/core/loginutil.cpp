@@ -46,12 +46,14 @@ QVariantMap LoginUtil::offlineAccount(const QString &phone, const QString &passw
 {
     VDataBase *database = VDataBase::getInstance();
     database->setName(QStringLiteral("user"));
+    // a table of an older version gets the columns read below
+    AccountsDataBase::createUserTable(database->getDataBase());
     AccountsDataBase::hashClearPasswords(database->getDataBase());
 
     // the typed texts are values, never part of the statement
     QSqlQuery query = database->getQuery();
-    query.prepare(QStringLiteral("select name, user_type, db_name, factory_uid, label_display, password "
-                                 "from user where phone = ?"));
+    query.prepare(QStringLiteral("select name, user_type, db_name, factory_uid, label_display, password, "
+                                 "account_id, uid, client_id, factory_id, brand from user where phone = ?"));
     query.addBindValue(phone);
     const bool ran = query.exec();
     qDebug() << "offline sign-in lookup ran:" << ran;
@@ -64,6 +66,11 @@ QVariantMap LoginUtil::offlineAccount(const QString &phone, const QString &passw
         account.insert(QStringLiteral("db_name"), query.value(2).toString());
         account.insert(QStringLiteral("factory_uid"), query.value(3).toString());
         account.insert(QStringLiteral("label_display"), query.value(4).toString());
+        account.insert(QStringLiteral("id"), query.value(6).toString());
+        account.insert(QStringLiteral("uid"), query.value(7).toString());
+        account.insert(QStringLiteral("client_id"), query.value(8).toString());
+        account.insert(QStringLiteral("factory_id"), query.value(9).toString());
+        account.insert(QStringLiteral("brand"), query.value(10).toString());
     }
     return account;
 }

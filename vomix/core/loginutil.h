@@ -24,8 +24,9 @@ public:
 
     // Offline sign-in: makes the accounts database current and gives the row
     // of `phone` ("name", "user_type", "db_name", "factory_uid",
-    // "label_display") when `password` matches its stored hash; empty when
-    // there is no such account or the password is wrong.
+    // "label_display", "id", "uid", "client_id", "factory_id", "brand") when
+    // `password` matches its stored hash; empty when there is no such
+    // account or the password is wrong.
     static QVariantMap offlineAccount(const QString &phone, const QString &password);
 
 private:

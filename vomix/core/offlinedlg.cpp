@@ -3,6 +3,7 @@
 #include "button.h"
 #include "clientpassworddlg.h"
 #include "confirmdlg.h"
+#include "filechooser.h"
 #include "filefilter.h"
 #include "griddataupdate.h"
 #include "loadbalance.h"
@@ -284,6 +285,10 @@ void OffLineDlg::setupForm()
         bar->setObjectName(QString::fromLatin1(row.name));
         bar->setRange(0, 100);
         bar->setValue(0);
+        // the white percentage reads only on a dark enough fill
+        QPalette fill = bar->palette();
+        fill.setColor(QPalette::Highlight, QColor(0, 90, 180));
+        bar->setPalette(fill);
         grid->addWidget(label, index, 0);
         grid->addWidget(bar, index, 1);
         *row.bar = bar;
@@ -355,7 +360,30 @@ void OffLineDlg::setDataCounts(const ReplySet &data)
     m_totals[Case] = rows("case") + rows("case_photo");
     m_totals[Company] = rows("company_photo");
     m_totals[Album] = rows("album");
+    m_noData = data.isEmpty();
+    m_noCompany = rows("company_photo") == 0;
+    m_noTv = rows("tvnews") + rows("tvnewsphoto") + rows("tvphoto") == 0;
     zeroDoneCounters();
+}
+
+void OffLineDlg::markEmptySections()
+{
+    // a failed run: full bars of sections that had nothing to fetch claim
+    // nothing done
+    const QPair<QProgressBar *, bool> sections[] = {
+        { m_readyBar, m_noData }, { m_videoBar, m_noCompany }, { m_companyBar, m_noCompany }, { m_tvBar, m_noTv },
+    };
+    for (const auto &section : sections) {
+        if (section.second)
+            section.first->setFormat(tr("无内容"));
+    }
+}
+
+void OffLineDlg::clearBarTexts()
+{
+    m_readyBar->setFormat(QStringLiteral("%p%"));
+    for (QProgressBar *bar : rateBars())
+        bar->setFormat(QStringLiteral("%p%"));
 }
 
 void OffLineDlg::zeroDoneCounters()
@@ -410,6 +438,7 @@ void OffLineDlg::totalSpeed(int value)
 
 void OffLineDlg::startSpeedWindow()
 {
+    clearBarTexts();
     zeroDoneCounters();
     m_speedTimer->start(1000);
     m_speedWindow.clear();
@@ -434,16 +463,34 @@ void OffLineDlg::doRestart()
 
 void OffLineDlg::doModify()
 {
+    if (!m_btnRight->isEnabled())
+        return;
     // the account's database goes: never without asking
     ConfirmDlg question(this);
     question.setTitle(tr("一键修复"));
     question.setText(tr("将删除本地数据库并重新写入图库数据，是否继续？"));
     if (question.exec() != QDialog::Accepted)
         return;
-    repair();
+    // off until the repair has ended, well or not: a second press starts nothing
+    m_btnRight->setEnabled(false);
+    m_btnStart->setEnabled(false);
+    emit sRepair();
 }
 
-void OffLineDlg::repair()
+void OffLineDlg::repairWriting()
+{
+    resetProgress();
+}
+
+void OffLineDlg::repairEnded(bool ok, const QString &reason)
+{
+    m_btnRight->setEnabled(true);
+    m_btnStart->setEnabled(true);
+    if (!ok && !reason.isEmpty())
+        showWarning(tr("一键修复未完成：%1").arg(reason));
+}
+
+void OffLineDlg::dropLibrary()
 {
     WaitCursor wait;
     Fendal::VSetting settings;
@@ -451,7 +498,6 @@ void OffLineDlg::repair()
     Fendal::VDataBase::getInstance()->closeDataBase();
     // the name comes from the account: the file must stay in the data folder
     QFile::remove(Fendal::VPaths::childPath(Fendal::VPaths::dataDir(), fileName));
-    emit sModify();
 
     for (const char *key : {"library_version", "loginImage", "loginImageFileUrl"})
         settings.setValue(QString::fromLatin1(key), QString());
@@ -473,7 +519,7 @@ void OffLineDlg::clearData()
     question.setText(tr("清除后将无法恢复，是否清除？"));
     if (question.exec() != QDialog::Accepted)
         return;
-    repair();
+    dropLibrary();
     resetProgress();
     WaitCursor wait;
     QDir(dataPath(QStringLiteral("/vomix"))).removeRecursively();
@@ -484,6 +530,7 @@ void OffLineDlg::clearData()
 void OffLineDlg::downloadFailed(int missing)
 {
     m_btnStart->setEnabled(true);
+    markEmptySections();
     showWarning(tr("有%1个文件未能下载（网络错误或请求超时），请检查网络后点击“开始下载”重试。").arg(missing));
 }
 
@@ -497,6 +544,7 @@ void OffLineDlg::saveProgressRates()
 
 void OffLineDlg::resetProgress()
 {
+    clearBarTexts();
     m_readyBar->setValue(0);
     for (QProgressBar *bar : rateBars())
         bar->setValue(0);
@@ -554,13 +602,12 @@ QString OffLineDlg::exportPackagePath()
     return Fendal::VPaths::childPath(dataPath(QStringLiteral("/temp")), name);
 }
 
-int OffLineDlg::exportPercent(qint64 packageBytes, float dataGiB)
+int OffLineDlg::packedPercent(qint64 packedBytes, qint64 totalBytes)
 {
-    if (!(dataGiB > 0))
-        return 0; // nothing to measure against
-    const float packageGiB = float(packageBytes / GiB);
-    const float percent = packageGiB / dataGiB * 100.0f;
-    return int(double(percent) * 1.1);
+    if (totalBytes <= 0 || packedBytes <= 0)
+        return 0;
+    // full only once the package is whole
+    return int(qMin<qint64>(99, packedBytes * 100 / totalBytes));
 }
 
 int OffLineDlg::expectedImportTicks(qint64 packageBytes)
@@ -622,7 +669,7 @@ void OffLineDlg::doExport()
     m_progressPanel->setText(tr("正在导出..."));
     m_exportTimer->start(1000);
 
-    m_dataSize = float(double(folderSize(dataPath(QStringLiteral("/vomix/")))) / GiB);
+    m_exportBytes = qint64(folderSize(PhotoManager::tempFolder()));
     QDir().mkpath(dataPath(QStringLiteral("/temp")));
     m_exportPackage = exportPackagePath();
     startZip(m_exportPackage, true);
@@ -630,7 +677,10 @@ void OffLineDlg::doExport()
 
 void OffLineDlg::doingExport()
 {
-    m_progressPanel->setValue(exportPercent(QFileInfo(m_exportPackage).size(), m_dataSize));
+    // what the run has packed so far, not the file at the target path: that
+    // is the last package until the new one is whole
+    if (m_zip)
+        m_progressPanel->setValue(packedPercent(m_zip->packedBytes(), m_exportBytes));
 }
 
 void OffLineDlg::exportFinish()
@@ -661,7 +711,7 @@ void OffLineDlg::doImport()
     if (isPackageRunning())
         return;
     Fendal::VSetting settings;
-    m_selectedPackage = QFileDialog::getOpenFileName(this, tr("选择数据包"), settings.getLastPath(),
+    m_selectedPackage = FileChooser::openFile(this, tr("选择数据包"), StartFolder::Documents,
                                                      FileFilter::of(tr("格式"), {QStringLiteral("*.vmq")}));
     if (m_selectedPackage.isEmpty())
         return;
@@ -708,4 +758,10 @@ void OffLineDlg::importFinish()
     // The bars are not set full here: a package may have brought nothing
     // new. Whoever knows the library measures what is on disk now.
     emit sImported();
+    WarnDlg notice(window());
+    notice.setTitle(tr("提示"));
+    notice.setText(tr("数据已导入：%1").arg(QDir::toNativeSeparators(m_selectedPackage)));
+    notice.hideIcon();
+    notice.hideCancelButton();
+    notice.exec();
 }

@@ -41,7 +41,8 @@ public:
     // The package an export writes: "<data folder>/temp/<nickname>的Vomix数据包(...).vmq".
     static QString exportPackagePath();
     // Progress estimates of the package runs.
-    static int exportPercent(qint64 packageBytes, float dataGiB);
+    // An export's share of the data packed so far; below 100 until whole.
+    static int packedPercent(qint64 packedBytes, qint64 totalBytes);
     static int expectedImportTicks(qint64 packageBytes);
     static int importPercent(int tick, int expectedTicks);
 
@@ -54,7 +55,10 @@ public:
 
 signals:
     void reStart();
+    // Not emitted any more: 一键修复 asks for the repair with sRepair().
     void sModify();
+    // 一键修复 was confirmed: the library is to be loaded again.
+    void sRepair();
     void sClose();
     void tryToUpdate();
     // A package was read into the picture cache.
@@ -85,7 +89,13 @@ public slots:
     void totalSpeed(int value);
 
     void doRestart();
+    // 一键修复: asks, then hands the repair on (sRepair); its buttons stay
+    // off until repairEnded.
     void doModify();
+    // The repair's new library is being written: the bars start again.
+    void repairWriting();
+    // The repair is over; a failure says why.
+    void repairEnded(bool ok, const QString &reason);
     void clearData();
     void setPassword();
     void updateNewPassword(QString password);
@@ -115,8 +125,11 @@ private:
     void setupForm();
     // Back to the main window: the back button's and Escape's way out.
     void leave();
-    // The repair itself, once asked.
-    void repair();
+    // The account's database, its pictures' settings and the bars go.
+    void dropLibrary();
+    // Bars of sections with nothing to fetch say so after a failed run.
+    void markEmptySections();
+    void clearBarTexts();
     QProgressBar *addBarRow(int row, const QString &caption, const QString &name, QLabel **label = nullptr);
     QList<QProgressBar *> rateBars() const;
     void raiseBar(QProgressBar *bar, int value);
@@ -154,6 +167,10 @@ private:
     QLabel *m_gridLabel = nullptr;
 
     int m_totals[KindCount] = {};
+    // sections of the last data set with nothing to fetch
+    bool m_noData = true;
+    bool m_noCompany = true;
+    bool m_noTv = true;
     float m_done[KindCount] = {};
     XProgressBar *m_progressPanel = nullptr;
     QTimer *m_exportTimer = nullptr;
@@ -163,6 +180,7 @@ private:
     int m_importTick = 0;
     int m_expectedImportTicks = 0;
     float m_dataSize = 0;
+    qint64 m_exportBytes = 0;
     QString m_exportPackage;
     int m_kbCounter = 0;
     QList<int> m_speedWindow;

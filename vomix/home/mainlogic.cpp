@@ -22,11 +22,14 @@
 
 #include "vdatabase.h"
 #include "vjson.h"
+#include "vnetwork.h"
+#include "vpaths.h"
 #include "vsetting.h"
 #include "vwait.h"
 
 #include <QDateTime>
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSqlQuery>
@@ -94,6 +97,9 @@ MainLogic::MainLogic(QWidget *offLineDlg, const QString &accountText, QWidget *p
         m_util->loadFriends();
     }
     m_globalLoaderThread->start(QThread::InheritPriority);
+
+    if (auto *dialog = qobject_cast<OffLineDlg *>(m_offLineDlg))
+        connect(dialog, &OffLineDlg::sRepair, this, &MainLogic::repairLibrary);
 }
 
 MainLogic::~MainLogic()
@@ -234,6 +240,22 @@ void MainLogic::setupSql(const ReplySet &data)
         dialog.exec();
     }
 
+    if (m_repairLoading) {
+        m_repairLoading = false;
+        if (!DataUpdate::isComplete(data)) {
+            // nothing local has changed yet, and nothing will
+            m_loading = false;
+            endRepair(false, tr("图库未能从服务器读取（网络错误或请求超时），本地图库没有改动。"));
+            return;
+        }
+        m_lastLoadComplete = true;
+        m_data = data;
+        rewriteLibrary(data);
+        if (auto *offLineDlg = qobject_cast<OffLineDlg *>(m_offLineDlg))
+            offLineDlg->setDataCounts(m_data);
+        return;
+    }
+
     // A failed or empty reply never replaces the data set the session has;
     // the writer refuses it as well, so the stored library stays.
     m_lastLoadComplete = DataUpdate::isComplete(data);
@@ -246,23 +268,7 @@ void MainLogic::setupSql(const ReplySet &data)
         m_loadFailureUnsaid = true;
 
     if (!m_dataUpdateThread) {
-        m_dataUpdate = new DataUpdate;
-        m_dataUpdateThread = new QThread;
-        m_dataUpdate->moveToThread(m_dataUpdateThread);
-        if (m_offLineDlg) {
-            connect(m_dataUpdate, SIGNAL(sInitData(QList<int>)), m_offLineDlg, SLOT(setAllRate(QList<int>)));
-            connect(m_dataUpdate, SIGNAL(sReady(int)), m_offLineDlg, SLOT(setReady(int)));
-            connect(m_offLineDlg, SIGNAL(tryToUpdate()), this, SLOT(tryToUpdateData()));
-        }
-        connect(m_dataUpdate, &DataUpdate::sReady, this, &MainLogic::sReady);
-        connect(m_dataUpdateThread, &QThread::started, m_dataUpdate, &DataUpdate::doUpdate);
-        connect(m_dataUpdate, &DataUpdate::sLoadFailed, this, &MainLogic::loadFailed);
-        // the writer reports from its thread; the screens reload after any quiet wait
-        connect(m_dataUpdate, &DataUpdate::sDataBaseDone, this, [this] {
-            m_writesUnderWay = qMax(0, m_writesUnderWay - 1);
-            Fendal::VWait::whenQuiet(this, [this] { doUpload(); });
-        });
-        m_dataUpdate->setAccountPasswordHash(m_accountPasswordHash);
+        ensureWriter();
         // A refused set never reaches the writer: it runs without one, keeps
         // the stored library and still reports the load as done.
         if (m_lastLoadComplete) {
@@ -288,6 +294,100 @@ void MainLogic::setupSql(const ReplySet &data)
         offLineDlg->setDataCounts(m_data);
     else if (m_offLineDlg)
         QMetaObject::invokeMethod(m_offLineDlg, "setDataCounts", Q_ARG(ReplySet, m_data));
+}
+
+void MainLogic::ensureWriter()
+{
+    if (m_dataUpdateThread)
+        return;
+    m_dataUpdate = new DataUpdate;
+    m_dataUpdateThread = new QThread;
+    m_dataUpdate->moveToThread(m_dataUpdateThread);
+    if (m_offLineDlg) {
+        connect(m_dataUpdate, SIGNAL(sInitData(QList<int>)), m_offLineDlg, SLOT(setAllRate(QList<int>)));
+        connect(m_dataUpdate, SIGNAL(sReady(int)), m_offLineDlg, SLOT(setReady(int)));
+        connect(m_offLineDlg, SIGNAL(tryToUpdate()), this, SLOT(tryToUpdateData()));
+    }
+    connect(m_dataUpdate, &DataUpdate::sReady, this, &MainLogic::sReady);
+    connect(m_dataUpdateThread, &QThread::started, m_dataUpdate, &DataUpdate::doUpdate);
+    connect(m_dataUpdate, &DataUpdate::sLoadFailed, this, &MainLogic::loadFailed);
+    // the writer reports from its thread; the screens reload after any quiet wait
+    connect(m_dataUpdate, &DataUpdate::sDataBaseDone, this, [this] {
+        m_writesUnderWay = qMax(0, m_writesUnderWay - 1);
+        Fendal::VWait::whenQuiet(this, [this] { doUpload(); });
+    });
+    m_dataUpdate->setAccountPasswordHash(m_accountPasswordHash);
+}
+
+void MainLogic::repairLibrary()
+{
+    if (m_repairRunning)
+        return;
+    if (m_loading || m_pictureDownloadStarted || m_writesUnderWay > 0) {
+        // the library is being loaded or written already: one at a time
+        QMetaObject::invokeMethod(this, [this] {
+            endRepair(false, tr("图库正在更新，请在更新结束后再试。"));
+        }, Qt::QueuedConnection);
+        m_repairRunning = true;
+        return;
+    }
+    m_repairRunning = true;
+    m_repairWriteFailed = false;
+    // the version first: without it the library could not be recorded, and
+    // without an answer there is no service to load from
+    VNetwork *network = VNetwork::getInstance(QStringLiteral("defalut"));
+    const QString version = network ? network->runCmd(QStringLiteral("&cmd=get_library_version")) : QString();
+    if (version.trimmed().isEmpty()) {
+        endRepair(false, tr("一键修复需要连接服务器，现在无法连接服务器。本地图库没有改动。"));
+        return;
+    }
+    m_repairVersionKey = VSetting().text(QStringLiteral("telephone")) + version;
+    m_repairLoading = true;
+    m_loading = true;
+    runFullLoad();
+}
+
+void MainLogic::rewriteLibrary(const ReplySet &data)
+{
+    ensureWriter();
+    // the pictures of the new set are fetched once it is written
+    m_libraryUpdatePending = true;
+    m_writerHasData = true;
+    ++m_writesUnderWay;
+    QThread *thread = m_dataUpdateThread;
+    thread->quit();
+    ThreadJoin::whenEnded(thread, this, [this, thread, data] {
+        // a screen waiting on a request still holds what goes now
+        Fendal::VWait::whenQuiet(this, [this, thread, data] {
+            VSetting settings;
+            VDataBase::getInstance()->closeDataBase();
+            const QString fileName = settings.text(QStringLiteral("folder_name")) + QStringLiteral(".db3");
+            // the name comes from the account: the file must stay in the data folder
+            QFile::remove(Fendal::VPaths::childPath(Fendal::VPaths::dataDir(), fileName));
+            // the new library is recorded once written; its pictures and
+            // titles come again with it
+            for (const char *key : { "library_version", "loginImage", "loginImageFileUrl", "loginLogo", "mainImage",
+                                     "mainLogo", "micro", "logoInfo", "product" })
+                settings.setValue(QLatin1String(key), QString());
+            settings.setValue(QStringLiteral("loginState"), 2);
+            settings.setValue(QStringLiteral("mainState"), 2);
+            // every picture is looked at again, the bars start from nothing
+            if (m_offLineDlg)
+                QMetaObject::invokeMethod(m_offLineDlg, "repairWriting");
+            m_dataUpdate->setReplies(data);
+            m_dataUpdate->setAccountPasswordHash(m_accountPasswordHash);
+            thread->start(QThread::InheritPriority);
+        });
+    });
+}
+
+void MainLogic::endRepair(bool ok, const QString &reason)
+{
+    m_repairRunning = false;
+    m_repairVersionKey.clear();
+    if (m_offLineDlg)
+        QMetaObject::invokeMethod(m_offLineDlg, "repairEnded", Qt::QueuedConnection, Q_ARG(bool, ok),
+                                  Q_ARG(QString, reason));
 }
 
 void MainLogic::giveWriter(const ReplySet &data)
@@ -326,6 +426,11 @@ void MainLogic::loadFailed()
 {
     // nothing new was written: there are no new pictures to fetch
     m_libraryUpdatePending = false;
+    if (m_repairRunning) {
+        // said as the repair's end, not as a load that keeps the last library
+        m_repairWriteFailed = true;
+        return;
+    }
     m_loadFailureUnsaid = true;
 }
 
@@ -346,13 +451,26 @@ void MainLogic::sayLoadFailure()
     notice->setObjectName(QStringLiteral("loadFailureNotice"));
     notice->setAttribute(Qt::WA_DeleteOnClose);
     notice->setTitle(tr("提示"));
-    notice->setText(tr("图库未能更新（网络错误或请求超时），正在使用上次下载的图库，请稍后重试。"));
+    // only a library recorded as loaded before is one to go on with
+    if (VSetting().getLibVersion().isEmpty())
+        notice->setText(tr("图库未能下载（网络错误或请求超时），请稍后在“图库更新”中重试。"));
+    else
+        notice->setText(tr("图库未能更新（网络错误或请求超时），正在使用上次下载的图库，请稍后重试。"));
     notice->hideCancelButton();
     notice->open();
 }
 
 void MainLogic::doUpload()
 {
+    if (m_repairRunning && !m_repairVersionKey.isEmpty()) {
+        if (m_repairWriteFailed) {
+            endRepair(false, tr("图库未能写入本地数据库，请重试。"));
+        } else {
+            VSetting().setValue(QStringLiteral("library_version"), m_repairVersionKey);
+            // written: the repair ends with its picture download
+            m_repairVersionKey.clear();
+        }
+    }
     emit sDataBaseDone();
     sayLoadFailure();
     if (!ColorSettingCache::instance()->load())
@@ -652,6 +770,10 @@ void MainLogic::loadAllDataDone()
     m_pictureDownloadStarted = false;
     // the sources end on worker threads: the window hears of it, and opens
     // its message, after any quiet wait
+    if (m_repairRunning && m_repairVersionKey.isEmpty()) {
+        // the repair's pictures ended: how they did is said below
+        endRepair(missing == 0, QString());
+    }
     Fendal::VWait::whenQuiet(this, [this, missing] {
         if (missing > 0) {
             // a failure is never told as a library ready for use

@@ -88,6 +88,11 @@ public slots:
     void checkLibraryDone(QString text);
     void showErrorMessage(int code);
     void tryToUpdateData();
+    // 一键修复: the account's library loaded again from the service and
+    // written into a new local database, then its pictures fetched. With
+    // the service away, or a load that brings no whole set, nothing local
+    // changes; the offline dialog hears how it ended (repairEnded).
+    void repairLibrary();
     // The user took the offered version: its installer is fetched.
     void startNewVersionDownload(const QString &version);
 
@@ -99,7 +104,14 @@ protected:
 
 private:
     void runFullLoad();
+    // The writer and its thread, made once, not started.
+    void ensureWriter();
     void giveWriter(const ReplySet &data);
+    // The repair's set in hand: the writer's thread ends (and with it its
+    // connection to the old file), the old database goes, the set is
+    // written into a new one.
+    void rewriteLibrary(const ReplySet &data);
+    void endRepair(bool ok, const QString &reason);
     // The end of a full load whose set is not written again.
     void finishLoadWithoutWrite();
     void startWorker(DownloadBase *worker, QThread *thread);
@@ -137,6 +149,13 @@ private:
     // Runs of the writer asked for whose end has not been reported yet.
     int m_writesUnderWay = 0;
     QString m_accountPasswordHash;
+    // 一键修复 from its start until its pictures are in or it failed
+    bool m_repairRunning = false;
+    // the repair's full load is under way
+    bool m_repairLoading = false;
+    bool m_repairWriteFailed = false;
+    // "library_version" once the repair's set is written
+    QString m_repairVersionKey;
 
     QMap<QString, int> m_picturePlan;
     std::shared_ptr<DownloadTask> m_pictureTask;

@@ -489,35 +489,29 @@ private slots:
         QCOMPARE(closed.count(), 1);
     }
 
-    void repairDeletesTheDatabaseAndResets_data()
+    // The dialog asks and hands the repair on; it changes nothing itself
+    // before the new library is in hand. Its buttons stay off until the
+    // repair says how it ended.
+    void repairIsHandedOnAndEnds_data()
     {
-        QTest::addColumn<bool>("databaseExists");
-        QTest::newRow("database there") << true;
-        QTest::newRow("no database") << false;
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("failed") << false;
+        QTest::newRow("done") << true;
     }
 
-    void repairDeletesTheDatabaseAndResets()
+    void repairIsHandedOnAndEnds()
     {
-        QFETCH(bool, databaseExists);
+        QFETCH(bool, ok);
         Fendal::VSetting settings;
         settings.setValue(QStringLiteral("folder_name"), QStringLiteral("acct7"));
+        settings.setValue(QStringLiteral("library_version"), QStringLiteral("old"));
         const QString dbFile = Fendal::VPaths::dataDir() + QStringLiteral("/acct7.db3");
-        QFile::remove(dbFile);
-        if (databaseExists) {
-            Fendal::VDataBase::getInstance()->setName(QStringLiteral("acct7"));
+        Fendal::VDataBase::getInstance()->setName(QStringLiteral("acct7"));
+        {
             QSqlQuery q(Fendal::VDataBase::getInstance()->getDataBase());
             QVERIFY(q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS t(a)")));
-            QVERIFY(QFile::exists(dbFile));
         }
-        // a picture beside it stays: a repair is not a clear
-        const QString picture = PhotoManager::tempFolder() + QStringLiteral("/keep");
-        QDir().mkpath(PhotoManager::tempFolder());
-        QFile(picture).open(QIODevice::WriteOnly);
-        for (const char *key : {"library_version", "loginImage", "loginImageFileUrl", "loginLogo", "mainImage",
-                                "mainLogo", "micro", "libs", "lib_right", "logoInfo", "product"})
-            settings.setValue(QString::fromLatin1(key), QStringLiteral("old"));
-        settings.setValue(QStringLiteral("loginState"), 1);
-        settings.setValue(QStringLiteral("mainState"), 0);
+        QVERIFY(QFile::exists(dbFile));
 
         OffLineDlg dlg;
         dlg.show();
@@ -525,46 +519,47 @@ private slots:
         dlg.setReady(100);
         dlg.setAll(60);
         dlg.saveProgressRates();
-        QCOMPARE(storedRates(), QVector<int>(11, 60).toList());
-        QTest::mouseClick(button(dlg, "btnStart"), Qt::LeftButton);
+
+        QSignalSpy modified(&dlg, &OffLineDlg::sRepair);
+        {
+            VomixTest::ConfirmAnswerer yes(true);
+            QTest::mouseClick(button(dlg, "btnRight"), Qt::LeftButton);
+            QCOMPARE(yes.questions.size(), 1);
+            // a second press while it runs asks nothing and starts nothing
+            QTest::mouseClick(button(dlg, "btnRight"), Qt::LeftButton);
+            QCOMPARE(yes.questions.size(), 1);
+        }
+        QCOMPARE(modified.count(), 1);
+        QVERIFY(!button(dlg, "btnRight")->isEnabled());
         QVERIFY(!button(dlg, "btnStart")->isEnabled());
+        // nothing local has gone yet
+        QVERIFY(QFile::exists(dbFile));
+        QCOMPARE(settings.value(QStringLiteral("library_version")).toString(), QStringLiteral("old"));
+        QCOMPARE(barValues(dlg), QVector<int>(11, 60).toList());
 
-        QSignalSpy modified(&dlg, &OffLineDlg::sModify);
-        VomixTest::ConfirmAnswerer yes(true);
-        QTest::mouseClick(button(dlg, "btnRight"), Qt::LeftButton);
-        QCOMPARE(yes.questions.size(), 1);
-        QCOMPARE(modified.count(), 1);
-        QVERIFY(!QFile::exists(dbFile));
-        QVERIFY(QFile::exists(picture));
-        for (const char *key : {"library_version", "loginImage", "loginImageFileUrl", "loginLogo", "mainImage",
-                                "mainLogo", "micro", "logoInfo", "product"})
-            QCOMPARE(settings.value(QString::fromLatin1(key)).toString(), QString());
-        // the reload asks for the account's libraries, not for none
-        for (const char *key : {"libs", "lib_right"})
-            QCOMPARE(settings.value(QString::fromLatin1(key)).toString(), QStringLiteral("old"));
-        QCOMPARE(settings.value(QStringLiteral("loginState")).toInt(), 2);
-        QCOMPARE(settings.value(QStringLiteral("mainState")).toInt(), 2);
-        QCOMPARE(bar(dlg, "readyBar")->value(), 0);
-        QCOMPARE(barValues(dlg), QVector<int>(11, 0).toList());
-        QCOMPARE(storedRates(), QVector<int>(11, 0).toList());
+        if (ok) {
+            // the new library is being written: the bars start again
+            dlg.repairWriting();
+            QCOMPARE(bar(dlg, "readyBar")->value(), 0);
+            QCOMPARE(barValues(dlg), QVector<int>(11, 0).toList());
+            QCOMPARE(storedRates(), QVector<int>(11, 0).toList());
+        }
+        DialogAnswerer answerer;
+        answerer.acceptNext();
+        dlg.repairEnded(ok, ok ? QString() : QStringLiteral("无法连接服务器"));
+        if (ok) {
+            QCOMPARE(answerer.pending(), 1);
+        } else {
+            QCOMPARE(answerer.pending(), 0);
+            QCOMPARE(answerer.lastSeen().className, QStringLiteral("WarnDlg"));
+            QVERIFY2(answerer.lastSeen().texts.contains(QStringLiteral("一键修复未完成：无法连接服务器")),
+                     qPrintable(answerer.lastSeen().texts.join(QLatin1Char('|'))));
+            QCOMPARE(barValues(dlg), QVector<int>(11, 60).toList());
+        }
+        QVERIFY(button(dlg, "btnRight")->isEnabled());
         QVERIFY(button(dlg, "btnStart")->isEnabled());
-    }
-
-    void repairKeepsTheAccountNameInsideTheDataFolder()
-    {
-        // a file outside the data folder, named as a hostile account would
-        const QString outside = QDir(Fendal::VPaths::dataDir()).absoluteFilePath(QStringLiteral("../victim.db3"));
-        QFile file(outside);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
-        Fendal::VSetting().setValue(QStringLiteral("folder_name"), QStringLiteral("../victim"));
-        OffLineDlg dlg;
-        QSignalSpy modified(&dlg, &OffLineDlg::sModify);
-        VomixTest::ConfirmAnswerer yes(true);
-        dlg.doModify();
-        QCOMPARE(modified.count(), 1);
-        QVERIFY(QFile::exists(outside));
-        QFile::remove(outside);
+        Fendal::VDataBase::getInstance()->closeDataBase();
+        QFile::remove(dbFile);
     }
 
     void repairAsksFirst()
@@ -580,7 +575,7 @@ private slots:
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         dlg.setAll(70);
-        QSignalSpy modified(&dlg, &OffLineDlg::sModify);
+        QSignalSpy modified(&dlg, &OffLineDlg::sRepair);
         VomixTest::ConfirmAnswerer no(false);
         QTest::mouseClick(button(dlg, "btnRight"), Qt::LeftButton);
         QCOMPARE(no.questions.size(), 1);
@@ -612,6 +607,49 @@ private slots:
                  qPrintable(answerer.lastSeen().texts.join(QLatin1Char('|'))));
         QTest::mouseClick(button(dlg, "btnStart"), Qt::LeftButton);
         QCOMPARE(restarted.count(), 2);
+    }
+
+    // After a failed run a section that had nothing to fetch does not
+    // stand there as done; a new run shows percentages again.
+    void emptySectionsAfterAFailedRun_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QStringList>("texts"); // 准备, 视频, 公司, 虚拟展厅
+        QTest::newRow("nothing for them")
+                << QByteArray(R"({"phone":{"phone":"138"},"setting":{},"product":[{"id":1}]})")
+                << QStringList{ "100%", "无内容", "无内容", "无内容" };
+        QTest::newRow("each has rows")
+                << QByteArray(R"({"phone":{"phone":"138"},"setting":{},"company_photo":[{"id":1}],)"
+                              R"("tvphoto":[{"id":2}]})")
+                << QStringList{ "100%", "100%", "100%", "100%" };
+        QTest::newRow("no data set") << QByteArray() << QStringList{ "无内容", "无内容", "无内容", "无内容" };
+    }
+
+    void emptySectionsAfterAFailedRun()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QStringList, texts);
+        Fendal::VSetting().setValue(QStringLiteral("user_type"), 0);
+        OffLineDlg dlg;
+        dlg.setDataCounts(data.isEmpty() ? ReplySet() : ReplySet(data));
+        dlg.setReady(100);
+        QTest::mouseClick(button(dlg, "btnStart"), Qt::LeftButton);
+        for (const char *name : { "videoBar", "companyBar", "tvBar" })
+            bar(dlg, name)->setValue(100);
+        const auto shown = [&dlg] {
+            QStringList list;
+            for (const char *name : { "readyBar", "videoBar", "companyBar", "tvBar" })
+                list << bar(dlg, name)->text();
+            return list;
+        };
+        DialogAnswerer answerer;
+        answerer.acceptNext();
+        dlg.downloadFailed(2);
+        QCOMPARE(answerer.pending(), 0);
+        QCOMPARE(shown(), texts);
+        // started again: measured as before
+        QTest::mouseClick(button(dlg, "btnStart"), Qt::LeftButton);
+        QCOMPARE(shown(), (QStringList{ "100%", "100%", "100%", "100%" }));
     }
 
     void captionsAreNotCut()
@@ -663,14 +701,15 @@ private slots:
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         dlg.setAll(100);
-        QSignalSpy modified(&dlg, &OffLineDlg::sModify);
+        QSignalSpy modified(&dlg, &OffLineDlg::sRepair);
         VomixTest::ConfirmAnswerer answerer(accept);
         dlg.clearData();
         QCOMPARE(answerer.questions, QStringList{QStringLiteral("确认清除|清除后将无法恢复，是否清除？")});
 
         QCOMPARE(QDir(downloads).exists(), !accept);
         QCOMPARE(QFile::exists(dbFile), !accept);
-        QCOMPARE(modified.count(), accept ? 1 : 0);
+        // a clear loads nothing again
+        QCOMPARE(modified.count(), 0);
         QCOMPARE(settings.value(QStringLiteral("library_version")).toString(),
                  accept ? QString() : QStringLiteral("v9"));
         QCOMPARE(barValues(dlg), QVector<int>(11, accept ? 0 : 100).toList());

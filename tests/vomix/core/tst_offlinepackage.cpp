@@ -213,11 +213,12 @@ private slots:
 
     void progressEstimates()
     {
-        // a 1 GiB package of a 2 GiB download folder
-        QCOMPARE(OffLineDlg::exportPercent(GiB, 2.0f), 55);
-        QCOMPARE(OffLineDlg::exportPercent(0, 2.0f), 0);
-        QCOMPARE(OffLineDlg::exportPercent(2 * GiB, 2.0f), 110); // the panel shows it as 100
-        QCOMPARE(OffLineDlg::exportPercent(1000, 0.0f), 0);     // an empty download folder
+        // 1 GiB of a 2 GiB download folder packed
+        QCOMPARE(OffLineDlg::packedPercent(qint64(GiB), qint64(2 * GiB)), 50);
+        QCOMPARE(OffLineDlg::packedPercent(0, qint64(2 * GiB)), 0);
+        // all packed is not yet a whole package
+        QCOMPARE(OffLineDlg::packedPercent(qint64(2 * GiB), qint64(2 * GiB)), 99);
+        QCOMPARE(OffLineDlg::packedPercent(1000, 0), 0); // an empty download folder
 
         QCOMPARE(OffLineDlg::expectedImportTicks(GiB / 2), 10);
         QCOMPARE(OffLineDlg::expectedImportTicks(3 * GiB), 60);
@@ -269,9 +270,15 @@ private slots:
         QSignalSpy imported(&dlg, &OffLineDlg::sImported);
         DialogAnswerer answerer;
         answerer.chooseFileNext(package);
+        QStringList importSaid;
+        answerWarning(answerer, &importSaid);
         QTest::mouseClick(dlg.findChild<Button *>(QStringLiteral("btnImport")), Qt::LeftButton);
         QCOMPARE(answerer.lastSeen().title, QStringLiteral("选择数据包"));
         QTRY_VERIFY_WITH_TIMEOUT(!dlg.isPackageRunning(), 20000);
+        // the end is said, with the package it read
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 20000);
+        QVERIFY2(importSaid.join(QLatin1Char('|')).contains(QStringLiteral("数据已导入：") + QDir::toNativeSeparators(package)),
+                 qPrintable(importSaid.join(QLatin1Char('|'))));
         QCOMPARE(snapshot(cache()), before);
         // reading a package does not fill the bars by itself: the library's
         // owner measures what is on disk when told
@@ -279,6 +286,40 @@ private slots:
         QCOMPARE(rateBarValues(dlg), QVector<int>(11, 30).toList());
         QCOMPARE(bar(dlg, "readyBar")->value(), 40);
         QCOMPARE(Fendal::VSetting().getLastPath(), QFileInfo(package).absolutePath());
+    }
+
+    // The export's bar measures what the run has packed, not the package
+    // that lies at the target path until the new one is whole.
+    void exportProgressMeasuresWhatIsPacked()
+    {
+        fillCache();
+        const qint64 data = qint64(OffLineDlg::folderSize(cache()));
+        Fendal::VSetting().setValue(QStringLiteral("nickname"), QStringLiteral("abc"));
+        const QString package = OffLineDlg::exportPackagePath();
+        // the last package, larger than the data now
+        QDir().mkpath(QFileInfo(package).absolutePath());
+        QVERIFY(makePackage(package, {{QStringLiteral("old"), binary(int(data) * 2, 5)}}));
+        QVERIFY(QFileInfo(package).size() > data);
+
+        OffLineDlg dlg;
+        DialogAnswerer answerer;
+        QStringList said;
+        answerWarning(answerer, &said);
+        dlg.doExport();
+        QVERIFY(dlg.isPackageRunning());
+        // whenever it is measured while the run goes, it is not done
+        dlg.doingExport();
+        QVERIFY2(dlg.progressPanel()->bar()->value() < 100, qPrintable(QString::number(dlg.progressPanel()->bar()->value())));
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.isPackageRunning(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 20000);
+        QVERIFY2(said.join(QLatin1Char('|')).contains(QStringLiteral("数据已导出")), qPrintable(said.join(QLatin1Char('|'))));
+        QCOMPARE(dlg.progressPanel()->bar()->value(), 100);
+
+        // the packer counts every byte of the folder it packed
+        Zip packing(scratch() + QStringLiteral("/counted.vmq"), cache());
+        packing.doCompress();
+        QVERIFY(packing.succeeded());
+        QCOMPARE(packing.packedBytes(), data);
     }
 
     void importOverwritesOnlyWhatThePackageHolds()

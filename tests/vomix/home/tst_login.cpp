@@ -4,6 +4,7 @@
 #include "accountstatus.h"
 #include "advertisementwidget.h"
 #include "button.h"
+#include "caselocalstore.h"
 #include "confirmanswerer.h"
 #include "confirmdlg.h"
 #include "deployment.h"
@@ -16,8 +17,10 @@
 #include "login.h"
 #include "loginlogic.h"
 #include "loginpasswordstore.h"
+#include "localschema.h"
 #include "mainwindow.h"
 #include "passwordhash.h"
+#include "productlineprices.h"
 #include "screenchecks.h"
 #include "servertime.h"
 #include "vdatabase.h"
@@ -36,6 +39,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSqlQuery>
 
@@ -116,6 +120,12 @@ private slots:
     void unreachableServiceOffersTheOfflineSignIn_data();
     void unreachableServiceOffersTheOfflineSignIn();
     void refusedAttemptOfAnotherAccountKeepsTheLibrary();
+    void everySignInAsksTheServiceFirst_data();
+    void everySignInAsksTheServiceFirst();
+    void formStaysInSightWhileSigningIn_data();
+    void offlineDealerAfterAnotherIsItself_data();
+    void offlineDealerAfterAnotherIsItself();
+    void formStaysInSightWhileSigningIn();
     void firstLoginAsksForANewPassword_data();
     void firstLoginAsksForANewPassword();
     void linkedSignInTakesTheLastLinkedAccount();
@@ -244,8 +254,12 @@ void TestLogin::signInStoresTheAccount()
 
     QScopedPointer<Login> login(makeLogin());
     login->loginWith("13800000000", "pw-online-1");
-    QVERIFY(!login->findChild<QWidget *>("centerWidget")->isVisible());
+    // the form stays in sight, turned off, until the answer
+    QVERIFY(login->findChild<QWidget *>("centerWidget")->isVisible());
+    QVERIFY(!login->findChild<QWidget *>("btnLogin")->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainWindow *>(login->mainWindow()), 10000);
+    // the load's progress in its place
+    QVERIFY(!login->findChild<QWidget *>("centerWidget")->isVisible());
     // the main window waits for its data while the sign-in window shows progress
     MainWindow *window = qobject_cast<MainWindow *>(login->mainWindow());
     QVERIFY(!window->isVisible());
@@ -689,7 +703,8 @@ void TestLogin::unreachableServiceOffersTheOfflineSignIn()
         // the offline program, against the remembered account
         QTRY_VERIFY(qobject_cast<MainWindow *>(login->mainWindow()));
         QVERIFY(qobject_cast<MainWindow *>(login->mainWindow())->isHideMode());
-        QVERIFY(!login->isNetworkOk());
+        // this session only: the next sign-in asks the service again
+        QVERIFY(login->isNetworkOk());
         QCOMPARE(setting.value("isOffLine").toBool(), true);
         QCOMPARE(setting.value("no_network").toBool(), true);
         QCOMPARE(setting.value("folder_name").toString(), QString("db135"));
@@ -726,6 +741,231 @@ void TestLogin::refusedAttemptOfAnotherAccountKeepsTheLibrary()
     QCOMPARE(setting.value("libs").toString(), QString("1,2"));
     // the form offers the last typed account next time all the same
     QCOMPARE(setting.value("telephone").toString(), QString("13900000000"));
+}
+
+void TestLogin::everySignInAsksTheServiceFirst_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("after an offline session") << "offline session";
+    QTest::newRow("after a refused offline sign-in") << "refused offline";
+    QTest::newRow("after a start without network") << "start offline";
+}
+
+// However the last sign-in went offline, the next one asks the service and
+// goes online when it answers, without a question.
+void TestLogin::everySignInAsksTheServiceFirst()
+{
+    QFETCH(QString, before);
+    addAccount("13500000000", "right-pw1", "门店一", 1, "db135");
+    VSetting setting;
+    const QString refused = QString("http://127.0.0.1:%1/VX_Common/login/").arg(FakeMakerService::closedPort());
+    if (before == "start offline") {
+        setting.setValue(Deployment::NetworkCheckHostKey, "nothing.invalid");
+        VNetwork::getInstance("main-dolmu")
+                ->setServerUrl(QString("http://127.0.0.1:%1/vomix/index.php").arg(FakeMakerService::closedPort()));
+    } else {
+        VNetwork::getInstance("VX_Common_login")->setServerUrl(refused);
+    }
+    VomixTest::ConfirmAnswerer answerer; // every question: 确定
+    QScopedPointer<Login> login(makeLogin());
+    if (before == "start offline")
+        QTRY_COMPARE(answerer.questions, QStringList("提示|网络故障,将进入离线模式"));
+    const int asked = answerer.questions.size();
+
+    login->loginWith("13500000000", before == "refused offline" ? "wrong-pw" : "right-pw1");
+    if (before == "refused offline") {
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.questions.size(), asked + 2, 15000);
+        QCOMPARE(answerer.questions.last(), QString("提示|用户名或者密码错误！"));
+        QTRY_VERIFY(!login->isSigningIn());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainWindow *>(login->mainWindow()), 15000);
+        QVERIFY(qobject_cast<MainWindow *>(login->mainWindow())->isHideMode());
+        QCOMPARE(setting.value("isOffLine").toBool(), true);
+        // 退出
+        emit login->mainWindow()->sShowLogin();
+        QVERIFY(login->isVisible());
+        delete login->mainWindow();
+    }
+    QVERIFY(requestsFor(m_service, "/VX_Common/login/").isEmpty());
+
+    // the service is back
+    VNetwork::getInstance("main-dolmu")->setServerUrl(m_service->url("/vomix/index.php"));
+    VNetwork::getInstance("VX_Common_login")->setServerUrl(m_service->url("/VX_Common/login/"));
+    m_service->onPath("/VX_Common/login/", FakeMakerService::json(reply()));
+    m_service->onCommand("remember_login_record", FakeMakerService::yes());
+    const int questions = answerer.questions.size();
+    signIn(*login, "13800000000", "pw-back");
+    QCOMPARE(requestsFor(m_service, "/VX_Common/login/").size(), 1);
+    QVERIFY(!qobject_cast<MainWindow *>(login->mainWindow())->isHideMode());
+    QCOMPARE(setting.value("isOffLine").toBool(), false);
+    QCOMPARE(setting.value("no_network").toBool(), false);
+    QCOMPARE(setting.value("session_id").toString(), QString("sess-abc"));
+    QCOMPARE(answerer.questions.size(), questions);
+    setting.setValue(Deployment::NetworkCheckHostKey, "localhost");
+}
+
+void TestLogin::formStaysInSightWhileSigningIn_data()
+{
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("answered") << true;
+    QTest::newRow("offered offline") << false;
+}
+
+// While the request is out the form stays, turned off and marked as
+// signing in, until the answer or the offer to work offline; a press
+// meanwhile sends nothing.
+void TestLogin::formStaysInSightWhileSigningIn()
+{
+    QFETCH(bool, answered);
+    m_service->onCommand("remember_login_record", FakeMakerService::yes());
+    FakeMakerService::Reply held = FakeMakerService::json(reply());
+    held.held = true;
+    if (answered) {
+        m_service->onPath("/VX_Common/login/", held);
+    } else {
+        FakeMakerService::Reply dropped = FakeMakerService::text(QByteArray());
+        dropped.action = FakeMakerService::Reply::Drop;
+        m_service->onPath("/VX_Common/login/", dropped);
+    }
+
+    QScopedPointer<Login> login(makeLogin());
+    auto *form = login->findChild<QWidget *>("centerWidget");
+    auto *button = login->findChild<Button *>("btnLogin");
+    DialogAnswerer answerer;
+    bool formShownAtTheOffer = false;
+    QString offerButtonText;
+    answerer.answerNext([&](QWidget *dialog) {
+        formShownAtTheOffer = form->isVisible() && login->findChild<QWidget *>("lnUser")->isVisible();
+        offerButtonText = button->text();
+        static_cast<QDialog *>(dialog)->reject(); // 取消
+    });
+    login->loginWith("13800000000", "pw-held");
+    if (answered) {
+        QVERIFY(m_service->waitForHeld(1));
+        QVERIFY(form->isVisible());
+        QVERIFY(login->findChild<QWidget *>("lnUser")->isVisible());
+        QVERIFY(!login->findChild<QWidget *>("lnUser")->isEnabled());
+        QVERIFY(!login->findChild<QWidget *>("lnPass")->isEnabled());
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(button->text(), QString("正在登录..."));
+        QVERIFY(login->isSigningIn());
+        // a second press and a Return send nothing
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::keyClick(login.data(), Qt::Key_Return);
+        QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+        QCOMPARE(requestsFor(m_service, "/VX_Common/login/").size(), 1);
+        QVERIFY(m_service->releaseAt(0));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainWindow *>(login->mainWindow()), 10000);
+        // the load's progress takes the form's place
+        QVERIFY(form->isHidden());
+        QVERIFY(login->progressBar()->isVisible());
+        QCOMPARE(answerer.pending(), 1);
+        QCOMPARE(requestsFor(m_service, "/VX_Common/login/").size(), 1);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 10000);
+        QVERIFY(formShownAtTheOffer);
+        QCOMPARE(offerButtonText, QString("正在登录..."));
+        QTRY_VERIFY(!login->isSigningIn());
+        QVERIFY(form->isVisible());
+        QVERIFY(button->isEnabled());
+        QCOMPARE(button->text(), QString("登  录"));
+    }
+}
+
+void TestLogin::offlineDealerAfterAnotherIsItself_data()
+{
+    QTest::addColumn<QString>("clientId");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QList<int>>("cases");
+    QTest::newRow("its record has its ids") << "32" << "1800" << QList<int>{ 901, 903 };
+    // as an older version wrote it: nothing of the other dealer instead
+    QTest::newRow("its record has none") << "" << "2100" << QList<int>{ 901 };
+}
+
+// A dealer signs in online, signs out; another dealer of the same library
+// signs in offline on this computer: it is priced and shown cases as itself.
+void TestLogin::offlineDealerAfterAnotherIsItself()
+{
+    QFETCH(QString, clientId);
+    QFETCH(QString, price);
+    QFETCH(QList<int>, cases);
+    {
+        AccountsDataBase::User second;
+        second.phone = "13600000002";
+        second.password = "pw-second";
+        second.name = "门店二";
+        second.userType = 1;
+        second.dbName = "db136";
+        second.factoryUid = 41;
+        second.labelDisplay = 1;
+        second.accountId = clientId;
+        second.clientId = clientId;
+        second.factoryId = clientId;
+        second.userId = clientId.isEmpty() ? QString() : "532";
+        second.brand = clientId.isEmpty() ? QString() : "乙品牌";
+        QVERIFY(AccountsDataBase::saveUser(VDataBase::getInstance()->getUserDataBase(), second));
+    }
+    VDataBase::getInstance()->setName("db136");
+    QSqlDatabase library = VDataBase::getInstance()->getDataBase();
+    LocalSchema::run(library);
+    QSqlQuery q(library);
+    for (const char *statement : {
+                 "DELETE FROM product", "DELETE FROM client_product_price", "DELETE FROM cases",
+                 "DELETE FROM new_case_catelog",
+                 "INSERT INTO product(id, name, note, price, base_price, unit) VALUES(107, '复合门', '', 2100, '0', 1)",
+                 "INSERT INTO client_product_price(id, client_id, pid, price) VALUES(1, 31, 107, '1500'), "
+                 "(2, 32, 107, '1800')",
+                 "INSERT INTO new_case_catelog (id, fId, priority, name, lId, clientName, clientId, area, createTime) "
+                 "VALUES (5, 0, 0, '门店', 0, 'maker', 0, '杭州', '2026-03-04 10:11:12')",
+                 // a case for all, one kept for each dealer
+                 "INSERT INTO cases (id, cid, pid, hide, clientId, name, fid, thumb_url, file_url) VALUES "
+                 "(901, 0, 0, 0, 0, '公开', 5, 't901', 'f901'), (902, 0, 0, 1, 31, '门店一的', 5, 't902', 'f902'), "
+                 "(903, 0, 0, 1, 32, '门店二的', 5, 't903', 'f903')" })
+        QVERIFY2(q.exec(QLatin1String(statement)), statement);
+
+    // the first dealer, online
+    m_service->onPath("/VX_Common/login/", FakeMakerService::json(reply(QJsonObject{
+            { "type", "1" }, { "id", "31" }, { "uid", "531" }, { "telephone", "13500000001" },
+            { "name", "门店一" }, { "is_start", "1" } })));
+    m_service->onCommand("remember_login_record", FakeMakerService::yes());
+    QScopedPointer<Login> login(makeLogin());
+    signIn(*login, "13500000001", "pw-first");
+    VSetting setting;
+    QCOMPARE(setting.value("client_id").toString(), QString("31"));
+    emit login->mainWindow()->sShowLogin(); // 退出
+    delete login->mainWindow();
+
+    // the second, offline: the service refuses, 确定 to the offer
+    VNetwork::getInstance("VX_Common_login")
+            ->setServerUrl(QString("http://127.0.0.1:%1/VX_Common/login/").arg(FakeMakerService::closedPort()));
+    VomixTest::ConfirmAnswerer answerer;
+    login->loginWith("13600000002", "pw-second");
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainWindow *>(login->mainWindow()), 15000);
+    QCOMPARE(answerer.questions.size(), 1);
+    QCOMPARE(setting.value("isOffLine").toBool(), true);
+    QCOMPARE(setting.value("client_id").toString(), clientId);
+    QCOMPARE(setting.value("id").toString(), clientId);
+    QCOMPARE(setting.value("nickname").toString(), QString("门店二"));
+    QCOMPARE(setting.value("brand").toString(), clientId.isEmpty() ? QString() : QString("乙品牌"));
+    // nothing of the first dealer's is left to go on with
+    for (const char *key : { "uid", "brand", "city", "address", "session_id", "host", "factory_name" })
+        QVERIFY2(!setting.value(QLatin1String(key)).toString().contains(QRegularExpression("531|甲|杭州|文一路|sess|127")),
+                 key);
+    QCOMPARE(AccountStatus::instance()->clientId(), clientId);
+
+    // its price
+    const QVariantMap line{ { "product_ID", "107" }, { "price", "2100" }, { "bomInfo", QVariantList() } };
+    QCOMPARE(ProductLinePrices::signedIn().priced(line).value("price").toString(), price);
+    // its cases
+    QList<int> shown;
+    const QVariantMap tree = CaseLocalStore(VDataBase::getInstance()->getDataBase())
+                                     .caseDetailByFid(5, CaseLocalStore::currentViewer());
+    for (const QVariant &image : tree.value("image").toList())
+        shown << image.toMap().value("id").toInt();
+    std::sort(shown.begin(), shown.end());
+    QCOMPARE(shown, cases);
+    setting.setValue("no_network", false);
+    setting.setValue("isOffLine", false);
 }
 
 void TestLogin::emptyPasswordIsRefusedAtOnce()
@@ -891,7 +1131,8 @@ void TestLogin::offlineSignIn()
     VSetting setting;
     setting.setValue(Deployment::NetworkCheckHostKey, "nothing.invalid");
     setting.setValue("label_display", "before");
-    // the home page's title, in the library the last online load wrote
+    // the home page's title, in the library the account's last online load wrote
+    setting.setValue("signed_in_account", "13500000000");
     setting.setValue("brand", "样品家居");
     setting.setValue("mainLogo", QString());
     VDataBase::getInstance()->setName("db135");

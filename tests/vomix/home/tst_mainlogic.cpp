@@ -3,6 +3,7 @@
 #include "accountsdatabase.h"
 #include "accountstatus.h"
 #include "bomlogic.h"
+#include "confirmanswerer.h"
 #include "dataupdate.h"
 #include "dialoganswerer.h"
 #include "everytabledataset.h"
@@ -20,6 +21,7 @@
 #include "vdatabase.h"
 #include "vjson.h"
 #include "vnetwork.h"
+#include "vpaths.h"
 #include "vsetting.h"
 #include "vxlog.h"
 #include "warndlg.h"
@@ -664,6 +666,115 @@ private slots:
         }());
     }
 
+    // 一键修复 loads the account's library again from the service and writes
+    // it into a new database, then fetches its pictures; without the
+    // service, or with a load that brings no whole set, it says so and
+    // nothing local changes.
+    void repairLoadsTheLibraryAgain_data()
+    {
+        QTest::addColumn<QString>("peer");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("service up") << "up" << QString();
+        QTest::newRow("service refuses") << "refused" << QString();
+        QTest::newRow("load fails") << "load fails" << QString();
+        // a name that would reach outside the data folder deletes nothing there
+        QTest::newRow("hostile folder name") << "up" << "../victim";
+    }
+
+    void repairLoadsTheLibraryAgain()
+    {
+        QFETCH(QString, peer);
+        QFETCH(QString, folder);
+        VSetting settings;
+        settings.setValue("library_version", "13800000000v7");
+        const QString dbName = QString("library%1").arg(m_databases);
+        settings.setValue("folder_name", folder.isEmpty() ? dbName : folder);
+        const QString outside = QDir(Fendal::VPaths::dataDir()).absoluteFilePath("../victim.db3");
+        if (!folder.isEmpty()) {
+            QFile victim(outside);
+            QVERIFY(victim.open(QIODevice::WriteOnly));
+        }
+        programLoad(m_fixture);
+        m_service->onPath("/vx_", FakeMakerService::text(pngBytes(3)));
+        OffLineDlg dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto logic = std::make_unique<MainLogic>(&dialog, QString());
+        {
+            QSignalSpy written(logic.get(), &MainLogic::sDataBaseDone);
+            logic->loadAllData();
+            QVERIFY(written.count() || written.wait(20000));
+        }
+        const QStringList before = productNames();
+        QVERIFY(!before.isEmpty());
+        // as the main window does: a library written anew gets its pictures
+        connect(logic.get(), &MainLogic::sUpdateLibrary, logic.get(), &MainLogic::downloadLibraryPictures);
+        QSignalSpy loadDone(logic.get(), &MainLogic::sLoadDone);
+        QSignalSpy downloadFailed(logic.get(), &MainLogic::sLibraryDownloadFailed);
+
+        // the service's library has changed since
+        QVariantMap changed = m_fixture;
+        QVariantList products = changed.value("product").toList();
+        QVariantMap first = products.first().toMap();
+        first["name"] = QStringLiteral("修复后");
+        products[0] = first;
+        changed["product"] = products;
+        m_service->clearRequests();
+        if (peer == "refused") {
+            for (const char *name : kEndpoints)
+                Fendal::VNetwork::getInstance(name)->setServerUrl(
+                        QString("http://127.0.0.1:%1/api/index.php?").arg(FakeMakerService::closedPort()));
+        } else if (peer == "load fails") {
+            m_service->onCommand("load_all_sql_first", FakeMakerService::text("error", 500));
+        } else {
+            programLoad(changed);
+        }
+
+        auto *repair = dialog.findChild<QWidget *>("btnRight");
+        DialogAnswerer answerer;
+        answerer.acceptNext(); // the question: 确定
+        QStringList said;
+        answerer.answerNext([&said](QWidget *w) {
+            said = DialogAnswerer::labelTexts(w);
+            static_cast<QDialog *>(w)->accept();
+        });
+        QTest::mouseClick(repair, Qt::LeftButton);
+        QVERIFY(answerer.seen().size() >= 1);
+        QVERIFY(answerer.seen().first().texts.join('|').contains(QStringLiteral("删除本地数据库")));
+        if (peer == "up") {
+            QVERIFY(loadDone.count() || loadDone.wait(60000));
+            QCOMPARE(downloadFailed.count(), 0);
+            QCOMPARE(commandCount("get_library_version"), 1);
+            QCOMPARE(commandCount("load_all_sql_first"), 1);
+            QCOMPARE(commandCount("load_all_sql_second"), 1);
+            QCOMPARE(dialog.findChild<QProgressBar *>("readyBar")->value(), 100);
+            QCOMPARE(dialog.findChild<QProgressBar *>("productBar")->value(), 100);
+            QVERIFY(productNames().contains(QStringLiteral("修复后")));
+            // recorded: the next sign-in and 开始下载 know the library is there
+            QCOMPARE(settings.value("library_version").toString(), QString("13800000000v7"));
+            QTRY_VERIFY(repair->isEnabled());
+            // the end was said by whoever shows the library ready, not here
+            QCOMPARE(answerer.pending(), 1);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 30000);
+            const QString text = said.join('|');
+            QVERIFY2(text.contains(QStringLiteral("一键修复未完成")), qPrintable(text));
+            QVERIFY2(text.contains(peer == "refused" ? QStringLiteral("需要连接服务器") : QStringLiteral("未能从服务器读取")),
+                     qPrintable(text));
+            QCOMPARE(commandCount("load_all_sql_first"), peer == "refused" ? 0 : 1);
+            // nothing changed
+            QCOMPARE(settings.value("library_version").toString(), QString("13800000000v7"));
+            QCOMPARE(productNames(), before);
+            QVERIFY(QFile::exists(Fendal::VPaths::dataDir() + "/" + dbName + ".db3"));
+            QVERIFY(repair->isEnabled());
+            QCOMPARE(loadDone.count(), 0);
+        }
+        if (!folder.isEmpty()) {
+            QVERIFY(QFile::exists(outside));
+            QFile::remove(outside);
+        }
+    }
+
     void factoryAccountSendsSettings()
     {
         VSetting s;
@@ -1055,14 +1166,21 @@ private slots:
     void cutLoadIsSaidAsSuch_data()
     {
         QTest::addColumn<int>("action");
-        QTest::newRow("connection dropped") << int(FakeMakerService::Reply::Drop);
-        QTest::newRow("reply cut") << int(FakeMakerService::Reply::Cut);
+        QTest::addColumn<bool>("loadedBefore");
+        QTest::newRow("connection dropped") << int(FakeMakerService::Reply::Drop) << true;
+        QTest::newRow("reply cut") << int(FakeMakerService::Reply::Cut) << true;
+        // a first sign-in has no earlier library to go on with
+        QTest::newRow("nothing loaded before") << int(FakeMakerService::Reply::Drop) << false;
     }
 
     void cutLoadIsSaidAsSuch()
     {
         QFETCH(int, action);
-        VSetting().setValue("library_version", "13800000000v7");
+        QFETCH(bool, loadedBefore);
+        VSetting().setValue("library_version", loadedBefore ? "13800000000v7" : "");
+        // the library check asks nothing here: the load is the one at sign-in
+        if (!loadedBefore)
+            m_service->onCommand("get_library_version", FakeMakerService::text(QByteArray()));
         FakeMakerService::Reply cut = FakeMakerService::json("{\"setting\":{\"a\":1},\"phone\":{\"phone\":\"x\"}}");
         cut.action = FakeMakerService::Reply::Action(action);
         cut.cutAfter = 10;
@@ -1078,8 +1196,9 @@ private slots:
         QVERIFY(done.count() > 0 || done.wait(20000));
         WarnDlg *notice = nullptr;
         QTRY_VERIFY((notice = window.findChild<WarnDlg *>("loadFailureNotice")) && notice->isVisible());
-        QVERIFY2(DialogAnswerer::labelTexts(notice).join('|').contains("正在使用上次下载的图库"),
-                 qPrintable(DialogAnswerer::labelTexts(notice).join('|')));
+        const QString said = DialogAnswerer::labelTexts(notice).join('|');
+        QVERIFY2(said.contains("正在使用上次下载的图库") == loadedBefore, qPrintable(said));
+        QVERIFY2(said.contains(loadedBefore ? "图库未能更新" : "图库未能下载"), qPrintable(said));
         notice->accept();
         // the version check that got no answer adds no "登录出错"
         DialogAnswerer answerer;

@@ -232,6 +232,13 @@ void TestOfflineSignIn::onlineSignInThenOffline()
         QCOMPARE(q.value(5).toString(), QStringLiteral("501"));
         QCOMPARE(q.value(6).toInt(), 0);
         QVERIFY(!q.next());
+        // and the ids its offline sign-in is priced and filtered by
+        QVERIFY(q.exec("SELECT account_id, uid, client_id, factory_id FROM user"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("21"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("501"));
+        QCOMPARE(q.value(2).toString(), QStringLiteral("0"));
+        QCOMPARE(q.value(3).toString(), QStringLiteral("21"));
     }
 
     // --- offline: the service is gone, every connection is refused ------------
@@ -267,6 +274,7 @@ void TestOfflineSignIn::onlineSignInThenOffline()
         QVERIFY(products.exec("SELECT count(*) FROM product") && products.next());
         QVERIFY(products.value(0).toInt() > 0); // written by the online load
         QCOMPARE(VSetting().value("nickname").toString(), QStringLiteral("木作工厂"));
+        QCOMPARE(VSetting().value("client_id").toString(), QStringLiteral("0"));
         QCOMPARE(answerer.questions.size(), 2);
         QVERIFY(!QGuiApplication::overrideCursor());
         closeMainWindows();

@@ -198,18 +198,19 @@ void TestWaitCursorSites::initTestCase()
     add("offline dialog: the data cleared", [] {
         OffLineDlg dlg;
         dlg.show();
-        QSignalSpy modified(&dlg, &OffLineDlg::sModify);
+        Fendal::VSetting().setValue(QStringLiteral("library_version"), QStringLiteral("v1"));
         VomixTest::ConfirmAnswerer yes(true);
         dlg.clearData();
-        QCOMPARE(modified.count(), 1);
+        // cleared: the library is no more
+        QCOMPARE(Fendal::VSetting().value(QStringLiteral("library_version")).toString(), QString());
     });
     add("offline dialog: clearing declined", [] {
         OffLineDlg dlg;
         dlg.show();
-        QSignalSpy modified(&dlg, &OffLineDlg::sModify);
+        Fendal::VSetting().setValue(QStringLiteral("library_version"), QStringLiteral("v1"));
         VomixTest::ConfirmAnswerer no(false);
         dlg.clearData();
-        QCOMPARE(modified.count(), 0);
+        QCOMPARE(Fendal::VSetting().value(QStringLiteral("library_version")).toString(), QStringLiteral("v1"));
     });
 
     signInWindowPaths();

@@ -27,7 +27,9 @@ void AccountsDataBase::createUserTable(QSqlDatabase db)
     QSqlQuery query(db);
     query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS user(phone varchar(20) primary key, "
                               "password varchar(255), name varchar(40), user_type int, "
-                              "db_name varchar(40), factory_uid varchar(40), label_display int)"));
+                              "db_name varchar(40), factory_uid varchar(40), label_display int, "
+                              "account_id varchar(40), uid varchar(40), client_id varchar(40), "
+                              "factory_id varchar(40), brand varchar(255))"));
     QStringList existing;
     if (query.exec(QStringLiteral("PRAGMA table_info(user)"))) {
         while (query.next())
@@ -35,7 +37,9 @@ void AccountsDataBase::createUserTable(QSqlDatabase db)
     }
     // a table of an older version gets what it lacks, in this order
     const char *const upgrades[][2] = {
-        { "db_name", "varchar(40)" }, { "factory_uid", "varchar(40)" }, { "label_display", "int(10)" }
+        { "db_name", "varchar(40)" }, { "factory_uid", "varchar(40)" }, { "label_display", "int(10)" },
+        { "account_id", "varchar(40)" }, { "uid", "varchar(40)" }, { "client_id", "varchar(40)" },
+        { "factory_id", "varchar(40)" }, { "brand", "varchar(255)" }
     };
     for (const auto &column : upgrades) {
         if (existing.contains(QLatin1String(column[0]), Qt::CaseInsensitive))
@@ -62,7 +66,8 @@ bool AccountsDataBase::saveUser(QSqlDatabase db, const User &user)
 {
     QSqlQuery query(db);
     query.prepare(QStringLiteral("REPLACE INTO user(phone, password, name, user_type, db_name, "
-                                 "factory_uid, label_display) VALUES(?, ?, ?, ?, ?, ?, ?)"));
+                                 "factory_uid, label_display, account_id, uid, client_id, factory_id, brand) "
+                                 "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     query.addBindValue(user.phone);
     query.addBindValue(PasswordHash::ensureHashed(user.password));
     query.addBindValue(user.name);
@@ -70,6 +75,11 @@ bool AccountsDataBase::saveUser(QSqlDatabase db, const User &user)
     query.addBindValue(user.dbName);
     query.addBindValue(numberOrNull(user.factoryUid));
     query.addBindValue(numberOrNull(user.labelDisplay));
+    query.addBindValue(user.accountId);
+    query.addBindValue(user.userId);
+    query.addBindValue(user.clientId);
+    query.addBindValue(user.factoryId);
+    query.addBindValue(user.brand);
     return query.exec();
 }
 

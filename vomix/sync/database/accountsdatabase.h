@@ -22,6 +22,14 @@ public:
         QVariant userType;
         QVariant factoryUid;
         QVariant labelDisplay;
+        // the ids the sign-in gave the account ("id", "uid", "client_id",
+        // "factory_id"): its offline sign-in is priced and filtered by them
+        QString accountId;
+        QString userId;
+        QString clientId;
+        QString factoryId;
+        // its brand, which picks its titles and pictures in its library
+        QString brand;
     };
 
     // Creates `user` when missing and appends its missing columns.

@@ -275,6 +275,11 @@ void DataUpdate::doUpdate()
         user.userType = userType;
         user.factoryUid = factoryUid;
         user.labelDisplay = labelDisplay;
+        user.accountId = settingText(settings, "id");
+        user.userId = settingText(settings, "uid");
+        user.clientId = settingText(settings, "client_id");
+        user.factoryId = settingText(settings, "factory_id");
+        user.brand = settingText(settings, "brand");
         AccountsDataBase::saveUser(users, user);
     }
     AccountsDataBase::createUserInfoTable(users);

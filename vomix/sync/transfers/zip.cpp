@@ -98,7 +98,7 @@ bool copyEntry(QuaZip &zip, const QString &target, const QString &canonicalRoot,
 // for every folder, as packages were always made. `archive` names the
 // package in a message.
 bool addFolder(QuaZip &zip, const QString &archive, const QDir &root, const QString &dir, QString *message,
-               const std::atomic_bool *stop)
+               const std::atomic_bool *stop, std::atomic<qint64> *packed)
 {
     const QDir here(dir);
     if (here != root) {
@@ -136,6 +136,8 @@ bool addFolder(QuaZip &zip, const QString &archive, const QDir &root, const QStr
                 *message = QObject::tr("无法写入数据包：") + archive;
                 return false;
             }
+            if (packed)
+                *packed += read;
         }
         out.close();
         if (read < 0 || out.getZipError() != ZIP_OK) {
@@ -145,7 +147,7 @@ bool addFolder(QuaZip &zip, const QString &archive, const QDir &root, const QStr
         }
     }
     for (const QFileInfo &sub : here.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (!addFolder(zip, archive, root, sub.absoluteFilePath(), message, stop))
+        if (!addFolder(zip, archive, root, sub.absoluteFilePath(), message, stop, packed))
             return false;
     }
     return true;
@@ -159,7 +161,7 @@ Zip::Zip(const QString &archive, const QString &folder)
 }
 
 bool Zip::compressFolder(const QString &archive, const QString &folder, QString *message,
-                         const std::atomic_bool *stop)
+                         const std::atomic_bool *stop, std::atomic<qint64> *packed)
 {
     message->clear();
     if (!QFileInfo(folder).isDir()) {
@@ -176,7 +178,7 @@ bool Zip::compressFolder(const QString &archive, const QString &folder, QString 
         *message = tr("无法写入数据包：") + archive;
     else
         ok = addFolder(zip, archive, QDir(QFileInfo(folder).absoluteFilePath()), QFileInfo(folder).absoluteFilePath(),
-                       message, stop);
+                       message, stop, packed);
     if (zip.isOpen()) {
         zip.close();
         if (ok && zip.getZipError() != ZIP_OK) {
@@ -244,7 +246,7 @@ bool Zip::extractPackage(const QString &archive, const QString &folder, QString 
 void Zip::doCompress()
 {
     QString message;
-    const bool ok = compressFolder(m_archive, m_folder, &message, &m_stop);
+    const bool ok = compressFolder(m_archive, m_folder, &message, &m_stop, &m_packed);
     finish(ok, message);
 }
 

@@ -23,8 +23,10 @@ public:
     // The work itself, usable on any thread. The message says what went
     // wrong and is empty on success. A run ends early, unsuccessful, once
     // `stop` is set.
+    // `packed` counts the bytes of the folder's files written into the
+    // package so far.
     static bool compressFolder(const QString &archive, const QString &folder, QString *message,
-                               const std::atomic_bool *stop = nullptr);
+                               const std::atomic_bool *stop = nullptr, std::atomic<qint64> *packed = nullptr);
     // Every entry of the package is checked before anything is written: an
     // entry that would land outside `folder` (absolute, "../", a drive
     // letter) refuses the whole package.
@@ -33,6 +35,8 @@ public:
 
     // Callable from any thread, before or during the run.
     void stop() { m_stop = true; }
+    // Bytes of the folder packed by the running compression; any thread.
+    qint64 packedBytes() const { return m_packed; }
 
     bool succeeded() const { return m_ok; }
     QString message() const { return m_message; }
@@ -53,6 +57,7 @@ private:
     bool m_ok = false;
     QString m_message;
     std::atomic_bool m_stop { false };
+    std::atomic<qint64> m_packed { 0 };
 };
 
 #endif // ZIP_H

@@ -369,7 +369,8 @@ void TestSchema::accountsDatabaseUpgrade()
     AccountsDataBase::createUserInfoTable(db);
 
     QCOMPARE(LocalSchema::existingColumns(db, "user"),
-             QStringList({ "phone", "password", "name", "user_type", "db_name", "factory_uid", "label_display" }));
+             QStringList({ "phone", "password", "name", "user_type", "db_name", "factory_uid", "label_display",
+                           "account_id", "uid", "client_id", "factory_id", "brand" }));
     QCOMPARE(LocalSchema::existingColumns(db, "user_info"),
              QStringList({ "phone", "tvRate", "albumRate", "companyRate", "videoRate", "musicRate",
                            "collectRate", "caseRate", "bomRate", "colorRate", "productRate", "roomRate" }));
@@ -405,8 +406,11 @@ void TestSchema::accountsUserTableTypes_data()
     QTest::addColumn<QStringList>("types");
     const QStringList common { "phone varchar(20)", "password varchar(255)", "name varchar(40)", "user_type int",
                                "db_name varchar(40)", "factory_uid varchar(40)" };
-    QTest::newRow("new") << false << (common + QStringList("label_display int"));
-    QTest::newRow("upgraded") << true << (common + QStringList("label_display int(10)"));
+    // the ids and brand the offline sign-in takes from the record
+    const QStringList ids { "account_id varchar(40)", "uid varchar(40)", "client_id varchar(40)",
+                            "factory_id varchar(40)", "brand varchar(255)" };
+    QTest::newRow("new") << false << (common + QStringList("label_display int") + ids);
+    QTest::newRow("upgraded") << true << (common + QStringList("label_display int(10)") + ids);
 }
 
 void TestSchema::accountsUserTableTypes()
