@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "confirmanswerer.h"
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
 #include "productpagefixture.h"
@@ -30,6 +31,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -47,6 +50,7 @@
 using Fendal::VDataBase;
 using Fendal::VNetwork;
 using Fendal::VSetting;
+using VomixTest::ConfirmAnswerer;
 using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
 using namespace ProductPageFixture;
@@ -117,8 +121,8 @@ private slots:
     void nextAndPreviousHideAtTheEnds_data();
     void nextAndPreviousHideAtTheEnds();
     void nextMovesByOneProduct();
-    void backWaitsForDescriptionsToBeSaved_data();
-    void backWaitsForDescriptionsToBeSaved();
+    void backWithAnUnsavedDescriptionAsks_data();
+    void backWithAnUnsavedDescriptionAsks();
     void detailPictureOpensFullScreen();
     void roomAreaOfAnotherProductOpensIt();
     void fullScreenHidesTheBars();
@@ -142,6 +146,7 @@ private slots:
     void descriptionFrameLiesRoundItsText();
     void searchHintReadsAsAHint();
     void chosenTabReads();
+    void chosenMaterialKeepsItsToneAndReads();
     void roomsLieApartWhenTheirPicturesArrive();
     void pageGoesBeforeTheApplication();
 
@@ -504,17 +509,37 @@ void TestVXProductWidget::nextMovesByOneProduct()
     QCOMPARE(m_page->currentIndex().data(Qt::UserRole).toInt(), 14);
 }
 
-// The back button, or Escape as the back button.
-void TestVXProductWidget::backWaitsForDescriptionsToBeSaved_data()
+namespace {
+
+QStringList descriptionTexts(VXProductScene *scene)
 {
-    QTest::addColumn<bool>("byEscape");
-    QTest::newRow("back button") << false;
-    QTest::newRow("Escape") << true;
+    QStringList texts;
+    for (QGraphicsItem *item : scene->items()) {
+        if (item->type() == VXGraphicsTextItem::Type)
+            texts << static_cast<VXGraphicsTextItem *>(item)->toPlainText();
+    }
+    return texts;
 }
 
-void TestVXProductWidget::backWaitsForDescriptionsToBeSaved()
+} // namespace
+
+// The back button, or Escape as the back button, with a description being
+// edited: the page asks, 继续编辑 stays, 放弃 puts the description back as
+// loaded and leaves.
+void TestVXProductWidget::backWithAnUnsavedDescriptionAsks_data()
+{
+    QTest::addColumn<bool>("byEscape");
+    QTest::addColumn<bool>("drop");
+    QTest::newRow("back button, 继续编辑") << false << false;
+    QTest::newRow("back button, 放弃") << false << true;
+    QTest::newRow("Escape, 继续编辑") << true << false;
+    QTest::newRow("Escape, 放弃") << true << true;
+}
+
+void TestVXProductWidget::backWithAnUnsavedDescriptionAsks()
 {
     QFETCH(bool, byEscape);
+    QFETCH(bool, drop);
     const auto back = [this, byEscape] {
         if (!byEscape) {
             QTest::mouseClick(m_page->form()->btn_back, Qt::LeftButton);
@@ -525,25 +550,44 @@ void TestVXProductWidget::backWaitsForDescriptionsToBeSaved()
         QTest::keyClick(m_page->windowHandle(), Qt::Key_Escape);
     };
     VSetting().setValue("user_type", "");
+    m_service->onCommand("load_product_desp",
+                         FakeMakerService::json(R"([{"is_picture":"0","content":"原来的描述","select_area":"0.1,0.1;t"}])"));
     m_page->loadProductById("12");
+    QTRY_COMPARE(descriptionTexts(m_page->scene()), QStringList{"原来的描述"});
     QPushButton *description = m_page->form()->buttonDescription;
     description->click();
     QVERIFY(m_page->scene()->productDescriptionEditStatus());
     QVERIFY(description->styleSheet().contains("save_product_description.png"));
+    for (QGraphicsItem *item : m_page->scene()->items()) {
+        if (item->type() == VXGraphicsTextItem::Type)
+            static_cast<VXGraphicsTextItem *>(item)->setPlainText("改过的描述");
+    }
+    m_service->clearRequests();
 
-    DialogAnswerer answerer;
-    answerer.acceptNext();
-    back();
-    QTRY_COMPARE(answerer.pending(), 0);
-    QVERIFY(answerer.lastSeen().texts.contains("请先保存描述"));
-    QVERIFY(m_page->isVisible());
-
-    description->click();
-    QVERIFY(!m_page->scene()->productDescriptionEditStatus());
-    QVERIFY(description->styleSheet().contains("add_product_description.png"));
-    back();
-    QTRY_VERIFY(!m_page->isVisible());
-    QCOMPARE(answerer.seen().size(), 1);
+    {
+        ConfirmAnswerer answerer(drop);
+        back();
+        QTRY_COMPARE(answerer.questions, QStringList{"提示|描述未保存，是否放弃修改？"});
+    }
+    if (!drop) {
+        QVERIFY(m_page->isVisible());
+        QVERIFY(m_page->scene()->productDescriptionEditStatus());
+        QCOMPARE(descriptionTexts(m_page->scene()), QStringList{"改过的描述"});
+        // saved, the page is left without a question
+        description->click();
+        QVERIFY(!m_page->scene()->productDescriptionEditStatus());
+        ConfirmAnswerer none(false);
+        back();
+        QTRY_VERIFY(!m_page->isVisible());
+        QVERIFY(none.questions.isEmpty());
+        QCOMPARE(m_service->requestCount("save_product_desp"), 1);
+    } else {
+        QTRY_VERIFY(!m_page->isVisible());
+        QVERIFY(!m_page->scene()->productDescriptionEditStatus());
+        QVERIFY(description->styleSheet().contains("add_product_description.png"));
+        QCOMPARE(descriptionTexts(m_page->scene()), QStringList{"原来的描述"});
+        QCOMPARE(m_service->requestCount("save_product_desp"), 0);
+    }
     m_page->show();
 }
 
@@ -666,8 +710,9 @@ void TestVXProductWidget::failedDescriptionSaveAsksBeforeLeaving_data()
     QTest::newRow("connection closed") << true;
 }
 
-// A description the server did not take stays open for editing, so 返回
-// asks first instead of leaving with it lost.
+// A description the server did not take stays open for editing when kept
+// (继续编辑), so 返回 asks first instead of leaving with it lost; and it
+// can be dropped there, which leaves.
 void TestVXProductWidget::failedDescriptionSaveAsksBeforeLeaving()
 {
     QFETCH(bool, dropped);
@@ -683,23 +728,37 @@ void TestVXProductWidget::failedDescriptionSaveAsksBeforeLeaving()
     m_service->onCommand("save_product_desp", failed);
     DialogAnswerer answerer;
     answerer.acceptNext();
-    description->click();
-    QTRY_COMPARE(answerer.pending(), 0);
-    QVERIFY(answerer.lastSeen().texts.join(QString()).contains("描述保存失败"));
+    {
+        // the failure offers the same choice: kept for editing
+        ConfirmAnswerer keep(false);
+        description->click();
+        QTRY_COMPARE(answerer.pending(), 0);
+        QVERIFY(answerer.lastSeen().texts.join(QString()).contains("描述保存失败"));
+        QTRY_COMPARE(keep.questions, QStringList{"提示|描述未保存，是否放弃修改？"});
+    }
     QVERIFY(m_page->scene()->productDescriptionEditStatus());
     QVERIFY(description->styleSheet().contains("save_product_description.png"));
 
-    answerer.acceptNext();
-    QTest::mouseClick(m_page->form()->btn_back, Qt::LeftButton);
-    QTRY_COMPARE(answerer.pending(), 0);
-    QVERIFY(answerer.lastSeen().texts.contains("请先保存描述"));
+    {
+        ConfirmAnswerer keep(false);
+        QTest::mouseClick(m_page->form()->btn_back, Qt::LeftButton);
+        QTRY_COMPARE(keep.questions, QStringList{"提示|描述未保存，是否放弃修改？"});
+    }
     QVERIFY(m_page->isVisible());
+    QVERIFY(m_page->scene()->productDescriptionEditStatus());
 
-    // saved once the server takes it
-    m_service->onCommand("save_product_desp", FakeMakerService::yes());
-    description->click();
+    // dropped, the page is left, with nothing more sent
+    m_service->clearRequests();
+    {
+        ConfirmAnswerer dropIt(true);
+        QTest::mouseClick(m_page->form()->btn_back, Qt::LeftButton);
+        QTRY_COMPARE(dropIt.questions, QStringList{"提示|描述未保存，是否放弃修改？"});
+    }
+    QTRY_VERIFY(!m_page->isVisible());
     QVERIFY(!m_page->scene()->productDescriptionEditStatus());
-    QCOMPARE(answerer.seen().size(), 2);
+    QCOMPARE(m_service->requestCount("save_product_desp"), 0);
+    QCOMPARE(answerer.seen().size(), 1);
+    m_page->show();
 }
 
 void TestVXProductWidget::failedReadsAreToldOncePerProduct_data()
@@ -1018,6 +1077,61 @@ void TestVXProductWidget::chosenTabReads()
                 orange = QColor(picture.pixel(x, y)) == QColor(0xff, 0x44, 0x00);
         QVERIFY2(orange, qPrintable(bar->tabText(index)));
     }
+}
+
+// A chosen material shows its picture in its own colours, marked by an
+// orange frame, and its name reads on its plate: the style's tint and
+// orange words on a grey band made both hard to see.
+void TestVXProductWidget::chosenMaterialKeepsItsToneAndReads()
+{
+    const QString picture = m_service->url("/pics/oak-red.png");
+    m_service->onPath("/pics/oak-red.png", FakeMakerService::text(VomixTest::encodedPicture(64, 64, QColor(200, 30, 30))));
+    QJsonObject record{{"id", 7}, {"cid", "1"}, {"catelog_name", "W"}, {"name", "Oak"}, {"unit", "2"}, {"price", "0"},
+                    {"retail_price", "0"}, {"bids", "7"}, {"color_id", "0"}, {"is_replace", "1"},
+                    {"thumb_url", picture}, {"file_url", picture}};
+    m_service->onCommand("load_bom_with_bids",
+                         FakeMakerService::json("[" + QJsonDocument(record).toJson(QJsonDocument::Compact) + "]"));
+    m_page->loadProductById("12");
+    QTRY_VERIFY_WITH_TIMEOUT(m_page->tabWidget()->count() > 1, 20000);
+    m_page->tabWidget()->setCurrentIndex(0);
+    auto *doors = qobject_cast<VXProductBomView *>(m_page->tabWidget()->widget(0));
+    QVERIFY(doors);
+    QTRY_VERIFY_WITH_TIMEOUT(doors->model()->rowCount() > 0, 10000);
+    QModelIndex oak;
+    QTRY_VERIFY_WITH_TIMEOUT((oak = [doors] {
+        for (int row = 0; row < doors->model()->rowCount(); ++row) {
+            const QModelIndex index = doors->model()->index(row, 0);
+            if (index.data().toString() == QLatin1String("Oak") && !index.data(Qt::DecorationRole).isNull())
+                return index;
+        }
+        return QModelIndex();
+    }()).isValid(), 10000);
+    doors->clearSelection();
+    doors->scrollTo(oak);
+    QTRY_VERIFY(doors->visualRect(oak).isValid() && doors->viewport()->rect().contains(doors->visualRect(oak)));
+    const QRect cell = doors->visualRect(oak);
+    const QColor wood(200, 30, 30);
+    const auto count = [](const QImage &image, const QColor &colour) {
+        int found = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                found += image.pixelColor(x, y) == colour ? 1 : 0;
+        return found;
+    };
+    const int plain = count(doors->viewport()->grab(cell).toImage(), wood);
+    QVERIFY(plain > 0);
+
+    QTest::mouseClick(doors->viewport(), Qt::LeftButton, {}, cell.center());
+    QTRY_VERIFY(doors->selectionModel()->isSelected(oak));
+    QTest::mouseMove(m_page->nextButton());
+    const QImage chosen = doors->viewport()->grab(cell).toImage();
+    // the frame may lie over the picture's edge, never a tint over all of it
+    QVERIFY2(count(chosen, wood) >= plain * 3 / 4, qPrintable(QStringLiteral("%1 of %2").arg(count(chosen, wood)).arg(plain)));
+    QVERIFY(count(chosen, QColor(255, 68, 0)) > 0);
+    const int line = doors->fontMetrics().height();
+    const QImage name = chosen.copy(QRect(2, cell.height() - line - 2, cell.width() - 4, line));
+    const double ratio = VomixTest::ScreenChecks::inkContrast(name);
+    QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1:1").arg(ratio, 0, 'f', 2)));
 }
 
 // The rooms' pictures come after the strip is laid out: each room then

@@ -1,6 +1,7 @@
 #include "vxproductscenemodel.h"
 
 #include "bomlogic.h"
+#include "confirmdlg.h"
 #include "downloadmanager.h"
 #include "editionconfig.h"
 #include "griddraw.h"
@@ -40,6 +41,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QNetworkReply>
+#include <QScopedValueRollback>
 #include <QThread>
 #include <QWaitCondition>
 
@@ -547,6 +549,7 @@ void VXProductSceneModel::load(const QModelIndex &product)
 {
     m_bomAreas.clear();
     m_areaList.clear();
+    m_descriptionEntries.clear();
     const quint64 serial = m_loads.begin();
     m_productIndex = product;
     m_productId = product.data(ProductRole::Id).toString();
@@ -870,7 +873,13 @@ void VXProductSceneModel::loadDescriptionFinished(QNetworkReply *reply)
             emit loadFailed(ReplyFailure::reason(reply, text));
         return;
     }
-    for (const QVariant &value : data.toList()) {
+    m_descriptionEntries = data.toList();
+    placeDescriptionEntries(m_descriptionEntries);
+}
+
+void VXProductSceneModel::placeDescriptionEntries(const QVariantList &entries)
+{
+    for (const QVariant &value : entries) {
         const QVariantMap entry = value.toMap();
         QGraphicsItem *item = nullptr;
         if (entry.value(QStringLiteral("is_picture")).toString() == QLatin1String("0")) {
@@ -954,12 +963,16 @@ QString VXProductSceneModel::normalizeItemPosition(QGraphicsItem *item)
 
 void VXProductSceneModel::saveProductDescription()
 {
+    // the edit ending because it is dropped saves nothing
+    if (m_droppingDescription)
+        return;
     VXProductItem *product = m_scene ? m_scene->productItem() : nullptr;
     if (!product) {
         QMessageBox::warning(dialogParent(), QString(), tr("保存描述失败"), QMessageBox::Ok);
         return;
     }
     QVariantList records;
+    QVariantList entries; // what a later drop goes back to, as a load gives it
     QString texts;
     const QList<QGraphicsItem *> all = m_scene->items();
     for (QGraphicsItem *item : all) {
@@ -969,6 +982,9 @@ void VXProductSceneModel::saveProductDescription()
                 continue;
             // The server pastes the texts into its statement as they come.
             QString html = text->toHtml();
+            entries << QVariantMap{{QStringLiteral("is_picture"), QStringLiteral("0")},
+                                   {QStringLiteral("content"), html},
+                                   {QStringLiteral("select_area"), normalizeItemPosition(item)}};
             html.replace(QLatin1Char('\''), QStringLiteral("''"));
             texts += html + QStringLiteral("AB_BA");
             QVariantMap record;
@@ -989,6 +1005,10 @@ void VXProductSceneModel::saveProductDescription()
             record.insert(QStringLiteral("scale"), picture->itemScale());
             record.insert(QStringLiteral("fileUrl"), picture->fileUrl());
             records << record;
+            entries << QVariantMap{{QStringLiteral("is_picture"), QStringLiteral("1")},
+                                   {QStringLiteral("file_url"), picture->fileUrl()},
+                                   {QStringLiteral("scale"), picture->itemScale()},
+                                   {QStringLiteral("select_area"), normalizeItemPosition(item)}};
             texts += QStringLiteral("AB_BA");
         }
     }
@@ -1012,5 +1032,47 @@ void VXProductSceneModel::saveProductDescription()
         if (m_scene && !m_scene->productDescriptionEditStatus())
             m_scene->descriptionClicked();
         tellFailed(dialogParent(), tr("描述保存失败"), reply);
+        // a save that keeps failing must not hold the edit (and the page)
+        offerToDropDescription(dialogParent());
+        return;
     }
+    m_descriptionEntries = entries;
+}
+
+bool VXProductSceneModel::offerToDropDescription(QWidget *over)
+{
+    if (!m_scene || !m_scene->productDescriptionEditStatus())
+        return true;
+    ConfirmDlg question(over);
+    question.setTitle(tr("提示"));
+    question.setText(tr("描述未保存，是否放弃修改？"));
+    question.setButtonTexts(tr("放弃"), tr("继续编辑"));
+    if (question.exec() != 1)
+        return false;
+    // the page may have gone on meanwhile (another product, no scene)
+    if (!m_scene || !m_scene->productDescriptionEditStatus())
+        return true;
+    dropDescriptionEdit();
+    return true;
+}
+
+void VXProductSceneModel::dropDescriptionEdit()
+{
+    // what is shown now goes; what was loaded or last saved comes back
+    const QList<QGraphicsItem *> all = m_scene->items();
+    QList<QGraphicsItem *> shown;
+    for (QGraphicsItem *item : all) {
+        if (item->type() == VXGraphicsTextItem::Type || item->type() == VXGraphicsPixmapItem::Type)
+            shown << item;
+    }
+    for (QGraphicsItem *item : qAsConst(shown)) {
+        // one may have gone with another it lay on
+        if (m_scene->items().contains(item))
+            delete item;
+    }
+    {
+        QScopedValueRollback<bool> dropping(m_droppingDescription, true);
+        m_scene->descriptionClicked();
+    }
+    placeDescriptionEntries(m_descriptionEntries);
 }

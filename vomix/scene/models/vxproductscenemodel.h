@@ -44,6 +44,12 @@ public:
     QVariantList areaRecords() const { return m_areaList; }
     QString productId() const { return m_productId; }
 
+    // Asks, over `over`, whether the unsaved description is dropped (放弃)
+    // or kept for editing (继续编辑). Dropped, it goes back to what was
+    // loaded or last saved and its editing ends. Returns whether it was
+    // dropped; with no description being edited, true without asking.
+    bool offerToDropDescription(QWidget *over);
+
     // The areas to list: occlusion areas left out, highest priority first,
     // and of equal priorities the later one first.
     QList<BomArea> sortedBomAreas() const;
@@ -104,6 +110,8 @@ private:
     void loadDataFinished(QNetworkReply *reply);
     void loadDescriptionFinished(QNetworkReply *reply);
     void placeDescriptionItem(QGraphicsItem *item, const QVariantMap &entry);
+    void placeDescriptionEntries(const QVariantList &entries);
+    void dropDescriptionEdit();
     QGraphicsItem *makePictureItem(const QVariantMap &entry, const QString &localFile) const;
     // The window the scene is shown in, over which a message about the
     // product goes.
@@ -116,6 +124,9 @@ private:
     QString m_productId;
     QPointer<VXProductScene> m_scene;
     LoadSerial m_loads;
+    // the description as loaded or last saved, what a drop goes back to
+    QVariantList m_descriptionEntries;
+    bool m_droppingDescription = false;
 };
 
 #endif // VXPRODUCTSCENEMODEL_H

@@ -807,8 +807,8 @@ void TestCustomerOrder::descriptionSaveOutcomeIsTold_data()
     const int answered = int(FakeMakerService::Reply::Answer);
     QTest::newRow("saved") << answered << QByteArray("yes") << false << "";
     QTest::newRow("refused by the server") << answered << QByteArray("描述过长") << false << "描述保存失败（描述过长）";
-    QTest::newRow("server stays silent") << int(FakeMakerService::Reply::Hang) << QByteArray() << false
-                                         << "描述保存失败（请求超时）";
+    QTest::newRow("server holds its answer, then closes") << int(FakeMakerService::Reply::Drop) << QByteArray() << false
+                                                          << "描述保存失败（请求超时）";
     QTest::newRow("connection refused") << answered << QByteArray() << true << "描述保存失败（连接被拒绝）";
 }
 
@@ -825,8 +825,13 @@ void TestCustomerOrder::descriptionSaveOutcomeIsTold()
     QVERIFY(m_service->roundTrip(VNetwork::getInstance("product")));
     FakeMakerService::Reply reply = FakeMakerService::text(answer);
     reply.action = FakeMakerService::Reply::Action(action);
+    // the closed connection ends the wait, however slow the machine: held
+    // until the save waits for it, then closed
+    if (reply.action == FakeMakerService::Reply::Drop) {
+        reply.held = true;
+        m_service->whenHeld("save_product_desp", this, [this] { m_service->release("save_product_desp"); });
+    }
     m_service->onCommand("save_product_desp", reply);
-    VNetwork::setCommandTimeout(500);
     if (refused)
         VNetwork::getInstance("product")
                 ->setServerUrl(QString("http://127.0.0.1:%1/product/index.php?").arg(FakeMakerService::closedPort()));

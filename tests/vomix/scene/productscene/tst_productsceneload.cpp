@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "confirmanswerer.h"
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
 #include "localschema.h"
@@ -835,9 +836,13 @@ void TestProductSceneLoad::failedSaveWarns()
     };
     DialogAnswerer answerer;
     answerer.answerNext(acceptNoting);
+    // after the message, the edit is offered to be dropped: kept
+    VomixTest::ConfirmAnswerer keep(false);
     m_model->saveProductDescription();
     QTRY_COMPARE(answerer.pending(), 0);
     QCOMPARE(answerer.lastSeen().className, QString("WarnDlg"));
+    QTRY_COMPARE(keep.questions, QStringList{"提示|描述未保存，是否放弃修改？"});
+    QVERIFY(m_scene->productDescriptionEditStatus());
     QCOMPARE(title, QString("错误"));
     QVERIFY2(answerer.lastSeen().texts.contains(message), qPrintable(answerer.lastSeen().texts.join('|')));
 
