@@ -346,12 +346,28 @@ private:
 };
 
 // What `widget` paints itself, without its children: an item view's
-// viewport with every cell its delegates draw.
+// viewport with every cell its delegates draw. A line drawn in runs (a
+// script after another) is one text.
 Drawing drawingOf(QWidget *widget)
 {
     RecordingDevice device(widget);
     widget->render(&device, QPoint(), QRegion(widget->rect()), QWidget::RenderFlags());
-    return device.drawing();
+    Drawing drawing = device.drawing();
+    QList<DrawnText> lines;
+    for (const DrawnText &text : qAsConst(drawing.texts)) {
+        if (!lines.isEmpty()) {
+            DrawnText &last = lines.last();
+            if (last.colour == text.colour && qAbs(last.rect.top() - text.rect.top()) < 1
+                && qAbs(last.rect.bottom() - text.rect.bottom()) < 1 && qAbs(text.rect.left() - last.rect.right()) < 2) {
+                last.text += text.text;
+                last.rect |= text.rect;
+                continue;
+            }
+        }
+        lines << text;
+    }
+    drawing.texts = lines;
+    return drawing;
 }
 
 // Widgets whose picture comes from a surface of their own, which a
