@@ -33,7 +33,9 @@ double inkContrast(const QImage &picture);
 // text (a label's, a button's apart from its icon, a field's switched off
 // or not, every cell an item view's delegate draws, what a paintEvent
 // writes), and the pen of each text is held against the colour most seen
-// behind it in the window's picture, at least `minimum`.
+// behind it in the window's picture, at least `minimum`. A text that
+// another part of the window lies over, or that its clip cuts away, is
+// not read.
 QStringList unreadableTexts(QWidget *root, double minimum = 3.0);
 
 // Labels and buttons whose text does not fit them, and cells of item views
@@ -46,7 +48,8 @@ QStringList cutAtTheBottom(QLabel *label);
 
 // Labels that stretch their picture to a shape other than its own, and
 // item views whose delegates draw a picture (or the part of it they show)
-// into a box of another shape.
+// into a box of another shape; a picture laid over a whole cell is the
+// cell's background, and an icon is no picture.
 QStringList misshapenPictures(QWidget *root);
 
 // Presses `key` where the keys are in `shown` (a dialog, overlay, panel or
