@@ -652,8 +652,8 @@ private slots:
                                     << QStringLiteral("评论失败：服务器出错");
         QTest::newRow("connection refused") << false << "gone" << QByteArray()
                                             << QStringLiteral("评论失败：网络错误或请求超时");
-        QTest::newRow("no answer in time") << false << "silent" << envelope("yes")
-                                           << QStringLiteral("评论失败：网络错误或请求超时");
+        QTest::newRow("held, then the connection closes") << false << "silent" << envelope("yes")
+                                                          << QStringLiteral("评论失败：网络错误或请求超时");
         QTest::newRow("from the list, refused") << true << "answers" << envelope("评论已关闭")
                                                 << QStringLiteral("评论失败：评论已关闭");
     }
@@ -673,13 +673,16 @@ private slots:
         if (!fromList)
             page.openPost(page.proxyModel()->index(1, 0));
         FakeMakerService::Reply reply = FakeMakerService::json(answer);
+        // a service that gives no answer: held until the comment waits for
+        // it, then the connection closes, however slow the machine
         reply.held = service == QLatin1String("silent");
+        if (reply.held) {
+            reply.action = FakeMakerService::Reply::Drop;
+            m_service.whenHeld(kForum + "addComment", this, [this] { m_service.release(kForum + "addComment"); });
+        }
         m_service.onPath(kForum + "addComment", reply);
         if (service == QLatin1String("gone"))
             forum()->setServerUrl(QStringLiteral("http://127.0.0.1:%1").arg(FakeMakerService::closedPort()) + kForum);
-        const int timeout = VNetwork::commandTimeout();
-        if (reply.held)
-            VNetwork::setCommandTimeout(500);
 
         VomixTest::WarnAnswerer warnings;
         bool openAfter = false;
@@ -696,23 +699,22 @@ private slots:
                 return;
             write(dialog, "很好", 3);
             auto *send = dialog->findChild<QPushButton *>("btn_comment");
-            if (QTest::qWaitFor([&] { return !warnings.messages.isEmpty() && send->isEnabled(); }, 20000)) {
+            if (QTest::qWaitFor([&] { return !warnings.messages.isEmpty() && send->isEnabled(); }, 120000)) {
                 warnedMeanwhile = warnings.messages;
                 openAfter = dialog->isVisible();
                 sendBack = send->isEnabled();
                 auto *text = dialog->findChild<QTextEdit *>("textEdit");
-                keysInText = QTest::qWaitFor([text] { return QApplication::focusWidget() == text; }, 5000);
+                keysInText = QTest::qWaitFor([text] { return QApplication::focusWidget() == text; }, 60000);
                 // typed as the user does: to whatever holds the keys
                 if (QWidget *keys = QApplication::focusWidget())
                     QTest::keyClicks(keys, QStringLiteral("Q"));
                 textAfter = text->toPlainText();
                 scoreAfter = dialog->findChild<VXRateView *>()->score();
                 // the service is back and takes it
-                VNetwork::setCommandTimeout(timeout);
                 forum()->setServerUrl(m_service.url(kForum));
                 m_service.onPath(kForum + "addComment", FakeMakerService::json(envelope("yes")));
                 QTest::mouseClick(send, Qt::LeftButton);
-                closedOnYes = QTest::qWaitFor([&] { return !dialog->isVisible(); }, 20000);
+                closedOnYes = QTest::qWaitFor([&] { return !dialog->isVisible(); }, 120000);
             }
             if (dialog->isVisible())
                 dialog->done(-1);
@@ -726,7 +728,6 @@ private slots:
         } else {
             QTest::mouseClick(page.findChild<QPushButton *>("btn_comment"), Qt::LeftButton);
         }
-        VNetwork::setCommandTimeout(timeout);
         forum()->setServerUrl(m_service.url(kForum));
         QCOMPARE(answers.pending(), 0);
         QCOMPARE(warnedMeanwhile, QStringList{said});

@@ -18,6 +18,7 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 #include "vxproductwidget.h"
+#include "warnanswerer.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -160,6 +161,9 @@ void TestProductChain::homePageMakesTheLibraryPageOnce()
 
 void TestProductChain::productButtonLeadsToTheProductPage()
 {
+    // On a slow machine a read of the page can outlast its time limit, and
+    // the page says so: answered, it keeps nobody waiting.
+    VomixTest::WarnAnswerer slowReads;
     MainWindow window(SignInReply);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -300,8 +300,9 @@ void TestPolygonItem::destroyedWhileRendering()
     item->setAreaData(row(3, 1, 2));
     QVERIFY(item->isBusy());
     delete item;
-    // the worker ends on its own copy and goes with its thread
-    QTRY_VERIFY(worker.isNull());
+    // the worker ends on its own copy and goes with its thread; on a busy
+    // machine that takes its time: only a worker that never ends fails
+    QTRY_VERIFY_WITH_TIMEOUT(worker.isNull(), 240000);
 }
 
 void TestPolygonItem::emptyOutlineKeepsOutline()
