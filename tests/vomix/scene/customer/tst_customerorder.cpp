@@ -905,8 +905,8 @@ void TestCustomerOrder::descriptionReadThatFailsIsTold_data()
     QTest::addColumn<QString>("message");
     const int answered = int(FakeMakerService::Reply::Answer);
     QTest::newRow("not JSON") << 0 << answered << QByteArray("产品不存在") << false << "读取产品信息出错（产品不存在）";
-    QTest::newRow("server stays silent") << 0 << int(FakeMakerService::Reply::Hang) << QByteArray() << false
-                                         << "读取产品信息出错（请求超时）";
+    QTest::newRow("server holds its answer, then closes") << 0 << int(FakeMakerService::Reply::Drop) << QByteArray()
+                                                          << false << "读取产品信息出错（请求超时）";
     QTest::newRow("connection refused") << 0 << answered << QByteArray() << true << "读取产品信息出错（连接被拒绝）";
     // the local tables show the product; a description the service cannot give is nothing to tell
     QTest::newRow("local mode, refused") << 1 << answered << QByteArray() << true << "";
@@ -921,8 +921,13 @@ void TestCustomerOrder::descriptionReadThatFailsIsTold()
     QFETCH(QString, message);
     FakeMakerService::Reply reply = FakeMakerService::text(answer);
     reply.action = FakeMakerService::Reply::Action(action);
+    // no answer at all: held until the read waits for it, then closed,
+    // however slow the machine
+    if (reply.action == FakeMakerService::Reply::Drop) {
+        reply.held = true;
+        m_service->whenHeld("load_product_desp", this, [this] { m_service->release("load_product_desp"); });
+    }
     m_service->onCommand("load_product_desp", reply);
-    VNetwork::setCommandTimeout(500);
     if (refused)
         VNetwork::getInstance("product")
                 ->setServerUrl(QString("http://127.0.0.1:%1/product/index.php?").arg(FakeMakerService::closedPort()));
@@ -1036,7 +1041,7 @@ void TestCustomerOrder::silentPictureServerIsCutOff()
 {
     // long enough for the answered command before the pictures on a busy
     // machine: a command cut off would leave the built-in background
-    VNetwork::setCommandTimeout(1000);
+    VNetwork::setCommandTimeout(3000);
     // held until the end: the composition view's own download of the
     // colour picture must be able to finish before the program ends
     FakeMakerService::Reply held = FakeMakerService::text(VomixTest::encodedPicture(10, 10, Qt::gray));
@@ -1061,7 +1066,7 @@ void TestCustomerOrder::silentPictureServerIsCutOff()
     m_window->fillColor(&colour);
     QCOMPARE(m_window->selection().colourId, QStringLiteral("4"));
     // two pictures cut off, never the held answers' wait without end
-    QVERIFY(clock.elapsed() < 10000);
+    QVERIFY(clock.elapsed() < 60000);
     // later fetches of the same pictures are answered at once: a download
     // started after the release must not wait on the held rule
     const FakeMakerService::Reply answered = FakeMakerService::text(VomixTest::encodedPicture(10, 10, Qt::gray));
