@@ -325,10 +325,7 @@ void MainLogic::repairLibrary()
         return;
     if (m_loading || m_pictureDownloadStarted || m_writesUnderWay > 0) {
         // the library is being loaded or written already: one at a time
-        QMetaObject::invokeMethod(this, [this] {
-            endRepair(false, tr("图库正在更新，请在更新结束后再试。"));
-        }, Qt::QueuedConnection);
-        m_repairRunning = true;
+        tellRepairEnded(false, tr("图库正在更新，请在更新结束后再试。"));
         return;
     }
     m_repairRunning = true;
@@ -385,6 +382,12 @@ void MainLogic::endRepair(bool ok, const QString &reason)
 {
     m_repairRunning = false;
     m_repairVersionKey.clear();
+    tellRepairEnded(ok, reason);
+}
+
+void MainLogic::tellRepairEnded(bool ok, const QString &reason)
+{
+    // after the press that asked for it has returned
     if (m_offLineDlg)
         QMetaObject::invokeMethod(m_offLineDlg, "repairEnded", Qt::QueuedConnection, Q_ARG(bool, ok),
                                   Q_ARG(QString, reason));

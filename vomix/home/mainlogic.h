@@ -112,6 +112,7 @@ private:
     // written into a new one.
     void rewriteLibrary(const ReplySet &data);
     void endRepair(bool ok, const QString &reason);
+    void tellRepairEnded(bool ok, const QString &reason);
     // The end of a full load whose set is not written again.
     void finishLoadWithoutWrite();
     void startWorker(DownloadBase *worker, QThread *thread);

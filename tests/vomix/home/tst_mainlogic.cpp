@@ -677,6 +677,8 @@ private slots:
         QTest::newRow("service up") << "up" << QString();
         QTest::newRow("service refuses") << "refused" << QString();
         QTest::newRow("load fails") << "load fails" << QString();
+        // pressed while the library's pictures are still being fetched
+        QTest::newRow("download under way") << "busy" << QString();
         // a name that would reach outside the data folder deletes nothing there
         QTest::newRow("hostile folder name") << "up" << "../victim";
     }
@@ -695,7 +697,9 @@ private slots:
             QVERIFY(victim.open(QIODevice::WriteOnly));
         }
         programLoad(m_fixture);
-        m_service->onPath("/vx_", FakeMakerService::text(pngBytes(3)));
+        FakeMakerService::Reply picture = FakeMakerService::text(pngBytes(3));
+        picture.held = peer == "busy";
+        m_service->onPath("/vx_", picture);
         OffLineDlg dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -726,6 +730,9 @@ private slots:
                         QString("http://127.0.0.1:%1/api/index.php?").arg(FakeMakerService::closedPort()));
         } else if (peer == "load fails") {
             m_service->onCommand("load_all_sql_first", FakeMakerService::text("error", 500));
+        } else if (peer == "busy") {
+            QVERIFY(logic->downloadLibraryPictures());
+            QVERIFY(m_service->waitForHeld(1));
         } else {
             programLoad(changed);
         }
@@ -759,15 +766,23 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 30000);
             const QString text = said.join('|');
             QVERIFY2(text.contains(QStringLiteral("一键修复未完成")), qPrintable(text));
-            QVERIFY2(text.contains(peer == "refused" ? QStringLiteral("需要连接服务器") : QStringLiteral("未能从服务器读取")),
-                     qPrintable(text));
-            QCOMPARE(commandCount("load_all_sql_first"), peer == "refused" ? 0 : 1);
+            const QString reason = peer == "refused" ? QStringLiteral("需要连接服务器")
+                    : peer == "busy"                 ? QStringLiteral("图库正在更新")
+                                                     : QStringLiteral("未能从服务器读取");
+            QVERIFY2(text.contains(reason), qPrintable(text));
+            QCOMPARE(commandCount("load_all_sql_first"), peer == "load fails" ? 1 : 0);
+            if (peer == "busy") {
+                QCOMPARE(commandCount("get_library_version"), 0);
+                m_service->releaseAll();
+                QVERIFY(loadDone.count() || downloadFailed.count() || loadDone.wait(60000));
+            }
             // nothing changed
             QCOMPARE(settings.value("library_version").toString(), QString("13800000000v7"));
             QCOMPARE(productNames(), before);
             QVERIFY(QFile::exists(Fendal::VPaths::dataDir() + "/" + dbName + ".db3"));
             QVERIFY(repair->isEnabled());
-            QCOMPARE(loadDone.count(), 0);
+            if (peer != "busy")
+                QCOMPARE(loadDone.count(), 0);
         }
         if (!folder.isEmpty()) {
             QVERIFY(QFile::exists(outside));
