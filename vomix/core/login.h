@@ -30,8 +30,9 @@ class TitleBar;
 // The first window of the program, kept for the whole run. Takes user name
 // and password (or a remembered account), signs in online through
 // LoginLogic and reads the reply itself, or offline against the accounts
-// database when the network was unreachable at start; then hands over to
-// the main window and shows its loading progress.
+// database: for the first sign-in when the network was unreachable at start,
+// otherwise when the service cannot be reached and the user says so. Then
+// hands over to the main window and shows its loading progress.
 class Login : public QWidget
 {
     Q_OBJECT
