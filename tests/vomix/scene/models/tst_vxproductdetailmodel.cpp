@@ -146,7 +146,9 @@ void TestVXProductDetailModel::replyWithoutDetails()
     if (hang)
         reply.action = FakeMakerService::Reply::Hang;
     m_service->onCommand("load_product_detail", reply);
-    VNetwork::setCommandTimeout(500);
+    // only the silent server meets the short clock: an answer never races it
+    if (hang)
+        VNetwork::setCommandTimeout(500);
     const auto restore = qScopeGuard([] { VNetwork::setCommandTimeout(30000); });
     model.load("2");
     QVERIFY(none.wait(15000));

@@ -230,7 +230,9 @@ void TestVXProductSceneBomModel::replyThatIsNoListLeavesTheModelEmpty()
     if (hang)
         reply.action = FakeMakerService::Reply::Hang;
     m_service->onCommand("load_bom_with_bids", reply);
-    VNetwork::setCommandTimeout(500);
+    // only the silent server meets the short clock: an answer never races it
+    if (hang)
+        VNetwork::setCommandTimeout(500);
     const auto restore = qScopeGuard([] { VNetwork::setCommandTimeout(30000); });
     model.loadData("1", "Door");
     QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 15000);

@@ -221,7 +221,9 @@ void TestVXProductSceneColorModel::failedReplyLeavesTheModelEmpty()
     if (hang)
         reply.action = FakeMakerService::Reply::Hang;
     m_service->onCommand("load_color_setting", reply);
-    VNetwork::setCommandTimeout(500);
+    // only the silent server meets the short clock: an answer never races it
+    if (hang)
+        VNetwork::setCommandTimeout(500);
     const auto restore = qScopeGuard([] { VNetwork::setCommandTimeout(30000); });
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     model.load("51");

@@ -360,7 +360,9 @@ void TestProductSceneLoad::areaReadThatFailsIsReported()
     FakeMakerService::Reply reply = FakeMakerService::json(answer, status);
     reply.action = FakeMakerService::Reply::Action(action);
     m_service->onCommand("load_pro_area", reply);
-    VNetwork::setCommandTimeout(500);
+    // only the silent server meets the short clock: an answer never races it
+    if (reply.action == FakeMakerService::Reply::Hang)
+        VNetwork::setCommandTimeout(500);
     if (refused)
         VNetwork::getInstance("defalut")
                 ->setServerUrl(QString("http://127.0.0.1:%1/api/index.php?").arg(FakeMakerService::closedPort()));
@@ -416,7 +418,9 @@ void TestProductSceneLoad::descriptionReadThatFailsIsReported()
     reply.action = FakeMakerService::Reply::Action(action);
     m_service->onCommand("load_product_desp", reply);
     VSetting().setValue("no_network", !online);
-    VNetwork::setCommandTimeout(500);
+    // only the silent server meets the short clock: an answer never races it
+    if (reply.action == FakeMakerService::Reply::Hang)
+        VNetwork::setCommandTimeout(500);
     if (refused)
         VNetwork::getInstance("product")
                 ->setServerUrl(QString("http://127.0.0.1:%1/product/index.php?").arg(FakeMakerService::closedPort()));
@@ -811,7 +815,9 @@ void TestProductSceneLoad::failedSaveWarns()
     FakeMakerService::Reply reply = FakeMakerService::text(answer);
     reply.action = FakeMakerService::Reply::Action(action);
     m_service->onCommand("save_product_desp", reply);
-    VNetwork::setCommandTimeout(500);
+    // only the silent server meets the short clock: an answer never races it
+    if (reply.action == FakeMakerService::Reply::Hang)
+        VNetwork::setCommandTimeout(500);
     if (refused)
         VNetwork::getInstance("product")
                 ->setServerUrl(QString("http://127.0.0.1:%1/product/index.php?").arg(FakeMakerService::closedPort()));
