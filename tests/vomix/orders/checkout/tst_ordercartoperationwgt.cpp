@@ -160,6 +160,7 @@ private slots:
     void recordedTimeIsSentAsItIs();
     void unansweredPlacingIsReadBackFirst_data();
     void unansweredPlacingIsReadBackFirst();
+    void unansweredPlacingOfASavedOrderIsReadBackFirst();
     void nothingToSendOrNoFormatsSaysSo_data();
     void nothingToSendOrNoFormatsSaysSo();
 
@@ -1613,6 +1614,35 @@ void TestOrderCartOperationWgt::unansweredPlacingIsReadBackFirst()
         QCOMPARE(removed.size(), 0);
         QVERIFY(m_form->orderButton()->isEnabled());
     }
+}
+
+// The same for an order saved before and placed from its checkout: read
+// back by its id, and shown placed when the service placed it.
+void TestOrderCartOperationWgt::unansweredPlacingOfASavedOrderIsReadBackFirst()
+{
+    VNetwork::setCommandTimeout(1500);
+    openLocalOrder();
+    FakeMakerService::Reply held = FakeMakerService::json(R"({"msg":"yes"})");
+    held.held = true;
+    m_service->onPath("/newOrder/editOrder", held);
+    press("下单");
+    QVERIFY(m_service->waitForHeld(1));
+    QTRY_VERIFY_WITH_TIMEOUT(messageBox(), 20000);
+    QCOMPARE(messageBox()->textLabel()->text(), QString("下单失败：服务器没有回答"));
+    QTRY_VERIFY(m_form->orderButton()->isEnabled());
+    delete messageBox();
+
+    m_service->onPath("/newOrder/getLocalOrderList/",
+                      FakeMakerService::json(R"({"data":{"total_count":2,"order":[{"id":66,"state":4},)"
+                                             R"({"id":55,"state":0}]}})"));
+    press("下单");
+    QTRY_VERIFY(m_form->sendTip() && m_form->sendTip()->isVisible());
+    QCOMPARE(m_form->sendTip()->text(), QString("订单已提交"));
+    QCOMPARE(newOrderRequests("getLocalOrderList").size(), 1);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+    QCOMPARE(newOrderRequests("editOrder").size(), 1);
+    QVERIFY(!m_form->orderButton()->isVisible());
+    QVERIFY(m_form->table()->card(0)->isLocked());
 }
 
 // Nothing to save, or no order formats to offer: the form says so in the
