@@ -1,5 +1,7 @@
 #include "backonescape.h"
 
+#include "overlayfocus.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -11,6 +13,9 @@ BackOnEscape::BackOnEscape(QWidget *view, std::function<void()> back)
     , m_back(std::move(back))
 {
     view->installEventFilter(this);
+    // left, it gives the keys back to what lay beneath; its filter sees the
+    // view show before this one hands the view the keys
+    OverlayFocus::install(view);
     connect(qApp, &QApplication::focusChanged, this, &BackOnEscape::keepKeys);
 }
 
