@@ -11,6 +11,7 @@
 #include "pagewithkeys.h"
 #include "photomanager.h"
 #include "replyset.h"
+#include "screenchecks.h"
 #include "testmain.h"
 #include "vdatabase.h"
 #include "vjson.h"
@@ -170,6 +171,25 @@ private slots:
             QTest::addRow("%s full, then beyond", pair.first) << slot << name << QList<int>{60, 100, 120} << 100;
         }
         QTest::newRow("negative") << "setRoom" << "roomBar" << QList<int>{-5} << 0;
+    }
+
+    // A full bar's white percentage stands out from its fill.
+    void fullBarReadsItsPercentage()
+    {
+        OffLineDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(bar(dlg, "roomBar")->isVisible());
+        for (const char *name : RateBarNames) {
+            QProgressBar *full = bar(dlg, name);
+            if (!full->isVisible())
+                continue;
+            full->setValue(100);
+            QCOMPARE(full->text(), QStringLiteral("100%"));
+            const QImage shot = full->grab(full->rect().adjusted(2, 2, -2, -2)).toImage();
+            const double ratio = VomixTest::ScreenChecks::inkContrast(shot);
+            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: %2:1").arg(name).arg(ratio, 0, 'f', 2)));
+        }
     }
 
     void barsOnlyRise()
