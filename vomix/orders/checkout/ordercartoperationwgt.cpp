@@ -143,7 +143,10 @@ OrderCartOperationWgt::OrderCartOperationWgt(QWidget *parent)
 {
     setObjectName(QStringLiteral("OrderCartOperationWgt"));
     resize(1368, 935);
-    setStyleSheet(QStringLiteral("QWidget#OrderCartOperationWgt{background-color: rgb(240, 240, 240);}"));
+    // a detail that cannot be changed is still read: its fields, date boxes
+    // and cards keep dark text rather than the faint grey of a field turned off
+    setStyleSheet(QStringLiteral("QWidget#OrderCartOperationWgt{background-color: rgb(240, 240, 240);}"
+                                 "QLineEdit:disabled{color: #555555;}"));
     auto *layout = new QVBoxLayout(this);
 
     // the customer block

@@ -197,7 +197,8 @@ void OrderPlaceOperationTableView::fillRows()
         auto *details = new QStandardItem(tr("[ 详情 ]"));
         details->setTextAlignment(Qt::AlignCenter);
         details->setFont(font);
-        details->setForeground(QColor(51, 153, 254));
+        // the blue of a link, dark enough to read on the light rows
+        details->setForeground(QColor(0x1a, 0x6c, 0xc8));
         details->setData(rest.join(QLatin1Char(';')), Qt::UserRole + 12);
         items << details;
 
