@@ -36,11 +36,20 @@ bool OverlayFocus::eventFilter(QObject *watched, QEvent *event)
 void OverlayFocus::shown()
 {
     // taken before the overlay takes the keys for itself
-    QWidget *focus = QApplication::focusWidget();
-    m_before = focus && focus != m_overlay && !m_overlay->isAncestorOf(focus) ? focus : nullptr;
-    m_beforeWindow = QApplication::activeWindow();
-    if (m_beforeWindow == m_overlay->window())
+    QWidget *window = m_overlay->window();
+    QWidget *active = QApplication::activeWindow();
+    if (active && active != window && active->isVisible()) {
+        // asked for from another window of ours
+        m_beforeWindow = active;
+        m_before = QApplication::focusWidget();
+    } else {
+        // the window's own focus, also while no window of ours is active
+        // or the active one is on its way out
         m_beforeWindow = nullptr;
+        m_before = m_overlay->isWindow() ? nullptr : window->focusWidget();
+    }
+    if (m_before && (m_before == m_overlay || m_overlay->isAncestorOf(m_before)))
+        m_before = nullptr;
 }
 
 void OverlayFocus::hidden()

@@ -37,7 +37,7 @@ VXTVShowWidget::VXTVShowWidget(QWidget *parent)
     , m_imageViewer(new VXTVImageViewer(this))
     , m_videoViewer(new VXTVVideoViewer(this))
     , m_controller(new VXTVShowController(this))
-    , m_manage(new VXTVManageWidget)
+    , m_manage(new VXTVManageWidget(this))
 {
     setObjectName(QStringLiteral("VXTVShowWidget"));
     setWindowTitle(QStringLiteral("Form"));
@@ -103,6 +103,9 @@ VXTVShowWidget::VXTVShowWidget(QWidget *parent)
     } else if (QScreen *screen = QGuiApplication::primaryScreen()) {
         setGeometry(screen->availableGeometry());
     }
+    // a window of its own that belongs to this page: when it goes, the
+    // keys come back to the page's window
+    m_manage->setWindowFlags(Qt::Window);
     m_manage->hide();
 
     InitBackButton();
