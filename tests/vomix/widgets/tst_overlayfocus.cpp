@@ -60,20 +60,26 @@ void TestOverlayFocus::keysComeBackBeneath_data()
     QTest::addColumn<bool>("overWindow");
     QTest::addColumn<QString>("fieldAfter");
     QTest::addColumn<bool>("byEscape");
-    QTest::addColumn<bool>("toField");
+    QTest::addColumn<bool>("backToStart");
+    QTest::addColumn<bool>("fromBar");
     for (const bool overWindow : {false, true}) {
         const char *over = overWindow ? "laid over the window" : "laid in the page";
         QTest::newRow(qPrintable(QStringLiteral("%1, Escape").arg(QLatin1String(over))))
-                << overWindow << QString() << true << true;
+                << overWindow << QString() << true << true << false;
         QTest::newRow(qPrintable(QStringLiteral("%1, hidden").arg(QLatin1String(over))))
-                << overWindow << QString() << false << true;
+                << overWindow << QString() << false << true << false;
         QTest::newRow(qPrintable(QStringLiteral("%1, field gone").arg(QLatin1String(over))))
-                << overWindow << QStringLiteral("deleted") << true << false;
+                << overWindow << QStringLiteral("deleted") << true << false << false;
         QTest::newRow(qPrintable(QStringLiteral("%1, field hidden").arg(QLatin1String(over))))
-                << overWindow << QStringLiteral("hidden") << true << false;
+                << overWindow << QStringLiteral("hidden") << true << false << false;
         QTest::newRow(qPrintable(QStringLiteral("%1, field off").arg(QLatin1String(over))))
-                << overWindow << QStringLiteral("off") << false << false;
+                << overWindow << QStringLiteral("off") << false << false << false;
     }
+    // opened from the window's bar with no click in the page first: a panel
+    // laid in the page gives the keys to the page, one laid over the whole
+    // window back to the bar's button
+    QTest::newRow("laid in the page, opened from the bar") << false << QString() << true << false << true;
+    QTest::newRow("laid over the window, opened from the bar") << true << QString() << true << true << true;
 }
 
 void TestOverlayFocus::keysComeBackBeneath()
@@ -81,12 +87,14 @@ void TestOverlayFocus::keysComeBackBeneath()
     QFETCH(bool, overWindow);
     QFETCH(QString, fieldAfter);
     QFETCH(bool, byEscape);
-    QFETCH(bool, toField);
+    QFETCH(bool, backToStart);
+    QFETCH(bool, fromBar);
     Scene scene(overWindow);
     scene.window.show();
     QVERIFY(QTest::qWaitForWindowActive(&scene.window));
-    scene.field->setFocus();
-    QTRY_VERIFY(scene.field->hasFocus());
+    QWidget *start = fromBar ? static_cast<QWidget *>(scene.firstButton) : scene.field.data();
+    start->setFocus();
+    QTRY_VERIFY(start->hasFocus());
 
     scene.panel->show();
     QTRY_VERIFY(scene.panel->hasFocus());
@@ -104,12 +112,11 @@ void TestOverlayFocus::keysComeBackBeneath()
     else
         scene.panel->hide();
     QVERIFY(!scene.panel->isVisible());
-    QWidget *expected = toField ? static_cast<QWidget *>(scene.field) : scene.pageFirst;
+    QWidget *expected = backToStart ? start : scene.pageFirst;
     QVERIFY2(QApplication::focusWidget() == expected,
              qPrintable(QStringLiteral("the keys are on %1")
                                 .arg(QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                                                  : "nothing")));
-    QVERIFY(!scene.firstButton->hasFocus());
 }
 
 void TestOverlayFocus::keysComeBackToTheWindowItWasOpenedFrom()
