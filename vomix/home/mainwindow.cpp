@@ -979,6 +979,10 @@ void MainWindow::chatClicked()
     view->setWindowFlags(Qt::Window);
     view->setFixedSize(1000, 600);
     view->show();
+    // opened by a click, it takes the keys also where no window manager
+    // hands them to a new window
+    view->raise();
+    view->activateWindow();
     chat->openUrl(QUrl::fromLocalFile(chat->programFolder() + QStringLiteral("/res/index.html")), QString());
 }
 

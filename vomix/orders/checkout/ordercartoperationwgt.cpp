@@ -146,7 +146,7 @@ OrderCartOperationWgt::OrderCartOperationWgt(QWidget *parent)
     // a detail that cannot be changed is still read: its fields, date boxes
     // and cards keep dark text rather than the faint grey of a field turned off
     setStyleSheet(QStringLiteral("QWidget#OrderCartOperationWgt{background-color: rgb(240, 240, 240);}"
-                                 "QLineEdit:disabled{color: #555555;}"));
+                                 "QLineEdit:disabled, QAbstractSpinBox:disabled{color: #555555;}"));
     auto *layout = new QVBoxLayout(this);
 
     // the customer block
