@@ -469,7 +469,11 @@ void OrderTableViewItemWidget::loadLine()
     showTotal();
 
     const int status = m_group.value(QStringLiteral("status")).toInt();
-    if (status == 2 || status == 3 || hasOwnQuote()) {
+    if (m_type != 2) {
+        // a cart or local order line holds only the dealer's own price: the
+        // factory's quote is read in its own orders, never from this line
+        m_factoryPrice->clear();
+    } else if (status == 2 || status == 3 || hasOwnQuote()) {
         // a line the factory quoted shows its quote, also while others of
         // its group wait for theirs
         m_factoryPrice->setText(QStringLiteral("￥") + m_line.value(QStringLiteral("price")).toString());
@@ -1170,7 +1174,7 @@ void OrderTableViewItemWidget::setViewMode()
     m_remarks->setReadOnly(true);
     m_minus->hide();
     m_plus->hide();
-    m_factoryPriceLabel->show();
+    m_factoryPriceLabel->setVisible(m_type == 2);
     m_produceStatus->show();
     const int lineStatus = m_line.value(QStringLiteral("status")).toInt();
     m_produce->setVisible(Fendal::VSetting().isFactory() && lineStatus != 2 && !m_produce->text().isEmpty());
@@ -1203,11 +1207,11 @@ void OrderTableViewItemWidget::setViewMode()
     PlainText::show(m_formatName, m_formatBox->currentText());
     m_formatName->show();
     m_otherPrice->setEnabled(false);
-    m_factoryPrice->show();
+    m_factoryPrice->setVisible(m_type == 2);
     const int status = m_group.value(QStringLiteral("status")).toInt();
     // shown again in view: a quote being typed, sent or taken keeps its state
     const bool idle = m_ok->isHidden() && m_sentQuote.isNull() && !m_quoteTaken;
-    m_quote->setVisible((status == 0 || status == 1) && idle);
+    m_quote->setVisible(m_type == 2 && (status == 0 || status == 1) && idle);
     setCellsEditable(false);
 }
 

@@ -102,8 +102,11 @@ void OrderTableViewItemWidget_ElementWidget::setEditable(bool editable)
     m_edit->setPlaceholderText(editable ? tr("填写信息") : QString());
     if (m_edit->isEnabled())
         m_edit->setEnabled(editable);
-    if (m_button)
+    // an arrow that opens nothing would still look like a choice to make
+    if (m_button) {
         m_button->setEnabled(editable);
+        m_button->setVisible(editable);
+    }
 }
 
 void OrderTableViewItemWidget_ElementWidget::setPicture(const QString &file)

@@ -95,6 +95,8 @@ private slots:
     void quoteNotTakenIsOfferedAgain();
     void produceThenDeliver();
     void dealerSeesNeitherQuoteNorProduce();
+    void lockedLocalLineShowsNoQuoteNorChoices_data();
+    void lockedLocalLineShowsNoQuoteNorChoices();
     void factoryTextsShowWholeOnANarrowCard();
     void cartLineUploadsItsPictureOnce();
     void failedPictureUploadIsTriedAgain();
@@ -537,6 +539,44 @@ void TestOrderTableViewItemWidget::dealerSeesNeitherQuoteNorProduce()
 
 // The detail of a factory order at 1600 wide, in the larger type a page may
 // give its labels: "厂家报价" and the line's state are read whole.
+// A local order's line holds the dealer's own price only: placed and shown
+// read-only, it claims no quote of the factory, whatever group the form held
+// before, and its choices offer no arrow; unlocked, they are offered again.
+void TestOrderTableViewItemWidget::lockedLocalLineShowsNoQuoteNorChoices_data()
+{
+    QTest::addColumn<QVariantMap>("group");
+    QTest::newRow("no group") << QVariantMap();
+    QTest::newRow("a quoted group shown before") << QVariantMap{{"status", 2}};
+    QTest::newRow("a finished group shown before") << QVariantMap{{"status", 3}};
+}
+
+void TestOrderTableViewItemWidget::lockedLocalLineShowsNoQuoteNorChoices()
+{
+    QFETCH(QVariantMap, group);
+    QVariantMap line = orderLine(0);
+    line.insert("price", "2680");
+    OrderTableViewItemWidget *card = makeCard(1, line, group);
+    QVERIFY(QTest::qWaitForWindowExposed(card));
+    ElementPushButton *arrow = card->element(0)->optionButton();
+    QVERIFY(arrow->isVisible());
+    card->setLocked(true);
+    auto *price = child<QLineEdit>(card, "lineEditFactorPrice");
+    QVERIFY(!price->text().contains("2680"));
+    QVERIFY(!price->isVisible());
+    QVERIFY(!child<QLabel>(card, "labelManuFacturePrice")->isVisible());
+    QVERIFY(!child<QPushButton>(card, "pushButton_factorePrice")->isVisible());
+    QVERIFY(!arrow->isVisible());
+    QVERIFY(!arrow->isEnabled());
+    // shown again, it stays as it was left
+    card->hide();
+    card->show();
+    QVERIFY(!arrow->isVisible());
+    QVERIFY(!price->isVisible());
+    card->setLocked(false);
+    QVERIFY(arrow->isVisible());
+    QVERIFY(arrow->isEnabled());
+}
+
 void TestOrderTableViewItemWidget::factoryTextsShowWholeOnANarrowCard()
 {
     QWidget page;
