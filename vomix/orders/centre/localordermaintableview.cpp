@@ -104,7 +104,7 @@ void LocalOrderMainTableView::fillRows()
         items << new QStandardItem;
         m_model->appendRow(items);
         auto *operation = new LocalOrderTableViewItemOperationWidget(row, 8, this);
-        operation->orderButton()->setVisible(!isPlaced(group));
+        operation->setPlaced(isPlaced(group));
         setIndexWidget(m_model->index(row, 8), operation);
         connect(operation, &LocalOrderTableViewItemOperationWidget::OrderPressed, this,
                 &LocalOrderMainTableView::onOrderPressed);

@@ -1,5 +1,6 @@
 #include "localordertableviewitemoperationwidget.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -12,10 +13,22 @@ LocalOrderTableViewItemOperationWidget::LocalOrderTableViewItemOperationWidget(i
     m_button = new QPushButton(tr("[ 下单 ]"), this);
     m_button->setStyleSheet(QStringLiteral("color: rgb(51, 153, 254);border: none;background-color: transparent"));
     layout->addWidget(m_button);
+    m_placed = new QLabel(tr("已下单"), this);
+    m_placed->setObjectName(QStringLiteral("labelPlaced"));
+    m_placed->setAlignment(Qt::AlignCenter);
+    m_placed->setStyleSheet(QStringLiteral("color: rgb(83, 83, 83);"));
+    m_placed->hide();
+    layout->addWidget(m_placed);
     connect(m_button, &QPushButton::pressed, this, &LocalOrderTableViewItemOperationWidget::OnOrderBtnPressed);
 }
 
 void LocalOrderTableViewItemOperationWidget::OnOrderBtnPressed()
 {
     emit OrderPressed(m_row, m_column);
+}
+
+void LocalOrderTableViewItemOperationWidget::setPlaced(bool placed)
+{
+    m_button->setVisible(!placed);
+    m_placed->setVisible(placed);
 }

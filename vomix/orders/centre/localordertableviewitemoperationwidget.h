@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QPushButton;
 
 // The operation cell of a local order row: "[ 下单 ]".
@@ -14,6 +15,9 @@ public:
     LocalOrderTableViewItemOperationWidget(int row, int column, QWidget *parent = nullptr);
 
     QPushButton *orderButton() const { return m_button; }
+    // A placed order has nothing to place: the cell says it was placed.
+    void setPlaced(bool placed);
+    QLabel *placedLabel() const { return m_placed; }
 
 signals:
     void OrderPressed(int row, int column);
@@ -23,6 +27,7 @@ public slots:
 
 private:
     QPushButton *m_button = nullptr;
+    QLabel *m_placed = nullptr;
     int m_row = 0;
     int m_column = 0;
 };

@@ -579,6 +579,15 @@ void TestLocaOrderMainWgt::placedOrderIsNotPlacedAgain()
     showGroups({saved, placed});
     QVERIFY(placeButton(0)->isVisible());
     QVERIFY(!placeButton(1)->isVisible());
+    // the placed row's cell says so rather than standing blank
+    for (int row = 0; row < 2; ++row) {
+        LocalOrderMainTableView *table = m_page->table();
+        auto *operation = qobject_cast<LocalOrderTableViewItemOperationWidget *>(
+                table->indexWidget(table->model()->index(row, 8)));
+        QVERIFY(operation);
+        QCOMPARE(operation->placedLabel()->isVisible(), row == 1);
+        QCOMPARE(operation->placedLabel()->text(), QString("已下单"));
+    }
     m_service->clearRequests();
 
     DialogAnswerer answerer;
