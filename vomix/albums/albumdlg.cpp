@@ -7,6 +7,7 @@
 #include "albumchangewidget.h"
 #include "albumcoverview.h"
 #include "albumdespitem.h"
+#include "albumpagelistcache.h"
 #include "albumitem.h"
 #include "albumtitle.h"
 #include "albumutilholder.h"
@@ -281,7 +282,27 @@ void AlbumDlg::loadData(QString albumId)
     m_albumId = albumId;
     m_catalogue->loadData(albumId);
     m_holder->util()->setId(albumId);
-    setupData(m_holder->request(m_readOnly ? 125 : 120));
+    // offline the pages are those the account last saw listed online (pages
+    // added after the full load among them), or else the full load's rows
+    if (PhotoManager::offline()) {
+        const QString kept = AlbumPageListCache::read(albumId);
+        setupData(kept.isEmpty() ? m_holder->request(125) : kept);
+        return;
+    }
+    const QString text = m_holder->request(m_readOnly ? 125 : 120);
+    if (!m_readOnly)
+        AlbumPageListCache::keep(albumId, text);
+    setupData(text);
+}
+
+void AlbumDlg::keepPageList() const
+{
+    if (m_readOnly || PhotoManager::offline())
+        return;
+    QVariantMap data;
+    data.insert(QStringLiteral("album"), m_pictures);
+    data.insert(QStringLiteral("area"), m_albumAreas);
+    AlbumPageListCache::keep(m_albumId, QString::fromUtf8(QJsonDocument::fromVariant(data).toJson(QJsonDocument::Compact)));
 }
 
 void AlbumDlg::refresh()
@@ -334,9 +355,17 @@ void AlbumDlg::showCurrentPage()
     showPageNumber();
     m_currentPictureId = pictureText(m_currentIndex, "id");
     m_currentPictureUrl = pictureText(m_currentIndex, "file_url");
-    const QString path = PhotoManager::cachePathForUrl(m_currentPictureUrl);
+    QString path = PhotoManager::cachePathForUrl(m_currentPictureUrl);
     const bool readable = !Image::RGBImage(path).isNull();
-    m_itemsWaitForPicture = !readable && !m_readOnly;
+    const bool offline = PhotoManager::offline();
+    // offline nothing can be fetched: a page whose picture the online
+    // session never opened shows its thumbnail, or no picture at all, never
+    // the page shown before
+    if (!readable && offline) {
+        const QString thumb = PhotoManager::cachePathForUrl(pictureText(m_currentIndex, "thumb_url"));
+        path = Image::RGBImage(thumb).isNull() ? QString() : thumb;
+    }
+    m_itemsWaitForPicture = !readable && !m_readOnly && !offline;
     if (!m_itemsWaitForPicture) {
         m_view->setDownloadProgress(1.0f);
         m_view->setPicture(path);
@@ -425,7 +454,7 @@ void AlbumDlg::stopDownloads()
 void AlbumDlg::loadAreas()
 {
     m_holder->util()->setId(m_currentPictureId);
-    setupArea(m_holder->request(m_readOnly ? 126 : 121));
+    setupArea(m_holder->request(m_readOnly || PhotoManager::offline() ? 126 : 121));
 }
 
 void AlbumDlg::loadDescriptions()
@@ -783,6 +812,7 @@ void AlbumDlg::deleteClicked()
 void AlbumDlg::removePage(int index)
 {
     m_pictures.removeAt(index);
+    keepPageList();
     if (m_pictures.isEmpty()) {
         m_currentIndex = 0;
         showCurrentPage();
@@ -836,6 +866,7 @@ void AlbumDlg::pageUploadsOver(const QString &batch, const QStringList &stored, 
     if (added == 0)
         return;
     m_holder->clearCache(3, m_albumId);
+    keepPageList();
     const int last = at + added - 1;
     if (wasEmpty) {
         m_currentIndex = last;

@@ -128,6 +128,8 @@ private:
     void showNotice(const QString &text);
     QString pictureText(int index, const char *key) const;
     void showPageNumber();
+    // Keeps the pages listed now for an offline session.
+    void keepPageList() const;
     void addPicture(const QString &file, const QString &batch);
     void refreshStrip();
     // Takes the page at `index` out of the list, keeping the page shown.

@@ -48,8 +48,11 @@ void AlbumView::setPicture(const QString &path)
         return;
     }
     const QPixmap pixmap = QPixmap::fromImage(Image::RGBImage(path));
-    if (pixmap.isNull())
+    // a picture that cannot be read shows nothing rather than the last one
+    if (pixmap.isNull()) {
+        m_pictureItem->setPixmap(QPixmap());
         return;
+    }
     const double pw = pixmap.width();
     const double ph = pixmap.height();
     const double vw = width();

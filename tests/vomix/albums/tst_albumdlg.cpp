@@ -368,11 +368,11 @@ void TestAlbumDlg::readOnlyReadsTheLocalTablesAndFetchesNothing()
     QCOMPARE(wanted.count(), 1);
     QCOMPARE(wanted.first().first().toString(), QStringLiteral("31"));
 
-    // the uncached picture leaves the previous one and starts no thread
+    // the uncached picture shows none, never the previous page's, and starts no thread
     dlg.nextClicked();
     QCOMPARE(dlg.currentIndex(), 1);
     QCOMPARE(dlg.runningDownloads(), 0);
-    QCOMPARE(centreColour(dlg.view()), QColor(Qt::red));
+    QVERIFY(!dlg.view()->hasPicture());
     bool marker = false;
     QTimer::singleShot(0, this, [&marker] { marker = true; });
     QTRY_VERIFY(marker);

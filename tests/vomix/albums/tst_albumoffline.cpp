@@ -25,6 +25,8 @@ private slots:
     void cleanup();
     void whatWasSeenOnlineShowsOffline_data();
     void whatWasSeenOnlineShowsOffline();
+    void pageNeverOpenedOnlineShowsItsOwn_data();
+    void pageNeverOpenedOnlineShowsItsOwn();
 
 private:
     static QColor centreColour(AlbumView *view);
@@ -32,6 +34,8 @@ private:
     // A new run has none of the last one's answers in memory.
     static void forgetAnswers();
     static bool coverShown(const AlbumCoverView &covers);
+    // The pictures and page lists and texts asked of the service.
+    QStringList pagesAsked() const;
 
     FakeMakerService *m_service = nullptr;
     QString m_pictureRoot;
@@ -86,6 +90,16 @@ bool TestAlbumOffline::coverShown(const AlbumCoverView &covers)
             return !index.data(Qt::DecorationRole).value<QIcon>().isNull();
     }
     return false;
+}
+
+QStringList TestAlbumOffline::pagesAsked() const
+{
+    QStringList asked;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        if (request.path.startsWith(QLatin1String("/files/")) || QStringList{ "load_album", "load_album_area", "load_album_desp" }.contains(request.command()))
+            asked << request.command() + QLatin1Char(' ') + request.path;
+    }
+    return asked;
 }
 
 void TestAlbumOffline::initTestCase()
@@ -218,12 +232,78 @@ void TestAlbumOffline::whatWasSeenOnlineShowsOffline()
     }
     QCOMPARE(dlg.runningDownloads(), 0);
     // neither a picture nor a page's text was asked of the service
-    QStringList asked;
-    for (const FakeMakerService::Request &request : m_service->requests()) {
-        if (request.path.startsWith(QLatin1String("/files/")) || QStringList{ "load_album", "load_album_area", "load_album_desp" }.contains(request.command()))
-            asked << request.command() + QLatin1Char(' ') + request.path;
+    QCOMPARE(pagesAsked(), QStringList());
+}
+
+void TestAlbumOffline::pageNeverOpenedOnlineShowsItsOwn_data()
+{
+    // the viewer offline as the factory's account has it, and whether the
+    // online strip kept the thumbnail of the page never opened
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("thumbKept");
+    QTest::newRow("viewing, thumbnail kept") << true << true;
+    QTest::newRow("viewing, nothing kept") << true << false;
+    QTest::newRow("editing, thumbnail kept") << false << true;
+    QTest::newRow("editing, nothing kept") << false << false;
+}
+
+void TestAlbumOffline::pageNeverOpenedOnlineShowsItsOwn()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(bool, thumbKept);
+
+    // online the album has a fourth page, added after the full load wrote
+    // its three rows; only the first page is opened
+    m_service->onCommand("load_album",
+                         FakeMakerService::json(QByteArray(pagesReply()).replace(
+                                 "}],", R"(},{"id":"604","aid":"501","priority":"4","file_url":"album/o604.png","thumb_url":"album/o604_t.png"}],)")));
+    {
+        AlbumDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.loadData("501");
+        QCOMPARE(dlg.pictures().size(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(centreColour(dlg.view()), kColours[0], 20000);
+        QTRY_COMPARE(texts(dlg.view()), QStringList{ "<p>新品上市</p>" });
+        QTRY_COMPARE_WITH_TIMEOUT(dlg.runningDownloads(), 0, 20000);
     }
-    QCOMPARE(asked, QStringList());
+    if (thumbKept) {
+        QFile thumb(PhotoManager::cachePathForUrl("album/o604_t.png"));
+        QVERIFY(thumb.open(QIODevice::WriteOnly));
+        thumb.write(VomixTest::encodedPicture(40, 30, Qt::magenta));
+    }
+
+    forgetAnswers();
+    AlbumUtilHolder(3).clearCache(1, "604");
+    Fendal::VSetting settings;
+    settings.setValue("isOffLine", true);
+    settings.setValue("no_network", true);
+    Fendal::VNetwork::getInstance("defalut")->setServerUrl(QString());
+    m_service->clearRequests();
+
+    AlbumDlg dlg;
+    if (readOnly)
+        dlg.setReadOnlyMode();
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.loadData("501");
+    QCOMPARE(dlg.pictures().size(), 4);
+    QCOMPARE(centreColour(dlg.view()), kColours[0]);
+    QCOMPARE(texts(dlg.view()), QStringList{ "<p>新品上市</p>" });
+    dlg.nextClicked();
+    dlg.nextClicked();
+    dlg.nextClicked();
+    QCOMPARE(dlg.currentIndex(), 3);
+    // its own thumbnail, or no picture: never the first page's
+    QCOMPARE(centreColour(dlg.view()), thumbKept ? QColor(Qt::magenta) : QColor());
+    QCOMPARE(texts(dlg.view()), QStringList());
+    dlg.preClicked();
+    dlg.preClicked();
+    dlg.preClicked();
+    QCOMPARE(centreColour(dlg.view()), kColours[0]);
+    QCOMPARE(texts(dlg.view()), QStringList{ "<p>新品上市</p>" });
+    QCOMPARE(dlg.runningDownloads(), 0);
+    QCOMPARE(pagesAsked(), QStringList());
 }
 
 VOMIX_TEST_MAIN(TestAlbumOffline)

@@ -29,7 +29,7 @@ private slots:
     void initTestCase();
     void fitsByWidthOrHeight_data();
     void fitsByWidthOrHeight();
-    void unreadablePictureKeepsTheOldOne();
+    void unreadablePictureShowsNone();
     void stepsUpAndDownComeBack_data();
     void stepsUpAndDownComeBack();
     void zoomStopsAtTheLimits_data();
@@ -99,7 +99,7 @@ void TestAlbumView::fitsByWidthOrHeight()
     QCOMPARE(view.fitScale(), fit);
 }
 
-void TestAlbumView::unreadablePictureKeepsTheOldOne()
+void TestAlbumView::unreadablePictureShowsNone()
 {
     AlbumView view;
     view.resize(400, 300);
@@ -109,9 +109,9 @@ void TestAlbumView::unreadablePictureKeepsTheOldOne()
     file.open(QIODevice::WriteOnly);
     file.write("not a picture");
     file.close();
+    // the page it belongs to is not the one shown before
     view.setPicture(broken);
-    QVERIFY(view.hasPicture());
-    QCOMPARE(view.pictureItem()->pixmap().width(), 400);
+    QVERIFY(!view.hasPicture());
 }
 
 void TestAlbumView::stepsUpAndDownComeBack_data()
