@@ -28,6 +28,7 @@
 #include "photomanager.h"
 #include "publicfunc.h"
 #include "qrcodewidget.h"
+#include "replyfailure.h"
 #include "threadjoin.h"
 #include "tiplabel.h"
 #include "uploadthread.h"
@@ -909,14 +910,36 @@ void AlbumDlg::addClicked()
     m_batchAfter.insert(batch, m_currentIndex >= 0 && m_currentIndex < m_pictures.size()
                                        ? pictureText(m_currentIndex, "id")
                                        : QString());
-    for (const QString &file : qAsConst(files))
-        addPicture(file, batch);
+    // one notice for the pages the service did not take, with its reason
+    int notAdded = 0;
+    QStringList reasons;
+    for (int i = 0; i < files.size(); ++i) {
+        QString reply;
+        if (addPicture(files.at(i), batch, reply))
+            continue;
+        ++notAdded;
+        const QString reason = ReplyFailure::reason(reply);
+        if (!reasons.contains(reason))
+            reasons << reason;
+        // no answer at all: the pages after it would only wait for the same
+        if (reply.trimmed().isEmpty()) {
+            notAdded += files.size() - i - 1;
+            break;
+        }
+    }
     UploadThread::getInstance()->startUpload();
     wait->close();
     delete wait;
+    if (notAdded > 0) {
+        WarnDlg dialog(this);
+        dialog.setTitle(tr("提示"));
+        dialog.setText(tr("%1张图片未能添加到画册：%2").arg(notAdded).arg(reasons.join(tr("；"))));
+        dialog.hideCancelButton();
+        dialog.exec();
+    }
 }
 
-void AlbumDlg::addPicture(const QString &file, const QString &batch)
+bool AlbumDlg::addPicture(const QString &file, const QString &batch, QString &reply)
 {
     // after the page that was current, in the order chosen: the pages of
     // this press before it come first
@@ -926,17 +949,12 @@ void AlbumDlg::addPicture(const QString &file, const QString &batch)
     const QString priority = QString::number(base + 1 + m_batchKeys.value(batch).size());
     m_holder->util()->setId(m_albumId);
     m_holder->util()->setPriority(priority);
-    const QString reply = m_holder->request(127);
+    reply = m_holder->request(127);
     bool ok = false;
     const qlonglong number = reply.toLongLong(&ok);
-    if (!ok || number <= 0) {
-        // a refusal, a time-out and anything but a picture id alike
-        WarnDlg dialog(this);
-        dialog.setTitle(tr("提示"));
-        dialog.setText(tr("保存出错") + reply);
-        dialog.exec();
-        return;
-    }
+    // a refusal, a time-out and anything but a picture id alike
+    if (!ok || number <= 0)
+        return false;
     const QString pictureId = QString::number(number);
     const QString serverUrl = Fendal::VNetwork::getInstance(QStringLiteral("album"))->getServerUrl();
     const QString key = PublicFunc::uniquePictureName(pictureId, file, QStringLiteral("album"));
@@ -969,6 +987,7 @@ void AlbumDlg::addPicture(const QString &file, const QString &batch)
                                             { QStringLiteral("file_url"), key },
                                             { QStringLiteral("thumb_url"), key + suffix } });
     m_batchKeys[batch] << key;
+    return true;
 }
 
 QString AlbumDlg::albumPageUrl() const

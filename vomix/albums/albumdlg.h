@@ -130,7 +130,9 @@ private:
     void showPageNumber();
     // Keeps the pages listed now for an offline session.
     void keepPageList() const;
-    void addPicture(const QString &file, const QString &batch);
+    // Adds the page on the service and queues its picture; false, with the
+    // service's answer in `reply`, when no page was made.
+    bool addPicture(const QString &file, const QString &batch, QString &reply);
     void refreshStrip();
     // Takes the page at `index` out of the list, keeping the page shown.
     void removePage(int index);

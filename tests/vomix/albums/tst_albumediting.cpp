@@ -77,6 +77,8 @@ private slots:
     void oversizedFileAddsNothing();
     void refusedPictureIsSkipped();
     void pageWhosePictureIsNotStoredIsNotAdded();
+    void pagesNotMadeAreToldOnce_data();
+    void pagesNotMadeAreToldOnce();
     void pageStoredLateJoinsOnlyItsAlbumOnce_data();
     void pageStoredLateJoinsOnlyItsAlbumOnce();
     void coverFromThePage();
@@ -540,7 +542,8 @@ void TestAlbumEditing::refusedPictureIsSkipped()
     });
     VomixTest::WarnAnswerer warnings;
     dlg.addClicked();
-    QCOMPARE(warnings.messages, (QStringList{ "保存出错no", "保存出错yes" }));
+    // told once, with its reason in words
+    QCOMPARE(warnings.messages, (QStringList{ "2张图片未能添加到画册：服务器拒绝了请求" }));
     QTRY_COMPARE_WITH_TIMEOUT(dlg.pictures().size(), 4, 30000);
     QStringList ids;
     for (const QVariant &picture : dlg.pictures())
@@ -598,6 +601,49 @@ void TestAlbumEditing::pageWhosePictureIsNotStoredIsNotAdded()
     QCOMPARE(ids, (QStringList{ "601", "602", "603" }));
     QCOMPARE(dlg.pageLabel()->text().section('/', 1).toInt(), 2 * dlg.currentIndex() + 2);
     QVERIFY(warnings.messages.isEmpty());
+}
+
+void TestAlbumEditing::pagesNotMadeAreToldOnce_data()
+{
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<QString>("message");
+    // each page is asked for and refused: one notice says so
+    QTest::newRow("refused") << false << 3 << "3张图片未能添加到画册：服务器拒绝了请求";
+    // the service is not running: the pages after the first are not tried
+    QTest::newRow("service stopped") << true << 0 << "3张图片未能添加到画册：网络错误或请求超时";
+}
+
+void TestAlbumEditing::pagesNotMadeAreToldOnce()
+{
+    QFETCH(bool, stopped);
+    QFETCH(int, asked);
+    QFETCH(QString, message);
+    m_service->onCommand("add_album", FakeMakerService::text("no"));
+    const QStringList files{ writePicture("n1.png", 300, 200, Qt::red), writePicture("n2.png", 300, 200, Qt::green),
+                             writePicture("n3.png", 300, 200, Qt::blue) };
+    AlbumDlg dlg;
+    dlg.show();
+    dlg.loadData("501");
+    Fendal::VNetwork *album = Fendal::VNetwork::getInstance("album");
+    const QString serviceUrl = album->getServerUrl();
+    if (stopped)
+        album->setServerUrl(QStringLiteral("http://127.0.0.1:%1/album/index.php?").arg(FakeMakerService::closedPort()));
+    VomixTest::DialogAnswerer answerer;
+    answerer.answerNext([files](QWidget *w) {
+        auto *chooser = qobject_cast<QFileDialog *>(w);
+        QVERIFY(chooser);
+        chooser->setDirectory(QFileInfo(files.first()).absolutePath());
+        chooser->findChild<QLineEdit *>("fileNameEdit")->setText("\"n1.png\" \"n2.png\" \"n3.png\"");
+        static_cast<QDialog *>(chooser)->done(QDialog::Accepted);
+    });
+    VomixTest::WarnAnswerer warnings;
+    dlg.addClicked();
+    album->setServerUrl(serviceUrl);
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(warnings.messages, QStringList{ message });
+    QCOMPARE(requestsOf("add_album").size(), asked);
+    QCOMPARE(dlg.pictures().size(), 3);
 }
 
 void TestAlbumEditing::pageStoredLateJoinsOnlyItsAlbumOnce_data()
