@@ -333,7 +333,8 @@ void VNetwork::logReplyError(QNetworkReply *reply, QNetworkReply::NetworkError c
     QString message;
     switch (code) {
     case QNetworkReply::ConnectionRefusedError:
-        message = QStringLiteral("服务器拒绝本次请求");
+        // nothing listens at the address: the request never reached a server
+        message = QStringLiteral("连接被拒绝，服务器没有运行或地址不对");
         break;
     case QNetworkReply::RemoteHostClosedError:
         message = QStringLiteral("服务器响应故障");
@@ -351,7 +352,7 @@ void VNetwork::logReplyError(QNetworkReply *reply, QNetworkReply::NetworkError c
         message = QStringLiteral("无法连接到服务器，请检查您的网络连接") + QString::number(int(code));
         break;
     }
-    LOG(ERROR) << "网络连接出错" << utf8(message);
+    LOG(ERROR) << "网络连接出错：" << utf8(message);
 }
 
 } // namespace Fendal

@@ -270,7 +270,7 @@ void TestVNetwork::runCmdTimesOut()
     const QString errors = logText("ERROR_");
     QVERIFY(errors.contains(QString::fromUtf8("网络请求超时，请求地址：") + m_service->url("/api/index.php?&cmd=slow_cmd")));
     // the abort itself is logged as a network error with code 5
-    QVERIFY(errors.contains(QString::fromUtf8("网络连接出错无法连接到服务器，请检查您的网络连接5")));
+    QVERIFY(errors.contains(QString::fromUtf8("网络连接出错：无法连接到服务器，请检查您的网络连接5")));
 }
 
 void TestVNetwork::runCmdQuietTimeout()
@@ -292,15 +292,15 @@ void TestVNetwork::runCmdErrorPage()
     const QString url = m_service->url("/api/index.php?&cmd=missing");
     QVERIFY(errors.contains("request error : " + url));
     QVERIFY(errors.contains("error request: " + url));
-    QVERIFY(errors.contains(QString::fromUtf8("网络连接出错无法连接到服务器，请检查您的网络连接203")));
+    QVERIFY(errors.contains(QString::fromUtf8("网络连接出错：无法连接到服务器，请检查您的网络连接203")));
 }
 
 void TestVNetwork::refusedAndDroppedConnections_data()
 {
     QTest::addColumn<bool>("refused");
     QTest::addColumn<QString>("message");
-    QTest::newRow("refused") << true << QString::fromUtf8("网络连接出错服务器拒绝本次请求");
-    QTest::newRow("dropped") << false << QString::fromUtf8("网络连接出错服务器响应故障");
+    QTest::newRow("refused") << true << QString::fromUtf8("网络连接出错：连接被拒绝，服务器没有运行或地址不对");
+    QTest::newRow("dropped") << false << QString::fromUtf8("网络连接出错：服务器响应故障");
 }
 
 void TestVNetwork::refusedAndDroppedConnections()
@@ -426,7 +426,7 @@ void TestVNetwork::errorMessagesByCode_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
-    QTest::newRow("refused") << 1 << QString::fromUtf8("服务器拒绝本次请求");
+    QTest::newRow("refused") << 1 << QString::fromUtf8("连接被拒绝，服务器没有运行或地址不对");
     QTest::newRow("closed") << 2 << QString::fromUtf8("服务器响应故障");
     QTest::newRow("timeout") << 4 << QString::fromUtf8("请求超时");
     QTest::newRow("session") << 8 << QString::fromUtf8("登录失效");
@@ -441,7 +441,7 @@ void TestVNetwork::errorMessagesByCode()
     VNetwork *ep = endpoint();
     QVERIFY(QMetaObject::invokeMethod(ep, "error", Qt::DirectConnection,
                                       Q_ARG(QNetworkReply::NetworkError, QNetworkReply::NetworkError(code))));
-    QVERIFY(logText("ERROR_").contains(QString::fromUtf8("网络连接出错") + message + "\n"));
+    QVERIFY(logText("ERROR_").contains(QString::fromUtf8("网络连接出错：") + message + "\n"));
 }
 
 void TestVNetwork::commandValuesSurviveFormDecoding_data()
