@@ -54,7 +54,6 @@ FirstLoginPsswrdModifyDlg::FirstLoginPsswrdModifyDlg(QWidget *parent)
     : ModalDialog(parent)
 {
     setObjectName(QStringLiteral("FirstLoginPsswrdModifyDlg"));
-    setWindowTitle(QStringLiteral("Dialog"));
     resize(378, 206);
 
     m_title = new TitleBar(this);
@@ -121,6 +120,9 @@ FirstLoginPsswrdModifyDlg::FirstLoginPsswrdModifyDlg(QWidget *parent)
     grid->addLayout(buttons, 3, 0);
 
     m_title->setDialogMode(1);
+    // says what it asks for, not the program's name and version
+    m_title->setTitle(tr("修改密码"));
+    setWindowTitle(tr("修改密码"));
     m_title->hideHelpButton();
     m_title->hideMinButton();
 

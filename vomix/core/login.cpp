@@ -388,8 +388,20 @@ void Login::changeRememberMePic(bool checked)
 
 void Login::confirmModifyPsswrdSuccess(QString reply)
 {
-    if (reply == QLatin1String("yes"))
+    if (reply == QLatin1String("yes")) {
+        // a sign-in begun meanwhile keeps what it was given
+        const bool idle = !m_signingIn;
+        // the password kept for this account is the old one now
+        if (idle)
+            m_logic->remPassword(false);
+        ask(tr("密码已修改，请用新密码登录"));
+        // the account stays typed; the keys wait for the new password
+        if (idle && !m_signingIn) {
+            m_passwordEdit->clear();
+            m_passwordEdit->setFocus(Qt::OtherFocusReason);
+        }
         return;
+    }
     WarnDlg dialog(window());
     dialog.setText(reply);
     dialog.setTitle(tr("提示"));

@@ -986,15 +986,15 @@ void TestLogin::emptyPasswordIsRefusedAtOnce()
 void TestLogin::firstLoginAsksForANewPassword_data()
 {
     QTest::addColumn<QByteArray>("answer");
-    QTest::addColumn<bool>("complaint");
-    QTest::newRow("changed") << QByteArray("yes") << false;
-    QTest::newRow("refused by the service") << QByteArray("原密码错误") << true;
+    QTest::addColumn<QString>("said"); // the notice after the dialog
+    QTest::newRow("changed") << QByteArray("yes") << QString("密码已修改，请用新密码登录");
+    QTest::newRow("refused by the service") << QByteArray("原密码错误") << QString("原密码错误");
 }
 
 void TestLogin::firstLoginAsksForANewPassword()
 {
     QFETCH(QByteArray, answer);
-    QFETCH(bool, complaint);
+    QFETCH(QString, said);
     m_service->onPath("/VX_Common/login/", FakeMakerService::json(reply(QJsonObject{ { "login_times", "0" } })));
     m_service->onRoute("user/ModifyPassword", FakeMakerService::text(answer));
 
@@ -1005,29 +1005,30 @@ void TestLogin::firstLoginAsksForANewPassword()
         dialog->findChild<QLineEdit *>("psswrdConfirmLineEdit")->setText("newPass1");
         QTest::mouseClick(dialog->findChild<QWidget *>("ok"), Qt::LeftButton);
     });
-    answerer.acceptNext(); // the complaint, or one that should not come
-    QSignalSpy changed(login->logic(), &LoginLogic::newPsswrdReceived);
+    answerer.acceptNext(); // what became of the new password
     login->loginWith("13800000000", "initial-pw");
     QTRY_COMPARE_WITH_TIMEOUT(requestsFor(m_service, "user/ModifyPassword").size(), 1, 10000);
     QCOMPARE(answerer.seen().first().className, QString("FirstLoginPsswrdModifyDlg"));
+    // it says what it asks for, not the program's name
+    QCOMPARE(answerer.seen().first().title, QString("修改密码"));
     for (const FakeMakerService::Request &r : m_service->requests()) {
         if (r.route() == "user/ModifyPassword") {
             QCOMPARE(r.rawTarget, QByteArray("/vomix/index.php?r=user/ModifyPassword&uid=501&new_p=newPass1"));
             QCOMPARE(r.cookie(), QByteArray("PHPSESSID=sess-abc"));
         }
     }
-    if (complaint) {
-        QTRY_COMPARE(answerer.seen().size(), 2);
-        QVERIFY(answerer.lastSeen().texts.contains(QString::fromUtf8(answer)));
-    } else {
-        // connected after the window's own handler: it has had its say
-        QVERIFY(!changed.isEmpty() || changed.wait(10000));
-        QCOMPARE(answerer.seen().size(), 1);
-        QCOMPARE(answerer.pending(), 1);
-    }
+    // a new password taken is said too, never a silent empty form
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen().size(), 2, 10000);
+    QVERIFY2(answerer.lastSeen().texts.contains(said), qPrintable(answerer.lastSeen().texts.join('|')));
     QVERIFY(!login->isSigningIn());
     QVERIFY(!qobject_cast<MainWindow *>(login->mainWindow()));
-    QCOMPARE(login->findChild<QLineEdit *>("lnPass")->text(), QString());
+    // the account stays; the keys wait in the emptied password field
+    QCOMPARE(login->findChild<QLineEdit *>("lnUser")->text(), QString("13800000000"));
+    auto *password = login->findChild<QLineEdit *>("lnPass");
+    QCOMPARE(password->text(), QString());
+    QVERIFY(password->isEnabled());
+    if (answer == "yes")
+        QCOMPARE(login->focusWidget(), password);
     // the new session and the account's settings stay for the next attempt
     QCOMPARE(VSetting().value("session_id").toString(), QString("sess-abc"));
     QCOMPARE(VSetting().value("nickname").toString(), QString("木作工厂"));
