@@ -217,6 +217,10 @@ void UploadDlg::showErrors()
     if (unread) {
         show();
         raise();
+        // it takes the keys as it opens, also when it was open already:
+        // its Escape must not reach the window beneath
+        activateWindow();
+        m_btnConfirm->setFocus(Qt::OtherFocusReason);
     } else {
         hide();
     }

@@ -5,7 +5,9 @@
 #include "uploaditem.h"
 #include "vdatabase.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QProgressBar>
@@ -38,6 +40,8 @@ private slots:
     void failureWindowLiesOverItsParent_data();
     void failureWindowLiesOverItsParent();
     void longReasonEndsInAnEllipsis();
+    void failureWindowTakesTheKeysFromTheWindowBeneath_data();
+    void failureWindowTakesTheKeysFromTheWindowBeneath();
 
 private:
     static void addError(const QString &table, const QString &file, int isRead = 0);
@@ -393,6 +397,51 @@ void TestUploadDlg::longReasonEndsInAnEllipsis()
     QVERIFY2(shown->text().endsWith(QChar(0x2026)), qPrintable(shown->text()));
     QVERIFY(reason.startsWith(shown->text().chopped(1)));
     QVERIFY(shown->fontMetrics().horizontalAdvance(shown->text()) <= shown->width());
+}
+
+void TestUploadDlg::failureWindowTakesTheKeysFromTheWindowBeneath_data()
+{
+    QTest::addColumn<bool>("openBefore"); // the window was open, behind the page, when new failures came
+    QTest::newRow("opened") << false;
+    QTest::newRow("open already") << true;
+}
+
+// A page of its own (an album page, which Escape leaves) holds the keys when
+// an upload fails: the failure window takes them, and one Escape closes it
+// alone.
+void TestUploadDlg::failureWindowTakesTheKeysFromTheWindowBeneath()
+{
+    QFETCH(bool, openBefore);
+    QWidget main;
+    main.resize(800, 600);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    UploadDlg dlg(&main);
+    if (openBefore) {
+        addError("album", "/pics/first.png");
+        dlg.showErrors();
+        QVERIFY(dlg.isVisible());
+    }
+    QWidget page(&main, Qt::Window);
+    page.resize(600, 400);
+    auto *field = new QLineEdit(&page);
+    QAction leave(&page);
+    leave.setShortcut(Qt::Key_Escape);
+    page.addAction(&leave);
+    connect(&leave, &QAction::triggered, &page, &QWidget::close);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.activateWindow();
+    field->setFocus();
+    QTRY_VERIFY(page.isActiveWindow());
+
+    addError("album", "/pics/page1.png");
+    dlg.showErrors();
+    QTRY_VERIFY(dlg.isActiveWindow());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dlg.confirmButton()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!dlg.isVisible());
+    QVERIFY(page.isVisible());
 }
 
 VOMIX_TEST_MAIN(TestUploadDlg)
