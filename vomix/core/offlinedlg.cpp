@@ -590,6 +590,8 @@ void OffLineDlg::showWarning(const QString &text)
     WarnDlg dialog(window());
     dialog.setTitle(tr("提示"));
     dialog.setText(text);
+    // a notice: nothing to choose, so 确定 alone
+    dialog.hideCancelButton();
     dialog.exec();
 }
 

@@ -565,12 +565,19 @@ private slots:
             QCOMPARE(storedRates(), QVector<int>(11, 0).toList());
         }
         DialogAnswerer answerer;
-        answerer.acceptNext();
+        bool offersCancel = false;
+        answerer.answerNext([&offersCancel](QWidget *notice) {
+            // a notice has nothing to choose: 确定 alone
+            auto *cancel = notice->findChild<QWidget *>(QStringLiteral("btnNo"));
+            offersCancel = cancel && cancel->isVisible();
+            qobject_cast<QDialog *>(notice)->accept();
+        });
         dlg.repairEnded(ok, ok ? QString() : QStringLiteral("无法连接服务器"));
         if (ok) {
             QCOMPARE(answerer.pending(), 1);
         } else {
             QCOMPARE(answerer.pending(), 0);
+            QVERIFY(!offersCancel);
             QCOMPARE(answerer.lastSeen().className, QStringLiteral("WarnDlg"));
             QVERIFY2(answerer.lastSeen().texts.contains(QStringLiteral("一键修复未完成：无法连接服务器")),
                      qPrintable(answerer.lastSeen().texts.join(QLatin1Char('|'))));
