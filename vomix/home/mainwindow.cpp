@@ -584,7 +584,7 @@ void MainWindow::changeUploadCount(int count)
     uploadCounter->setTaskCount(count);
     uploadCounter->setInfoText(tr("正在上传:") + QString::number(count));
     uploadCounter->show();
-    uploadCounter->move(width() - 220, height() - 20);
+    uploadCounter->placeAtBottomRight(this);
 }
 
 void MainWindow::downloadProcess(qint64 done, qint64 total, QString key)

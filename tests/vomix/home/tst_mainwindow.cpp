@@ -450,7 +450,10 @@ void TestMainWindow::uploadCounter()
     QVERIFY(counter->isVisible());
     QCOMPARE(counter->taskCount(), 3);
     QCOMPARE(counter->infoButton()->text(), QString("正在上传:3"));
-    QCOMPARE(counter->pos(), QPoint(window.width() - 220, window.height() - 20));
+    // whole, in the main window's corner on its screen
+    const QRect screen = window.screen()->availableGeometry();
+    const QRect area = QRect(window.mapToGlobal(QPoint(0, 0)), window.size()).intersected(screen);
+    QVERIFY(area.contains(QRect(counter->pos(), counter->size())));
 
     window.downloadProcess(51200, 102400, "http://oss/a.jpg");
     QCOMPARE(counter->progressBar()->value(), 50);

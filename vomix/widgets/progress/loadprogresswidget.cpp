@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QVBoxLayout>
 
 LoadProgressWidget::LoadProgressWidget(QWidget *parent)
@@ -60,6 +61,22 @@ void LoadProgressWidget::setInfoText(const QString &text)
         m_timerRunning = true;
         m_timer.start(1000);
     }
+}
+
+void LoadProgressWidget::placeAtBottomRight(const QWidget *window)
+{
+    // as wide as its caption needs, up to its maximum
+    resize(sizeHint().expandedTo(minimumSizeHint()).boundedTo(maximumSize()).expandedTo(QSize(width(), 32)));
+    // a window of its own: the corner is found in screen coordinates
+    QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
+    if (const QScreen *screen = window->screen()) {
+        const QRect inside = area.intersected(screen->availableGeometry());
+        if (!inside.isEmpty())
+            area = inside;
+    }
+    const int margin = 8;
+    const QPoint corner(area.right() + 1 - width() - margin, area.bottom() + 1 - height() - margin);
+    move(qMax(area.left(), corner.x()), qMax(area.top(), corner.y()));
 }
 
 void LoadProgressWidget::setProgress(qint64 received, qint64 total)

@@ -24,6 +24,9 @@ public:
     void removeTask();
     void setTaskCount(int count);
     int taskCount() const { return m_taskCount; }
+    // Lays the panel, a window of its own, in the bottom right corner of
+    // `window`, whole, and inside the screen where the window runs off it.
+    void placeAtBottomRight(const QWidget *window);
 
     int receivedKb() const { return m_receivedKb; }
     bool timerRunning() const { return m_timerRunning; }

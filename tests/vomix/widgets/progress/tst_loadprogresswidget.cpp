@@ -2,7 +2,9 @@
 #include "loadprogresswidget.h"
 #include "testmain.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QProgressBar>
 #include <QSignalSpy>
 
@@ -22,6 +24,8 @@ private slots:
     void closeStopsTimer();
     void taskCount();
     void clicks();
+    void liesWholeInItsWindowsCorner_data();
+    void liesWholeInItsWindowsCorner();
 };
 
 void TestLoadProgressWidget::look()
@@ -143,6 +147,41 @@ void TestLoadProgressWidget::clicks()
     QTest::mouseClick(w.speedLabel(), Qt::LeftButton);
     QVERIFY(pressed.count() >= 1);
     QCOMPARE(detail.count(), 1);
+}
+
+void TestLoadProgressWidget::liesWholeInItsWindowsCorner_data()
+{
+    // the window as part of the screen: x, y, width, height in screen fractions
+    QTest::addColumn<QRectF>("window");
+    QTest::newRow("the whole screen") << QRectF(0, 0, 1, 1);
+    QTest::newRow("a smaller window") << QRectF(0.2, 0.1, 0.5, 0.5);
+    QTest::newRow("running off the bottom right") << QRectF(0.3, 0.3, 1, 1);
+}
+
+void TestLoadProgressWidget::liesWholeInItsWindowsCorner()
+{
+    QFETCH(QRectF, window);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget owner;
+    owner.setGeometry(QRect(screen.x() + int(window.x() * screen.width()), screen.y() + int(window.y() * screen.height()),
+                            int(window.width() * screen.width()), int(window.height() * screen.height())));
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    LoadProgressWidget counter(&owner);
+    counter.setInfoText(QStringLiteral("正在上传:4"));
+    counter.setProgress(100, 100);
+    counter.show();
+    counter.placeAtBottomRight(&owner);
+    const QRect shown(counter.pos(), counter.size());
+    const QRect visible = QRect(owner.mapToGlobal(QPoint(0, 0)), owner.size()).intersected(screen);
+    QVERIFY2(visible.contains(shown),
+             qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5,%6 %7x%8").arg(shown.x()).arg(shown.y()).arg(shown.width())
+                                .arg(shown.height()).arg(visible.x()).arg(visible.y()).arg(visible.width()).arg(visible.height())));
+    // in the corner, not anywhere inside
+    QVERIFY(visible.right() - shown.right() < 40);
+    QVERIFY(visible.bottom() - shown.bottom() < 40);
+    // its caption and percentage are not cut
+    QVERIFY(counter.infoButton()->width() >= counter.infoButton()->sizeHint().width() || counter.width() == counter.maximumWidth());
 }
 
 VOMIX_TEST_MAIN(TestLoadProgressWidget)
