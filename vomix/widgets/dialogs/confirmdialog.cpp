@@ -17,7 +17,8 @@ ConfirmDialog::ConfirmDialog(QString text, QWidget *parent)
     : ModalDialog(parent)
 {
     setObjectName(QStringLiteral("ConfirmDialog"));
-    setWindowTitle(QStringLiteral("Dialog"));
+    // a question of the program's own: titled as its other questions are
+    setWindowTitle(tr("提示"));
     resize(212, 161);
 
     auto *frame = new QFrame(this);
@@ -26,11 +27,20 @@ ConfirmDialog::ConfirmDialog(QString text, QWidget *parent)
     frame->setStyleSheet(QStringLiteral("QFrame#widget_3{background-color: white;"
                                         " border: 2px solid rgb(128, 128, 128); border-radius: 20px;}"));
 
+    m_caption = new QLabel(tr("提示"), this);
+    m_caption->setObjectName(QStringLiteral("labelCaption"));
+    m_caption->setGeometry(20, 12, 171, 25);
+    m_caption->setAlignment(Qt::AlignCenter);
+    m_caption->setStyleSheet(QStringLiteral("font-weight: 75; font-size: 12pt; font-family: \"微软雅黑\";"
+                                            " color: rgb(51, 51, 51); border: none;"));
+
     m_labelTitle = new QLabel(tr("是否下单到厂家？"), this);
     m_labelTitle->setObjectName(QStringLiteral("labelTitle"));
-    m_labelTitle->setGeometry(50, 10, 140, 25);
-    m_labelTitle->setStyleSheet(
-            QStringLiteral("font-weight: 75; font-size: 12pt; font-family: \"微软雅黑\"; border: none;"));
+    m_labelTitle->setGeometry(15, 45, 181, 55);
+    m_labelTitle->setAlignment(Qt::AlignCenter);
+    m_labelTitle->setWordWrap(true);
+    m_labelTitle->setTextFormat(Qt::PlainText);
+    m_labelTitle->setStyleSheet(QStringLiteral("font-size: 11pt; font-family: \"微软雅黑\"; border: none;"));
 
     m_cancel = new QPushButton(tr("取消"), this);
     m_cancel->setObjectName(QStringLiteral("pushButtonCancle"));

@@ -15,6 +15,9 @@ class ConfirmDialog : public ModalDialog
 public:
     explicit ConfirmDialog(QString text, QWidget *parent = nullptr);
 
+    // "提示" above the question
+    QLabel *captionLabel() const { return m_caption; }
+    // The question itself.
     QLabel *titleLabel() const { return m_labelTitle; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
@@ -28,6 +31,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QLabel *m_caption = nullptr;
     QLabel *m_labelTitle = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;

@@ -118,6 +118,9 @@ void TestOrderDialogs::confirmDialogAnswers()
     QCOMPARE(dialog.exec(), result);
     QCOMPARE(answerer.seen().size(), 1);
     QVERIFY(answerer.lastSeen().texts.contains("是否下单到厂家？"));
+    // titled as the program's other questions
+    QVERIFY(answerer.lastSeen().texts.contains("提示"));
+    QCOMPARE(answerer.lastSeen().title, QString("提示"));
     QVERIFY(dialog.windowFlags() & Qt::FramelessWindowHint);
 }
 
