@@ -202,15 +202,14 @@ void AlbumDlg::buildForm()
     batchPalette.setColor(QPalette::ButtonText, Qt::white);
     m_batchButton->setPalette(batchPalette);
     m_batchButton->adjustSize();
-    m_batchButton->move(150, h - 190);
 
     m_saveAreasButton = new QPushButton(tr("保存热点"), this);
     m_saveDespButton = new QPushButton(tr("保存描述"), this);
     for (QPushButton *button : { m_saveAreasButton, m_saveDespButton }) {
         button->setStyleSheet(QLatin1String(SaveButtonStyle));
-        button->move(m_batchButton->width() + 160, h - 190);
         button->hide();
     }
+    placeBottomButtons();
 
     connect(m_bottomWidget, &AlbumBottomWidget::sClicked, this, &AlbumDlg::doSelectPhoto);
     connect(m_bottomWidget, &AlbumBottomWidget::sMoveLeft, this, &AlbumDlg::preClicked);
@@ -333,6 +332,17 @@ void AlbumDlg::showPageNumber()
     const QString text = tr("第%1页 · %2/%3").arg(m_currentIndex + 1).arg(2 * m_currentIndex + 1).arg(2 * m_currentIndex + 2);
     m_pageLabel->setText(text);
     m_pageLabel->setFixedWidth(qMax(80, m_pageLabel->fontMetrics().horizontalAdvance(text) + 16));
+    placeBottomButtons();
+}
+
+// The buttons beside the caption follow it: a longer caption ("第12页 ·
+// 23/24") pushes them right rather than running under them.
+void AlbumDlg::placeBottomButtons()
+{
+    const int y = m_pageLabel->y();
+    m_batchButton->move(m_pageLabel->x() + m_pageLabel->width() + 10, y);
+    for (QPushButton *button : { m_saveAreasButton, m_saveDespButton })
+        button->move(m_batchButton->x() + m_batchButton->width() + 10, y);
 }
 
 QString AlbumDlg::pictureText(int index, const char *key) const

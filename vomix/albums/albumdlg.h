@@ -128,6 +128,7 @@ private:
     void showNotice(const QString &text);
     QString pictureText(int index, const char *key) const;
     void showPageNumber();
+    void placeBottomButtons();
     // Keeps the pages listed now for an offline session.
     void keepPageList() const;
     // Adds the page on the service and queues its picture; false, with the

@@ -61,6 +61,8 @@ private slots:
     void stripAndChaptersMoveThePage();
     void pageLiesBelowTheToolBar();
     void qrViewCoversTheAlbumExactly();
+    void captionAndBatchButtonLieApart_data();
+    void captionAndBatchButtonLieApart();
 
 private:
     static QColor centreColour(AlbumView *view);
@@ -583,6 +585,47 @@ void TestAlbumDlg::qrViewCoversTheAlbumExactly()
     QTRY_VERIFY(view->isVisible());
     QCOMPARE(view->geometry(), dlg->rect());
     QVERIFY(coveredEverywhere());
+}
+
+void TestAlbumDlg::captionAndBatchButtonLieApart_data()
+{
+    QTest::addColumn<int>("page"); // the picture shown, from 0
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("first") << 0 << "第1页 · 1/2";
+    QTest::newRow("twelfth") << 11 << "第12页 · 23/24";
+}
+
+// The page caption and 批量变更 beside it never cover each other, however
+// long the caption grows; the save buttons stay clear of both.
+void TestAlbumDlg::captionAndBatchButtonLieApart()
+{
+    QFETCH(int, page);
+    QFETCH(QString, caption);
+    QJsonArray pictures;
+    for (int i = 0; i < 12; ++i) {
+        pictures.append(QJsonObject{ { "id", QString::number(701 + i) }, { "aid", "501" },
+                                     { "priority", QString::number(i + 1) },
+                                     { "file_url", QStringLiteral("album/q%1.png").arg(701 + i) },
+                                     { "thumb_url", QStringLiteral("album/q%1_t.png").arg(701 + i) } });
+    }
+    m_service->onCommand("load_album", FakeMakerService::json(QJsonDocument(QJsonObject{ { "album", pictures }, { "area", QJsonArray() } }).toJson()));
+    AlbumDlg dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.loadData("501");
+    dlg.searchClicked(QString::number(2 * page + 1));
+    QCOMPARE(dlg.currentIndex(), page);
+    QCOMPARE(dlg.pageLabel()->text(), caption);
+    const QRect label = dlg.pageLabel()->geometry();
+    QVERIFY(label.width() >= dlg.pageLabel()->fontMetrics().horizontalAdvance(caption));
+    const QRect batch = dlg.batchButton()->geometry();
+    QVERIFY2(!label.intersects(batch), qPrintable(QStringLiteral("caption ends at %1, 批量变更 starts at %2")
+                                                          .arg(label.right()).arg(batch.left())));
+    for (QPushButton *save : dlg.findChildren<QPushButton *>()) {
+        if (save == dlg.batchButton() || save->parentWidget() != &dlg)
+            continue;
+        QVERIFY2(!save->geometry().intersects(batch) && !save->geometry().intersects(label), qPrintable(save->text()));
+    }
 }
 
 VOMIX_TEST_MAIN(TestAlbumDlg)
