@@ -156,6 +156,7 @@ private slots:
     void placedOrderIsOnlyShown_data();
     void placedOrderIsOnlyShown();
     void orderPlacedHereIsShownPlaced();
+    void placedAfterAQuotedGroupClaimsNoQuote();
     void recordedTimeIsSentAsItIs_data();
     void recordedTimeIsSentAsItIs();
     void unansweredPlacingIsReadBackFirst_data();
@@ -1521,6 +1522,31 @@ void TestOrderCartOperationWgt::orderPlacedHereIsShownPlaced()
     m_form->onOrderClicked(false);
     QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
     QCOMPARE(newOrderRequests("editOrder").size(), 1);
+}
+
+// A factory group quoted and shown before leaves nothing behind: the local
+// order placed next holds only the dealer's prices, and its lines claim no
+// quote of the factory.
+void TestOrderCartOperationWgt::placedAfterAQuotedGroupClaimsNoQuote()
+{
+    m_service->onPath("/newOrder/getOrderGroupDetail/8",
+                      FakeMakerService::json(R"({"data":[{"id":1,"gid":8,"count":1,"price":2680,"attrs":[]}]})"));
+    m_form->loadOrderGroup(FROM_FACTORY_ORDER_PAGE,
+                           QVariantMap{{"groupId", 8}, {"groupMap", QVariantMap{{"status", 2}, {"name", "李四"}}}});
+    QTRY_COMPARE(m_form->table()->model()->rowCount(), 1);
+    m_service->onPath("/newOrder/editOrder", FakeMakerService::json(R"({"msg":"yes"})"));
+    openLocalOrder();
+    press("下单");
+    QTRY_VERIFY(m_form->sendTip() && m_form->sendTip()->isVisible());
+    for (int row = 0; row < 2; ++row) {
+        OrderTableViewItemWidget *card = m_form->table()->card(row);
+        QTRY_VERIFY(card->isVisible());
+        QVERIFY(card->isLocked());
+        auto *price = card->findChild<QLineEdit *>("lineEditFactorPrice");
+        QVERIFY2(!price->text().contains(QStringLiteral("￥")), qPrintable(price->text()));
+        QVERIFY(!price->isVisible());
+        QVERIFY(!card->findChild<QLabel *>("labelManuFacturePrice")->isVisible());
+    }
 }
 
 // The time an order was made goes back as it was; a new day keeps the clock.
