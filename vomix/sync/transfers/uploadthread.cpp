@@ -8,6 +8,7 @@
 #include "vcommand.h"
 #include "vdatabase.h"
 #include "vnetwork.h"
+#include "vreply.h"
 #include "vomixconstants.h"
 
 #include <QCoreApplication>
@@ -361,7 +362,7 @@ void UploadThread::sendTakeBack(const QString &table, const QString &id)
     if (!reply)
         return;
     takeBacksOut().insert(key);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, key, table, id, yesOnly] {
+    Fendal::VReply::onFinished(reply, QCoreApplication::instance(), [key, table, id, yesOnly](QNetworkReply *reply) {
         takeBacksOut().remove(key);
         const QString body = QString::fromUtf8(reply->readAll()).trimmed();
         // "delete_upload" says "yes" once the record is gone; the other
@@ -382,7 +383,6 @@ void UploadThread::sendTakeBack(const QString &table, const QString &id)
         }
         if (m_instance)
             emit m_instance->sTakeBackEnded(table, id, taken);
-        reply->deleteLater();
     });
 }
 

@@ -36,8 +36,10 @@
 #include "vxproductscene.h"
 
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLayout>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPropertyAnimation>
@@ -87,6 +89,8 @@ private slots:
     void savedChoicesApplyToTheirTabs_data();
     void savedChoicesApplyToTheirTabs();
     void colourFiltersEveryMaterialList();
+    void exportToFileSaysHowItWent_data();
+    void exportToFileSaysHowItWent();
     void exportMenuOffers_data();
     void exportMenuOffers();
     void albumExportNeedsANewPage_data();
@@ -118,6 +122,7 @@ private slots:
     void onlyTheOpenTabShowsItsList();
     void orderPanelRowsShowWhole_data();
     void orderPanelRowsShowWhole();
+    void escapeLeavesAsItOpens();
 
 private:
     void openRoom();
@@ -234,6 +239,34 @@ ProductInfo TestMatchDlg::product5()
     info.name = "推拉门";
     info.fileUrl = "p/p5.png";
     return info;
+}
+
+// Opened from a window whose field holds the keys, the matching window
+// takes them at once: Escape closes it without a click into it first, and
+// the window it came from holds the keys again.
+void TestMatchDlg::escapeLeavesAsItOpens()
+{
+    QWidget opener;
+    auto *field = new QLineEdit(&opener);
+    opener.resize(400, 300);
+    opener.show();
+    opener.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&opener));
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+
+    QSignalSpy closed(m_dlg, &MatchDlg::sClose);
+    openRoom();
+    m_dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dlg));
+    QTRY_VERIFY(m_dlg->isActiveWindow());
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY2(focus && m_dlg->isAncestorOf(focus), focus ? focus->metaObject()->className() : "nothing");
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QTRY_VERIFY(!m_dlg->isVisible());
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(opener.isVisible());
+    QCOMPARE(opener.focusWidget(), static_cast<QWidget *>(field));
 }
 
 void TestMatchDlg::openRoom()
@@ -612,6 +645,53 @@ void TestMatchDlg::colourFiltersEveryMaterialList()
     QCOMPARE(lists.at(0)->listModel()->index(0, 0).data(Qt::UserRole).toInt(), 11);
     QCOMPARE(lists.at(1)->listModel()->rowCount(), 1);
     CompositionFixture::setMaterials({{11, kDoor}, {12, Qt::green}, {13, kFrame}});
+}
+
+void TestMatchDlg::exportToFileSaysHowItWent_data()
+{
+    QTest::addColumn<bool>("folderExists");
+    QTest::newRow("written") << true;
+    QTest::newRow("no such folder") << false;
+}
+
+// 导出为文件 says where the picture went, or that it could not be written,
+// in the product page's words; the chooser starts outside the program's folder.
+void TestMatchDlg::exportToFileSaysHowItWent()
+{
+    QFETCH(bool, folderExists);
+    openRoom();
+    m_dlg->show();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = folderExists ? dir.path() : dir.filePath("missing");
+    const QString file = QDir(folder).filePath("room.jpg");
+    QAction *exportPlain = nullptr;
+    for (QAction *action : m_dlg->findChildren<QAction *>()) {
+        if (action->text() == QStringLiteral("导出为文件(无水印)"))
+            exportPlain = action;
+    }
+    QVERIFY(exportPlain);
+    DialogAnswerer answerer;
+    QString startedIn;
+    answerer.answerNext([&startedIn, file](QWidget *dialog) {
+        auto *chooser = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY(chooser);
+        startedIn = chooser->directory().absolutePath();
+        chooser->selectFile(file);
+        if (auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->setText(file);
+        static_cast<QDialog *>(chooser)->done(QDialog::Accepted);
+    });
+    answerer.acceptNext();
+    exportPlain->trigger();
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY(QDir(startedIn) != QDir(QCoreApplication::applicationDirPath()));
+    QCOMPARE(QFileInfo::exists(file), folderExists);
+    QCOMPARE(answerer.lastSeen().objectName, QStringLiteral("exportNotice"));
+    const QString said = folderExists
+            ? QStringLiteral("已导出到：\n%1\nroom.jpg").arg(QDir::toNativeSeparators(folder))
+            : QStringLiteral("导出失败，未能写入：\n%1").arg(QDir::toNativeSeparators(file));
+    QVERIFY2(answerer.lastSeen().texts.contains(said), qPrintable(answerer.lastSeen().texts.join('|')));
 }
 
 void TestMatchDlg::exportMenuOffers_data()
