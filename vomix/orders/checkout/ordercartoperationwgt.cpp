@@ -396,6 +396,7 @@ void OrderCartOperationWgt::loadCartLines(FROMPAGE page, const QVariantList &lin
     m_mode = page;
     m_table->setMode(page);
     m_table->setLinesLocked(false);
+    m_groupMap.clear();
     if (page == FROM_CART_PAGE)
         resetFields();
     QVariantList copy;
@@ -418,6 +419,10 @@ void OrderCartOperationWgt::loadOrderGroup(FROMPAGE page, const QVariantMap &map
     m_detailReady = false;
     m_detailFailed = false;
     m_table->setDetailMap(QVariantMap());
+    // only a factory group has a group of the factory: one shown before
+    // says nothing of this order
+    if (page != FROM_FACTORY_ORDER_PAGE)
+        m_groupMap.clear();
     if (page == FROM_LOCAL_ORDER_PAGE) {
         fillFields(map);
         // placed, it is the factory's as it was given: shown only

@@ -1536,6 +1536,7 @@ void TestOrderCartOperationWgt::placedAfterAQuotedGroupClaimsNoQuote()
     QTRY_COMPARE(m_form->table()->model()->rowCount(), 1);
     m_service->onPath("/newOrder/editOrder", FakeMakerService::json(R"({"msg":"yes"})"));
     openLocalOrder();
+    QVERIFY(m_form->groupMap().isEmpty());
     press("下单");
     QTRY_VERIFY(m_form->sendTip() && m_form->sendTip()->isVisible());
     for (int row = 0; row < 2; ++row) {
