@@ -207,7 +207,7 @@ void CompanyIntroduction::setupForm()
     header->addWidget(pushButtonTovraImageedit);
     btnShare = new Button(this);
     btnShare->setObjectName(QStringLiteral("btnShare"));
-    btnShare->setTextColor(37, 150, 255);
+    btnShare->setTextColor(26, 108, 200);
     header->addWidget(btnShare);
     root->addLayout(header);
 
