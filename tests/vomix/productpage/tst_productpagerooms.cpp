@@ -448,7 +448,7 @@ void TestProductPageRooms::productExportStaysInTheChosenFolder()
     // then a notice over the page names the folder and the file written
     QCOMPARE(answerer.lastSeen().objectName, QString("exportNotice"));
     QVERIFY2(answerer.lastSeen().texts.contains(
-                     QString("已导出到：\n%1\n%2").arg(QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath()), file)),
+                     QString("已导出到：\n%1").arg(QDir::toNativeSeparators(QFileInfo(QDir(folder).filePath(file)).absoluteFilePath()))),
              qPrintable(answerer.lastSeen().texts.join('|')));
 
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({file}));

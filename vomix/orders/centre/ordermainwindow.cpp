@@ -3,6 +3,7 @@
 #include "confirmdlg.h"
 #include "dlgformat.h"
 #include "excelexporter.h"
+#include "exportnotice.h"
 #include "folderopener.h"
 #include "locaordermainwgt.h"
 #include "money.h"
@@ -1286,8 +1287,7 @@ void OrderMainWindow::finishExport(ExcelExporter &exporter)
     }
     m_lastExportPath = path;
     // where no file manager opens, the user still learns where the file is
-    const QFileInfo file(path);
-    tellExport(tr("已导出到：\n%1\n%2").arg(QDir::toNativeSeparators(file.absolutePath()), file.fileName()));
+    tellExport(ExportNotice::text(path, true));
     FolderOpener::showInFileManager(path);
 }
 

@@ -15,6 +15,8 @@ public:
     // Modal over `parent`; the notice is named "exportNotice".
     static void tell(QWidget *parent, const QString &path, bool written);
     static QString text(const QString &path, bool written);
+    // the likeliest reason a file could not be written there, in words
+    static QString whyNotWritten(const QString &path);
 };
 
 #endif // EXPORTNOTICE_H

@@ -197,7 +197,7 @@ void TestRoomExport::folderExportWritesTheRoomPicture()
     QCOMPARE(answerer.seen().size(), 2);
     QCOMPARE(answerer.lastSeen().objectName, QString("exportNotice"));
     QVERIFY2(answerer.lastSeen().texts.contains(
-                     QString("已导出到：\n%1\n8.jpg").arg(QDir::toNativeSeparators(QFileInfo(target.path()).absoluteFilePath()))),
+                     QString("已导出到：\n%1").arg(QDir::toNativeSeparators(QFileInfo(target.filePath("8.jpg")).absoluteFilePath()))),
              qPrintable(answerer.lastSeen().texts.join('|')));
 }
 

@@ -166,8 +166,10 @@ private slots:
     {
         QTest::addColumn<bool>("written");
         QTest::addColumn<QString>("text");
-        QTest::newRow("written") << true << QStringLiteral("已导出到：\n/tmp/out\nroom.jpg");
-        QTest::newRow("not written") << false << QStringLiteral("导出失败，未能写入：\n/tmp/out/room.jpg");
+        // %1 is the file's whole path, in a folder that does not exist
+        QTest::newRow("written") << true << QStringLiteral("已导出到：\n%1");
+        QTest::newRow("not written, no such folder")
+                << false << QStringLiteral("导出失败，未能写入：\n%1\n文件夹不存在");
     }
 
     void exportSaysWhereOrWhy()
@@ -178,7 +180,11 @@ private slots:
         window.show();
         DialogAnswerer answerer;
         answerer.acceptNext();
-        ExportNotice::tell(&window, QStringLiteral("/tmp/out/room.jpg"), written);
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QString path = scratch.filePath(QStringLiteral("missing/room.jpg"));
+        text = text.arg(QDir::toNativeSeparators(path));
+        ExportNotice::tell(&window, path, written);
         QCOMPARE(answerer.pending(), 0);
         QCOMPARE(answerer.lastSeen().objectName, QStringLiteral("exportNotice"));
         QVERIFY2(answerer.lastSeen().texts.contains(text), qPrintable(answerer.lastSeen().texts.join('|')));
