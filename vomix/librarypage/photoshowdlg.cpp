@@ -679,6 +679,9 @@ void PhotoShowDlg::updateDown(QString ret)
     message.setTitle(tr("提示"));
     message.hideCancelButton();
     message.setText(done ? tr("图库更新成功!") : tr("图库更新失败：%1").arg(ReplyFailure::reason(ret)));
+    // news, not a warning, when it went well
+    if (done)
+        message.hideIcon();
     message.exec();
 }
 

@@ -591,7 +591,7 @@ void TestPhotoShowDlg::publishing_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("warning");
     QTest::newRow("answered no") << false << QByteArray() << QString() << false;
-    QTest::newRow("yes") << true << QByteArray("yes") << "图库更新成功!" << true;
+    QTest::newRow("yes") << true << QByteArray("yes") << "图库更新成功!" << false;
     QTest::newRow("yes and a line break") << true << QByteArray("yes\n") << "图库更新失败：服务器拒绝了请求" << true;
     QTest::newRow("refused") << true << QByteArray("no") << "图库更新失败：服务器拒绝了请求" << true;
     QTest::newRow("refused with words") << true << QByteArray("{\"flag\":\"no\",\"msg\":\"图库正在同步\"}")
@@ -631,7 +631,7 @@ void TestPhotoShowDlg::publishing()
     QTRY_COMPARE(messages.texts, QStringList{message});
     // the outcome is told, nothing is asked
     QVERIFY2(messages.withCancel.isEmpty(), qPrintable(messages.withCancel.join('|')));
-    // told in the program's one notice, success and failure alike
+    // told in the program's one notice, the warning sign only on a failure
     QCOMPARE(messages.withWarningSign, warning ? QStringList{message} : QStringList());
     QCOMPARE(m_service->requestCount(), 1);
     const FakeMakerService::Request request = m_service->lastRequest();
