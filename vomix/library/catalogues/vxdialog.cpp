@@ -92,19 +92,12 @@ void VXDialog::on_btn_yes_clicked()
         return;
     }
     const QString entered = m_lineEdit->text();
+    if (entered.trimmed().isEmpty()) {
+        refuse(tr("名称不能为空!"));
+        return;
+    }
     if (m_takenNames.contains(entered)) {
-        // over the window the box lies in; a box that is a window of its own
-        // is too small to hold the warning, which then is a window over it
-        WarnDlg warning(window());
-        if (isWindow())
-            warning.setWindowFlags(warning.windowFlags() | Qt::Dialog);
-        warning.setTitle(tr("提示"));
-        warning.setText(tr("目录名称已存在!"));
-        warning.hideCancelButton();
-        warning.exec();
-        // the box stays open, the name ready to be typed again
-        if (isVisible())
-            takeKeys();
+        refuse(tr("目录名称已存在!"));
         return;
     }
     if (entered == m_name) {
@@ -113,6 +106,22 @@ void VXDialog::on_btn_yes_clicked()
     }
     m_name = entered;
     accept();
+}
+
+void VXDialog::refuse(const QString &why)
+{
+    // over the window the box lies in; a box that is a window of its own
+    // is too small to hold the warning, which then is a window over it
+    WarnDlg warning(window());
+    if (isWindow())
+        warning.setWindowFlags(warning.windowFlags() | Qt::Dialog);
+    warning.setTitle(tr("提示"));
+    warning.setText(why);
+    warning.hideCancelButton();
+    warning.exec();
+    // the box stays open, the name ready to be typed again
+    if (isVisible())
+        takeKeys();
 }
 
 void VXDialog::on_btn_cancel_clicked()

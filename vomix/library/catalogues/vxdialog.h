@@ -34,6 +34,8 @@ protected:
 
 private:
     void takeKeys();
+    // says why the name typed is not taken; the box stays with it
+    void refuse(const QString &why);
 
     TitleBar *m_titleBar = nullptr;
     QLineEdit *m_lineEdit = nullptr;

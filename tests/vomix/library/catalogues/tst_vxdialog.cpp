@@ -199,15 +199,21 @@ void TestVXDialog::returnConfirms()
 void TestVXDialog::takenNameWarnsAndStays_data()
 {
     QTest::addColumn<bool>("ownWindow");
-    QTest::newRow("over its window") << false;
-    QTest::newRow("window of its own") << true;
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("over its window") << false << QStringLiteral("Tables") << QStringLiteral("目录名称已存在!");
+    QTest::newRow("window of its own") << true << QStringLiteral("Tables") << QStringLiteral("目录名称已存在!");
+    QTest::newRow("blank, over its window") << false << QStringLiteral("   ") << QStringLiteral("名称不能为空!");
+    QTest::newRow("blank, window of its own") << true << QStringLiteral("   ") << QStringLiteral("名称不能为空!");
 }
 
-// A name another catalogue has is refused in the program's warning, over
-// the window the box lies in; the box stays with the name to type again.
+// A name another catalogue has, or none, is refused in the program's warning,
+// over the window the box lies in; the box stays with the name to type again.
 void TestVXDialog::takenNameWarnsAndStays()
 {
     QFETCH(bool, ownWindow);
+    QFETCH(QString, typed);
+    QFETCH(QString, said);
     Page page;
     QVERIFY(QTest::qWaitForWindowActive(&page.window));
     VXDialog dialog(ownWindow ? page.hidden : &page.window);
@@ -248,20 +254,20 @@ void TestVXDialog::takenNameWarnsAndStays()
         warning->agree();
     });
     lookout.start(10);
-    type(dialog.window()->windowHandle(), QStringLiteral("Tables"));
-    QCOMPARE(field->text(), QStringLiteral("Tables"));
+    type(dialog.window()->windowHandle(), typed);
+    QCOMPARE(field->text(), typed);
     QTest::keyClick(dialog.window()->windowHandle(), Qt::Key_Return);
     QTRY_VERIFY(answered);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     QCOMPARE(title, QStringLiteral("提示"));
-    QCOMPARE(text, QStringLiteral("目录名称已存在!"));
+    QCOMPARE(text, said);
 
     // still open, nothing taken, the name ready to be typed over
     QVERIFY(dialog.isVisible());
     QCOMPARE(finished.count(), 0);
     QCOMPARE(dialog.name(), QStringLiteral("Doors"));
     QTRY_COMPARE(QApplication::focusWidget(), field);
-    QCOMPARE(field->selectedText(), QStringLiteral("Tables"));
+    QCOMPARE(field->selectedText(), typed);
     type(dialog.window()->windowHandle(), QStringLiteral("Chairs"));
     QTest::keyClick(dialog.window()->windowHandle(), Qt::Key_Return);
     QTRY_COMPARE(finished.count(), 1);
