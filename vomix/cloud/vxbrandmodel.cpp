@@ -1,5 +1,6 @@
 #include "vxbrandmodel.h"
 
+#include "accountstatus.h"
 #include "branddlgutil.h"
 #include "downloadmanager.h"
 #include "imagedownloadinfo.h"
@@ -307,6 +308,10 @@ bool VXBrandModel::renameBrand(const QModelIndex &index, const QString &newName)
     VSetting settings;
     if (settings.text(QStringLiteral("default_brand")) == oldName)
         settings.setValue(QStringLiteral("default_brand"), newName);
+    // the sign-in's own note of it too, which 虚拟展厅 reads before the setting
+    AccountStatus *account = AccountStatus::instance();
+    if (account->m_defaultBrand == oldName)
+        account->m_defaultBrand = newName;
     itemFromIndex(index)->setText(newName);
     return true;
 }

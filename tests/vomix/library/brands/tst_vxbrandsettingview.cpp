@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "accountstatus.h"
 #include "button.h"
 #include "confirmdlg.h"
 #include "dashlabel.h"
@@ -515,6 +516,8 @@ private slots:
         VXBrandSettingView view;
         QVERIFY(showAndLoad(view));
         VSetting().setValue(QStringLiteral("default_brand"), QStringLiteral("甲"));
+        // as the sign-in notes it from the brand pictures
+        AccountStatus::instance()->m_defaultBrand = QStringLiteral("甲");
         QSignalSpy renamed(&view, &VXBrandSettingView::brandRenamed);
         DialogAnswerer answerer;
         QString caption;
@@ -536,6 +539,8 @@ private slots:
         QCOMPARE(VSetting().text(QStringLiteral("brand")), QStringLiteral("丁,乙"));
         // the default brand stays the default under its new name
         QCOMPARE(VSetting().text(QStringLiteral("default_brand")), QStringLiteral("丁"));
+        QCOMPARE(AccountStatus::instance()->defaultBrand(), QStringLiteral("丁"));
+        AccountStatus::instance()->m_defaultBrand.clear();
         QCOMPARE(view.model()->item(0)->text(), QStringLiteral("丁"));
         // the header names the brand as it is now
         QCOMPARE(label(view, "label_brandName")->text(), QStringLiteral("丁"));
