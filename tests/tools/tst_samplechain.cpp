@@ -2011,6 +2011,10 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     VXTVManageWidget *tvManage = tvPage->manageWidget();
     QVERIFY2(tvManage->isVisible() && tvManage->view()->entries()->rowCount() == 3,
              "轮播管理: the management page does not list the three pictures");
+    // the window system makes the management window active after it opened:
+    // the page is measured once that has happened, not while it is pending
+    QTRY_VERIFY2_WITH_TIMEOUT(tvManage->isActiveWindow(), "轮播管理: the management window never became active",
+                              kStepTimeout);
     shoot(tvPage, "tvshow", [] { return true; });
     leave(tvManage, tvPage, "轮播管理: Escape", [](QWidget *w) { w->close(); });
     QTest::mouseClick(tvPage->findChild<QPushButton *>(QStringLiteral("back_button")), Qt::LeftButton);

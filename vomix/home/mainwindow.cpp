@@ -4,6 +4,7 @@
 #include "accountstatus.h"
 #include "albumproductpickeradapter.h"
 #include "albumscene.h"
+#include "backonescape.h"
 #include "button.h"
 #include "chatpage.h"
 #include "clienteditdlg.h"
@@ -101,14 +102,20 @@ QRect availableArea()
 
 // A request of the window's own that must not keep it waiting: it is broken
 // off after the command time-out and then ends like any failed reply.
-void slide(QWidget *panel, const QRect &from, const QRect &to)
+QPropertyAnimation *slide(QWidget *panel, const QRect &from, const QRect &to)
 {
-    auto *animation = new QPropertyAnimation(panel, "geometry");
+    // a slide still running the other way stops, so that the two never fight
+    // over the panel and a finished slide-out never hides a panel sliding in
+    for (auto *running : panel->findChildren<QPropertyAnimation *>(QString(), Qt::FindDirectChildrenOnly))
+        if (running->targetObject() == panel && running->propertyName() == "geometry")
+            running->stop();
+    auto *animation = new QPropertyAnimation(panel, "geometry", panel);
     animation->setDuration(500);
     animation->setEasingCurve(QEasingCurve::OutQuart);
     animation->setStartValue(from);
     animation->setEndValue(to);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+    return animation;
 }
 
 } // namespace
@@ -942,8 +949,12 @@ void MainWindow::downloadClicked()
 
 void MainWindow::editCount()
 {
-    if (!clientEditDlg)
+    if (!clientEditDlg) {
         clientEditDlg = new ClientEditDlg(this);
+        // laid over the whole window, Escape takes it away again; as a page
+        // of the settings window that window's own Escape leaves
+        BackOnEscape::install(clientEditDlg, [form = clientEditDlg] { form->hide(); });
+    }
     clientEditDlg->loadData();
     clientEditDlg->show();
 }
@@ -1120,8 +1131,9 @@ void MainWindow::recentClientClicked()
         recentLogins->move(W, H / 2 - 300);
         recentLogins->stackUnder(offLineDlg);
         connect(recentLogins, &RecentLoginWidget::sClose, this, &MainWindow::hideRecentClient);
-        recentLogins->show();
     }
+    // shown again each time: it hides once it has slid out
+    recentLogins->show();
     recentLogins->loadData();
     recentShown = true;
     slide(recentLogins, QRect(W, H / 2 - 300, 300, 600), QRect(W - 300, H / 2 - 300, 300, 600));
@@ -1136,11 +1148,18 @@ void MainWindow::hideRecentClient()
         return;
     const int W = width();
     const int H = height();
-    slide(recentLogins, QRect(W - 300, H / 2 - 300, 300, 600), QRect(W, H / 2 - 300, 300, 600));
-    // the panel slides out of sight but stays: the keys come back here
+    // the keys come back here at once; the panel hides once it is out of
+    // sight, so that nothing of it is left to Tab into or to catch keys
     QWidget *focus = QApplication::focusWidget();
     if (focus && (focus == recentLogins || recentLogins->isAncestorOf(focus)))
         setFocus(Qt::OtherFocusReason);
+    QPropertyAnimation *out
+            = slide(recentLogins, QRect(W - 300, H / 2 - 300, 300, 600), QRect(W, H / 2 - 300, 300, 600));
+    QPointer<RecentLoginWidget> panel(recentLogins);
+    connect(out, &QPropertyAnimation::finished, this, [panel] {
+        if (panel)
+            panel->hide();
+    });
 }
 
 void MainWindow::mousePressEvent(QMouseEvent *event)

@@ -7,6 +7,7 @@
 #include "vxtvmanageview.h"
 #include "warndlg.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -85,9 +86,24 @@ void VXTVManageWidget::showEvent(QShowEvent *event)
     // a window of its own opened from the carousel: it takes the keys as it
     // opens, so that Escape reaches it rather than the window it came from
     if (isWindow() && !event->spontaneous()) {
+        m_keysOnActivation = true;
         raise();
         activateWindow();
     }
+}
+
+bool VXTVManageWidget::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // the window system makes it active some time after it opened: the keys
+    // go into it then, once, and not before
+    if (event->type() == QEvent::WindowActivate && m_keysOnActivation) {
+        m_keysOnActivation = false;
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || (focus != this && !isAncestorOf(focus)))
+            focusNextPrevChild(true);
+    }
+    return handled;
 }
 
 void VXTVManageWidget::SetViewList(TVViewListPtr list)

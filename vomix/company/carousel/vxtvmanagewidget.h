@@ -38,11 +38,14 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     QComboBox *m_brands;
     VXTVManageView *m_view;
     QPushButton *m_delete;
+    // opened by the user and not yet made active
+    bool m_keysOnActivation = false;
 };
 
 #endif // VXTVMANAGEWIDGET_H

@@ -36,6 +36,7 @@
 #include "vxuploadmanager.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -126,6 +127,7 @@ private slots:
     void pageCoversItsWindowWithEveryControlWhole_data();
     void pageCoversItsWindowWithEveryControlWhole();
     void escapeLeavesThePageAsItsBackButton();
+    void managementWindowTakesTheKeysOnceActive();
     void backStopsPlaybackAndTheTimer_data();
     void backStopsPlaybackAndTheTimer();
     void addedFilesAreUploadedThenThePageReloadsOnce();
@@ -739,6 +741,32 @@ void TestVXTVShowWidget::escapeLeavesThePageAsItsBackButton()
     QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
     QTRY_VERIFY(!page.isVisible());
     QVERIFY(!timer->isActive());
+}
+
+// 轮播管理 opens as a window of its own: once the window system has made it
+// active the keys are in it, so Escape closes it and the keys go back.
+void TestVXTVShowWidget::managementWindowTakesTheKeysOnceActive()
+{
+    QWidget window;
+    window.resize(1000, 800);
+    VXTVShowWidget page(&window);
+    window.show();
+    page.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QSignalSpy loaded(page.controller(), &VXTVShowController::_LoadDataFinished);
+    page.refresh();
+    QTRY_COMPARE(loaded.count(), 1);
+    VXTVManageWidget *manage = page.manageWidget();
+    for (int round = 0; round < 2; ++round) {
+        QTest::mouseClick(page.findChild<QPushButton *>("button_edit_data"), Qt::LeftButton);
+        QVERIFY(manage->isVisible());
+        QTRY_VERIFY(manage->isActiveWindow());
+        QTRY_VERIFY(QApplication::focusWidget() && manage->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!manage->isVisible());
+        QTRY_VERIFY(window.isActiveWindow());
+    }
 }
 
 void TestVXTVShowWidget::backStopsPlaybackAndTheTimer_data()
