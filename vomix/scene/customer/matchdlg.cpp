@@ -1837,6 +1837,20 @@ void MatchDlg::mousePressEvent(QMouseEvent *event)
     QWidget::mousePressEvent(event);
 }
 
+// Escape that a part holding the keys lets through (the search field, the
+// order panel's fields, what follows a closed picker) leaves the window as
+// the room's view does; the view's own Escape has closed it already.
+void MatchDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        if (isVisible())
+            close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void MatchDlg::keyReleaseEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Left)

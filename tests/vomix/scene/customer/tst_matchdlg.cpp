@@ -123,6 +123,7 @@ private slots:
     void orderPanelRowsShowWhole_data();
     void orderPanelRowsShowWhole();
     void escapeLeavesAsItOpens();
+    void escapeLeavesFromAFieldClickedInto();
 
 private:
     void openRoom();
@@ -267,6 +268,27 @@ void TestMatchDlg::escapeLeavesAsItOpens()
     QCOMPARE(closed.count(), 1);
     QVERIFY(opener.isVisible());
     QCOMPARE(opener.focusWidget(), static_cast<QWidget *>(field));
+}
+
+// A field clicked into holds the keys, not the room's view: Escape there
+// leaves the window all the same, and only once.
+void TestMatchDlg::escapeLeavesFromAFieldClickedInto()
+{
+    openPricedProduct();
+    m_dlg->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_dlg));
+    QSignalSpy closed(m_dlg, &MatchDlg::sClose);
+    clickMaterial("门", 15);
+    auto *search = m_dlg->findChild<QLineEdit *>();
+    QVERIFY(search && search->isVisible());
+    QTest::mouseClick(search, Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(search));
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY2(focus && m_dlg->isAncestorOf(focus) && focus != m_dlg->view(),
+             focus ? focus->metaObject()->className() : "nothing");
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QTRY_VERIFY(!m_dlg->isVisible());
+    QCOMPARE(closed.count(), 1);
 }
 
 void TestMatchDlg::openRoom()
@@ -689,8 +711,8 @@ void TestMatchDlg::exportToFileSaysHowItWent()
     QCOMPARE(QFileInfo::exists(file), folderExists);
     QCOMPARE(answerer.lastSeen().objectName, QStringLiteral("exportNotice"));
     const QString said = folderExists
-            ? QStringLiteral("已导出到：\n%1\nroom.jpg").arg(QDir::toNativeSeparators(folder))
-            : QStringLiteral("导出失败，未能写入：\n%1").arg(QDir::toNativeSeparators(file));
+            ? QStringLiteral("已导出到：\n%1").arg(QDir::toNativeSeparators(file))
+            : QStringLiteral("导出失败，未能写入：\n%1\n文件夹不存在").arg(QDir::toNativeSeparators(file));
     QVERIFY2(answerer.lastSeen().texts.contains(said), qPrintable(answerer.lastSeen().texts.join('|')));
 }
 
