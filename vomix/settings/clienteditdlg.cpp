@@ -68,6 +68,8 @@ ClientEditDlg::ClientEditDlg(QWidget *parent)
 {
     buildForm();
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    // the keys handed to the form go to its first field
+    setFocusProxy(m_letName);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
     initForm();
