@@ -136,6 +136,7 @@ private slots:
     void messagesLoadIntoTheBadge();
     void recentLoginsPanelSlides();
     void recentLoginsPanelLeavesOnEscape();
+    void recentLoginsPanelHidesOnceOut();
     void recentTabLiesUnderTheLibraryWindow();
     void mainLogicSignalsRelayed();
     void libraryLoadThroughTheMainLogic();
@@ -154,6 +155,7 @@ private slots:
     void settingsPanelStaysInPlace();
     void newDefaultBrandShowsAtOnce();
     void accountFormFromTheStoredAccount();
+    void accountFormLeftByEscape();
     void musicAtStart_data();
     void musicAtStart();
 
@@ -1153,6 +1155,51 @@ void TestMainWindow::recentLoginsPanelLeavesOnEscape()
     QCOMPARE(focus ? focus->window() : nullptr, static_cast<QWidget *>(&window));
 }
 
+// Out of sight the panel is hidden, so that nothing of it takes Tab or keys;
+// the tab shows it again, also when pressed while it is still sliding out.
+void TestMainWindow::recentLoginsPanelHidesOnceOut()
+{
+    MainWindow window(SignInReply);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const int W = window.width();
+    const int H = window.height();
+    const QRect in(W - 300, H / 2 - 300, 300, 600);
+    const QRect out(W, H / 2 - 300, 300, 600);
+    QTest::mouseClick(window.recentTab(), Qt::LeftButton);
+    RecentLoginWidget *panel = window.recentPanel();
+    QVERIFY(panel);
+    QTRY_COMPARE(panel->geometry(), in);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!panel->isVisible());
+    QCOMPARE(panel->geometry(), out);
+    QWidget *focus = QApplication::focusWidget();
+    QCOMPARE(focus ? focus->window() : nullptr, static_cast<QWidget *>(&window));
+    QVERIFY(focus != panel && !panel->isAncestorOf(focus));
+
+    // shown again, with the keys
+    QTest::mouseClick(window.recentTab(), Qt::LeftButton);
+    QCOMPARE(window.recentPanel(), panel);
+    QVERIFY(panel->isVisible());
+    QTRY_COMPARE(panel->geometry(), in);
+    focus = QApplication::focusWidget();
+    QVERIFY(focus == panel || panel->isAncestorOf(focus));
+
+    // pressed again while it slides out: the slide out is stopped and never
+    // hides the panel that slides back in
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QTRY_VERIFY(panel->geometry() != in);
+    QTest::mouseClick(window.recentTab(), Qt::LeftButton);
+    QTRY_COMPARE(panel->geometry(), in);
+    QVERIFY(panel->isVisible());
+    // and Escape still sends it out of sight
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!panel->isVisible());
+    QCOMPARE(panel->geometry(), out);
+}
+
 // 图库更新 covers the whole window, the recent-logins tab too: a click on
 // the tab's place does not open the panel over it.
 void TestMainWindow::recentTabLiesUnderTheLibraryWindow()
@@ -1601,6 +1648,27 @@ void TestMainWindow::accountFormFromTheStoredAccount()
     QCOMPARE(window.findChildren<ClientEditDlg *>().size(), 1);
     QVERIFY(form->isVisible());
     QCOMPARE(form->findChild<QLineEdit *>("letName")->text(), QString("南山家居"));
+}
+
+// The account form laid over the window takes the keys in its first field
+// as it shows, and Escape takes it away and gives them back to the window,
+// each time it is shown.
+void TestMainWindow::accountFormLeftByEscape()
+{
+    MainWindow window(SignInReply);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    for (int time = 0; time < 2; ++time) {
+        window.editCount();
+        auto *form = window.findChild<ClientEditDlg *>();
+        QVERIFY(form && form->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), form->findChild<QLineEdit *>("letName"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!form->isVisible());
+        QVERIFY(window.isVisible());
+        QTRY_VERIFY(!QApplication::focusWidget() || !form->isAncestorOf(QApplication::focusWidget()));
+    }
 }
 
 void TestMainWindow::musicAtStart_data()
