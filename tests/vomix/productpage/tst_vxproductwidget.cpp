@@ -1118,6 +1118,8 @@ void TestVXProductWidget::chosenMaterialKeepsItsToneAndReads()
                 found += image.pixelColor(x, y) == colour ? 1 : 0;
         return found;
     };
+    // the pointer off the cell: a hovered cell is drawn tinted
+    QTest::mouseMove(m_page->nextButton());
     const int plain = count(doors->viewport()->grab(cell).toImage(), wood);
     QVERIFY(plain > 0);
 

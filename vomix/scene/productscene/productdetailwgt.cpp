@@ -169,6 +169,9 @@ ProductDetailWgt::ProductDetailWgt(QWidget *parent)
 
     // rows laid out anew may want another width of the owner
     m_ui->scrollAreaWgt->installEventFilter(this);
+    // the rows' range settles after their layout when the panel is resized
+    // to fit them: a word still wanted in view is scrolled to then
+    connect(m_ui->scrollArea->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { showSizeNote(); });
 
     m_detailPricePanel->hide();
     countCartRows();
@@ -340,12 +343,9 @@ void ProductDetailWgt::showSizeNote()
         m_sizeNoteToShow = false;
         return;
     }
-    QScrollArea *area = m_ui->scrollArea;
-    area->ensureWidgetVisible(m_sizeNote, 0, 0);
-    // until the rows have settled round it: the word stays wanted in view
-    const QRect shown(m_sizeNote->mapTo(area->viewport(), QPoint(0, 0)), m_sizeNote->size());
-    if (area->viewport()->rect().contains(shown))
-        m_sizeNoteToShow = false;
+    // for as long as the size is wrong: the rows settle round the word in
+    // more than one layout, and a later one may scroll them back
+    m_ui->scrollArea->ensureWidgetVisible(m_sizeNote, 0, 0);
 }
 
 bool ProductDetailWgt::checkSizes()
