@@ -1120,8 +1120,9 @@ void TestVXProductWidget::chosenMaterialKeepsItsToneAndReads()
     };
     // the pointer off the cell: a hovered cell is drawn tinted
     QTest::mouseMove(m_page->nextButton());
-    const int plain = count(doors->viewport()->grab(cell).toImage(), wood);
-    QVERIFY(plain > 0);
+    // once the cell is drawn with its picture, which a busy machine does late
+    int plain = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((plain = count(doors->viewport()->grab(cell).toImage(), wood)) > 0, 20000);
 
     QTest::mouseClick(doors->viewport(), Qt::LeftButton, {}, cell.center());
     QTRY_VERIFY(doors->selectionModel()->isSelected(oak));
