@@ -1663,12 +1663,17 @@ void TestSampleScreens::anAddedDealerSignsInThroughTheProgram()
             if (QWidget *ok = dialog->findChild<QWidget *>(QStringLiteral("ok")))
                 QTest::mouseClick(ok, Qt::LeftButton);
         });
+        // then it says the password changed, to sign in with the new one
+        firstSignIn.acceptNext();
         m_login.reset(new Login);
         QSignalSpy changed(m_login->logic(), &LoginLogic::newPsswrdReceived);
         m_login->show();
         m_login->loginWith(QStringLiteral("13700003333"), QStringLiteral("pw3333"));
         QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, kLoadTimeout);
         QCOMPARE(changed.first().first().toString(), QStringLiteral("yes"));
+        QTRY_COMPARE_WITH_TIMEOUT(firstSignIn.pending(), 0, kLoadTimeout);
+        QVERIFY2(firstSignIn.lastSeen().texts.contains(QStringLiteral("密码已修改，请用新密码登录")),
+                 qPrintable(firstSignIn.lastSeen().texts.join(QLatin1Char('|'))));
         QVERIFY(!m_login->mainWindow());
     }
     QVERIFY2(signIn("13700003333", "newpw3333", true), "the added dealer did not sign in");
