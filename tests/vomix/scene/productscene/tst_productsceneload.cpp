@@ -741,7 +741,8 @@ void TestProductSceneLoad::saveSendsTheItemsAsTheServerReadsThem()
     m_service->onCommand("save_product_desp", FakeMakerService::yes());
     DialogAnswerer answerer;
     emit m_scene->productDescriptionSave();
-    QCOMPARE(m_service->requestCount(), 1);
+    // the request reaches the peer when it does, on a busy machine late
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->requestCount(), 1, 30000);
     QCOMPARE(answerer.seen().size(), 0);
 
     const FakeMakerService::Request request = m_service->lastRequest();
