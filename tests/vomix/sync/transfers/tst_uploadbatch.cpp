@@ -1,6 +1,7 @@
 #include "fakemakerservice.h"
 #include "fakeobjectstore.h"
 #include "testmain.h"
+#include "uploadqueuefiles.h"
 #include "uploadthread.h"
 #include "vdatabase.h"
 #include "vnetwork.h"
@@ -25,30 +26,15 @@ private slots:
     void cancelledTaskEndsItsBatch();
 
 private:
-    QString writeFile(const QString &name) const;
     QString objectUrl(const QString &key) const { return m_store->baseUrl() + QLatin1Char('/') + key; }
 
     FakeObjectStore *m_store = nullptr;
 };
 
-QString TestUploadBatch::writeFile(const QString &name) const
-{
-    const QString path = Fendal::VPaths::dataDir() + QStringLiteral("/up/") + name;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write("picture " + name.toUtf8());
-    return path;
-}
-
 void TestUploadBatch::initTestCase()
 {
     Fendal::VDataBase::getInstance()->setName(QStringLiteral("uploadbatch"));
-    QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
-    QVERIFY(query.exec("CREATE TABLE IF NOT EXISTS upload(url text primary key, fileName text)"));
-    QVERIFY(query.exec("CREATE TABLE IF NOT EXISTS upload_error(id integer PRIMARY KEY autoincrement, "
-                       "tableName varchar(255), fileName text, is_read int(4), error_msg varchar(255), "
-                       "error_code int(11))"));
+    QVERIFY(VomixTest::makeUploadTables());
     m_store = new FakeObjectStore;
     Fendal::VSetting settings;
     settings.setValue(QStringLiteral("session_id"), QStringLiteral("sess-batch"));
@@ -70,10 +56,10 @@ void TestUploadBatch::batchesAreReportedWithTheirOwnFiles()
     // every attempt at the first file of batch "a" is refused
     m_store->failNext(FakeObjectStore::Initiate, UploadThread::MaxAttempts, 500);
     m_store->failNext(FakeObjectStore::Put, 3 * UploadThread::MaxAttempts, 500);
-    queue->addTask("no_request", writeFile("a1.jpg"), "case", "0", objectUrl("k/a1.jpg"), true, 0, "a");
-    queue->addTask("no_request", writeFile("b1.jpg"), "case", "0", objectUrl("k/b1.jpg"), true, 0, "b");
-    queue->addTask("no_request", writeFile("x.jpg"), "room", "0", objectUrl("k/x.jpg"), false);
-    queue->addTask("no_request", writeFile("a2.jpg"), "case", "0", objectUrl("k/a2.jpg"), true, 0, "a");
+    queue->addTask("no_request", VomixTest::writeUploadFile("a1.jpg"), "case", "0", objectUrl("k/a1.jpg"), true, 0, "a");
+    queue->addTask("no_request", VomixTest::writeUploadFile("b1.jpg"), "case", "0", objectUrl("k/b1.jpg"), true, 0, "b");
+    queue->addTask("no_request", VomixTest::writeUploadFile("x.jpg"), "room", "0", objectUrl("k/x.jpg"), false);
+    queue->addTask("no_request", VomixTest::writeUploadFile("a2.jpg"), "case", "0", objectUrl("k/a2.jpg"), true, 0, "a");
     queue->startUpload();
     QTRY_COMPARE_WITH_TIMEOUT(over.count(), 1, 30000);
     QTRY_COMPARE(batches.count(), 2);
@@ -86,7 +72,7 @@ void TestUploadBatch::batchesAreReportedWithTheirOwnFiles()
     QVERIFY(m_store->hasObject("k/x.jpg"));
 
     // a later run without tags reports no batch
-    queue->addTask("no_request", writeFile("y.jpg"), "room", "0", objectUrl("k/y.jpg"), false);
+    queue->addTask("no_request", VomixTest::writeUploadFile("y.jpg"), "room", "0", objectUrl("k/y.jpg"), false);
     queue->startUpload();
     QTRY_COMPARE_WITH_TIMEOUT(over.count(), 2, 30000);
     QCOMPARE(batches.count(), 2);
@@ -96,8 +82,8 @@ void TestUploadBatch::cancelledTaskEndsItsBatch()
 {
     UploadThread *queue = UploadThread::getInstance();
     QSignalSpy batches(queue, &UploadThread::sBatchOver);
-    queue->addTask("no_request", writeFile("c1.jpg"), "case", "0", objectUrl("k/c1.jpg"), false, 0, "c");
-    queue->addTask("no_request", writeFile("c2.jpg"), "case", "0", objectUrl("k/c2.jpg"), false, 0, "c");
+    queue->addTask("no_request", VomixTest::writeUploadFile("c1.jpg"), "case", "0", objectUrl("k/c1.jpg"), false, 0, "c");
+    queue->addTask("no_request", VomixTest::writeUploadFile("c2.jpg"), "case", "0", objectUrl("k/c2.jpg"), false, 0, "c");
     queue->cancelTask(objectUrl("k/c1.jpg"));
     QCOMPARE(batches.count(), 0);
     queue->cancelTask(objectUrl("k/c2.jpg"));

@@ -1,6 +1,7 @@
 #include "fakemakerservice.h"
 #include "fakeobjectstore.h"
 #include "testmain.h"
+#include "uploadqueuefiles.h"
 #include "threadjoin.h"
 #include "uploadthread.h"
 #include "vdatabase.h"
@@ -38,7 +39,6 @@ private slots:
     void endedQueueLeavesTasks();
 
 private:
-    QString writeFile(const QString &name, const QByteArray &data) const;
     QString objectUrl(const QString &key) const { return m_store->baseUrl() + QLatin1Char('/') + key; }
     static QStringList column(const QString &sql);
     bool runQueue();
@@ -47,16 +47,6 @@ private:
     FakeMakerService *m_service = nullptr;
     Fendal::VSetting m_settings;
 };
-
-QString TestUploadQueue::writeFile(const QString &name, const QByteArray &data) const
-{
-    const QString path = Fendal::VPaths::dataDir() + QStringLiteral("/up/") + name;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(data);
-    return path;
-}
 
 QStringList TestUploadQueue::column(const QString &sql)
 {
@@ -78,11 +68,7 @@ bool TestUploadQueue::runQueue()
 void TestUploadQueue::initTestCase()
 {
     Fendal::VDataBase::getInstance()->setName(QStringLiteral("13800000001"));
-    QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
-    QVERIFY(query.exec("CREATE TABLE IF NOT EXISTS upload(url text primary key, fileName text)"));
-    QVERIFY(query.exec("CREATE TABLE IF NOT EXISTS upload_error(id integer PRIMARY KEY autoincrement, "
-                       "tableName varchar(255), fileName text, is_read int(4), error_msg varchar(255), "
-                       "error_code int(11))"));
+    QVERIFY(VomixTest::makeUploadTables());
     qRegisterMetaType<qint64>("qint64");
 }
 
@@ -119,8 +105,8 @@ void TestUploadQueue::twoTasksReachStoreAndServer()
     QSignalSpy failed(queue, &UploadThread::sAddFail);
 
     const QString cmd = m_service->url(QStringLiteral("/api?&cmd=change_room_thumb&id=%1"));
-    queue->addTask(cmd.arg(1), writeFile("one.jpg", first), "room", "1", objectUrl("acme/room/one.jpg"), false);
-    queue->addTask(cmd.arg(2), writeFile("two.x.png", second), "room", "2", objectUrl("acme/room/two.png"), false);
+    queue->addTask(cmd.arg(1), VomixTest::writeUploadFile("one.jpg", first), "room", "1", objectUrl("acme/room/one.jpg"), false);
+    queue->addTask(cmd.arg(2), VomixTest::writeUploadFile("two.x.png", second), "room", "2", objectUrl("acme/room/two.png"), false);
     QCOMPARE(queue->taskCount(), 2);
     QCOMPARE(added.at(1).at(0).toString(), objectUrl("acme/room/two.png"));
     QCOMPARE(added.at(1).at(1).toString(), QStringLiteral("two.x"));
@@ -169,7 +155,7 @@ void TestUploadQueue::commandReplies()
     QSignalSpy productOk(queue, &UploadThread::sUploadProductOk);
     QSignalSpy goodsOk(queue, &UploadThread::sAddSuccess);
     QSignalSpy deleted(queue, &UploadThread::sDeleteOne);
-    const QString file = writeFile("p.jpg", "picture");
+    const QString file = VomixTest::writeUploadFile("p.jpg", "picture");
     const QString url = noRequest ? QStringLiteral("no_request") : m_service->url(QStringLiteral("/api?&cmd=save"));
     queue->addTask(url, file, table, "9", objectUrl("acme/p.jpg"), false);
     QVERIFY(runQueue());
@@ -193,8 +179,8 @@ void TestUploadQueue::failingTaskIsGivenUpAfterBoundedAttempts()
     // the object store refuses everything for the first task
     m_store->failNext(FakeObjectStore::Initiate, UploadThread::MaxAttempts, 500);
     m_store->failNext(FakeObjectStore::Put, 3 * UploadThread::MaxAttempts, 500);
-    queue->addTask("no_request", writeFile("bad.jpg", "x"), "bom", "3", objectUrl("acme/bad.jpg"), false);
-    queue->addTask(m_service->url("/api?&cmd=ok"), writeFile("good.jpg", "y"), "room", "4",
+    queue->addTask("no_request", VomixTest::writeUploadFile("bad.jpg", "x"), "bom", "3", objectUrl("acme/bad.jpg"), false);
+    queue->addTask(m_service->url("/api?&cmd=ok"), VomixTest::writeUploadFile("good.jpg", "y"), "room", "4",
                    objectUrl("acme/good.jpg"), false);
     // the queue must end on its own, not retry for ever
     QVERIFY(runQueue());
@@ -266,8 +252,8 @@ void TestUploadQueue::releaseLetsTheUploadUnderWayFinishAlone()
 {
     m_store->holdPartsUntil(2, 60000);
     UploadThread *queue = UploadThread::getInstance();
-    queue->addTask("no_request", writeFile("r1.jpg", "first"), "room", "1", objectUrl("acme/r1.jpg"), false);
-    queue->addTask("no_request", writeFile("r2.jpg", "second"), "room", "2", objectUrl("acme/r2.jpg"), false);
+    queue->addTask("no_request", VomixTest::writeUploadFile("r1.jpg", "first"), "room", "1", objectUrl("acme/r1.jpg"), false);
+    queue->addTask("no_request", VomixTest::writeUploadFile("r2.jpg", "second"), "room", "2", objectUrl("acme/r2.jpg"), false);
     const QPointer<UploadThread> released = queue;
     queue->startUpload();
     QTRY_COMPARE(m_store->operationCount(FakeObjectStore::UploadPart), 1);
@@ -290,7 +276,7 @@ void TestUploadQueue::endedQueueLeavesTasks()
 {
     // runs last: the end flag is never cleared
     UploadThread *queue = UploadThread::getInstance();
-    queue->addTask("no_request", writeFile("e.jpg", "e"), "room", "1", objectUrl("acme/e.jpg"), false);
+    queue->addTask("no_request", VomixTest::writeUploadFile("e.jpg", "e"), "room", "1", objectUrl("acme/e.jpg"), false);
     queue->setEnd();
     QVERIFY(runQueue());
     QVERIFY(!m_store->hasObject("acme/e.jpg"));

@@ -1,6 +1,7 @@
 #include "fakemakerservice.h"
 #include "fakeobjectstore.h"
 #include "testmain.h"
+#include "uploadqueuefiles.h"
 #include "uploadthread.h"
 #include "vdatabase.h"
 #include "vnetwork.h"
@@ -31,7 +32,6 @@ private slots:
     void oneTakingBackOutAtATime();
 
 private:
-    QString writeFile(const QString &name) const;
     QString objectUrl(const QString &key) const { return m_store->baseUrl() + QLatin1Char('/') + key; }
     void storeUnreachable(bool unreachable);
     void serviceAt(const QString &root);
@@ -44,16 +44,6 @@ private:
     FakeObjectStore *m_store = nullptr;
     FakeMakerService *m_service = nullptr;
 };
-
-QString TestUploadTakeBack::writeFile(const QString &name) const
-{
-    const QString path = Fendal::VPaths::dataDir() + QStringLiteral("/up/") + name;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write("picture " + name.toUtf8());
-    return path;
-}
 
 void TestUploadTakeBack::storeUnreachable(bool unreachable)
 {
@@ -84,7 +74,7 @@ void TestUploadTakeBack::givePageUp(const QString &id)
     QSignalSpy over(queue, &UploadThread::sUploadOver);
     storeUnreachable(true);
     queue->addTask(m_service->url(QStringLiteral("/api?&cmd=change_album_pic&id=") + id),
-                   writeFile(QStringLiteral("page%1.png").arg(id)), QStringLiteral("album"), id,
+                   VomixTest::writeUploadFile(QStringLiteral("page%1.png").arg(id)), QStringLiteral("album"), id,
                    objectUrl(QStringLiteral("acme/album/") + id + QStringLiteral(".png")), true);
     queue->startUpload();
     QVERIFY(over.wait(60000));
@@ -94,11 +84,7 @@ void TestUploadTakeBack::givePageUp(const QString &id)
 void TestUploadTakeBack::initTestCase()
 {
     Fendal::VDataBase::getInstance()->setName(QStringLiteral("uploadtakeback"));
-    QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
-    QVERIFY(query.exec("CREATE TABLE IF NOT EXISTS upload(url text primary key, fileName text)"));
-    QVERIFY(query.exec("CREATE TABLE IF NOT EXISTS upload_error(id integer PRIMARY KEY autoincrement, "
-                       "tableName varchar(255), fileName text, is_read int(4), error_msg varchar(255), "
-                       "error_code int(11))"));
+    QVERIFY(VomixTest::makeUploadTables());
     qRegisterMetaType<qint64>("qint64");
 }
 
@@ -165,7 +151,7 @@ void TestUploadTakeBack::keptUntilTheServiceTakesIt()
     const int sentBefore = takeBacksSent();
     ended.clear();
     QSignalSpy over(queue, &UploadThread::sUploadOver);
-    queue->addTask(QStringLiteral("no_request"), writeFile("next.png"), QStringLiteral("room"), QStringLiteral("4"),
+    queue->addTask(QStringLiteral("no_request"), VomixTest::writeUploadFile("next.png"), QStringLiteral("room"), QStringLiteral("4"),
                    objectUrl(QStringLiteral("acme/room/next.png")), false);
     queue->startUpload();
     QVERIFY(ended.wait(20000));
