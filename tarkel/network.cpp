@@ -1,5 +1,6 @@
 #include "network.h"
 
+#include "networkwords.h"
 #include "vnetwork.h"
 #include "vwait.h"
 
@@ -177,22 +178,18 @@ void Network::replyFailed(QNetworkReply *reply, QNetworkReply::NetworkError code
     qDebug().noquote() << QStringLiteral("error request: ") + masked(url);
     if (url.isEmpty())
         return;
+    // the program broke it off itself (its time limit said so already, or
+    // nobody waits for the answer any more): nothing to tell
+    if (code == QNetworkReply::OperationCanceledError)
+        return;
     error(code);
 }
 
 void Network::error(QNetworkReply::NetworkError code)
 {
-    QString text;
+    // the failures the whole program words read the same here
+    QString text = Fendal::NetworkWords::forError(code);
     switch (code) {
-    case QNetworkReply::ConnectionRefusedError:
-        text = QStringLiteral("服务器拒绝本次请求");
-        break;
-    case QNetworkReply::RemoteHostClosedError:
-        text = QStringLiteral("服务器响应故障");
-        break;
-    case QNetworkReply::TimeoutError:
-        text = QStringLiteral("请求超时");
-        break;
     case QNetworkReply::NetworkSessionFailedError:
         text = QStringLiteral("登录失效");
         break;
@@ -200,21 +197,22 @@ void Network::error(QNetworkReply::NetworkError code)
         text = QStringLiteral("无效的网络请求");
         break;
     default:
-        text = QStringLiteral("服务器异常 ") + QString::number(int(code));
+        if (text.isEmpty())
+            text = QStringLiteral("服务器异常 ") + QString::number(int(code));
         break;
     }
     showWarning(BoxTitle, text);
 }
 
-QString Network::waitForText(QNetworkReply *reply, const QString &url, bool timeoutBox, bool boxAfterTimeout)
+QString Network::waitForText(QNetworkReply *reply, const QString &url, bool timeoutBox)
 {
     QString text;
     if (!Fendal::VWait::forReply(reply, commandTimeout())) {
         qDebug().noquote() << QStringLiteral("request timed out: ") + masked(url);
         if (timeoutBox)
             showWarning(BoxTitle, QStringLiteral("网络请求超时"));
-        if (!boxAfterTimeout)
-            disconnect(reply, &QNetworkReply::errorOccurred, nullptr, nullptr);
+        // the time-out is said once: the abort that ends it is no second failure
+        disconnect(reply, &QNetworkReply::errorOccurred, nullptr, nullptr);
         reply->abort();
         text = QLatin1String("");
     } else {
@@ -256,7 +254,7 @@ QString Network::getPostResult(const QString &cmd, QByteArray &body)
         return QString();
     const QString url = endpoint->getServerUrl() + cmd;
     QNetworkReply *reply = endpoint->send(Verb::PostForm, url, body, "getPostResult http request: ", false);
-    return endpoint->waitForText(reply, url, false, false);
+    return endpoint->waitForText(reply, url, false);
 }
 
 QString Network::runCmd(const QString &cmd, bool quiet)
@@ -266,7 +264,7 @@ QString Network::runCmd(const QString &cmd, bool quiet)
         return QString();
     const QString url = endpoint->getServerUrl() + cmd;
     QNetworkReply *reply = endpoint->send(Verb::Get, url, QByteArray(), "runCmd http request: ", true);
-    return endpoint->waitForText(reply, url, !quiet, !quiet);
+    return endpoint->waitForText(reply, url, !quiet);
 }
 
 QString Network::uploadFileCmd(const QString &url)
@@ -275,7 +273,7 @@ QString Network::uploadFileCmd(const QString &url)
     if (!endpoint)
         return QString();
     QNetworkReply *reply = endpoint->send(Verb::Get, url, QByteArray(), "runCmd http request: ", true);
-    return endpoint->waitForText(reply, url, true, true);
+    return endpoint->waitForText(reply, url, true);
 }
 
 } // namespace Tarkel

@@ -70,7 +70,7 @@ private:
     Network *registered(const char *complaint) const;
     QNetworkReply *send(Verb verb, const QString &url, const QByteArray &body, const char *trace,
                         bool showErrors);
-    QString waitForText(QNetworkReply *reply, const QString &url, bool timeoutBox, bool boxAfterTimeout);
+    QString waitForText(QNetworkReply *reply, const QString &url, bool timeoutBox);
     void replyFailed(QNetworkReply *reply, QNetworkReply::NetworkError code);
     QNetworkAccessManager *managerForThisThread();
 

@@ -96,6 +96,7 @@ private slots:
     void getPostResultShowsNoErrors();
     void uploadFileCmdUsesWholeUrl();
     void uploadFileCmdTimeoutShowsBox();
+    void aReplyBrokenOffByTheCallerSaysNothing();
     void asyncErrorReachesTheBox();
     void noBoxForAnEmptyAddress();
     void defaultBoxIsAModalWarning();
@@ -295,8 +296,9 @@ void TestNetwork::errorBoxesByCode_data()
     QTest::addColumn<int>("action"); // -1: refused connection
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("text");
-    QTest::newRow("refused") << -1 << 200 << QStringLiteral("服务器拒绝本次请求");
-    QTest::newRow("dropped") << int(FakeMakerService::Reply::Drop) << 200 << QStringLiteral("服务器响应故障");
+    // the words the rest of the program says for the same failures
+    QTest::newRow("refused") << -1 << 200 << QStringLiteral("连接被拒绝");
+    QTest::newRow("dropped") << int(FakeMakerService::Reply::Drop) << 200 << QStringLiteral("连接中断");
     QTest::newRow("not found") << int(FakeMakerService::Reply::Answer) << 404 << QStringLiteral("服务器异常 203");
     QTest::newRow("server error") << int(FakeMakerService::Reply::Answer) << 500
                                   << QStringLiteral("服务器异常 401");
@@ -328,7 +330,8 @@ void TestNetwork::runCmdTimeout_data()
     QTest::addColumn<bool>("quiet");
     QTest::addColumn<QStringList>("boxes");
     QTest::newRow("quiet") << true << QStringList();
-    QTest::newRow("not quiet") << false << QStringList({"网络请求超时", "服务器异常 5"});
+    // the abort that ends the wait is no second failure
+    QTest::newRow("not quiet") << false << QStringList({"网络请求超时"});
 }
 
 void TestNetwork::runCmdTimeout()
@@ -406,8 +409,25 @@ void TestNetwork::uploadFileCmdTimeoutShowsBox()
     m_service->setDefaultReply(hang);
     Network::setCommandTimeout(300);
     QCOMPARE(endpoint()->uploadFileCmd(m_service->url("/notify.php")), QString(""));
-    QVERIFY(!m_boxes.isEmpty());
-    QCOMPARE(m_boxes.at(0).second, QStringLiteral("网络请求超时"));
+    QCOMPARE(m_boxes, (QList<QPair<QString, QString>>{ { "提示", "网络请求超时" } }));
+}
+
+void TestNetwork::aReplyBrokenOffByTheCallerSaysNothing()
+{
+    // a page left or a newer request: the caller aborts the reply it no
+    // longer waits for, and that is no failure to tell
+    FakeMakerService::Reply held = FakeMakerService::text("late");
+    held.held = true;
+    m_service->onCommand("slow", held);
+    QNetworkReply *reply = endpoint()->getData("&cmd=slow");
+    QVERIFY(m_service->waitForHeld(1));
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    reply->abort();
+    QVERIFY(finished.count() == 1 || finished.wait(10000));
+    QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
+    delete reply;
+    m_service->releaseAll();
+    QCOMPARE(m_boxes, (QList<QPair<QString, QString>>()));
 }
 
 void TestNetwork::asyncErrorReachesTheBox()

@@ -1,5 +1,6 @@
 #include "replyfailure.h"
 
+#include "networkwords.h"
 #include "vnetwork.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,7 @@ namespace {
 QString refused(const QString &text)
 {
     qWarning().noquote() << "the service refused with no words for the user:" << text.left(400);
-    return QCoreApplication::translate("ReplyFailure", "服务器拒绝了请求");
+    return Fendal::NetworkWords::refused();
 }
 
 // A bare flag, number or error code ("no", "-1", "E1002"): an answer for
@@ -79,19 +80,11 @@ QString reason(const QString &reply)
 
 QString reason(QNetworkReply::NetworkError error, int status)
 {
-    switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-        return QCoreApplication::translate("ReplyFailure", "连接被拒绝");
-    case QNetworkReply::HostNotFoundError:
-        return QCoreApplication::translate("ReplyFailure", "找不到服务器");
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError: // the caller's own time limit
-        return QCoreApplication::translate("ReplyFailure", "请求超时");
-    case QNetworkReply::RemoteHostClosedError:
-        return QCoreApplication::translate("ReplyFailure", "连接中断");
-    default:
-        break;
-    }
+    // OperationCanceledError here is the caller's own time limit
+    const QString words = Fendal::NetworkWords::forError(
+            error == QNetworkReply::OperationCanceledError ? QNetworkReply::TimeoutError : error);
+    if (!words.isEmpty())
+        return words;
     // an answer came, only not the one asked for: its status tells which
     if (status > 0 && (status < 200 || status > 299))
         return QCoreApplication::translate("ReplyFailure", "服务器出错") + QStringLiteral("（%1）").arg(status);
