@@ -369,6 +369,8 @@ void VXProductWidget::loadProductScene(const QModelIndex &index)
         QPalette chosen = m_form->colorListView->palette();
         chosen.setColor(QPalette::Highlight, QColor(255, 68, 0));
         m_form->colorListView->setPalette(chosen);
+        // the first showing of a product's colours has no pictures yet
+        relayOutOnChange(m_form->colorListView);
         connect(m_colorModel, &VXProductSceneColorModel::loadFailed, this, &VXProductWidget::productReadFailed);
     }
     m_colorModel->load(productId);

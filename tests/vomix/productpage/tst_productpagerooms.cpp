@@ -550,6 +550,15 @@ void TestProductPageRooms::qrPictureHoldsTheCodeOfTheLink()
     QVERIFY(window);
     QVERIFY(window->isVisible());
     QCOMPARE(window->parentWidget(), m_page);
+    // its way back is its own, apart from the page's under the veil
+    QWidget *pageBack = m_page->form()->btn_back;
+    auto *ownBack = window->findChild<QPushButton *>(QStringLiteral("pushButton"));
+    QVERIFY(ownBack && ownBack->isVisible() && pageBack->isVisible());
+    const QRect pageArrow(pageBack->mapTo(m_page, QPoint(0, 0)), pageBack->size());
+    const QRect ownArrow(ownBack->mapTo(m_page, QPoint(0, 0)), ownBack->size());
+    QVERIFY2(!ownArrow.intersects(pageArrow), qPrintable(QStringLiteral("%1,%2 on %3,%4")
+                                                             .arg(ownArrow.x()).arg(ownArrow.y())
+                                                             .arg(pageArrow.x()).arg(pageArrow.y())));
 
     const QImage shown = shownPicture(window);
     QCOMPARE(shown.size(), QSize(300, 300));

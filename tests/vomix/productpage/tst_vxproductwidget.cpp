@@ -26,15 +26,19 @@
 #include "productitemdata.h"
 #include "productshowwidgetex.h"
 #include "screenchecks.h"
+#include "testpictures.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QIcon>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
@@ -148,6 +152,7 @@ private slots:
     void chosenTabReads();
     void chosenMaterialKeepsItsToneAndReads();
     void roomsLieApartWhenTheirPicturesArrive();
+    void coloursLieApartWhenTheirPicturesArrive();
     void pageGoesBeforeTheApplication();
 
 private:
@@ -1176,6 +1181,47 @@ void TestVXProductWidget::roomsLieApartWhenTheirPicturesArrive()
     QVERIFY2(!first.intersects(second), qPrintable(QStringLiteral("%1,%2 %3x%4 and %5,%6")
                                                         .arg(first.x()).arg(first.y()).arg(first.width())
                                                         .arg(first.height()).arg(second.x()).arg(second.y())));
+}
+
+// A product's colours shown for the first time have no pictures in the
+// cache: the list lays out their captions alone, and each colour then takes
+// the room of its picture when it arrives, caption and picture apart from
+// the next colour's.
+void TestVXProductWidget::coloursLieApartWhenTheirPicturesArrive()
+{
+    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+    QStringList records;
+    for (int i : {1, 2, 3}) {
+        const QString thumb = m_service->url(QStringLiteral("/colours/%1/thumb%2.png").arg(stamp).arg(i));
+        records << QStringLiteral(R"({"color_id":"%1","name":"胡桃木 %1","productId":"%2","is_binding":"1",)"
+                                  R"("color_thumb_url":"%3","color_file_url":"","color_setting_thumb":"",)"
+                                  R"("color_setting_file":"","price":"0","retail_price":"0","unit":"0"})")
+                           .arg(i).arg(100 + i).arg(thumb);
+    }
+    FakeMakerService::Reply picture = FakeMakerService::text(VomixTest::encodedPicture(130, 100, Qt::darkYellow));
+    picture.held = true;
+    m_service->onPath(QStringLiteral("/colours/%1/").arg(stamp), picture);
+    m_service->onCommand("load_color_setting", FakeMakerService::json(("[" + records.join(',') + "]").toUtf8()));
+
+    m_page->loadProductById("12");
+    QListView *colours = m_page->form()->colorListView;
+    QTRY_COMPARE(colours->model()->rowCount(), 3);
+    QVERIFY(m_service->waitForHeld(3));
+    QCoreApplication::processEvents();
+    // laid out with the captions alone
+    QVERIFY(colours->visualRect(colours->model()->index(0, 0)).height() < 100);
+
+    m_service->releaseAll();
+    for (int row : {0, 1, 2})
+        QTRY_VERIFY(!colours->model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+    QTRY_VERIFY(colours->visualRect(colours->model()->index(2, 0)).height() >= 100);
+    for (int row : {0, 1}) {
+        const QRect one = colours->visualRect(colours->model()->index(row, 0));
+        const QRect next = colours->visualRect(colours->model()->index(row + 1, 0));
+        QVERIFY2(!one.intersects(next), qPrintable(QStringLiteral("row %1 at %2,%3 %4x%5, the next at %6,%7")
+                                                       .arg(row).arg(one.x()).arg(one.y()).arg(one.width())
+                                                       .arg(one.height()).arg(next.x()).arg(next.y())));
+    }
 }
 
 void TestVXProductWidget::pageGoesBeforeTheApplication()

@@ -47,8 +47,9 @@ QRCodeWidget::QRCodeWidget(QWidget *parent)
 
     // The picture's panel lies in the middle of the whole veil, as large as
     // the picture with a margin round it (less where the veil is smaller,
-    // then it scrolls); the way back lies over the veil's left edge, outside
-    // the layout, so it does not push the panel off the middle.
+    // then it scrolls). The way back sits in a band at the panel's top, with
+    // a band as high below the picture, so the picture stays in the middle
+    // and the arrow never lies on the page's own way back under the veil.
     auto *verticalLayout = new QVBoxLayout(this);
     verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
     verticalLayout->setSpacing(0);
@@ -58,26 +59,33 @@ QRCodeWidget::QRCodeWidget(QWidget *parent)
     horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
     horizontalLayout->setSpacing(0);
     horizontalLayout->addStretch(1);
-    m_panel = new QScrollArea(this);
-    m_panel->setObjectName(QStringLiteral("saPhoto"));
-    m_panel->setFrameShape(QFrame::NoFrame);
-    m_panel->setWidgetResizable(true);
-    horizontalLayout->addWidget(m_panel);
+    m_card = new QWidget(this);
+    m_card->setObjectName(QStringLiteral("wdgCard"));
+    horizontalLayout->addWidget(m_card);
     horizontalLayout->addStretch(1);
     verticalLayout->addLayout(horizontalLayout);
     verticalLayout->addStretch(1);
+
+    auto *cardLayout = new QVBoxLayout(m_card);
+    cardLayout->setSpacing(0);
+    cardLayout->setContentsMargins(BandInset, BandInset, BandInset, BandInset);
+    auto *pushButton = new QPushButton(m_card);
+    pushButton->setObjectName(QStringLiteral("pushButton"));
+    pushButton->setFixedSize(BackSide, BackSide);
+    pushButton->setStyleSheet(QStringLiteral("border:0px;color:white;\nborder-image: url(:/images/left_exit.png);"));
+    pushButton->setToolTip(tr("返回"));
+    cardLayout->addWidget(pushButton, 0, Qt::AlignLeft | Qt::AlignTop);
+    m_panel = new QScrollArea(m_card);
+    m_panel->setObjectName(QStringLiteral("saPhoto"));
+    m_panel->setFrameShape(QFrame::NoFrame);
+    m_panel->setWidgetResizable(true);
+    cardLayout->addWidget(m_panel, 1);
+    cardLayout->addSpacing(BackSide);
 
     m_picture = new QLabel;
     m_picture->setObjectName(QStringLiteral("lblPicture"));
     m_picture->setAlignment(Qt::AlignCenter);
     m_panel->setWidget(m_picture);
-
-    auto *pushButton = new QPushButton(this);
-    pushButton->setObjectName(QStringLiteral("pushButton"));
-    pushButton->setFixedSize(50, 50);
-    pushButton->setStyleSheet(QStringLiteral("border:0px;color:white;\nborder-image: url(:/images/left_exit.png);"));
-    pushButton->move(12, 60);
-    pushButton->raise();
 
     connect(pushButton, &QPushButton::clicked, this, &QWidget::close);
     setStyleSheet(QStringLiteral("background:transparent;"));
@@ -102,7 +110,9 @@ void QRCodeWidget::fitPanel()
 {
     if (m_panelSize.isEmpty())
         return;
-    m_panel->setFixedSize(m_panelSize.boundedTo(size() - QSize(2 * PanelMargin, 2 * PanelMargin)).expandedTo(QSize(1, 1)));
+    const QSize bands(2 * BandInset, 2 * (BandInset + BackSide));
+    const QSize card = (m_panelSize + bands).boundedTo(size() - QSize(2 * PanelMargin, 2 * PanelMargin));
+    m_card->setFixedSize(card.expandedTo(bands + QSize(1, 1)));
 }
 
 void QRCodeWidget::resizeEvent(QResizeEvent *event)
@@ -220,11 +230,12 @@ void QRCodeWidget::paintEvent(QPaintEvent *)
     painter.drawRect(rect());
     painter.setBrush(QColor(0, 0, 0, 200));
     painter.drawRect(rect());
-    // the panel's own grey under the picture: the panel and what it holds
-    // are see-through, whatever style sheet the page gives the veil
-    if (m_panel && m_panel->isVisible() && !m_picture->pixmap(Qt::ReturnByValue).isNull()) {
+    // the panel's own grey under the picture and the way back: the panel
+    // and what it holds are see-through, whatever style sheet the page gives
+    // the veil
+    if (m_card && m_card->isVisible() && !m_picture->pixmap(Qt::ReturnByValue).isNull()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(PanelColour));
-        painter.drawRect(m_panel->geometry());
+        painter.drawRect(m_card->geometry());
     }
 }

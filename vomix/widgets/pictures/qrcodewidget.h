@@ -59,15 +59,20 @@ protected:
 
 private:
     static void showInFileManager(const QString &path);
-    // The panel as large as the picture with its margin, within the veil.
+    // The panel as large as the picture with its margin and the bands above
+    // and below it, within the veil.
     void fitPanel();
 
     // The veil's edge round the panel, and the panel's round the picture.
     static constexpr int PanelMargin = 12;
     static constexpr int PictureMargin = 20;
+    // The way back's side, and the panel's edge round it.
+    static constexpr int BackSide = 50;
+    static constexpr int BandInset = 6;
     static constexpr QRgb PanelColour = 0xffebebeb;
 
     QLabel *m_picture = nullptr;
+    QWidget *m_card = nullptr;
     QScrollArea *m_panel = nullptr;
     QSize m_panelSize;
     QString m_fileName;

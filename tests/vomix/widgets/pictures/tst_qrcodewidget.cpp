@@ -257,7 +257,7 @@ void TestQRCodeWidget::codeLiesInTheMiddleOfItsPanel_data()
 }
 
 // Over a page, the code and the grey panel round it lie in the middle of
-// the veil, which is the page; the way back lies apart on its left.
+// the veil, which is the page; the way back lies on the panel above the code.
 void TestQRCodeWidget::codeLiesInTheMiddleOfItsPanel()
 {
     QFETCH(QSize, page);
@@ -297,9 +297,19 @@ void TestQRCodeWidget::codeLiesInTheMiddleOfItsPanel()
                                                    .arg(shot.pixelColor(white.x() - 5, white.y() - 5).name())));
     QCOMPARE(panel.center(), white.center());
     QVERIFY(panel.width() > white.width() + 10);
+    // the way back lies on the panel, clear of the code, and not on the
+    // page's own way back at the page's top left corner
     auto *back = widget->findChild<QPushButton *>("pushButton");
     QVERIFY(back->isVisible());
-    QVERIFY(!back->geometry().intersects(panel));
+    const QRect arrow(back->mapTo(&window, QPoint(0, 0)), back->size());
+    QVERIFY2(panel.contains(arrow), qPrintable(QStringLiteral("arrow %1,%2 panel %3,%4 %5x%6")
+                                                   .arg(arrow.x()).arg(arrow.y()).arg(panel.x()).arg(panel.y())
+                                                   .arg(panel.width()).arg(panel.height())));
+    QVERIFY(!arrow.intersects(white));
+    QVERIFY(!arrow.intersects(QRect(0, 0, 120, 120)));
+    QCOMPARE(window.childAt(arrow.center()), static_cast<QWidget *>(back));
+    QTest::mouseClick(back, Qt::LeftButton);
+    QVERIFY(!widget->isVisible());
 }
 
 void TestQRCodeWidget::codePictureMatchesEncoder()
