@@ -507,6 +507,8 @@ void OffLineDlg::dropLibrary()
     // the reload asks for; without them it would ask for none
     for (const char *key : {"loginLogo", "mainImage", "mainLogo", "micro", "logoInfo", "product"})
         settings.setValue(QString::fromLatin1(key), QString());
+    // the session still reads its library: the main logic writes it again
+    emit sModify();
     resetProgress();
     wait.restore();
     m_btnStart->setEnabled(true);

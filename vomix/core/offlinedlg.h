@@ -55,7 +55,7 @@ public:
 
 signals:
     void reStart();
-    // Not emitted any more: 一键修复 asks for the repair with sRepair().
+    // 删除已下载 removed the account's database: it is to be written again.
     void sModify();
     // 一键修复 was confirmed: the library is to be loaded again.
     void sRepair();

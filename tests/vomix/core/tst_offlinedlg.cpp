@@ -729,14 +729,17 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         dlg.setAll(100);
         QSignalSpy modified(&dlg, &OffLineDlg::sRepair);
+        QSignalSpy rewrite(&dlg, &OffLineDlg::sModify);
         VomixTest::ConfirmAnswerer answerer(accept);
         dlg.clearData();
         QCOMPARE(answerer.questions, QStringList{QStringLiteral("确认清除|清除后将无法恢复，是否清除？")});
 
         QCOMPARE(QDir(downloads).exists(), !accept);
         QCOMPARE(QFile::exists(dbFile), !accept);
-        // a clear loads nothing again
+        // a clear loads nothing again from the service, but the database it
+        // removed is asked to be written again, once
         QCOMPARE(modified.count(), 0);
+        QCOMPARE(rewrite.count(), accept ? 1 : 0);
         QCOMPARE(settings.value(QStringLiteral("library_version")).toString(),
                  accept ? QString() : QStringLiteral("v9"));
         QCOMPARE(barValues(dlg), QVector<int>(11, accept ? 0 : 100).toList());
