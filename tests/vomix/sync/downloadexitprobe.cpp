@@ -9,6 +9,8 @@
 //       as "sent", with other work on the pool that hears no stop; prints
 //       "waited <ms>" for the downloads' own exit routine, then lets the
 //       work end
+// A last argument "report" prints what the download told, a line each as
+// it is emitted: "error", "failed: <reason>", "finished".
 // Exits 0 once the pool has finished.
 
 #include "imagedownloadinfo.h"
@@ -57,9 +59,10 @@ public:
 
 int main(int argc, char *argv[])
 {
-    const QByteArray mode = argc == 4 ? QByteArray(argv[1]) : QByteArray();
+    const bool report = argc == 5 && QByteArray(argv[4]) == "report";
+    const QByteArray mode = argc == 4 || report ? QByteArray(argv[1]) : QByteArray();
     if (mode != "queued" && mode != "sent" && mode != "stubborn") {
-        fprintf(stderr, "usage: downloadexitprobe queued|sent|stubborn <address> <file>\n");
+        fprintf(stderr, "usage: downloadexitprobe queued|sent|stubborn <address> <file> [report]\n");
         return 2;
     }
     {
@@ -80,7 +83,21 @@ int main(int argc, char *argv[])
         info->url = QString::fromLocal8Bit(argv[2]);
         info->localPath = QString::fromLocal8Bit(argv[3]);
         info->kind = 2;
-        QThreadPool::globalInstance()->start(ImageDownloadTask::create(info));
+        ImageDownloadTask *task = ImageDownloadTask::create(info);
+        if (report) {
+            // direct: the reports come from the pool thread while the
+            // application object goes, when no queued call is delivered
+            const auto say = [](const QByteArray &line) {
+                printf("%s\n", line.constData());
+                fflush(stdout);
+            };
+            QObject::connect(task, qOverload<>(&ImageDownloadTask::downloadOccurError), [say] { say("error"); });
+            QObject::connect(task, &ImageDownloadTask::downloadFailed,
+                             [say](const QString &why) { say("failed: " + why.toUtf8()); });
+            QObject::connect(task, &ImageDownloadTask::downloadFinishedWithLocalUrl,
+                             [say](const QString &) { say("finished"); });
+        }
+        QThreadPool::globalInstance()->start(task);
         // called before the routines added earlier, the downloads' own among them
         qAddPostRoutine([] { g_closing.release(); });
         if (mode == "stubborn") {

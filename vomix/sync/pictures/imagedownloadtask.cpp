@@ -107,9 +107,11 @@ void ImageDownloadTask::run()
     const bool offline = PhotoManager::offline();
     if (programClosing() || offline) {
         qDebug() << "download dropped:" << (offline ? "offline" : "the program is closing") << downloadUrl;
-        emit downloadOccurError();
-        emit downloadFailed(offline ? tr("离线模式")
-                                    : ReplyFailure::reason(QNetworkReply::OperationCanceledError, 0));
+        // a download the program drops as it closes failed at nothing
+        if (offline) {
+            emit downloadOccurError();
+            emit downloadFailed(tr("离线模式"));
+        }
         emit downloadFinished(downloadUrl);
         emit downloadFinishedWithData(data);
         emit downloadFinishedWithLocalUrl(localPath);
@@ -130,9 +132,12 @@ void ImageDownloadTask::run()
     // than holding the exit for as long as the server waits.
     QTimer closing;
     closing.setInterval(50);
-    connect(&closing, &QTimer::timeout, &transfer, [&transfer] {
-        if (programClosing())
+    m_stopped = false;
+    connect(&closing, &QTimer::timeout, &transfer, [this, &transfer] {
+        if (programClosing() && !transfer.isFinished()) {
+            m_stopped = true;
             transfer.abort();
+        }
     });
     closing.start();
     transfer.start();
@@ -143,7 +148,7 @@ void ImageDownloadTask::run()
     }
     closing.stop();
 
-    if (transfer.error() != QNetworkReply::NoError)
+    if (transfer.error() != QNetworkReply::NoError && !m_stopped)
         downloadOccurError(transfer.error());
     fileDownloadFinished();
 
@@ -155,6 +160,16 @@ void ImageDownloadTask::fileDownloadFinished()
 {
     if (!m_transfer)
         return;
+    if (m_stopped) {
+        // broken off by the closing program, not failed: nothing to tell,
+        // and no half of the picture stays
+        qDebug() << "download stopped: the program is closing" << downloadUrl;
+        QFile::remove(localPath);
+        emit downloadFinished(downloadUrl);
+        emit downloadFinishedWithData(data);
+        emit downloadFinishedWithLocalUrl(localPath);
+        return;
+    }
     const int status = m_transfer->status();
     const QByteArray body = m_transfer->body();
     const QNetworkReply::NetworkError error = m_transfer->error();

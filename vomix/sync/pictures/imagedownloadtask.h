@@ -15,7 +15,8 @@ class ImageDownloadInfo;
 // Fetches one picture on a pool thread and writes it to its local file. The
 // file appears whole or not at all: a failed, cut or refused transfer leaves
 // no file, and every started download ends with the three finished signals,
-// a failed one after downloadFailed() with its reason.
+// a failed one after downloadFailed() with its reason. One the program
+// breaks off as it closes has failed at nothing and tells no reason.
 class ImageDownloadTask : public QObject, public QRunnable
 {
     Q_OBJECT
@@ -61,6 +62,8 @@ public slots:
 
 private:
     Fendal::BulkTransfer *m_transfer = nullptr;
+    // The closing program broke the transfer off.
+    bool m_stopped = false;
 };
 
 #endif // IMAGEDOWNLOADTASK_H

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
 
 using VomixTest::FakeMakerService;
@@ -28,6 +29,8 @@ private slots:
 
     void failureIsReportedWithItsReason_data();
     void failureIsReportedWithItsReason();
+    void aDownloadTheClosingProgramBreaksOffSaysNothing_data();
+    void aDownloadTheClosingProgramBreaksOffSaysNothing();
 
 private:
     static bool downloadsIdle();
@@ -142,6 +145,55 @@ void TestImageDownloadTask::failureIsReportedWithItsReason()
     }
     // offline, the service is not asked at all
     QCOMPARE(m_service->requestCount() == 0, failure == "offline" || failure == "refused");
+}
+
+void TestImageDownloadTask::aDownloadTheClosingProgramBreaksOffSaysNothing_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    QTest::newRow("held at the server") << QByteArray("sent");
+    QTest::newRow("still queued in the pool") << QByteArray("queued");
+}
+
+// A picture on its way, or still waiting, when the program closes is broken
+// off by the program itself: it ends as every download does, without a
+// picture, but tells no reason and logs no error (never a time-out that
+// did not happen). The real time-out is the row "held until the time-out"
+// above.
+void TestImageDownloadTask::aDownloadTheClosingProgramBreaksOffSaysNothing()
+{
+    QFETCH(QByteArray, mode);
+    FakeMakerService::Reply held = FakeMakerService::text(VomixTest::encodedPicture(40, 30, Qt::blue));
+    held.held = true;
+    m_service->onPath("/closing/", held);
+    QVERIFY(QDir().mkpath(PhotoManager::tempFolder()));
+    const QString path = PhotoManager::tempFolder() + "/closing.png";
+    QProcess probe;
+    probe.start(QStringLiteral(DOWNLOAD_EXIT_PROBE),
+                { QString::fromLatin1(mode), m_service->url("/closing/c.png"), path, QStringLiteral("report") });
+    QVERIFY(probe.waitForStarted());
+    if (mode == "sent") {
+        QVERIFY(m_service->waitForHeld(1));
+        probe.write("close\n");
+        probe.closeWriteChannel();
+    }
+    const bool ended = probe.waitForFinished(20000);
+    if (!ended) {
+        probe.kill();
+        probe.waitForFinished();
+    }
+    m_service->releaseAll();
+    QVERIFY2(ended, "the program did not end");
+    QCOMPARE(probe.exitCode(), 0);
+    const QString told = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+    const QString logged = QString::fromUtf8(probe.readAllStandardError());
+    QCOMPARE(told, QStringLiteral("finished"));
+    QVERIFY2(!logged.contains("download error"), qPrintable(logged));
+    QVERIFY2(logged.contains(mode == "sent" ? "download stopped: the program is closing"
+                                            : "download dropped: the program is closing"),
+             qPrintable(logged));
+    QVERIFY(!QFile::exists(path));
+    // queued, the closing program asked the service for nothing
+    QCOMPARE(m_service->requestCount(), mode == "sent" ? 1 : 0);
 }
 
 VOMIX_TEST_MAIN(TestImageDownloadTask)
