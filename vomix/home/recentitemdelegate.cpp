@@ -32,7 +32,8 @@ void drawCentred(QPainter *painter, int x, int y, const QString &text)
 
 RecentItemDelegate::RecentItemDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
-    , m_labelPen(makePen(QColor(178, 178, 178)))
+    // lighter than the values, yet readable on the panel's light grey
+    , m_labelPen(makePen(QColor(118, 118, 118)))
     , m_labelFont(makeFont())
     , m_valuePen(makePen(QColor(83, 83, 83)))
     , m_valueFont(makeFont())
@@ -77,7 +78,6 @@ void RecentItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const int wName = labels.horizontalAdvance(nameLabel);
     const int hName = labels.height();
     const int wTel = labels.horizontalAdvance(telLabel);
-    const int wDays = labels.horizontalAdvance(daysLabel);
     const int hDays = labels.height();
 
     const QRect r = option.rect;
@@ -87,12 +87,18 @@ void RecentItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const int xc = r.left() + m_secondColumn;
     const int yc = r.top() + (r.height() - hDays) / 2;
 
+    // the count follows the label drawn before it: "从未登录" is wider than
+    // "天数:", and a count at the latter's end was drawn over its words
+    const QString third = thirdLabel(lastActive, createTime);
+    const int countGap = third == daysLabel ? 0 : labels.horizontalAdvance(QLatin1Char(' '));
+    const int xCount = xc + labels.horizontalAdvance(third) + countGap;
+
     painter->save();
     painter->setFont(m_labelFont);
     painter->setPen(m_labelPen);
     drawCentred(painter, x0, y0, nameLabel);
     drawCentred(painter, x0, y1, telLabel);
-    drawCentred(painter, xc, yc, thirdLabel(lastActive, createTime));
+    drawCentred(painter, xc, yc, third);
     painter->restore();
 
     const QString days = dayCount(lastActive, createTime, QDate::currentDate());
@@ -102,7 +108,7 @@ void RecentItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     drawCentred(painter, x0 + wName, y0, username);
     drawCentred(painter, x0 + wTel, y1, telephone);
     if (!days.isEmpty())
-        drawCentred(painter, xc + wDays, yc, days);
+        drawCentred(painter, xCount, yc, days);
     painter->restore();
 }
 

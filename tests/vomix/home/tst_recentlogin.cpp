@@ -8,6 +8,7 @@
 #include "recentitemdelegate.h"
 #include "recentlistview.h"
 #include "recentloginwidget.h"
+#include "screenchecks.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 
@@ -49,6 +50,9 @@ private slots:
     void dayCount_data();
     void dayCount();
     void paintedRow();
+    void countLiesBesideItsLabel_data();
+    void countLiesBesideItsLabel();
+    void listsReadOnThePanel();
 
 private:
     static QByteArray clientInfo(const QString &name);
@@ -409,10 +413,93 @@ void TestRecentLogin::paintedRow()
     const int top = 10, bottom = 10 + metrics.height();
     const int label = darkest(10, labelEnd, top, bottom);
     const int value = darkest(labelEnd, labelEnd + metrics.horizontalAdvance("东区店"), top, bottom);
-    QVERIFY2(label >= 165 && label < 230, qPrintable(QString::number(label)));
+    // lighter than the value, and readable on the panel's (240, 240, 240)
+    QVERIFY2(label > value, qPrintable(QStringLiteral("%1 and %2").arg(label).arg(value)));
+    QVERIFY2(VomixTest::ScreenChecks::contrast(QColor(label, label, label), QColor(240, 240, 240)) >= 3.0,
+             qPrintable(QString::number(label)));
     QVERIFY2(value < 140, qPrintable(QString::number(value)));
     // Nothing is painted left of the margin: no background or selection.
     QCOMPARE(darkest(0, 8, 0, 55), 255);
+}
+
+void TestRecentLogin::countLiesBesideItsLabel_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("lastActive");
+    QTest::addColumn<QString>("createTime");
+    QTest::addColumn<QString>("label");
+    const QString zero = "0000-00-00 00:00:00", date = "2024-01-02 03:04:05";
+    QTest::newRow("never logged in, counted from creation") << 1 << zero << date << "从未登录";
+    QTest::newRow("never ordered, counted from activity") << 2 << date << zero << "从未下单";
+    QTest::newRow("days") << -1 << date << zero << "天数:";
+}
+
+// The day count is drawn beside its row's label, never over its words, and
+// whole inside the row.
+void TestRecentLogin::countLiesBesideItsLabel()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, lastActive);
+    QFETCH(QString, createTime);
+    QFETCH(QString, label);
+    RecentItemDelegate delegate;
+    delegate.setKind(kind);
+    QCOMPARE(delegate.thirdLabel(lastActive, createTime), label);
+    const QString zero = "0000-00-00 00:00:00";
+    QCOMPARE(delegate.thirdLabel(zero, zero), label);
+
+    const auto paintRow = [&delegate](const QString &active, const QString &created) {
+        QStandardItemModel model;
+        auto *item = new QStandardItem;
+        item->setData("东区店", Qt::UserRole + 1);
+        item->setData("139", Qt::UserRole + 2);
+        item->setData(active, Qt::UserRole + 3);
+        item->setData(created, Qt::UserRole + 4);
+        model.appendRow(item);
+        QImage image(290, 55, QImage::Format_RGB32);
+        image.fill(QColor(240, 240, 240));
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        delegate.paint(&painter, option, model.index(0, 0));
+        return image;
+    };
+    // the label alone, then the label with its count
+    const QImage alone = paintRow(zero, zero);
+    const QImage counted = paintRow(lastActive, createTime);
+    QRect words;
+    QRect count;
+    for (int y = 0; y < alone.height(); ++y)
+        for (int x = 170; x < alone.width(); ++x) {
+            if (alone.pixel(x, y) != qRgb(240, 240, 240))
+                words |= QRect(x, y, 1, 1);
+            if (counted.pixel(x, y) != alone.pixel(x, y))
+                count |= QRect(x, y, 1, 1);
+        }
+    QVERIFY(!words.isEmpty());
+    QVERIFY(!count.isEmpty());
+    QVERIFY2(!count.intersects(words), qPrintable(QStringLiteral("words %1..%2, count %3..%4")
+                                                      .arg(words.left()).arg(words.right())
+                                                      .arg(count.left()).arg(count.right())));
+    QVERIFY(count.right() < alone.width() - 2);
+}
+
+// The factory's lists, drawn in the panel as it shows them, read clearly.
+void TestRecentLogin::listsReadOnThePanel()
+{
+    VSetting().setValue("user_type", 0);
+    RecentLoginWidget panel(0, nullptr);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.loadData();
+    for (RecentListView *view : {panel.noLoginView(), panel.noOrderView()}) {
+        QVERIFY(view);
+        QCOMPARE(view->rowModel()->rowCount(), 2);
+        panel.tabWidget()->setCurrentWidget(view);
+        QTRY_VERIFY(view->isVisible());
+        const QStringList faults = VomixTest::ScreenChecks::unreadableTexts(view);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
 }
 
 VOMIX_TEST_MAIN(TestRecentLogin)
