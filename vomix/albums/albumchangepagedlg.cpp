@@ -95,7 +95,8 @@ AlbumChangePageDlg::AlbumChangePageDlg(QWidget *parent)
 
 AlbumChangePageDlg::~AlbumChangePageDlg()
 {
-    delete m_tagPicker;
+    if (m_tagPicker)
+        m_tagPicker->deleteLater();
 }
 
 void AlbumChangePageDlg::loadPages(const QString &albumId)

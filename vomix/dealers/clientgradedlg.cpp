@@ -88,7 +88,8 @@ ClientGradeDlg::ClientGradeDlg(QWidget *parent)
 
 ClientGradeDlg::~ClientGradeDlg()
 {
-    delete m_renameDlg;
+    if (m_renameDlg)
+        m_renameDlg->deleteLater();
 }
 
 void ClientGradeDlg::loadGrades()

@@ -406,11 +406,12 @@ bool QuickLinkWgt::loadGrid()
         const QString productId = gridProductId();
         if (productId.isEmpty())
             return false;
-        // kept above the page's window and gone with it, or with the page
+        // kept above the page's window and gone with it, or with the page;
+        // from the event loop, so that a message running inside it ends first
         m_gridWindow = new GridEditView(this->window());
         m_gridWindow->setWindowFlags(m_gridWindow->windowFlags() | Qt::Window);
         GridEditView *window = m_gridWindow;
-        connect(this, &QObject::destroyed, window, [window] { delete window; });
+        connect(this, &QObject::destroyed, window, &QObject::deleteLater);
         connect(window->scene(), &GridEditScene::sStyleSaved, window,
                 [](const QString &styleId) { VXProductSceneModel::clearCache(styleId); });
         window->selectStyle(productId);
@@ -428,11 +429,12 @@ bool QuickLinkWgt::loadDesignWindow()
         QuickLinkCellWgt::setCurrentTile(nullptr);
     // a window of its own, made once and shown again with its design
     if (!m_designWindow) {
-        // kept above the page's window and gone with it, or with the page
+        // kept above the page's window and gone with it, or with the page;
+        // from the event loop, so that a message running inside it ends first
         m_designWindow = new DoorWindow::Widget(this->window());
         m_designWindow->setWindowFlags(m_designWindow->windowFlags() | Qt::Window);
         DoorWindow::Widget *window = m_designWindow;
-        connect(this, &QObject::destroyed, window, [window] { delete window; });
+        connect(this, &QObject::destroyed, window, &QObject::deleteLater);
         // a library page already open lists the saved design
         connect(window, &DoorWindow::Widget::productSaved, this, [this] {
             if (m_productPage)

@@ -27,7 +27,11 @@ OnSaleView::OnSaleView(QWidget *parent)
 
 OnSaleView::~OnSaleView()
 {
-    delete m_dialog;
+    if (m_dialog) {
+        // it may lie in this view itself, which is half gone when it goes
+        disconnect(m_dialog, &QObject::destroyed, this, nullptr);
+        m_dialog->deleteLater();
+    }
 }
 
 void OnSaleView::showLoading(bool shown)

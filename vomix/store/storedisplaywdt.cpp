@@ -120,7 +120,8 @@ StoreDisplayWdt::StoreDisplayWdt(QWidget *parent)
 StoreDisplayWdt::~StoreDisplayWdt()
 {
     // its window may have taken the dialog along already
-    delete m_dialog.data();
+    if (m_dialog)
+        m_dialog->deleteLater();
     delete m_util;
 }
 

@@ -6,6 +6,7 @@
 #include "albumcoverwidget.h"
 #include "button.h"
 #include "clientmanagewidget.h"
+#include "dialoganswerer.h"
 #include "dwwidget.h"
 #include "editionconfig.h"
 #include "fakemakerservice.h"
@@ -19,6 +20,7 @@
 #include "vdatabase.h"
 #include "vnetwork.h"
 #include "vsetting.h"
+#include "warndlg.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,6 +34,7 @@
 using Fendal::VDataBase;
 using Fendal::VNetwork;
 using Fendal::VSetting;
+using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
 
 // The home page of module tiles: which tiles an edition and an account get,
@@ -45,6 +48,7 @@ private slots:
     void init();
 
     void designWindowIsMadeOnce();
+    void pageGoingEndsTheDesignersMessageFirst();
     void tilesByEditionAndAccount_data();
     void tilesByEditionAndAccount();
     void hideModule_data();
@@ -782,6 +786,47 @@ void TestQuickLink::designWindowIsMadeOnce()
     QCOMPARE(window->parentWidget(), host);
     delete host;
     QVERIFY(window.isNull());
+}
+
+// The home page goes (its window stays) while the designer's message runs:
+// the designer goes with the page only once the message has returned no,
+// never from under its exec().
+void TestQuickLink::pageGoingEndsTheDesignersMessageFirst()
+{
+    auto *host = new QWidget;
+    host->setGeometry(50, 50, 800, 600);
+    auto *page = new QuickLinkWgt(host);
+    host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(host));
+    QVERIFY(page->loadDesignWindow());
+    const QPointer<DoorWindow::Widget> designer = page->designWindow();
+    QVERIFY(designer);
+    QVERIFY(QTest::qWaitForWindowExposed(designer));
+    const QPointer<QuickLinkWgt> pageAlive(page);
+
+    int result = -1;
+    bool designerWhileRunning = false;
+    {
+        WarnDlg message(designer);
+        message.setText(QStringLiteral("请先画出门窗框，再渲染！"));
+        DialogAnswerer answerer;
+        answerer.answerNext([&](QWidget *) {
+            // as the page's own parent would delete it
+            delete page;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            designerWhileRunning = !designer.isNull();
+        });
+        result = message.exec();
+        QCOMPARE(answerer.pending(), 0);
+        QVERIFY(!pageAlive);
+        QVERIFY(designerWhileRunning);
+        // returned with the designer it lies in still there
+        QVERIFY(designer);
+        QVERIFY(!message.isVisible());
+    }
+    QCOMPARE(result, int(QDialog::Rejected));
+    QTRY_VERIFY(designer.isNull());
+    delete host;
 }
 
 VOMIX_TEST_MAIN(TestQuickLink)

@@ -343,7 +343,8 @@ void TestStorePages::editDialogIsAWindowOverTheCardsWindow()
     QCOMPARE(dialog->size(), QSize(600, 220));
     if (!windowGoes) {
         delete card;
-        QVERIFY(dialog.isNull());
+        // from the event loop, so that a message inside it ends first
+        QTRY_VERIFY(dialog.isNull());
     }
     delete host;
     QVERIFY(dialog.isNull());

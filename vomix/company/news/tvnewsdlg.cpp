@@ -42,7 +42,8 @@ TVNewsDlg::TVNewsDlg(QWidget *parent)
 TVNewsDlg::~TVNewsDlg()
 {
     // the detail view is a window of its own and goes with the list
-    delete m_detailDlg.data();
+    if (m_detailDlg)
+        m_detailDlg->deleteLater();
 }
 
 TVNewsAddDlg *TVNewsDlg::addDialog() const

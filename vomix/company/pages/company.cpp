@@ -99,10 +99,12 @@ Company::Company(QWidget *parent)
 Company::~Company()
 {
     // windows of their own: they go with the page
-    delete m_addDlg.data();
+    if (m_addDlg)
+        m_addDlg->deleteLater();
     if (m_logoDlg)
         m_logoDlg->removeEventFilter(this);
-    delete m_logoDlg.data();
+    if (m_logoDlg)
+        m_logoDlg->deleteLater();
 }
 
 TVNewsAddDlg *Company::newsAddDialog() const

@@ -186,7 +186,8 @@ BomLabel::BomLabel(QWidget *parent)
 
 BomLabel::~BomLabel()
 {
-    delete m_picker;
+    if (m_picker)
+        m_picker->deleteLater();
     delete m_util;
 }
 

@@ -122,7 +122,11 @@ ColorView::ColorView(QWidget *host, QWidget *parent)
 ColorView::~ColorView()
 {
     emptyModel();
-    delete m_labelDlg;
+    if (m_labelDlg) {
+        // it may lie in this list itself, which is half gone when it goes
+        disconnect(m_labelDlg, &QObject::destroyed, this, nullptr);
+        m_labelDlg->deleteLater();
+    }
 }
 
 ShowFullView *ColorView::fullViewWindow() const

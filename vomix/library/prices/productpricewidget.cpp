@@ -127,7 +127,7 @@ ProductPriceWidget::~ProductPriceWidget()
     delete m_util;
     // without a parent of its own nobody else would release it
     if (m_passwordDlg && !m_passwordDlg->parent())
-        delete m_passwordDlg;
+        m_passwordDlg->deleteLater();
 }
 
 void ProductPriceWidget::addRow(const QString &id, const QString &name, const QString &thumbUrl,

@@ -115,7 +115,8 @@ OrderMainWindow::OrderMainWindow(QWidget *parent)
 OrderMainWindow::~OrderMainWindow()
 {
     // the editor may hang on an ancestor that outlives the window
-    delete m_formatDialog;
+    if (m_formatDialog)
+        m_formatDialog->deleteLater();
 }
 
 OrderGroupDetailPage *OrderMainWindow::detailPage() const

@@ -26,7 +26,8 @@ OrderAttrComboBox::OrderAttrComboBox(QWidget *parent)
 OrderAttrComboBox::~OrderAttrComboBox()
 {
     // a top-level window of its own: it goes with the box
-    delete m_treeDialog;
+    if (m_treeDialog)
+        m_treeDialog->deleteLater();
 }
 
 bool OrderAttrComboBox::isTree() const

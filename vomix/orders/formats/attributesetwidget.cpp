@@ -58,7 +58,7 @@ AttributeSetWidget::~AttributeSetWidget()
 {
     // made without a window above this one, nobody else takes it
     if (m_share && !m_share->parent())
-        delete m_share;
+        m_share->deleteLater();
 }
 
 QStringList AttributeSetWidget::attributeKeys()

@@ -136,7 +136,7 @@ OrderFormatModel::~OrderFormatModel()
 {
     // an editor without a parent window to take it along goes with us
     if (m_editor && !m_editor->parent())
-        delete m_editor;
+        m_editor->deleteLater();
 }
 
 void OrderFormatModel::loadModels()

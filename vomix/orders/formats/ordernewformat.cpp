@@ -214,9 +214,9 @@ OrderNewFormat::~OrderNewFormat()
 {
     // dialogs made without a window above the editor have nobody else to go with
     if (m_templates && !m_templates->parent())
-        delete m_templates;
+        m_templates->deleteLater();
     if (m_share && !m_share->parent())
-        delete m_share;
+        m_share->deleteLater();
 }
 
 QLineEdit *OrderNewFormat::nameInput(const QString &objectName)

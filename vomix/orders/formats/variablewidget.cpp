@@ -127,7 +127,7 @@ VariableWidget::~VariableWidget()
 {
     // without an editor window above us the dialog has no parent to take it
     if (m_addDialog && !m_addDialog->parent())
-        delete m_addDialog;
+        m_addDialog->deleteLater();
 }
 
 AddVariableWidget *VariableWidget::addDialog() const

@@ -40,7 +40,8 @@ DlgOrder::DlgOrder(const QRect &rect, QWidget *parent)
 
 DlgOrder::~DlgOrder()
 {
-    delete m_imageDialog;
+    if (m_imageDialog)
+        m_imageDialog->deleteLater();
     m_table->clearTable();
     qDeleteAll(m_lines);
 }

@@ -142,8 +142,12 @@ OrderScene::~OrderScene()
         if (!item->scene())
             delete item;
     }
-    delete m_despEditor;
-    delete m_bomSettingDlg.data();
+    if (m_despEditor) {
+        disconnect(m_despEditor, &QObject::destroyed, this, nullptr);
+        m_despEditor->deleteLater();
+    }
+    if (m_bomSettingDlg)
+        m_bomSettingDlg->deleteLater();
 }
 
 // ---- areas ---------------------------------------------------------------------

@@ -107,7 +107,8 @@ ProductItem::~ProductItem()
         delete m_worker;
         delete m_thread;
     }
-    delete m_editor;
+    if (m_editor)
+        m_editor->deleteLater();
 }
 
 QRectF ProductItem::boundingRect() const

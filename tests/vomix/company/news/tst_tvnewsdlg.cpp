@@ -442,7 +442,8 @@ void TestTVNewsDlg::detailIsAWindowOverTheListsWindow()
     QCOMPARE(detail->size(), QGuiApplication::primaryScreen()->availableGeometry().size());
     if (!windowGoes) {
         delete list;
-        QVERIFY(detail.isNull());
+        // from the event loop, so that a message inside it ends first
+        QTRY_VERIFY(detail.isNull());
     }
     delete host;
     QVERIFY(detail.isNull());

@@ -711,7 +711,8 @@ void TestCompany::addWindowsBelongToThePageWindow()
         QCOMPARE(window->size(), QSize(780, 560));
     if (!windowGoes) {
         delete page;
-        QVERIFY(window.isNull());
+        // from the event loop, so that a message inside it ends first
+        QTRY_VERIFY(window.isNull());
     }
     delete host;
     QVERIFY(window.isNull());

@@ -1440,7 +1440,8 @@ void TestOrderMainWindow::formatEditorCoversTheThirdAncestor()
     QCOMPARE(editor->parentWidget(), &top);
     delete m_window;
     m_window = nullptr;
-    QVERIFY(editor.isNull());
+    // from the event loop, so that a message inside it ends first
+    QTRY_VERIFY(editor.isNull());
 }
 
 void TestOrderMainWindow::exportWritesTheDetailTable()

@@ -358,7 +358,8 @@ void TestDlgOrder::pictureColumnOpensThePictureDialog()
     // the dialog lives as long as the detail, though it sits higher up
     QPointer<DlgOrderImage> watched = image;
     delete dialog;
-    QVERIFY(!watched);
+    // from the event loop, so that a message inside it ends first
+    QTRY_VERIFY(!watched);
 }
 
 void TestDlgOrder::lastColumnOpensTheDetails()
