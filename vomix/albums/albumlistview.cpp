@@ -41,14 +41,23 @@ AlbumListView::AlbumListView(QWidget *parent)
     m_moveMenu->setSeparatorsCollapsible(false);
     m_moveMenu->setTitle(tr("移动到..."));
     m_refreshAction = new QAction(tr("刷新"), this);
+    // offline no album list can be read and no picture moved: the menu says so
+    m_offlineAction = new QAction(tr("离线模式下无法移动图片，请连接服务器后再试"), this);
+    m_offlineAction->setEnabled(false);
     m_tipLabel = new TipLabel(this);
-    loadAlbums();
+    if (!offline())
+        loadAlbums();
     connect(m_refreshAction, &QAction::triggered, this, &AlbumListView::sUpdateProductList);
 }
 
 AlbumListView::~AlbumListView()
 {
     qDeleteAll(m_moveActions);
+}
+
+bool AlbumListView::offline()
+{
+    return !Fendal::VSetting().hasNetwork();
 }
 
 void AlbumListView::loadAlbums()
@@ -86,7 +95,11 @@ void AlbumListView::contextMenuEvent(QContextMenuEvent *event)
     if (m_contextIndex.isValid()) {
         m_contextPictureId = m_contextIndex.data(Qt::UserRole).toString();
         m_contextMenu->addMenu(m_moveMenu.get());
-        m_moveMenu->addActions(m_moveActions);
+        m_moveMenu->clear();
+        if (offline())
+            m_moveMenu->addAction(m_offlineAction);
+        else
+            m_moveMenu->addActions(m_moveActions);
         m_contextMenu->addAction(m_refreshAction);
     }
     m_contextMenu->exec(event->globalPos());
@@ -94,6 +107,11 @@ void AlbumListView::contextMenuEvent(QContextMenuEvent *event)
 
 void AlbumListView::moveAlbumTo(const QString &albumName)
 {
+    if (offline()) {
+        m_tipLabel->setText(m_offlineAction->text());
+        m_tipLabel->showTimed();
+        return;
+    }
     m_targetAlbumId = m_albumIdsByName.value(albumName);
     if (m_targetAlbumId.isEmpty())
         return;

@@ -42,6 +42,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // Signed in without the service: nothing can be asked of it.
+    static bool offline();
     void loadAlbums();
 
     AlbumItemModel *m_model = nullptr;
@@ -53,6 +55,7 @@ private:
     std::unique_ptr<QMenu> m_moveMenu;
     QString m_targetAlbumId;
     QAction *m_refreshAction = nullptr;
+    QAction *m_offlineAction = nullptr;
     TipLabel *m_tipLabel = nullptr;
 };
 

@@ -35,6 +35,7 @@ private slots:
     void moveToAnotherAlbum_data();
     void moveToAnotherAlbum();
     void emptySpaceMenuBeforeAnyThumbnail();
+    void offlineMoveAsksNothing();
 
 private:
     static QVariantList pictures(int count);
@@ -54,6 +55,7 @@ void TestAlbumStrip::init()
     m_service->clearRequests();
     m_service->setDefaultReply(FakeMakerService::json("[]"));
     Fendal::VSetting().setValue("id", "900");
+    Fendal::VSetting().setValue("no_network", false);
     m_service->onCommand("load_album_cover",
                          FakeMakerService::json(R"([{"id":"501","name":"新品画册"},{"id":"502","name":"旧款"}])"));
 }
@@ -266,6 +268,40 @@ void TestAlbumStrip::emptySpaceMenuBeforeAnyThumbnail()
     QApplication::sendEvent(view->viewport(), &event);
     QCOMPARE(m_service->lastRequest("move_album_picture").queryValue("id"), QString("601"));
     QCOMPARE(m_service->lastRequest("move_album_picture").queryValue("aid"), QString("501"));
+}
+
+// Signed in without the service, the strip asks nothing of it: 移动到...
+// says that moving needs the service, and a move asked for anyway sends
+// nothing and says the same.
+void TestAlbumStrip::offlineMoveAsksNothing()
+{
+    Fendal::VSetting().setValue("no_network", true);
+    m_service->onCommand("move_album_picture", FakeMakerService::yes());
+    AlbumBottomWidget strip;
+    strip.show();
+    strip.setPages(pictures(3));
+    AlbumListView *view = strip.listView();
+    const QRect second = view->visualRect(view->itemModel()->index(1, 0));
+
+    PopupAnswerer answerer(PopupAnswerer::closeMenu());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, second.center(), view->viewport()->mapToGlobal(second.center()));
+    QApplication::sendEvent(view->viewport(), &event);
+    QCOMPARE(answerer.menusSeen(), 1);
+    QCOMPARE(answerer.texts(), (QStringList{ "移动到...", "刷新" }));
+    const QString notice = QStringLiteral("离线模式下无法移动图片，请连接服务器后再试");
+    const QList<QAction *> offered = view->moveMenu()->actions();
+    QCOMPARE(offered.size(), 1);
+    QCOMPARE(offered.first()->text(), notice);
+    QVERIFY(!offered.first()->isEnabled());
+
+    view->moveAlbumTo("旧款");
+    QVERIFY(view->tipLabel()->isVisible());
+    QCOMPARE(view->tipLabel()->text(), notice);
+    QCOMPARE(view->itemModel()->rowCount(), 3);
+    // a marker sent after the strip's requests arrives alone
+    Fendal::VNetwork::getInstance("album")->runCmd("&cmd=marker");
+    QCOMPARE(m_service->requestCount(), 1);
+    QCOMPARE(m_service->lastRequest().command(), QString("marker"));
 }
 
 VOMIX_TEST_MAIN(TestAlbumStrip)
