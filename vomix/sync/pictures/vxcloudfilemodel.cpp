@@ -26,16 +26,33 @@ namespace {
 
 const QString CloudFileEndpoint = QStringLiteral("cloud");
 
-QVariantMap readFileReply(QNetworkReply *reply, bool &ok)
+QVariantMap readFileReply(const QString &text, bool &ok)
 {
-    const QVariant parsed = parse(QString::fromUtf8(reply->readAll()), ok);
+    const QVariant parsed = parse(text, ok);
     ok = ok && parsed.type() == QVariant::Map;
     return parsed.toMap();
+}
+
+QVariantMap readFileReply(QNetworkReply *reply, bool &ok)
+{
+    return readFileReply(QString::fromUtf8(reply->readAll()), ok);
 }
 
 QString fileReplyMsg(const QVariantMap &answer)
 {
     return answer.value(QStringLiteral("msg")).toString();
+}
+
+// Why the change asked for did not happen, in words for the user: the
+// service's own where it gave some, else why none came. Empty for a reply
+// the program broke off itself, which is no failure to tell.
+QString failureReason(const QNetworkReply *reply, const QString &text, const QVariantMap &answer)
+{
+    if (ReplyFailure::cancelled(reply))
+        return QString();
+    const QString words = fileReplyMsg(answer);
+    return reply->error() != QNetworkReply::NoError || words.isEmpty() ? ReplyFailure::reason(reply, text)
+                                                                         : ReplyFailure::reason(words);
 }
 
 QString joinedFileIds(const QModelIndexList &indexes)
@@ -154,19 +171,22 @@ void VXCloudFileModel::addCloudFile(const QString &name, const QString &fileUrl,
 
 bool VXCloudFileModel::addCloudFileFinished(QNetworkReply *reply)
 {
+    const QString text = QString::fromUtf8(reply->readAll());
     bool ok = false;
-    const QVariantMap answer = readFileReply(reply, ok);
-    if (!ok) {
-        qDebug() << "[VXCloudFileModel::addCloudFileFinished] Failed to decode json";
-        return false;
-    }
-    if (fileReplyMsg(answer) != QLatin1String("yes")) {
-        qDebug() << "[VXCloudFileModel::addCloudFileFinished] " << fileReplyMsg(answer);
-        return false;
-    }
+    const QVariantMap answer = reply->error() == QNetworkReply::NoError ? readFileReply(text, ok) : QVariantMap();
     const QVariantList data = answer.value(QStringLiteral("data")).toList();
-    if (data.isEmpty() || data.first().type() != QVariant::Map)
+    if (!ok || fileReplyMsg(answer) != QLatin1String("yes") || data.isEmpty()
+        || data.first().type() != QVariant::Map) {
+        if (!ok)
+            qDebug() << "[VXCloudFileModel::addCloudFileFinished] Failed to decode json" << reply->error();
+        else
+            qDebug() << "[VXCloudFileModel::addCloudFileFinished] " << fileReplyMsg(answer);
+        // the file is stored, but the drive does not list it: say so
+        const QString why = failureReason(reply, text, answer);
+        if (!why.isEmpty())
+            emit failed(tr("上传文件失败：") + why);
         return false;
+    }
     appendFileItem(data.first().toMap());
     return true;
 }
@@ -193,14 +213,9 @@ bool VXCloudFileModel::deleteCloudFileFinished(QNetworkReply *reply)
     const QVariantMap answer = ok && parsed.type() == QVariant::Map ? parsed.toMap() : QVariantMap();
     if (fileReplyMsg(answer) != QLatin1String("yes")) {
         qDebug() << "[VXCloudFileModel::deleteCloudFileFinished] " << reply->error() << text.left(200);
-        if (!ReplyFailure::cancelled(reply)) {
-            // the service's words where it gave some, else why none came
-            const QString words = fileReplyMsg(answer);
-            emit failed(tr("删除文件失败：")
-                        + (reply->error() != QNetworkReply::NoError || words.isEmpty()
-                                   ? ReplyFailure::reason(reply, text)
-                                   : ReplyFailure::reason(words)));
-        }
+        const QString why = failureReason(reply, text, answer);
+        if (!why.isEmpty())
+            emit failed(tr("删除文件失败：") + why);
         return false;
     }
     // rows still here, bottom first so the others keep their places
@@ -240,10 +255,15 @@ void VXCloudFileModel::changeDirectory(const QModelIndexList &indexes, const QSt
 void VXCloudFileModel::changeDirectoryDone(QNetworkReply *reply)
 {
     const Pending pending = m_pending.value(reply);
+    const QString text = QString::fromUtf8(reply->readAll());
     bool ok = false;
-    const QVariantMap answer = readFileReply(reply, ok);
+    const QVariantMap answer = reply->error() == QNetworkReply::NoError ? readFileReply(text, ok) : QVariantMap();
     if (fileReplyMsg(answer) != QLatin1String("yes")) {
-        qDebug() << "[VXCloudFileModel::changeDirectoryDone] " << fileReplyMsg(answer);
+        qDebug() << "[VXCloudFileModel::changeDirectoryDone] " << reply->error() << text.left(200);
+        // the files stay in their folder
+        const QString why = failureReason(reply, text, answer);
+        if (!why.isEmpty())
+            emit failed(tr("移动文件失败：") + why);
         return;
     }
     for (const QPersistentModelIndex &file : pending.files) {

@@ -17,7 +17,8 @@ class QNetworkReply;
 class VXCloudFileItem;
 
 // The account's cloud files, one VXCloudFileItem per file, kept by the
-// "cloud" service. Deletions and moves change the list only after "yes".
+// "cloud" service. Deletions, moves and upload records change the list only
+// after "yes"; one the service did not make is said through failed().
 class VXCloudFileModel : public QStandardItemModel
 {
     Q_OBJECT

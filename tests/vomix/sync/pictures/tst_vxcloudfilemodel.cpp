@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkReply>
+#include <QSignalSpy>
 
 using Fendal::VNetwork;
 using Fendal::VSetting;
@@ -203,6 +205,81 @@ private slots:
         QCOMPARE(model.index(0, 0).data(VXCloudFileItem::DirIdRole).toString(), folder);
         QCOMPARE(model.index(1, 0).data(VXCloudFileItem::DirIdRole).toString(), QStringLiteral("12"));
         QCOMPARE(model.index(2, 0).data(VXCloudFileItem::DirIdRole).toString(), folder);
+    }
+
+    void aChangeNotMadeSaysWhy_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QByteArray>("body"); // empty: held, then broken off by the program
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<QString>("said");
+        const QByteArray words = "{\"msg\":\"目录不存在\"}";
+        const QByteArray page = "<html><body>error</body></html>";
+        for (const QString &change : {QStringLiteral("delete"), QStringLiteral("move"), QStringLiteral("upload")}) {
+            const QString failed = change == "delete" ? "删除文件失败：" : change == "move" ? "移动文件失败：" : "上传文件失败：";
+            const QByteArray name = change.toUtf8() + ", ";
+            QTest::newRow(name + "refused") << change << envelope("no") << 200 << false << failed + "服务器拒绝了请求";
+            QTest::newRow(name + "the service's words") << change << words << 200 << false << failed + "目录不存在";
+            QTest::newRow(name + "a web server's page") << change << page << 200 << false << failed + "服务器出错";
+            QTest::newRow(name + "server error") << change << page << 500 << false << failed + "服务器出错（500）";
+            QTest::newRow(name + "closed without an answer") << change << QByteArray("x") << 200 << true
+                                                             << failed + "连接中断";
+            QTest::newRow(name + "broken off by the program") << change << QByteArray() << 200 << false << QString();
+        }
+        QTest::newRow("upload, yes without the record") << "upload" << envelope("yes") << 200 << false
+                                                        << "上传文件失败：服务器拒绝了请求";
+    }
+
+    // A delete, move or upload record the service did not make leaves the
+    // list as it was and says why, once; one the program broke off itself
+    // (a held answer, then the reply aborted) says nothing.
+    void aChangeNotMadeSaysWhy()
+    {
+        QFETCH(QString, change);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(bool, dropped);
+        QFETCH(QString, said);
+        FakeMakerService::Reply reply = FakeMakerService::json(body, status);
+        if (dropped)
+            reply.action = FakeMakerService::Reply::Drop;
+        reply.held = body.isEmpty();
+        const QString route = change == "delete" ? "deleteFile/" : change == "move" ? "moveFileToCatelog/" : "uploadFile";
+        m_service.onPath(kCloud + route, reply);
+        VXCloudFileModel model;
+        fill(model, 3);
+        QSignalSpy failed(&model, &VXCloudFileModel::failed);
+        if (change == "delete")
+            model.deleteCloudFile({model.index(1, 0)});
+        else if (change == "move")
+            model.changeDirectory({model.index(1, 0)}, QStringLiteral("15"));
+        else
+            model.addCloudFile(QStringLiteral("up.doc"), m_service.url(QStringLiteral("/files/up.doc")), "12");
+        if (body.isEmpty()) {
+            QVERIFY(m_service.waitForHeld(1));
+            // the page that asked is left: its reply is aborted
+            const QList<QNetworkReply *> open = cloud()->findChildren<QNetworkReply *>();
+            QVERIFY(!open.isEmpty());
+            bool aborted = false;
+            for (QNetworkReply *pending : open) {
+                if (pending->url().path().contains(route) && pending->isRunning()) {
+                    pending->abort();
+                    aborted = true;
+                }
+            }
+            QVERIFY(aborted);
+            // a marker queued behind the reply's handling
+            QVERIFY(m_service.roundTrip(cloud()));
+            m_service.releaseAll();
+        } else {
+            QVERIFY(FakeMakerService::waitForHandledReply(cloud(), route));
+        }
+        QCOMPARE(failed.count(), said.isEmpty() ? 0 : 1);
+        if (!said.isEmpty())
+            QCOMPARE(failed.first().first().toString(), said);
+        QCOMPARE(rowNames(model), QStringList({"f0", "f1", "f2"}));
+        QCOMPARE(model.index(1, 0).data(VXCloudFileItem::DirIdRole).toString(), QStringLiteral("12"));
     }
 
     void anUploadIsRecordedAndShown()
