@@ -57,6 +57,14 @@ bool isPlaced(const QVariantMap &order)
     return read && state == 0;
 }
 
+// An order the service keeps only saved ("state" 4), not yet given to the factory.
+bool isSavedOnly(const QVariantMap &order)
+{
+    bool read = false;
+    const int state = order.value(QStringLiteral("state")).toInt(&read);
+    return read && state == 4;
+}
+
 // The cart lines an order is made of, as one key.
 QString cartKey(const QVariantList &lines)
 {
@@ -680,7 +688,7 @@ QString OrderCartOperationWgt::createTime() const
     return day + QTime::currentTime().toString(QStringLiteral(" hh:mm:ss"));
 }
 
-QVariantMap OrderCartOperationWgt::orderBody(bool isNew, int state, const QString &number)
+QVariantMap OrderCartOperationWgt::orderBody(bool isNew, int state, const QString &number, int savedGid)
 {
     QVariantMap group;
     group.insert(QStringLiteral("name"), m_customer->text().trimmed());
@@ -695,9 +703,11 @@ QVariantMap OrderCartOperationWgt::orderBody(bool isNew, int state, const QStrin
     group.insert(QStringLiteral("special_requirements"), m_special->text().trimmed());
     if (!isNew)
         group.insert(QStringLiteral("gid"), m_orderMap.value(QStringLiteral("id")).toInt());
+    else if (savedGid > 0)
+        group.insert(QStringLiteral("gid"), savedGid);
     // the number a new order is known by, should its answer be lost
     QVariantMap body = OrderPlacingBody::body(group, m_table->allLinesData(), state);
-    if (isNew && !number.isEmpty()) {
+    if (isNew && savedGid <= 0 && !number.isEmpty()) {
         QVariantMap data = body.value(QStringLiteral("data")).toMap();
         data.insert(QStringLiteral("order_no"), number);
         body.insert(QStringLiteral("data"), data);
@@ -715,7 +725,7 @@ bool OrderCartOperationWgt::isSending() const
     return SendGuard::isSending(m_save) || SendGuard::isSending(m_order);
 }
 
-void OrderCartOperationWgt::send(int state)
+void OrderCartOperationWgt::send(int state, int savedGid)
 {
     const bool isNew = m_mode == FROM_CART_PAGE;
     if (!isNew && m_mode != FROM_LOCAL_ORDER_PAGE)
@@ -746,7 +756,7 @@ void OrderCartOperationWgt::send(int state)
                                                           QUuid::createUuid().toString(QUuid::WithoutBraces))
                                  : QString();
     bool ok = true;
-    const QByteArray body = serialize(orderBody(isNew, state, number), ok);
+    const QByteArray body = serialize(orderBody(isNew, state, number, savedGid), ok);
     // the lines leave the cart once the server has this order
     QVariantList cartIds;
     if (isNew) {
@@ -763,7 +773,7 @@ void OrderCartOperationWgt::send(int state)
         if (OrderTableViewItemWidget *card = m_table->card(row))
             if (card->pictureUploading())
                 uploading << card;
-    const Sending sending{isNew, state, number, m_orderMap.value(QStringLiteral("id")).toInt(),
+    const Sending sending{isNew, state, number, m_orderMap.value(QStringLiteral("id")).toInt(), savedGid,
                           cartKey(m_cartLines), cartIds, tip, form};
     if (uploading.isEmpty()) {
         post(sending, body);
@@ -808,8 +818,9 @@ void OrderCartOperationWgt::send(int state)
 void OrderCartOperationWgt::post(const Sending &sending, QByteArray body)
 {
     Fendal::VNetwork *network = Fendal::VNetwork::getInstance(QStringLiteral("newOrder"));
+    const bool adding = sending.isNew && sending.savedGid <= 0;
     QNetworkReply *reply =
-            network ? network->postJson(sending.isNew ? QStringLiteral("addOrder") : QStringLiteral("editOrder"), body)
+            network ? network->postJson(adding ? QStringLiteral("addOrder") : QStringLiteral("editOrder"), body)
                     : nullptr;
     const QString failed = m_failText;
     if (reply) {
@@ -880,7 +891,11 @@ void OrderCartOperationWgt::lookUpThenSend(bool isNew, int state)
                     warn(failed + tr("：") + reason);
                     return;
                 }
-                const bool taken = outcome == PlacedOrderLookup::Found && (isNew || isPlaced(order));
+                const bool found = outcome == PlacedOrderLookup::Found;
+                // a new order the service only saved is there, but not
+                // placed: a press of 下单 places that order, never a second one
+                const bool toPlace = isNew && found && state == 0 && isSavedOnly(order);
+                const bool taken = found && !toPlace && (isNew || isPlaced(order));
                 // a new order not there goes again under the number it had
                 if (isNew && taken)
                     m_unansweredAdds.remove(key);
@@ -888,6 +903,18 @@ void OrderCartOperationWgt::lookUpThenSend(bool isNew, int state)
                     m_unansweredPlacing = 0;
                 if (!m_forms.isLatest(form))
                     return; // the form shows other lines now
+                if (toPlace) {
+                    bool read = false;
+                    const int savedGid = order.value(QStringLiteral("id")).toInt(&read);
+                    if (!read || savedGid <= 0) {
+                        warn(failed + tr("：") + tr("服务器的回答无法读取"));
+                        return;
+                    }
+                    m_lookedUp = true;
+                    send(state, savedGid);
+                    m_lookedUp = false;
+                    return;
+                }
                 if (!taken) {
                     m_lookedUp = true;
                     send(state);
@@ -938,15 +965,17 @@ void OrderCartOperationWgt::tell(const QString &text)
 void OrderCartOperationWgt::onSent(const Sending &sending, const QString &failed, const QString &answer)
 {
     const bool added = sending.isNew;
-    // answered: what it said holds, there is nothing to read back
-    if (added)
-        m_unansweredAdds.remove(sending.cartKey);
     const QVariantList &cartIds = sending.cartIds;
     const QString &tip = sending.tip;
     const quint64 form = sending.form;
     bool ok = true;
     const QVariant parsed = parse(answer, ok);
     const QString msg = parsed.toMap().value(QStringLiteral("msg")).toString().trimmed();
+    // answered: what it said holds, there is nothing to read back; but an
+    // order kept saved and not placed stays to be read back, so that a
+    // later press places it rather than adding it again
+    if (added && (sending.savedGid <= 0 || (ok && msg == QLatin1String("yes"))))
+        m_unansweredAdds.remove(sending.cartKey);
     if (!ok || parsed.type() != QVariant::Map) {
         warn(failed + tr("：") + tr("服务器的回答无法读取"));
         return;

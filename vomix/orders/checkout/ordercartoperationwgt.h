@@ -90,6 +90,8 @@ private:
         int state = 4;
         QString number; // a new order's own number
         int gid = 0;    // an edited order's id
+        // a new order the service kept only saved, placed under its id
+        int savedGid = 0;
         QString cartKey;
         QVariantList cartIds;
         QString tip;
@@ -107,7 +109,7 @@ private:
     void dropLines();
     OrderTableViewItemWidget *cardOfLine(int lineId) const;
     void warn(const QString &text);
-    QVariantMap orderBody(bool isNew, int state, const QString &number);
+    QVariantMap orderBody(bool isNew, int state, const QString &number, int savedGid = 0);
     // The order's "create_time": the one it has, or the day chosen with the
     // time of its making.
     QString createTime() const;
@@ -116,7 +118,8 @@ private:
     // Whether the order of the form was sent before and its answer never
     // came: the service may hold it already.
     bool unanswered(bool isNew, int state) const;
-    // Reads back whether the service has it, then says so or sends it.
+    // Reads back whether the service has it, then says so, places the
+    // saved order it found, or sends it.
     void lookUpThenSend(bool isNew, int state);
     void emptyForm();
     void showTip(const QString &text);
@@ -131,7 +134,9 @@ private:
     // sum is past what cents hold.
     qint64 totalCents(bool *ok = nullptr) const;
     bool isSending() const;
-    void send(int state);
+    // `savedGid`: the form's new order, which the service holds saved
+    // under that id, is placed as a saved order is.
+    void send(int state, int savedGid = 0);
     void post(const Sending &sending, QByteArray body);
     // The answer of an add or edit: placed, refused with the server's words,
     // or unreadable; `failed` names the action in the message.

@@ -72,8 +72,14 @@ void PlacedOrderLookup::takePage(QNetworkReply *reply, int page)
             return;
         }
     }
-    if (orders.size() < PageSize || page >= MostPages) {
-        end(Missing);
+    if (orders.size() < PageSize) {
+        end(Missing); // the whole list was read
+        return;
+    }
+    if (page >= MostPages) {
+        // the list goes on past what is read: the order may be further
+        // down, and sending it again on a guess could make it twice
+        end(Failed, QVariantMap(), tr("无法确认服务器是否已收到订单，请在本地订单中查看"));
         return;
     }
     readPage(page + 1);

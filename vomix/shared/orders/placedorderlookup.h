@@ -11,8 +11,10 @@ class QNetworkReply;
 // Reads back whether the service holds an order whose sending got no
 // answer: it may have taken it all the same, and sending it again would
 // make it twice. The local order list is read page by page (newest first)
-// for the order with the id or the number asked for. The lookup deletes
-// itself once it has said how it ended.
+// for the order with the id or the number asked for, up to MostPages
+// pages: a list longer than that, without the order in what was read,
+// fails rather than calling it missing. The lookup deletes itself once it
+// has said how it ended.
 class PlacedOrderLookup : public QObject
 {
     Q_OBJECT

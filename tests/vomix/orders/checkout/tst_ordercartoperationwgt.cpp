@@ -162,6 +162,10 @@ private slots:
     void unansweredPlacingIsReadBackFirst_data();
     void unansweredPlacingIsReadBackFirst();
     void unansweredPlacingOfASavedOrderIsReadBackFirst();
+    void unansweredOrderFoundSavedIsPlaced_data();
+    void unansweredOrderFoundSavedIsPlaced();
+    void readBackOfALongList_data();
+    void readBackOfALongList();
     void nothingToSendOrNoFormatsSaysSo_data();
     void nothingToSendOrNoFormatsSaysSo();
 
@@ -171,6 +175,9 @@ private:
     QList<FakeMakerService::Request> newOrderRequests(const QString &route) const;
     void fillCustomer();
     void press(const QString &button);
+    // Cart lines sent by `button` whose answer is held past the time
+    // limit: the number the order went under.
+    void loseTheAdd(const QString &button, QString *number);
 
     int deleteRequests() const;
 
@@ -1670,6 +1677,152 @@ void TestOrderCartOperationWgt::unansweredPlacingOfASavedOrderIsReadBackFirst()
     QCOMPARE(newOrderRequests("editOrder").size(), 1);
     QVERIFY(!m_form->orderButton()->isVisible());
     QVERIFY(m_form->table()->card(0)->isLocked());
+}
+
+void TestOrderCartOperationWgt::loseTheAdd(const QString &button, QString *number)
+{
+    VNetwork::setCommandTimeout(1500);
+    m_form->loadCartLines(FROM_CART_PAGE, seedCart());
+    fillCustomer();
+    FakeMakerService::Reply held = FakeMakerService::json(R"({"msg":"yes","data":{"gid":8}})");
+    held.held = true;
+    m_service->onPath("/newOrder/addOrder", held);
+    press(button);
+    QVERIFY(m_service->waitForHeld(1));
+    *number = bodyOf(m_service->heldRequests().first()).value("order_no").toString();
+    QVERIFY(!number->isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(messageBox(), 20000);
+    const QString said = messageBox()->textLabel()->text();
+    delete messageBox();
+    QCOMPARE(said, (button == "保存" ? "保存失败" : "下单失败") + QString("：服务器没有回答"));
+    QTRY_VERIFY(m_form->orderButton()->isEnabled());
+    m_service->onPath("/newOrder/addOrder", FakeMakerService::json(R"({"msg":"yes","data":{"gid":8}})"));
+}
+
+// The read-back finds the order kept only saved (its placing, or the save
+// before it, went in but the answer did not come back): 下单 places that
+// order under its id, as a saved order is placed, and adds no second one.
+void TestOrderCartOperationWgt::unansweredOrderFoundSavedIsPlaced_data()
+{
+    QTest::addColumn<QString>("lost");   // the press whose answer never came
+    QTest::addColumn<QString>("answer"); // the service's answer to the placing
+    QTest::newRow("下单 lost, then placed") << "下单" << "yes";
+    QTest::newRow("保存 lost, then placed") << "保存" << "yes";
+    QTest::newRow("the placing refused") << "下单" << "订单已下单，不能修改";
+}
+
+void TestOrderCartOperationWgt::unansweredOrderFoundSavedIsPlaced()
+{
+    QFETCH(QString, lost);
+    QFETCH(QString, answer);
+    QSignalSpy removed(m_form, &OrderCartOperationWgt::needRemoveCartRecord);
+    QString number;
+    loseTheAdd(lost, &number);
+    if (QTest::currentTestFailed())
+        return;
+
+    const QString listed = R"({"data":{"total_count":2,"order":[{"id":9,"order_no":"x","state":0},)"
+                           R"({"id":8,"order_no":"%1","state":%2}]}})";
+    m_service->onPath("/newOrder/getLocalOrderList/", FakeMakerService::json(listed.arg(number).arg(4).toUtf8()));
+    m_service->onPath("/newOrder/editOrder",
+                      FakeMakerService::json(QString(R"({"msg":"%1"})").arg(answer).toUtf8()));
+    press("下单");
+    QTRY_COMPARE(newOrderRequests("editOrder").size(), 1);
+    QCOMPARE(newOrderRequests("getLocalOrderList").size(), 1);
+    QCOMPARE(newOrderRequests("getLocalOrderList").first().path, QString("/newOrder/getLocalOrderList/0/1/50"));
+    const QVariantMap body = bodyOf(newOrderRequests("editOrder").first());
+    QCOMPARE(body.value("gid").toInt(), 8);
+    QCOMPARE(body.value("state").toInt(), 0);
+    QVERIFY(!body.contains("order_no"));
+    QCOMPARE(body.value("name").toString(), QString("张三"));
+    QCOMPARE(body.value("tel").toString(), QString("13800000000"));
+    QCOMPARE(body.value("order").toList().size(), 2);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+    QCOMPARE(newOrderRequests("addOrder").size(), 1);
+
+    if (answer == "yes") {
+        QTRY_VERIFY(m_form->sendTip() && m_form->sendTip()->isVisible());
+        QCOMPARE(m_form->sendTip()->text(), QString("下单成功！"));
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(m_form->table()->model()->rowCount(), 0);
+        return;
+    }
+    // refused: the lines stay, and the next press reads back again rather
+    // than adding the order a second time
+    QTRY_VERIFY(messageBox());
+    QCOMPARE(messageBox()->textLabel()->text(), "下单失败：" + answer);
+    delete messageBox();
+    QCOMPARE(removed.size(), 0);
+    QCOMPARE(m_form->table()->model()->rowCount(), 2);
+    QTRY_VERIFY(m_form->orderButton()->isEnabled());
+    m_service->onPath("/newOrder/getLocalOrderList/", FakeMakerService::json(listed.arg(number).arg(0).toUtf8()));
+    press("下单");
+    QTRY_VERIFY(m_form->sendTip() && m_form->sendTip()->isVisible());
+    QCOMPARE(m_form->sendTip()->text(), QString("订单已提交"));
+    QCOMPARE(newOrderRequests("getLocalOrderList").size(), 2);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+    QCOMPARE(newOrderRequests("addOrder").size(), 1);
+    QCOMPARE(newOrderRequests("editOrder").size(), 1);
+    QCOMPARE(removed.size(), 1);
+}
+
+// The read-back goes through the order list a page at a time, newest
+// first; a list that goes on past the pages it reads, without the order,
+// leaves it unknown: nothing is sent on a guess, and the message says so.
+void TestOrderCartOperationWgt::readBackOfALongList_data()
+{
+    QTest::addColumn<int>("foundOn"); // the page that lists the order; 0 for none
+    QTest::addColumn<int>("pages");   // the pages read
+    QTest::newRow("on the third page") << 3 << 3;
+    QTest::newRow("past the pages read") << 0 << 20;
+}
+
+void TestOrderCartOperationWgt::readBackOfALongList()
+{
+    QFETCH(int, foundOn);
+    QFETCH(int, pages);
+    QSignalSpy removed(m_form, &OrderCartOperationWgt::needRemoveCartRecord);
+    QString number;
+    loseTheAdd("下单", &number);
+    if (QTest::currentTestFailed())
+        return;
+    // full pages of other orders, for ever; the order itself on `foundOn`
+    m_service->onRequest([number, foundOn](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+        const QString prefix = "/newOrder/getLocalOrderList/0/";
+        if (!request.path.startsWith(prefix))
+            return false;
+        const int page = request.path.mid(prefix.size()).section('/', 0, 0).toInt();
+        QVariantList orders;
+        for (int i = 0; i < 50; ++i)
+            orders << QVariantMap{{"id", 10000 + page * 100 + i}, {"order_no", QString("n%1-%2").arg(page).arg(i)},
+                                  {"state", 0}};
+        if (page == foundOn)
+            orders[17] = QVariantMap{{"id", 8}, {"order_no", number}, {"state", 0}};
+        bool ok = true;
+        reply = FakeMakerService::json(
+                serialize(QVariantMap{{"data", QVariantMap{{"total_count", 5000}, {"order", orders}}}}, ok));
+        return true;
+    });
+    press("下单");
+    if (foundOn > 0) {
+        QTRY_VERIFY(m_form->sendTip() && m_form->sendTip()->isVisible());
+        QCOMPARE(m_form->sendTip()->text(), QString("订单已提交"));
+        QCOMPARE(removed.size(), 1);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(messageBox(), 20000);
+        QCOMPARE(messageBox()->textLabel()->text(),
+                 QString("下单失败：无法确认服务器是否已收到订单，请在本地订单中查看"));
+        QCOMPARE(removed.size(), 0);
+        QCOMPARE(m_form->table()->model()->rowCount(), 2);
+        QTRY_VERIFY(m_form->orderButton()->isEnabled());
+    }
+    const QList<FakeMakerService::Request> read = newOrderRequests("getLocalOrderList");
+    QCOMPARE(read.size(), pages);
+    for (int page = 1; page <= pages; ++page)
+        QCOMPARE(read.at(page - 1).path, QString("/newOrder/getLocalOrderList/0/%1/50").arg(page));
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+    QCOMPARE(newOrderRequests("addOrder").size(), 1);
+    QCOMPARE(newOrderRequests("editOrder").size(), 0);
 }
 
 // Nothing to save, or no order formats to offer: the form says so in the
