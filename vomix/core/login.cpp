@@ -51,6 +51,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using Fendal::VDataBase;
 using Fendal::VNetwork;
 using Fendal::VSetting;
@@ -272,7 +274,9 @@ void Login::login()
         setting.setValue(QStringLiteral("loginState"), 2);
         setting.setValue(QStringLiteral("mainState"), 2);
         setting.setValue(QStringLiteral("logoInfo"), QString());
-        loadLogo();
+        // the window keeps what it shows until the account is in: a refusal
+        // or the first sign-in's password question leaves it as it was
+        m_picturesCleared = true;
     }
 
     m_logic->setLoginUser(m_userEdit->text());
@@ -646,6 +650,8 @@ void Login::showMainWindow(int userType, QString name, int version, bool isHide,
 {
     Q_UNUSED(userType)
     VSetting().setValue(QStringLiteral("vomix_version"), version);
+    if (std::exchange(m_picturesCleared, false))
+        loadLogo();
 
     // the desktop shortcut carries the account's name
     const QString desktop = QStandardPaths::standardLocations(QStandardPaths::DesktopLocation).value(0);

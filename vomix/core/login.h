@@ -139,6 +139,9 @@ private:
     bool m_networkOk = true;
     bool m_offlineQuestionDue = false;
     bool m_signingIn = false;
+    // another account's sign-in cleared the pictures' settings; the window
+    // shows the built-in ones once that account is in
+    bool m_picturesCleared = false;
     // Return signs in on its release only after its press reached this
     // window: the press that answered a message over it is not a new one
     bool m_returnDown = false;

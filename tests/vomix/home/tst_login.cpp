@@ -128,6 +128,7 @@ private slots:
     void formStaysInSightWhileSigningIn();
     void firstLoginAsksForANewPassword_data();
     void firstLoginAsksForANewPassword();
+    void firstSignInOfAnotherAccountKeepsTheWindowAsItWas();
     void linkedSignInTakesTheLastLinkedAccount();
     void replyWithoutSigningInOpensNothing();
     void anotherUserResetsThePictures();
@@ -983,6 +984,34 @@ void TestLogin::emptyPasswordIsRefusedAtOnce()
     QVERIFY(requestsFor(m_service, "/VX_Common/login/").isEmpty());
 }
 
+// Another account's first sign-in asks for a new password over the sign-in
+// window: the window behind keeps its brand's title as it showed it, while
+// the question shows and after it, since no account came in.
+void TestLogin::firstSignInOfAnotherAccountKeepsTheWindowAsItWas()
+{
+    m_service->onPath("/VX_Common/login/", FakeMakerService::json(reply(QJsonObject{ { "login_times", "0" } })));
+    VSetting setting;
+    setting.setValue("telephone", "13700000000");
+    setting.setValue("loginLogo", QStringLiteral("样品工厂"));
+    QScopedPointer<Login> login(makeLogin());
+    auto *logo = login->findChild<QLabel *>("logo");
+    QCOMPARE(logo->text(), QStringLiteral("样品工厂"));
+
+    QString behind;
+    DialogAnswerer answerer;
+    answerer.answerNext([&](QWidget *dialog) {
+        behind = logo->isVisible() ? logo->text() : QStringLiteral("<hidden>");
+        QTest::mouseClick(dialog->findChild<QWidget *>("cancel"), Qt::LeftButton);
+    });
+    login->loginWith("13800000000", "initial-pw");
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen().size(), 1, 10000);
+    QCOMPARE(answerer.seen().first().className, QString("FirstLoginPsswrdModifyDlg"));
+    QCOMPARE(behind, QStringLiteral("样品工厂"));
+    QTRY_VERIFY(!login->isSigningIn());
+    QCOMPARE(logo->text(), QStringLiteral("样品工厂"));
+    QVERIFY(!qobject_cast<MainWindow *>(login->mainWindow()));
+}
+
 void TestLogin::firstLoginAsksForANewPassword_data()
 {
     QTest::addColumn<QByteArray>("answer");
@@ -1102,10 +1131,13 @@ void TestLogin::anotherUserResetsThePictures()
     QCOMPARE(setting.value("loginLogoFileUrl").toString(), QString());
     QCOMPARE(setting.value("loginState").toInt(), 2);
     QCOMPARE(setting.value("logoInfo").toString(), QString());
-    QVERIFY(login->findChild<QLabel *>("logo")->text().isEmpty());
+    // the window shows the old brand until the other account is in
+    auto *logo = login->findChild<QLabel *>("logo");
+    QCOMPARE(logo->text(), QStringLiteral("旧商标"));
     QVERIFY(m_service->waitForHeld(1));
     QVERIFY(m_service->releaseAt(0));
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainWindow *>(login->mainWindow()), 10000);
+    QVERIFY(logo->text().isEmpty());
 }
 
 void TestLogin::offlineSignIn_data()
