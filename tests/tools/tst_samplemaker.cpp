@@ -3252,6 +3252,27 @@ void TestSampleMaker::localOrdersArePlacedAndDetailed()
     QCOMPARE(lines.first().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("实木门 A01"));
     QCOMPARE(lines.first().toMap().value(QStringLiteral("count")).toInt(), 3);
     QVERIFY(!lines.first().toMap().value(QStringLiteral("oss_oid")).toString().isEmpty());
+    // its progress: the first step, 下单, done as it was placed, the others
+    // to come until the factory has made the line
+    const QString factoryGroup = group.value(QStringLiteral("id")).toString();
+    const auto progress = [&factoryGroup] {
+        return parsed(VNetwork::getInstance(QStringLiteral("defalut"))
+                              ->runCmd(QStringLiteral("&cmd=get_order&gid=") + factoryGroup))
+                .toList().value(0).toMap().value(QStringLiteral("oss")).toList();
+    };
+    QVariantList steps = progress();
+    QVERIFY(steps.size() > 1);
+    QCOMPARE(steps.first().toMap().value(QStringLiteral("step")).toString(), QStringLiteral("下单"));
+    QVERIFY(isTime(steps.first().toMap().value(QStringLiteral("end_time")).toString()));
+    for (const QVariant &step : steps.mid(1))
+        QCOMPARE(step.toMap().value(QStringLiteral("end_time")).toString(), QStringLiteral("0000-00-00 00:00:00"));
+    QByteArray made = "ids=" + lines.first().toMap().value(QStringLiteral("id")).toString().toUtf8();
+    QCOMPARE(VNetwork::getInstance(QStringLiteral("order"))->getPostResult(QStringLiteral("&cmd=begin_production"), made),
+             QStringLiteral("yes"));
+    steps = progress();
+    QVERIFY(steps.size() > 1);
+    for (const QVariant &step : steps)
+        QVERIFY(isTime(step.toMap().value(QStringLiteral("end_time")).toString()));
 
     // placed at once from the checkout: the local order and its factory
     // group are two records, each with its own id and its own detail

@@ -60,6 +60,32 @@ bool holdsText(const QVariantMap &map, const char *key, const QString &text)
     return map.value(QLatin1String(key)).toString().contains(text, Qt::CaseInsensitive);
 }
 
+// The factory's steps of a line, as the progress page shows them: the
+// first, 下单, done when the line was placed, the others still to come.
+const char kStepPending[] = "0000-00-00 00:00:00";
+
+QVariantList placedSteps(const QString &placedAt)
+{
+    QVariantList steps;
+    for (const char *name : { "下单", "开料", "封边", "包装" })
+        steps << QVariantMap { { QStringLiteral("step"), QString::fromUtf8(name) },
+                               { QStringLiteral("end_time"), steps.isEmpty() ? placedAt : QString::fromLatin1(kStepPending) } };
+    return steps;
+}
+
+// A line made: every step of it done, those still open now.
+QVariantList stepsDone(const QVariantList &steps, const QString &now)
+{
+    QVariantList done;
+    for (const QVariant &item : steps) {
+        QVariantMap step = item.toMap();
+        if (step.value(QStringLiteral("end_time")).toString() == QLatin1String(kStepPending))
+            step.insert(QStringLiteral("end_time"), now);
+        done << step;
+    }
+    return done;
+}
+
 // A factory group's line carries the factory's quote once the factory
 // quoted it, or when its group was quoted as a whole before any line was
 // quoted on its own (the sample's own groups).
@@ -154,7 +180,7 @@ QString SampleService::placeWithFactoryLocked(const QVariantMap &order)
         line.insert(QStringLiteral("gid"), gid);
         line.insert(QStringLiteral("status"), 0);
         line.insert(QStringLiteral("oss_oid"), number);
-        line.insert(QStringLiteral("oss"), QVariantList());
+        line.insert(QStringLiteral("oss"), placedSteps(orderNow()));
         m_records.put(QStringLiteral("orderLines"), line);
     }
     m_records.put(QStringLiteral("orderGroups"), QVariantMap { { QStringLiteral("id"), gid }, { QStringLiteral("group"), group },
@@ -558,10 +584,16 @@ void SampleService::addKeptOrderCommands()
     });
     const auto lineStep = [this](int status) {
         return [this, status](const Request &request) {
+            const QStringList ids = orderIds(orderField(request, "ids"));
             QMutexLocker lock(&m_mutex);
-            return orderText(changeOrderLinesLocked(orderIds(orderField(request, "ids")),
-                                                    { { QStringLiteral("status"), status } })
-                                     ? QStringLiteral("yes") : QStringLiteral("no"));
+            if (!changeOrderLinesLocked(ids, { { QStringLiteral("status"), status } }))
+                return orderText(QStringLiteral("no"));
+            // a line made has gone through every step the progress page shows
+            const QString now = orderNow();
+            m_records.change(QStringLiteral("orderLines"), SampleRecords::whereIn(ids), [&now](QVariantMap &line) {
+                line.insert(QStringLiteral("oss"), stepsDone(line.value(QStringLiteral("oss")).toList(), now));
+            });
+            return orderText(QStringLiteral("yes"));
         };
     };
     m_commands.insert(QStringLiteral("begin_production"), lineStep(1));
