@@ -127,6 +127,16 @@ OrderCartMainWgt::OrderCartMainWgt(QWidget *parent)
     m_table->setTabKeyNavigation(false);
     centreLayout->addWidget(m_table);
 
+    // an empty cart is said in words, not left as a bare header
+    m_emptyNote = new QLabel(tr("购物车为空"), m_table->viewport());
+    m_emptyNote->setObjectName(QStringLiteral("emptyNote"));
+    m_emptyNote->setTextFormat(Qt::PlainText);
+    m_emptyNote->setAlignment(Qt::AlignCenter);
+    m_emptyNote->setStyleSheet(QStringLiteral("font-size: 14pt; color: rgb(120, 120, 120); background: transparent;"));
+    m_emptyNote->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_emptyNote->hide();
+    m_table->viewport()->installEventFilter(this);
+
     // The header draws its box and takes its clicks but no Tab (a header
     // holding the focus caught Tab): a real box over the drawn one is the
     // keys' way to tick every line, and a click on it does the same.
@@ -188,6 +198,8 @@ void OrderCartMainWgt::loadData()
         m_table->loadData(QVariantList());
         m_labelCount->setText(QStringLiteral("0"));
     }
+    m_emptyNote->setGeometry(m_table->viewport()->rect());
+    m_emptyNote->setVisible(lines == 0);
     OrderTableSetup::setPagerCount(m_pager, lines, LinesPerPage);
     showSelectAll();
     orderTabs();
@@ -209,6 +221,8 @@ bool OrderCartMainWgt::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize && watched == m_table->horizontalHeader()->viewport())
         placeSelectAll();
+    if (event->type() == QEvent::Resize && watched == m_table->viewport())
+        m_emptyNote->setGeometry(m_table->viewport()->rect());
     return QWidget::eventFilter(watched, event);
 }
 

@@ -38,6 +38,8 @@ public:
     QLabel *selectLabel() const { return m_labelSelect; }
     QPushButton *balanceButton() const { return m_btnBalance; }
     QCheckBox *selectAllBox() const { return m_cbSelectAll; }
+    // Says so over the table while the cart holds no line.
+    QLabel *emptyNote() const { return m_emptyNote; }
 
 public slots:
     void loadData();
@@ -73,6 +75,7 @@ private:
     QLabel *m_labelSelect = nullptr;
     QPushButton *m_btnBalance = nullptr;
     QCheckBox *m_cbSelectAll = nullptr;
+    QLabel *m_emptyNote = nullptr;
 };
 
 #endif // ORDERCARTMAINWGT_H

@@ -86,6 +86,7 @@ private slots:
     void totalThatIsNoAmountStaysNone();
     void deletionAsksFirst();
     void deletingTheLastLineEmptiesThePage();
+    void emptyCartSaysSo();
     void deletesGoTogetherAndThePageReloads_data();
     void deletesGoTogetherAndThePageReloads();
     void balanceHandsOnTheCheckedLines();
@@ -497,6 +498,35 @@ void TestOrderCartMainWgt::deletingTheLastLineEmptiesThePage()
     QCOMPARE(m_page->selectLabel()->text(), QString("0"));
     QTest::mouseClick(m_page->balanceButton(), Qt::LeftButton);
     QCOMPARE(balance.count(), 0);
+}
+
+// A cart without lines says it is empty over its table, whichever way it
+// came to be empty, and says nothing once it holds a line.
+void TestOrderCartMainWgt::emptyCartSaysSo()
+{
+    showPage();
+    const auto said = [this] {
+        const QLabel *note = m_page->emptyNote();
+        const QRect shown(note->mapTo(m_page->table(), QPoint()), note->size());
+        // over the table's rows, whole, below its header
+        return note->isVisible() && note->text() == "购物车为空"
+                && m_page->table()->viewport()->geometry().contains(shown)
+                && note->width() >= note->sizeHint().width() && note->height() >= note->sizeHint().height();
+    };
+    QVERIFY(said());
+
+    exec("INSERT INTO shopping_cart(name, money_unit, unit, money_all, amount) VALUES('一', 50, 1, 100, 2)");
+    m_page->loadData();
+    QCOMPARE(m_page->table()->model()->rowCount(), 1);
+    QVERIFY(!m_page->emptyNote()->isVisible());
+
+    m_page->OnNeedRemoveCartRecord({1});
+    QCOMPARE(m_page->table()->model()->rowCount(), 0);
+    QVERIFY(said());
+    // a larger window keeps the words over the middle of the table
+    m_page->resize(1500, 1000);
+    QTRY_COMPARE(m_page->emptyNote()->geometry(), m_page->table()->viewport()->rect());
+    QVERIFY(said());
 }
 
 // The lines handed over go in one transaction: a delete refused part way
