@@ -531,9 +531,11 @@ void TestSampleMaker::sessionRequests_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("expect"); // "yes", "time", "version", "list:N" (at least N), "data:N", "text"
 
-    // counted by no list of the sample: refused, not answered as done
+    // a use of a module is counted; one of no module or account is not
     QTest::newRow("module statistics") << "app-dolmu"
-                                       << "&cmd=moduleStatistics&uid=1001&os=pc&is_phone=0&name=product" << "number:no";
+                                       << "&cmd=moduleStatistics&uid=1001&os=pc&is_phone=0&name=product" << "yes";
+    QTest::newRow("module statistics of no module") << "app-dolmu" << "&cmd=moduleStatistics&uid=1001&os=pc&is_phone=0&name="
+                                                    << "number:no";
     QTest::newRow("server time") << "defalut" << "&cmd=get_server_time" << "time";
     // a dealer's pictures come from the private address the map gives
     QTest::newRow("file server map") << "defalut" << "&cmd=get_server_ip_map" << "list:1";
@@ -3807,6 +3809,31 @@ void TestSampleMaker::changesAreReadBack_data()
     QTest::newRow("rename_brand: the users") << "card" << "cmd" << "&cmd=rename_brand&new_name=样品家居三&old_name=样品家居二"
             << none << yes << "factory" << "user" << "route" << "getUser" << none
             << QStringList { R"("brand":"样品家居三")" } << QStringList { R"("brand":"样品家居二")", R"("brand":"样品家居")" };
+    // what is kept under the brand's name goes with it: the carousel a dealer
+    // downloads (its own pictures and one bound above)
+    QTest::newRow("rename_brand: the carousel") << "card" << "cmd" << "&cmd=rename_brand&new_name=样品家居四&old_name=样品家居三"
+            << none << yes << "dealer" << "tv" << "cmd" << "&cmd=getTVShowData&brand='样品家居四'" << none
+            << QStringList { QStringLiteral("展厅一"), QStringLiteral("展厅三"), QStringLiteral("第 2 页") } << QStringList();
+    // and the full load: the brand's logo rows, the default one among them,
+    // which the next sign-in takes the default brand from, and the company
+    // page; the old name is nowhere
+    QTest::newRow("rename_brand: the full load") << "friend-dolmu" << "cmd"
+            << "&cmd=rename_brand&fid=1&old_brand=样品家居三&new_brand=样品家居四" << none << yes << "factory" << "defalut"
+            << "cmd" << "&cmd=load_all_sql_first" << none
+            << QStringList { R"("brand":"样品家居四","display_state":"2","file_url":"","id":901,"is_default":"1")",
+                             R"("brand_name":"样品家居四")" }
+            << QStringList { QStringLiteral("样品家居三") };
+    QTest::newRow("rename_brand: the company page") << "card" << "cmd" << "&cmd=rename_brand&new_name=样品家居四&old_name=样品家居三"
+            << none << yes << "factory" << "card" << "cmd" << "&cmd=load_basic_information_by_brands" << none
+            << QStringList { QStringLiteral("\"样品家居四\":{") } << QStringList { QStringLiteral("样品家居三") };
+    // the default brand 品牌管理 sets is the one the next sign-in reads
+    QTest::newRow("update_default_state: another brand") << "card" << "cmd"
+            << "&cmd=update_default_state&brand=别家家居&default=1" << none << yes << "factory" << "defalut" << "cmd"
+            << "&cmd=load_all_sql_first" << none << QStringList { R"("id":901,"is_default":"0")" }
+            << QStringList { R"("is_default":"1")" };
+    QTest::newRow("update_default_state: back") << "card" << "cmd" << "&cmd=update_default_state&brand=样品家居四&default=1"
+            << none << yes << "factory" << "defalut" << "cmd" << "&cmd=load_all_sql_first" << none
+            << QStringList { R"("id":901,"is_default":"1")", R"("id":902,"is_default":"1")" } << QStringList();
 
     // the product manager's library: a product's description, read back by the product page
     QTest::newRow("save_product_desp") << "product" << "form" << "&cmd=save_product_desp&id=101"
@@ -3901,6 +3928,31 @@ void TestSampleMaker::changesAreReadBack_data()
     QTest::newRow("del_client_grade") << "defalut" << "cmd" << "&cmd=del_client_grade&id=2" << none << yes << "factory"
             << "defalut" << "cmd" << "&cmd=load_all_client_grade" << none << QStringList { QStringLiteral("默认等级") }
             << QStringList { QStringLiteral("银牌") };
+    // the dealer form's door picture, once uploaded
+    QTest::newRow("save_door_top_url") << "friend-dolmu" << "cmd"
+            << "&cmd=save_door_top_url&id=21&table=client_info&url=acme/client/door21.jpg" << none << yes << "factory"
+            << "friend-dolmu" << "cmd" << "&cmd=load_all_client_info" << none
+            << QStringList { R"("client_id":"21","door_url":"acme/client/door21.jpg")" } << QStringList();
+    // a wood order line changed in its editor: the group's detail shows the
+    // line with its choices, the editor its money rows
+    QTest::newRow("update_order_wood: the line") << "order_wood" << "form" << "&cmd=update_order_wood&id=8611&group_id=861"
+            << QByteArray(R"({"product_name":"实木门 A01","photo_id":"101","width":"900","height":"2100","count":"1",)"
+                          R"("color":"白橡","position":"主卧","price":"680","money_final":"1288.5","user_note":"改宽",)"
+                          R"("attrs":[{"label":"开向","value":"右开"}],)"
+                          R"("moneys":[{"name":"门板","price":"130","count":"2","discount":"10","money":"260","priority":"0"}]})")
+            << yes << "dealer" << "order" << "cmd" << "&cmd=load_client_order_lines&gid=861" << none
+            << QStringList { R"("8611":[{"label":"开向","value":"右开"}])", R"("money_final":"1288.5")", QStringLiteral("改宽") }
+            << QStringList { R"("money_final":"1160")" };
+    QTest::newRow("update_order_wood: the money rows") << "order_wood" << "form" << "&cmd=update_order_wood&id=8612&group_id=861"
+            << QByteArray(R"({"width":"780","money_final":"320","attrs":[],)"
+                          R"("moneys":[{"name":"五金","price":"40","count":"8","discount":"10","money":"320","priority":"0"}]})")
+            << yes << "dealer" << "order_wood" << "cmd" << "&cmd=load_order_user_money&id=8612" << none
+            << QStringList { R"("money":"320")", R"("price":"40")" } << QStringList { QStringLiteral("门板") };
+    // what a dealer read, reported by its program, in 经销商动态
+    QTest::newRow("save_read_data") << "activity" << "form" << "&cmd=save_read_data"
+            << QByteArray(R"({"readDatas":[{"uid":"2001","type":"0","type_id":"104","name":"新读的门","read_time":"2026-12-17 10:00:00"}]})")
+            << yes << "factory" << "activity" << "cmd" << "&cmd=load_read_data&uid=2001" << none
+            << QStringList { QStringLiteral("新读的门"), QStringLiteral("实木门 A01") } << QStringList();
     // the wood order formats: a dealer's variables, their order, its format rows and money lines
     QTest::newRow("add_script_var_wood") << "order_wood" << "form" << "&cmd=add_script_var_wood&script_id=101&name=开向&cid=21"
             << QByteArray(R"([{"condition":"宽>900","formula":"双开","priority":"0"},{"condition":"1","formula":"单开","priority":"1"}])")
@@ -4118,8 +4170,41 @@ void TestSampleMaker::addedDealerSignsIn()
     QVERIFY2(id.toInt() > 0, qPrintable(id));
     // the account is taken: a second dealer under it is refused
     QVERIFY(send(QStringLiteral("friend-dolmu"), QStringLiteral("cmd"), add).toInt() <= 0);
-    QVERIFY(send(QStringLiteral("friend-dolmu"), QStringLiteral("cmd"), QStringLiteral("&cmd=load_all_client"))
-                    .contains(QStringLiteral("13700002222")));
+    QString uid;
+    for (const QVariant &dealer : parsed(send(QStringLiteral("friend-dolmu"), QStringLiteral("cmd"), QStringLiteral("&cmd=load_all_client")))
+                                          .toMap().value(QStringLiteral("clients")).toList()) {
+        if (dealer.toMap().value(QStringLiteral("phone")).toString() == QLatin1String("13700002222"))
+            uid = dealer.toMap().value(QStringLiteral("uid")).toString();
+    }
+    QVERIFY2(uid.toInt() > 0, qPrintable(uid));
+
+    // 经销商动态 and the recent-logins panel list it as never signed in, with
+    // no sign-ins or reads of another dealer
+    const auto activityRow = [this](const QString &key, const QString &cid) {
+        for (const QVariant &row : parsed(send(QStringLiteral("friend-dolmu"), QStringLiteral("cmd"),
+                                               QStringLiteral("&cmd=load_all_recent_clients&fid=1&key=") + key))
+                                           .toList()) {
+            if (row.toMap().value(QStringLiteral("cid")).toString() == cid)
+                return row.toMap();
+        }
+        return QVariantMap();
+    };
+    const auto listed = [this](const QString &command, const QString &name) {
+        return send(QStringLiteral("friend-dolmu"), QStringLiteral("cmd"), command).contains(name);
+    };
+    const QString never = QStringLiteral("0000-00-00 00:00:00");
+    QVariantMap row = activityRow(QString(), id);
+    QCOMPARE(row.value(QStringLiteral("username")).toString(), QStringLiteral("新开经销商"));
+    QCOMPARE(row.value(QStringLiteral("uid")).toString(), uid);
+    QCOMPARE(row.value(QStringLiteral("last_active")).toString(), never);
+    // found by a part of its name, and the others not
+    QCOMPARE(activityRow(QStringLiteral("新开"), id).value(QStringLiteral("uid")).toString(), uid);
+    QVERIFY(activityRow(QStringLiteral("新开"), QStringLiteral("21")).isEmpty());
+    QVERIFY(!activityRow(QString(), QStringLiteral("21")).isEmpty());
+    QVERIFY(listed(QStringLiteral("&cmd=get_all_client_info_by_uid&uid=1001"), QStringLiteral("新开经销商")));
+    QVERIFY(!listed(QStringLiteral("&cmd=load_recent_clients&fid=1"), QStringLiteral("新开经销商")));
+    QCOMPARE(send(QStringLiteral("defalut"), QStringLiteral("cmd"), QStringLiteral("&cmd=load_login_record&uid=") + uid), QStringLiteral("[]"));
+    QCOMPARE(send(QStringLiteral("activity"), QStringLiteral("cmd"), QStringLiteral("&cmd=load_read_data&uid=") + uid), QStringLiteral("[]"));
 
     QCOMPARE(signIn(QStringLiteral("13700002222"), QStringLiteral("wrong")).value(QStringLiteral("id")).toString(), QString());
     const QVariantMap data = signIn(QStringLiteral("13700002222"), QStringLiteral("new+pw1"));
@@ -4160,9 +4245,24 @@ void TestSampleMaker::addedDealerSignsIn()
     QCOMPARE(signIn(QStringLiteral("13700002222"), QStringLiteral("mine2222")).value(QStringLiteral("libs")).toString(),
              QStringLiteral("木门,衣柜"));
 
+    // signed in, as its program records it: listed with that sign-in
+    QCOMPARE(send(QStringLiteral("defalut"), QStringLiteral("cmd"), QStringLiteral("&cmd=remember_login_record&type=0&uid=") + uid),
+             QStringLiteral("yes"));
+    row = activityRow(QString(), id);
+    QVERIFY2(row.value(QStringLiteral("last_active")).toString() > never, qPrintable(row.value(QStringLiteral("last_active")).toString()));
+    const QVariantList logins = parsed(send(QStringLiteral("defalut"), QStringLiteral("cmd"),
+                                            QStringLiteral("&cmd=load_login_record&uid=") + uid)).toList();
+    QCOMPARE(logins.size(), 1);
+    QCOMPARE(logins.first().toMap().value(QStringLiteral("login_time")), row.value(QStringLiteral("last_active")));
+    QVERIFY(listed(QStringLiteral("&cmd=load_recent_clients&fid=1"), QStringLiteral("新开经销商")));
+    QVERIFY(!listed(QStringLiteral("&cmd=get_all_client_info_by_uid&uid=1001"), QStringLiteral("新开经销商")));
+
     QCOMPARE(send(QStringLiteral("friend-dolmu"), QStringLiteral("cmd"), QStringLiteral("&cmd=delete_client&id=") + id),
              QStringLiteral("yes"));
     QCOMPARE(signIn(QStringLiteral("13700002222"), QStringLiteral("mine2222")).value(QStringLiteral("id")).toString(), QString());
+    // a deleted dealer is in no list of them
+    QVERIFY(activityRow(QString(), id).isEmpty());
+    QVERIFY(!listed(QStringLiteral("&cmd=load_recent_clients&fid=1"), QStringLiteral("新开经销商")));
     // the sample's own dealer is untouched
     QCOMPARE(signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword).value(QStringLiteral("id")).toString(),
              QStringLiteral("21"));
@@ -4280,6 +4380,7 @@ void TestSampleMaker::noChangeIsAnsweredByAFixedText()
           R"({"orders":[{"product_name":"实木门 1","count":"1"}],"group":{"name":"郑先生","money":"680"},"group_other_money":[]})",
           true },
         { "defalut", "cmd", "&cmd=save_pro_info&pid=101&percent=80", "", true },
+        { "defalut", "cmd", "&cmd=moduleStatistics&uid=1001&os=pc&is_phone=0&name=产品", "", true },
         { "order", "cmd", "&cmd=share_order_format_setting&type=0&script_id=107&cids=11,12", "", false },
         { "defalut", "cmd", "&cmd=set_room_bind_catelog&cid=61&cids=11", "", false },
         { "defalut", "cmd", "&cmd=import_library&string=1,3", "", false },

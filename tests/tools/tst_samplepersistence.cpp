@@ -20,6 +20,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -420,8 +421,9 @@ void TestSamplePersistence::aDamagedKeptFileNeverStopsTheService_data()
 
 // A damaged kept file is never taken for a whole one: a list that cannot be
 // read leaves the run to start from the sample (no list from the older run
-// mixed in), an upload that cannot be read is gone; the service starts,
-// says so, answers, and keeps what is changed next.
+// mixed in), an upload that cannot be read is left out; either is moved
+// aside as it was, never deleted; the service starts, says so, answers, and
+// keeps what is changed next.
 void TestSamplePersistence::aDamagedKeptFileNeverStopsTheService()
 {
     QFETCH(QString, damage);
@@ -448,8 +450,8 @@ void TestSamplePersistence::aDamagedKeptFileNeverStopsTheService()
     const QByteArray whole = readAll(file);
     QVERIFY(whole.size() > 100);
     const QString kind = damage.section(QLatin1Char('-'), 1);
-    const QStringList asideBefore = QDir(kept + QStringLiteral("/records")).entryList({ QStringLiteral("*.damaged-*") }, QDir::Files);
-    QVERIFY(asideBefore.isEmpty());
+    QVERIFY(QDir(kept + QStringLiteral("/records")).entryList({ QStringLiteral("*.damaged-*") }, QDir::Files).isEmpty());
+    QVERIFY(QDir(kept + QStringLiteral("/objects")).entryList({ QStringLiteral("*.damaged-*") }, QDir::Files).isEmpty());
     if (kind == QLatin1String("stray"))
         QVERIFY(writeAll(file + QStringLiteral(".Xq3b7Z"), whole.left(whole.size() / 2)));
     else if (kind == QLatin1String("cut"))
@@ -478,6 +480,16 @@ void TestSamplePersistence::aDamagedKeptFileNeverStopsTheService()
         QVERIFY2(second.log().contains(QStringLiteral("kept aside as ") + aside.first()), qPrintable(second.log()));
     } else {
         QVERIFY(aside.isEmpty());
+    }
+    // and so is a kept upload
+    const QString objects = kept + QStringLiteral("/objects");
+    const QStringList objectAside = QDir(objects).entryList({ QFileInfo(file).fileName() + QStringLiteral(".damaged-*") }, QDir::Files);
+    if (!list && kind != QLatin1String("stray")) {
+        QCOMPARE(objectAside.size(), 1);
+        QVERIFY(readAll(objects + QLatin1Char('/') + objectAside.first()) == damaged);
+        QVERIFY2(second.log().contains(QStringLiteral("kept aside as ") + objectAside.first()), qPrintable(second.log()));
+    } else {
+        QVERIFY(objectAside.isEmpty());
     }
     // nothing of the damage is left to be read again
     QVERIFY(!QFile::exists(file + QStringLiteral(".Xq3b7Z")));

@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
@@ -22,6 +23,9 @@ const int kStoreTimeoutMs = 30000;
 const char kObjectMark[] = "VXSO";
 const quint32 kObjectFormat = 1;
 const QLatin1String kObjectSuffix(".object");
+// A kept object that cannot be read is moved aside under its name, this
+// mark and the time, for whoever wants to look at it.
+const QLatin1String kObjectAsideMark(".damaged-");
 
 QByteArray hashOf(const QString &key, const QByteArray &data)
 {
@@ -67,8 +71,10 @@ void SampleObjectStore::readKept()
 {
     QDir dir(m_folder);
     // what a write cut short left beside the file it was to replace
-    for (const QString &left : dir.entryList({ QStringLiteral("*.object.*") }, QDir::Files))
-        dir.remove(left);
+    for (const QString &left : dir.entryList({ QStringLiteral("*.object.*") }, QDir::Files)) {
+        if (!left.contains(kObjectAsideMark))
+            dir.remove(left);
+    }
     for (const QString &name : dir.entryList({ QLatin1String("*") + kObjectSuffix }, QDir::Files, QDir::Name)) {
         QFile file(dir.filePath(name));
         QString key;
@@ -88,8 +94,17 @@ void SampleObjectStore::readKept()
             file.close();
         }
         if (!whole) {
-            qWarning("samplemaker: the kept upload %s cannot be read and is dropped", qPrintable(file.fileName()));
-            file.remove();
+            // never deleted: the run goes on without it
+            const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+            QString aside = name + kObjectAsideMark + stamp;
+            for (int n = 2; dir.exists(aside); ++n)
+                aside = name + kObjectAsideMark + stamp + QLatin1Char('-') + QString::number(n);
+            if (dir.rename(name, aside))
+                qWarning("samplemaker: the kept upload %s cannot be read; it is left out, kept aside as %s",
+                         qPrintable(file.fileName()), qPrintable(aside));
+            else
+                qWarning("samplemaker: the kept upload %s cannot be read and is left out; it could not be moved aside",
+                         qPrintable(file.fileName()));
             continue;
         }
         m_store->putObject(key, data);

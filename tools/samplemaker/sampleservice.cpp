@@ -267,6 +267,7 @@ SampleService::SampleService(const SampleLibrary &library, const QString &keptFo
         { QStringLiteral("room_catelog"), 9000 }, { QStringLiteral("color_catelog"), 9000 },
         { QStringLiteral("bom_catelog"), 9000 }, { QStringLiteral("label"), 31 },
         { QStringLiteral("album_area"), 9701 }, { QStringLiteral("accesso"), 871 },
+        { QStringLiteral("loginPhoto"), 911 },
     };
     const QVariantMap first = library.firstLoad();
     for (auto it = first.cbegin(); it != first.cend(); ++it) {
@@ -322,7 +323,18 @@ SampleService::SampleService(const SampleLibrary &library, const QString &keptFo
     m_records.hold(QStringLiteral("userGroups"), library.part(QStringLiteral("userGroups")).toList(), 3300);
     m_records.hold(QStringLiteral("users"), library.part(QStringLiteral("users")).toList(), 4500);
     m_records.hold(QStringLiteral("goods"), library.part(QStringLiteral("goods")).toList(), 961);
-    m_records.hold(QStringLiteral("brandPictures"), QVariantList(), 911);
+    {
+        // The brand pictures are the full load's own rows: what 品牌管理
+        // changes (a default, a rename) is what the next sign-in reads. An
+        // earlier run kept them in a list of their own: they join the rows.
+        const QString older = QStringLiteral("brandPictures");
+        m_records.hold(older, QVariantList());
+        const QVariantList kept = m_records.rows(older);
+        for (const QVariant &row : kept)
+            m_records.put(QStringLiteral("first:loginPhoto"), row.toMap());
+        if (!kept.isEmpty())
+            m_records.remove(older, [](const QVariantMap &) { return true; });
+    }
     m_records.hold(QStringLiteral("cloudPermissions"), QVariantList());
     m_records.hold(QStringLiteral("cloudFiles"), library.part(QStringLiteral("cloudFiles")).toList(), 6200);
     {
@@ -1159,13 +1171,10 @@ void SampleService::addCommands()
     m_commands.insert(QStringLiteral("repair_company_setting"), notKept(QStringLiteral("repair_company_setting")));
     m_commands.insert(QStringLiteral("get_client_virtual_display"), fixedText(QStringLiteral("1")));
     // get_factory_qq_with_client: addKeptDealerCommands
-    m_commands.insert(QStringLiteral("load_recent_clients"), fixedJson(part("recent")));
-    m_commands.insert(QStringLiteral("load_all_recent_clients"), fixedJson(part("activityDealers")));
-    // load_login_record: addKeptStoreCommands
-    m_commands.insert(QStringLiteral("load_read_data"), fixedJson(part("readRecords")));
+    // load_recent_clients, load_all_recent_clients, load_login_record,
+    // load_read_data: addKeptStoreCommands
     // the feedback: addKeptMediaCommands
-    m_commands.insert(QStringLiteral("get_all_client_info_by_uid"),
-                      fixedJson(QVariantMap { { QStringLiteral("data"), part("inactive") } }));
+    // get_all_client_info_by_uid: addKeptStoreCommands
     m_commands.insert(QStringLiteral("get_all_client_info_by_uid2"),
                       fixedJson(QVariantMap { { QStringLiteral("data"), part("unordered") } }));
     // provinces and, by province id, their cities: the city boxes and the dealer search read it
@@ -1546,10 +1555,10 @@ void SampleService::addCommands()
     // (the product manager's library writes: addKeptProductCommands)
     static const char *const writes[] = {
         "add_from_weixin", "add_pro_frame", "add_set_product", "copy_batch_info",
-        "del_product_to_color", "delete_product_detail", "moduleStatistics", "move_products_to_other",
+        "del_product_to_color", "delete_product_detail", "move_products_to_other",
         "reload_photo", "run_del_record", "save_default_pid", "save_door_count",
         "save_logistics_photo", "save_product", "save_product_area", "save_product_color",
-        "save_read_data", "set_price_password", "share_bom_setting",
+        "set_price_password", "share_bom_setting",
         "update_ctp", "update_product_change_count", "update_product_url_inner",
     };
     for (const char *name : writes)
@@ -1567,7 +1576,7 @@ void SampleService::addCommands()
     // share_product_lib, un_share_product_Lib: addKeptProductCommands
 
     // --- the dealer window and its form (the grades: addKeptProductCommands)
-    m_commands.insert(QStringLiteral("save_door_top_url"), notKept(QStringLiteral("save_door_top_url")));
+    // save_door_top_url: addKeptDealerCommands
     // get_client3d_show, set_client3d_show: addKeptDealerCommands
     m_commands.insert(QStringLiteral("load_price_password"), fixedText(QString()));
     m_commands.insert(QStringLiteral("getContactQQ"), fixedJson(QVariantList()));
@@ -1630,7 +1639,13 @@ void SampleService::addCommands()
 
     // the wood orders: a line's money rows, the five wood tables the
     // quotations read, a script's variables, and the editors' saves
-    m_commands.insert(QStringLiteral("load_order_user_money"), fixedJson(part("woodMoneyRows")));
+    // a line's money rows as its editor last saved them, else the sample's
+    const QString woodMoneys = QStringLiteral("woodLineMoneys");
+    m_records.hold(woodMoneys, QVariantList());
+    m_commands.insert(QStringLiteral("load_order_user_money"), [this, part, woodMoneys](const Request &request) {
+        const QVariantMap saved = m_records.find(woodMoneys, request.queryValue(QStringLiteral("id")));
+        return jsonReply(saved.isEmpty() ? part("woodMoneyRows") : saved.value(QStringLiteral("rows")));
+    });
     m_commands.insert(QStringLiteral("load_order_sql"), [this](const Request &) {
         const QVariantMap second = secondLoad();
         QVariantMap tables;
@@ -1661,9 +1676,45 @@ void SampleService::addCommands()
         }
         return jsonReply(variables);
     });
-    // a wood order line changed in its editor: no list of the sample holds
-    // the wood lines (the format editors' saves: addKeptWoodFormatCommands)
-    m_commands.insert(QStringLiteral("update_order_wood"), notKept(QStringLiteral("update_order_wood")));
+    // a wood order line changed in its editor: the line in its order group,
+    // whose detail reads it with the choices made, and its money rows (the
+    // format editors' saves: addKeptWoodFormatCommands)
+    m_commands.insert(QStringLiteral("update_order_wood"), [this, woodMoneys](const Request &request) {
+        const QString id = request.queryValue(QStringLiteral("id"));
+        const QString group = request.queryValue(QStringLiteral("group_id"));
+        const QVariantMap sent = formJson(request);
+        if (id.toInt() <= 0 || group.isEmpty() || sent.isEmpty())
+            return textReply(QStringLiteral("no"));
+        static const char *const fields[] = { "product_name", "photo_id",   "user_note",    "user_select", "color",
+                                              "position",     "height",     "width",        "count",       "price",
+                                              "area",         "money_final", "overlap_width", "overlap_count" };
+        bool found = false;
+        SampleRecords::Change change(m_records);
+        m_records.change(QStringLiteral("clientOrderGroups"), SampleRecords::where(group), [&](QVariantMap &entry) {
+            QVariantList lines = entry.value(QStringLiteral("orders")).toList();
+            for (QVariant &item : lines) {
+                QVariantMap line = item.toMap();
+                if (line.value(QStringLiteral("id")).toString() != id)
+                    continue;
+                for (const char *field : fields) {
+                    if (sent.contains(QLatin1String(field)))
+                        line.insert(QLatin1String(field), sent.value(QLatin1String(field)));
+                }
+                item = line;
+                found = true;
+            }
+            if (!found)
+                return;
+            entry.insert(QStringLiteral("orders"), lines);
+            QVariantMap chosen = entry.value(QStringLiteral("attrs_user")).toMap();
+            chosen.insert(id, sent.value(QStringLiteral("attrs")).toList());
+            entry.insert(QStringLiteral("attrs_user"), chosen);
+        });
+        if (!found)
+            return textReply(QStringLiteral("no"));
+        m_records.put(woodMoneys, { { QStringLiteral("id"), id }, { QStringLiteral("rows"), sent.value(QStringLiteral("moneys")).toList() } });
+        return textReply(QStringLiteral("yes"));
+    });
     // the door and window format editor's pricing variables of a script,
     // each with its conditions
     m_commands.insert(QStringLiteral("load_script_var"), [this](const Request &request) {
@@ -3029,9 +3080,8 @@ void SampleService::addKeptCompanyCommands()
     });
 
     // brands: the account's list travels whole; each brand has its logo
-    // and background records
-    // the sample's brands have no pictures of their own: the list starts empty
-    const QString brandPhotos = QStringLiteral("brandPictures");
+    // and background records, the rows the full load brings as "loginPhoto"
+    const QString brandPhotos = QStringLiteral("first:loginPhoto");
     // Each account's brands are its own. A change names its account by
     // "fid" (its id) or is the signed-in account's; a factory may change
     // its dealers' lists, a dealer only its own. The user name of the
@@ -3081,10 +3131,26 @@ void SampleService::addKeptCompanyCommands()
         // dealers and users keep theirs
         if (accountByUser(user).value(QStringLiteral("kind")).toString() != QLatin1String("factory"))
             return true;
-        m_records.change(brandPhotos, SampleRecords::where(from, QStringLiteral("brand")),
-                         [&to](QVariantMap &row) { row.insert(QStringLiteral("brand"), to); });
-        m_records.change(QStringLiteral("companySections"), SampleRecords::where(from),
-                         [&to](QVariantMap &section) { section.insert(QStringLiteral("id"), to); });
+        // what is kept under the brand's name goes with it: its pictures
+        // (the default the sign-in reads among them), the carousel a dealer
+        // downloads, the company page and the introduction pictures
+        const auto renameIn = [this, &from, &to](const QString &list, const QStringList &keys) {
+            for (const QString &key : keys)
+                m_records.change(list, SampleRecords::where(from, key), [&to, &key](QVariantMap &row) { row.insert(key, to); });
+        };
+        renameIn(brandPhotos, { QStringLiteral("brand") });
+        renameIn(QStringLiteral("first:tv_photo"), { QStringLiteral("brand") });
+        renameIn(QStringLiteral("first:company_information"), { QStringLiteral("brand"), QStringLiteral("brand_name") });
+        renameIn(QStringLiteral("first:company_photo"), { QStringLiteral("brand_name") });
+        renameIn(QStringLiteral("companyIntro"), { QStringLiteral("brand") });
+        m_records.change(QStringLiteral("companySections"), SampleRecords::where(from), [&from, &to](QVariantMap &section) {
+            section.insert(QStringLiteral("id"), to);
+            QVariantMap information = section.value(QStringLiteral("information")).toMap();
+            if (information.value(QStringLiteral("brand")).toString() == from) {
+                information.insert(QStringLiteral("brand"), to);
+                section.insert(QStringLiteral("information"), information);
+            }
+        });
         // the dealers of the brand, the accounts that sign in with it and
         // the users who sell it follow it under its new name
         const auto renamed = [&from, &to](const QString &list) {
@@ -3256,6 +3322,7 @@ void SampleService::addKeptDealerCommands()
         fields.insert(QStringLiteral("lib_right"), QString());
         fields.insert(QStringLiteral("edit_product_price"), QStringLiteral("1"));
         fields.insert(QStringLiteral("note"), QString());
+        fields.insert(QStringLiteral("create_time"), nowText());
         const QString added = m_records.add(dealers, fields);
         const QString uid = QString::number(3000 + added.toInt());
         m_records.set(dealers, added, { { QStringLiteral("uid"), uid } });
@@ -3468,6 +3535,20 @@ void SampleService::addKeptDealerCommands()
         if (info.isEmpty())
             info = QVariantMap { { QStringLiteral("client_id"), id }, { QStringLiteral("door_url"), QString() } };
         info.insert(QStringLiteral("grade_id"), grade);
+        m_records.put(clientInfo, info);
+        return yesReply();
+    });
+    // the dealer form's door picture, uploaded: its address in the dealer's
+    // client information, where the form and the dealer list read it
+    m_commands.insert(QStringLiteral("save_door_top_url"), [this, dealers, clientInfo](const Request &request) {
+        const QString id = queryOf(request, "id");
+        const QString url = queryOf(request, "url");
+        if (queryOf(request, "table") != QLatin1String("client_info") || url.isEmpty() || m_records.find(dealers, id).isEmpty())
+            return textReply(QStringLiteral("no"));
+        QVariantMap info = m_records.find(clientInfo, id, QStringLiteral("client_id"));
+        if (info.isEmpty())
+            info = QVariantMap { { QStringLiteral("client_id"), id }, { QStringLiteral("grade_id"), QStringLiteral("1") } };
+        info.insert(QStringLiteral("door_url"), url);
         m_records.put(clientInfo, info);
         return yesReply();
     });
@@ -4269,12 +4350,140 @@ void SampleService::addKeptStoreCommands()
     // each sign-in of an account, newest first in its records
     const QString logins = QStringLiteral("loginRecords");
     m_records.hold(logins, m_library.part(logins).toList());
-    // an account's own sign-ins; the sample's rows are the sample dealer's
-    m_commands.insert(QStringLiteral("load_login_record"), [this, logins](const Request &request) {
-        const QString uid = queryOf(request, "uid");
-        QVariantList rows = m_records.rowsWhere(logins, [&uid](const QVariantMap &row) {
-            return !row.contains(QStringLiteral("uid")) || uid.isEmpty() || row.value(QStringLiteral("uid")).toString() == uid;
+    // the sample's rows without an account are the sample dealer's
+    const QVariantMap sampleDealer = m_library.part(QStringLiteral("dealers")).toList().value(0).toMap();
+    const QString sampleUid = sampleDealer.value(QStringLiteral("uid")).toString();
+    const auto loginsOf = [this, logins, sampleUid](const QString &uid) {
+        return m_records.rowsWhere(logins, [&uid, &sampleUid](const QVariantMap &row) {
+            return uid.isEmpty() || row.value(QStringLiteral("uid"), sampleUid).toString() == uid;
         });
+    };
+    // an account's last sign-in, the never of the dealer lists without one
+    const QString never = QStringLiteral("0000-00-00 00:00:00");
+    const auto lastLogin = [loginsOf, never](const QString &uid) {
+        QString last = never;
+        for (const QVariant &row : loginsOf(uid))
+            last = qMax(last, row.toMap().value(QStringLiteral("login_time")).toString());
+        return last;
+    };
+    // The dealer activity lists: the sample's rows, less a dealer of the
+    // sample that was deleted, and each dealer added since, with its last
+    // sign-in or none, as the dealer list holds it.
+    QSet<QString> sampleDealerIds;
+    for (const QVariant &dealer : m_library.part(QStringLiteral("dealers")).toList())
+        sampleDealerIds << dealer.toMap().value(QStringLiteral("id")).toString();
+    const auto dealerGone = [this, sampleDealerIds](const QString &cid) {
+        return sampleDealerIds.contains(cid) && m_records.find(QStringLiteral("dealers"), cid).isEmpty();
+    };
+    const auto addedDealers = [this, sampleDealerIds] {
+        return m_records.rowsWhere(QStringLiteral("dealers"), [&sampleDealerIds](const QVariantMap &dealer) {
+            return !sampleDealerIds.contains(dealer.value(QStringLiteral("id")).toString());
+        });
+    };
+    const auto newestFirst = [](QVariantList rows, const char *key) {
+        std::stable_sort(rows.begin(), rows.end(), [key](const QVariant &a, const QVariant &b) {
+            return a.toMap().value(QLatin1String(key)).toString() > b.toMap().value(QLatin1String(key)).toString();
+        });
+        return rows;
+    };
+    // 经销商动态's dealers, found by a part of the name
+    m_commands.insert(QStringLiteral("load_all_recent_clients"),
+                      [this, lastLogin, dealerGone, addedDealers, newestFirst](const Request &request) {
+        const QString key = queryOf(request, "key");
+        QVariantList rows;
+        for (const QVariant &item : m_library.part(QStringLiteral("activityDealers")).toList()) {
+            QVariantMap row = item.toMap();
+            if (dealerGone(row.value(QStringLiteral("cid")).toString()))
+                continue;
+            const QString last = lastLogin(row.value(QStringLiteral("uid")).toString());
+            if (last > row.value(QStringLiteral("last_active")).toString())
+                row.insert(QStringLiteral("last_active"), last);
+            rows << row;
+        }
+        for (const QVariant &item : addedDealers()) {
+            const QVariantMap dealer = item.toMap();
+            const QString uid = dealer.value(QStringLiteral("uid")).toString();
+            rows << QVariantMap { { QStringLiteral("username"), dealer.value(QStringLiteral("name")).toString() },
+                                  { QStringLiteral("uid"), uid },
+                                  { QStringLiteral("cid"), dealer.value(QStringLiteral("id")).toString() },
+                                  { QStringLiteral("last_active"), lastLogin(uid) } };
+        }
+        QVariantList found;
+        for (const QVariant &row : newestFirst(rows, "last_active")) {
+            if (row.toMap().value(QStringLiteral("username")).toString().contains(key))
+                found << row;
+        }
+        return jsonReply(found);
+    });
+    // the recent-logins panel: who signed in, newest first
+    m_commands.insert(QStringLiteral("load_recent_clients"), [this, lastLogin, dealerGone, addedDealers, newestFirst, never](const Request &) {
+        QVariantList rows;
+        for (const QVariant &item : m_library.part(QStringLiteral("recent")).toList()) {
+            QVariantMap row = item.toMap();
+            if (dealerGone(row.value(QStringLiteral("cid")).toString()))
+                continue;
+            const QString last = lastLogin(row.value(QStringLiteral("uid")).toString());
+            if (last > row.value(QStringLiteral("time")).toString())
+                row.insert(QStringLiteral("time"), last);
+            rows << row;
+        }
+        for (const QVariant &item : addedDealers()) {
+            const QVariantMap dealer = item.toMap();
+            const QString uid = dealer.value(QStringLiteral("uid")).toString();
+            const QString last = lastLogin(uid);
+            if (last == never)
+                continue;
+            rows << QVariantMap { { QStringLiteral("uid"), uid }, { QStringLiteral("cid"), dealer.value(QStringLiteral("id")).toString() },
+                                  { QStringLiteral("username"), dealer.value(QStringLiteral("name")).toString() },
+                                  { QStringLiteral("time"), last } };
+        }
+        return jsonReply(newestFirst(rows, "time"));
+    });
+    // and its dealers who never signed in
+    m_commands.insert(QStringLiteral("get_all_client_info_by_uid"), [this, lastLogin, addedDealers, never](const Request &) {
+        QVariantList rows = m_library.part(QStringLiteral("inactive")).toList();
+        for (const QVariant &item : addedDealers()) {
+            const QVariantMap dealer = item.toMap();
+            if (lastLogin(dealer.value(QStringLiteral("uid")).toString()) != never)
+                continue;
+            rows << QVariantMap { { QStringLiteral("username"), dealer.value(QStringLiteral("name")).toString() },
+                                  { QStringLiteral("telephone"), dealer.value(QStringLiteral("phone")).toString() },
+                                  { QStringLiteral("last_active"), never },
+                                  { QStringLiteral("create_time"), dealer.value(QStringLiteral("create_time"), never).toString() } };
+        }
+        return jsonReply(QVariantMap { { QStringLiteral("data"), rows } });
+    });
+    // what an account read, as its program reports it in batches; the
+    // sample's reads are the sample dealer's
+    const QString reads = QStringLiteral("readRecords");
+    m_records.hold(reads, m_library.part(reads).toList());
+    m_commands.insert(QStringLiteral("load_read_data"), [this, reads, sampleUid, newestFirst](const Request &request) {
+        const QString uid = queryOf(request, "uid");
+        return jsonReply(newestFirst(m_records.rowsWhere(reads, [&uid, &sampleUid](const QVariantMap &row) {
+            return uid.isEmpty() || row.value(QStringLiteral("uid"), sampleUid).toString() == uid;
+        }), "read_time"));
+    });
+    m_commands.insert(QStringLiteral("save_read_data"), [this, reads](const Request &request) {
+        QVariantList rows;
+        for (const QVariant &item : formJson(request).value(QStringLiteral("readDatas")).toList()) {
+            const QVariantMap read = item.toMap();
+            QVariantMap row;
+            for (const char *key : { "uid", "type", "type_id", "name", "read_time" })
+                row.insert(QLatin1String(key), read.value(QLatin1String(key)).toString());
+            if (row.value(QStringLiteral("uid")).toString().isEmpty() || row.value(QStringLiteral("read_time")).toString().isEmpty())
+                return textReply(QStringLiteral("no"));
+            rows << row;
+        }
+        if (rows.isEmpty())
+            return textReply(QStringLiteral("no"));
+        SampleRecords::Change change(m_records);
+        for (const QVariant &row : qAsConst(rows))
+            m_records.add(reads, row.toMap());
+        return yesReply();
+    });
+    // an account's own sign-ins
+    m_commands.insert(QStringLiteral("load_login_record"), [loginsOf](const Request &request) {
+        QVariantList rows = loginsOf(queryOf(request, "uid"));
         std::stable_sort(rows.begin(), rows.end(), [](const QVariant &a, const QVariant &b) {
             return a.toMap().value(QStringLiteral("login_time")).toString() > b.toMap().value(QStringLiteral("login_time")).toString();
         });
@@ -4287,6 +4496,22 @@ void SampleService::addKeptStoreCommands()
         m_records.add(logins, { { QStringLiteral("uid"), uid }, { QStringLiteral("login_time"), nowText() },
                                 { QStringLiteral("login_address"), QStringLiteral("浙江杭州") },
                                 { QStringLiteral("login_type"), queryOf(request, "type") } });
+        return yesReply();
+    });
+
+    // the home page's tiles report each use of a module: counted per
+    // account, module and system, as the service keeps them
+    const QString moduleUses = QStringLiteral("moduleUses");
+    m_records.hold(moduleUses, QVariantList());
+    m_commands.insert(QStringLiteral("moduleStatistics"), [this, moduleUses](const Request &request) {
+        const QString uid = queryOf(request, "uid");
+        const QString name = queryOf(request, "name");
+        if (uid.isEmpty() || name.isEmpty())
+            return textReply(QStringLiteral("no"));
+        m_records.add(moduleUses, { { QStringLiteral("uid"), uid }, { QStringLiteral("name"), name },
+                                    { QStringLiteral("os"), queryOf(request, "os") },
+                                    { QStringLiteral("is_phone"), queryOf(request, "is_phone") },
+                                    { QStringLiteral("time"), nowText() } });
         return yesReply();
     });
 
