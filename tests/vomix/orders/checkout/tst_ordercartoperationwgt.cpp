@@ -1709,6 +1709,7 @@ void TestOrderCartOperationWgt::unansweredOrderFoundSavedIsPlaced_data()
     QTest::newRow("下单 lost, then placed") << "下单" << "yes";
     QTest::newRow("保存 lost, then placed") << "保存" << "yes";
     QTest::newRow("the placing refused") << "下单" << "订单已下单，不能修改";
+    QTest::newRow("the placing unanswered too") << "下单" << QString(); // held past the time limit
 }
 
 void TestOrderCartOperationWgt::unansweredOrderFoundSavedIsPlaced()
@@ -1724,11 +1725,19 @@ void TestOrderCartOperationWgt::unansweredOrderFoundSavedIsPlaced()
     const QString listed = R"({"data":{"total_count":2,"order":[{"id":9,"order_no":"x","state":0},)"
                            R"({"id":8,"order_no":"%1","state":%2}]}})";
     m_service->onPath("/newOrder/getLocalOrderList/", FakeMakerService::json(listed.arg(number).arg(4).toUtf8()));
-    m_service->onPath("/newOrder/editOrder",
-                      FakeMakerService::json(QString(R"({"msg":"%1"})").arg(answer).toUtf8()));
+    FakeMakerService::Reply placing = FakeMakerService::json(QString(R"({"msg":"%1"})").arg(answer).toUtf8());
+    placing.held = true;
+    m_service->onPath("/newOrder/editOrder", placing);
     press("下单");
     QTRY_COMPARE(newOrderRequests("editOrder").size(), 1);
+    // pressed again while the placing is on its way: nothing more goes out
+    press("下单");
+    press("保存");
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+    QCOMPARE(newOrderRequests("editOrder").size(), 1);
     QCOMPARE(newOrderRequests("getLocalOrderList").size(), 1);
+    if (!answer.isEmpty())
+        QVERIFY(m_service->releaseAndWaitHandled("/newOrder/editOrder", VNetwork::getInstance("newOrder")));
     QCOMPARE(newOrderRequests("getLocalOrderList").first().path, QString("/newOrder/getLocalOrderList/0/1/50"));
     const QVariantMap body = bodyOf(newOrderRequests("editOrder").first());
     QCOMPARE(body.value("gid").toInt(), 8);
@@ -1747,10 +1756,10 @@ void TestOrderCartOperationWgt::unansweredOrderFoundSavedIsPlaced()
         QCOMPARE(m_form->table()->model()->rowCount(), 0);
         return;
     }
-    // refused: the lines stay, and the next press reads back again rather
-    // than adding the order a second time
-    QTRY_VERIFY(messageBox());
-    QCOMPARE(messageBox()->textLabel()->text(), "下单失败：" + answer);
+    // refused or unanswered: the lines stay, and the next press reads back
+    // again rather than adding the order a second time
+    QTRY_VERIFY_WITH_TIMEOUT(messageBox(), 20000);
+    QCOMPARE(messageBox()->textLabel()->text(), "下单失败：" + (answer.isEmpty() ? "服务器没有回答" : answer));
     delete messageBox();
     QCOMPARE(removed.size(), 0);
     QCOMPARE(m_form->table()->model()->rowCount(), 2);
