@@ -424,7 +424,7 @@ void MatchDlg::connectSignals()
         setImageDone();
     });
     connect(m_loader, &EditLogic::sDownloadProcess, m_view, &MatchView::doDownloadProcess);
-    connect(m_view, &MatchView::sClose, this, &QWidget::close);
+    connect(m_view, &MatchView::sClose, this, &MatchDlg::goBack);
     connect(m_view, &MatchView::sDownLoadOver, this, &MatchDlg::setImageDone);
     connect(m_view, &MatchView::sClearBom, this, &MatchDlg::doClearBom,
             Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
@@ -1837,15 +1837,29 @@ void MatchDlg::mousePressEvent(QMouseEvent *event)
     QWidget::mousePressEvent(event);
 }
 
+void MatchDlg::goBack()
+{
+    if (!isVisible())
+        return;
+    if (m_detailForm->isHidden()) {
+        close();
+        return;
+    }
+    // the panel goes as its own × takes it; the room keeps the keys, so
+    // the next Escape leaves the window
+    m_detailForm->closeForm();
+    m_view->setFocus(Qt::OtherFocusReason);
+}
+
 // Escape that a part holding the keys lets through (the search field, the
-// order panel's fields, what follows a closed picker) leaves the window as
-// the room's view does; the view's own Escape has closed it already.
+// order panel's fields, what follows a closed picker) goes back as the
+// room's view does; the view's own Escape has gone back already.
 void MatchDlg::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
-        if (isVisible())
-            close();
+        if (!m_view->hasFocus())
+            goBack();
         return;
     }
     QWidget::keyPressEvent(event);

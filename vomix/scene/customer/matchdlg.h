@@ -166,6 +166,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Escape's way back: an open order panel goes first, then the window.
+    void goBack();
     void buildWidgets();
     void layoutWidgets();
     void connectSignals();

@@ -124,6 +124,8 @@ private slots:
     void orderPanelRowsShowWhole();
     void escapeLeavesAsItOpens();
     void escapeLeavesFromAFieldClickedInto();
+    void escapeClosesTheOrderPanelFirst_data();
+    void escapeClosesTheOrderPanelFirst();
 
 private:
     void openRoom();
@@ -286,6 +288,55 @@ void TestMatchDlg::escapeLeavesFromAFieldClickedInto()
     QWidget *focus = QApplication::focusWidget();
     QVERIFY2(focus && m_dlg->isAncestorOf(focus) && focus != m_dlg->view(),
              focus ? focus->metaObject()->className() : "nothing");
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QTRY_VERIFY(!m_dlg->isVisible());
+    QCOMPARE(closed.count(), 1);
+}
+
+void TestMatchDlg::escapeClosesTheOrderPanelFirst_data()
+{
+    QTest::addColumn<QString>("keys"); // where the keys are when Escape is pressed
+    QTest::newRow("where 订单详情 left them") << "button";
+    QTest::newRow("in the room") << "room";
+    QTest::newRow("in the search field") << "search";
+}
+
+// With 订单详情 open, Escape closes the panel and the window stays; the next
+// Escape leaves the window, once.
+void TestMatchDlg::escapeClosesTheOrderPanelFirst()
+{
+    QFETCH(QString, keys);
+    openPricedProduct();
+    m_dlg->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_dlg));
+    QSignalSpy closed(m_dlg, &MatchDlg::sClose);
+    auto *order = m_dlg->findChild<QWidget *>(QStringLiteral("btnOrder"));
+    QVERIFY(order && order->isVisible());
+    QTest::mouseClick(order, Qt::LeftButton);
+    ProductDetailWgt *panel = m_dlg->detailForm();
+    QTRY_VERIFY(panel->isVisible());
+    if (keys == "room") {
+        m_dlg->view()->setFocus(Qt::OtherFocusReason);
+    } else if (keys == "search") {
+        clickMaterial("门", 15);
+        QTRY_VERIFY(panel->isVisible());
+        auto *search = m_dlg->findChild<QLineEdit *>();
+        QVERIFY(search && search->isVisible());
+        QTest::mouseClick(search, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(search));
+    }
+    QTRY_VERIFY(QApplication::focusWidget());
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY2(m_dlg->isAncestorOf(focus), focus->metaObject()->className());
+
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QTRY_VERIFY(panel->isHidden());
+    QVERIFY(m_dlg->isVisible());
+    QCOMPARE(closed.count(), 0);
+
+    QTRY_VERIFY(QApplication::focusWidget());
+    focus = QApplication::focusWidget();
+    QVERIFY2(m_dlg->isAncestorOf(focus), focus->metaObject()->className());
     QTest::keyClick(focus, Qt::Key_Escape);
     QTRY_VERIFY(!m_dlg->isVisible());
     QCOMPARE(closed.count(), 1);
