@@ -174,7 +174,9 @@ void ProductListView::fillAllProducts(const QString &text)
             item->setData(map.value(QStringLiteral("price")), ListRole::Price);
             item->setData(map.value(QStringLiteral("note")), ListRole::Note);
             item->setData(map.value(QStringLiteral("unit")), ListRole::Unit);
-            item->setForeground(QBrush(Qt::gray));
+            // dimmed, as they cannot be chosen here, yet readable on the
+            // white list: the named grey read 2.6:1
+            item->setForeground(QBrush(QColor(112, 112, 112)));
             item->setFlags(Qt::ItemIsEnabled);
             item->setSizeHint(m_itemSize);
             m_items.append(item);
