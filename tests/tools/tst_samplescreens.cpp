@@ -1321,8 +1321,8 @@ void TestSampleScreens::productBackgrounds()
 }
 
 // The signed-in factory's brand in the brand dialog; chosen, it shows under
-// its name with the program's own pictures, as the sample's brands have none
-// of their own.
+// its name with the logo texts of its rows, the rows the sign-in reads its
+// default brand from (the sample's brands have no pictures of their own).
 void TestSampleScreens::brandSettings() {
   QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
   VomixTest::DialogAnswerer answerer;
@@ -1337,9 +1337,15 @@ void TestSampleScreens::brandSettings() {
       dialog.findChild<QLabel *>(QStringLiteral("lblBrand"))->text(),
       QStringLiteral("样品家居"), kLoadTimeout);
   QCOMPARE(dialog.brand(), QStringLiteral("样品家居"));
-  QVERIFY(dialog.records().isEmpty());
-  QCOMPARE(Fendal::VSetting().text(QStringLiteral("logoInfo")),
-           QStringLiteral("[]"));
+  QCOMPARE(dialog.records().keys(), (QStringList{"0", "2"}));
+  for (const QVariant &record : dialog.records()) {
+    QCOMPARE(record.toMap().value(QStringLiteral("logo_txt")).toString(),
+             QStringLiteral("样品家居"));
+    QCOMPARE(record.toMap().value(QStringLiteral("is_default")).toString(),
+             QStringLiteral("1"));
+    QCOMPARE(record.toMap().value(QStringLiteral("file_url")).toString(),
+             QString());
+  }
   QVERIFY2(answerer.seen().isEmpty(),
            qPrintable(answerer.lastSeen().texts.join(QLatin1Char(' '))));
 }

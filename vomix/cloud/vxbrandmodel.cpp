@@ -5,6 +5,7 @@
 #include "downloadmanager.h"
 #include "imagedownloadinfo.h"
 #include "imagedownloadtask.h"
+#include "localbrands.h"
 #include "photomanager.h"
 #include "publicfunc.h"
 #include "setlogodlgutil.h"
@@ -312,6 +313,9 @@ bool VXBrandModel::renameBrand(const QModelIndex &index, const QString &newName)
     AccountStatus *account = AccountStatus::instance();
     if (account->m_defaultBrand == oldName)
         account->m_defaultBrand = newName;
+    // and the local library's rows, which a start reads the default from
+    // before the next load brings them
+    LocalBrands::rename(oldName, newName);
     itemFromIndex(index)->setText(newName);
     return true;
 }
@@ -329,6 +333,7 @@ bool VXBrandModel::setDefaultBrand(const QModelIndex &index)
     for (int r = 0; r < rowCount(); ++r)
         item(r)->setData(QStringLiteral("0"), DefaultRole);
     row->setData(QStringLiteral("1"), DefaultRole);
+    LocalBrands::setDefault(row->text());
 
     // the readers take these as addresses and find the cached file from them
     VSetting settings;

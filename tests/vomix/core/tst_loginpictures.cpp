@@ -2,6 +2,7 @@
 
 #include "accountstatus.h"
 #include "fakemakerservice.h"
+#include "localbrands.h"
 #include "loginpictures.h"
 #include "photomanager.h"
 #include "publicfunc.h"
@@ -68,6 +69,7 @@ private slots:
     void mainWindowRows();
     void replyRowsDownloadOnlyMissingFiles();
     void dealerSeesOnlyItsBrand();
+    void theNextStartReadsTheBrandsAsChanged();
     void fitLogo_data();
     void fitLogo();
     void fromSettings();
@@ -292,6 +294,26 @@ void TestLoginPictures::dealerSeesOnlyItsBrand()
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows.first().toMap().value("is_default").toString(), QString("1")); // defaults first
     QCOMPARE(rows.last().toMap().value("id").toInt(), 2);
+}
+
+// A brand renamed or made the default in 品牌管理 is the default the next
+// start reads from the local rows, before any load brings them again.
+void TestLoginPictures::theNextStartReadsTheBrandsAsChanged()
+{
+    storeRows({ row(1, 0, QString(), "甲", 1, "1", "甲"), row(2, 2, QString(), "甲", 1, "1", "甲"),
+                row(3, 0, QString(), "乙", 1, "0", "乙") });
+    QVERIFY(LocalBrands::rename("甲", "丁"));
+    LoginPictures(m_window).apply(LoginPictures::localRows(), true);
+    QCOMPARE(VSetting().value("default_brand").toString(), QString("丁"));
+    QCOMPARE(AccountStatus::instance()->m_defaultBrand, QString("丁"));
+
+    QVERIFY(LocalBrands::setDefault("乙"));
+    AccountStatus::instance()->m_defaultBrand.clear();
+    LoginPictures(m_window).apply(LoginPictures::localRows(), true);
+    QCOMPARE(VSetting().value("default_brand").toString(), QString("乙"));
+    QCOMPARE(AccountStatus::instance()->m_defaultBrand, QString("乙"));
+    // the default brand's logo text is the one shown
+    QCOMPARE(VSetting().value("loginLogo").toString(), QString("乙"));
 }
 
 void TestLoginPictures::fitLogo_data()

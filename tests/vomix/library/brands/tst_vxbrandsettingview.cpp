@@ -15,6 +15,7 @@
 #include "testpictures.h"
 #include "tiplabel.h"
 #include "titlebar.h"
+#include "vdatabase.h"
 #include "vnetwork.h"
 #include "vxbrandlistviewdelegate.h"
 #include "vsetting.h"
@@ -34,6 +35,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QToolTip>
@@ -96,6 +98,41 @@ QString colourName(const QImage &image, int x, int y)
 
 const char *const kSettingKeys[] = {"loginLogo", "loginLogoFileUrl", "loginImageFileUrl", "loginState",
                                     "mainLogo", "mainLogoFileUrl", "mainImageFileUrl", "mainState"};
+
+// The local library's logo rows as the last load left them: one per brand,
+// the first the default. A start reads the default brand from them.
+bool storeLocalLogoRows(const QStringList &brands)
+{
+    Fendal::VDataBase::getInstance()->setName(QStringLiteral("brandsettings"));
+    QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
+    if (!query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS login_photo(id int primary key, file_url varchar(255), "
+                                   "type int, brand varchar(255), logo_txt text, is_display int, is_default int, "
+                                   "display_state int)"))
+        || !query.exec(QStringLiteral("DELETE FROM login_photo")))
+        return false;
+    for (int i = 0; i < brands.size(); ++i) {
+        query.prepare(QStringLiteral("INSERT INTO login_photo VALUES(?, '', 0, ?, ?, 1, ?, 2)"));
+        query.addBindValue(i + 1);
+        query.addBindValue(brands.at(i));
+        query.addBindValue(brands.at(i));
+        query.addBindValue(i == 0 ? 1 : 0);
+        if (!query.exec())
+            return false;
+    }
+    return true;
+}
+
+// "brand:is_default" of each local logo row
+QStringList localLogoRows()
+{
+    QSqlQuery query = Fendal::VDataBase::getInstance()->getQuery();
+    QStringList rows;
+    if (!query.exec(QStringLiteral("SELECT brand, is_default FROM login_photo ORDER BY id")))
+        return { QStringLiteral("<failed>") };
+    while (query.next())
+        rows << query.value(0).toString() + QLatin1Char(':') + query.value(1).toString();
+    return rows;
+}
 
 } // namespace
 
@@ -518,6 +555,7 @@ private slots:
         VSetting().setValue(QStringLiteral("default_brand"), QStringLiteral("甲"));
         // as the sign-in notes it from the brand pictures
         AccountStatus::instance()->m_defaultBrand = QStringLiteral("甲");
+        QVERIFY(storeLocalLogoRows({QStringLiteral("甲"), QStringLiteral("乙")}));
         QSignalSpy renamed(&view, &VXBrandSettingView::brandRenamed);
         DialogAnswerer answerer;
         QString caption;
@@ -545,6 +583,8 @@ private slots:
         // the header names the brand as it is now
         QCOMPARE(label(view, "label_brandName")->text(), QStringLiteral("丁"));
         QCOMPARE(commandsSent().count(QStringLiteral("rename_brand")), 2);
+        // and so do the local rows the next start reads it from
+        QCOMPARE(localLogoRows(), (QStringList{QStringLiteral("丁:1"), QStringLiteral("乙:0")}));
     }
 
     void deleteBrand_data()
@@ -609,6 +649,7 @@ private slots:
         VXBrandSettingView view;
         QVERIFY(showAndLoad(view));
         QVERIFY(selectRow(view, 1));
+        QVERIFY(storeLocalLogoRows({QStringLiteral("甲"), QStringLiteral("乙")}));
         QSignalSpy setDefault(&view, &VXBrandSettingView::brandSetDefault);
         QSignalSpy mainPicture(&view, &VXBrandSettingView::mainBackgroundImageChanged);
         click(view, "btn_setDefault");
@@ -617,6 +658,8 @@ private slots:
         QCOMPARE(mainPicture.count(), 1);
         QCOMPARE(m_service.lastRequest(QStringLiteral("update_default_state")).queryValue("brand"), QStringLiteral("乙"));
         QCOMPARE(view.model()->item(1)->data(VXBrandModel::DefaultRole).toString(), QStringLiteral("1"));
+        // the local rows the next start reads the default brand from
+        QCOMPARE(localLogoRows(), (QStringList{QStringLiteral("甲:0"), QStringLiteral("乙:1")}));
     }
 
     void mainBackground_data()
