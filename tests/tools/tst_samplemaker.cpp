@@ -1617,6 +1617,12 @@ void TestSampleMaker::placedOrderJoinsTheFactoryList()
     QCOMPARE(record.value(QStringLiteral("rules")).toString(), QStringLiteral("门套:单包"));
     QCOMPARE(record.value(QStringLiteral("attr")).toList(), attrs);
     QCOMPARE(record.value(QStringLiteral("status")).toInt(), 0);
+    // and the progress page: its first step, 下单, done as it was placed
+    const QVariantList steps = record.value(QStringLiteral("oss")).toList();
+    QVERIFY(steps.size() > 1);
+    QCOMPARE(steps.first().toMap().value(QStringLiteral("step")).toString(), QStringLiteral("下单"));
+    QCOMPARE(steps.first().toMap().value(QStringLiteral("end_time")), group.value(QStringLiteral("create_time")));
+    QCOMPARE(steps.last().toMap().value(QStringLiteral("end_time")).toString(), QStringLiteral("0000-00-00 00:00:00"));
 
     // the measured sales order now shows when it was placed
     const QVariantList measured = consumerOrders(QStringLiteral("2"));

@@ -60,18 +60,8 @@ bool holdsText(const QVariantMap &map, const char *key, const QString &text)
     return map.value(QLatin1String(key)).toString().contains(text, Qt::CaseInsensitive);
 }
 
-// The factory's steps of a line, as the progress page shows them: the
-// first, 下单, done when the line was placed, the others still to come.
+// The end time of a step not done yet.
 const char kStepPending[] = "0000-00-00 00:00:00";
-
-QVariantList placedSteps(const QString &placedAt)
-{
-    QVariantList steps;
-    for (const char *name : { "下单", "开料", "封边", "包装" })
-        steps << QVariantMap { { QStringLiteral("step"), QString::fromUtf8(name) },
-                               { QStringLiteral("end_time"), steps.isEmpty() ? placedAt : QString::fromLatin1(kStepPending) } };
-    return steps;
-}
 
 // A line made: every step of it done, those still open now.
 QVariantList stepsDone(const QVariantList &steps, const QString &now)
@@ -95,6 +85,15 @@ bool lineQuoted(const QVariantMap &line, int groupStatus)
 }
 
 } // namespace
+
+QVariantList SampleService::placedSteps(const QString &placedAt)
+{
+    QVariantList steps;
+    for (const char *name : { "下单", "开料", "封边", "包装" })
+        steps << QVariantMap { { QStringLiteral("step"), QString::fromUtf8(name) },
+                               { QStringLiteral("end_time"), steps.isEmpty() ? placedAt : QString::fromLatin1(kStepPending) } };
+    return steps;
+}
 
 int SampleService::nextOrderIdLocked() const
 {

@@ -3990,7 +3990,7 @@ Reply SampleService::addOrder(const Request &request)
             { QStringLiteral("other_info"), line.value(QStringLiteral("other_info")) },
             { QStringLiteral("rules"), placed.value(QStringLiteral("rules"), line.value(QStringLiteral("rules"))) },
             { QStringLiteral("attr"), line.value(QStringLiteral("attr")) }, { QStringLiteral("price"), QStringLiteral("0") },
-            { QStringLiteral("status"), 0 }, { QStringLiteral("oss"), QVariantList() } });
+            { QStringLiteral("status"), 0 }, { QStringLiteral("oss"), placedSteps(created) } });
     }
     const QVariantMap group {
         { QStringLiteral("id"), gid },

@@ -183,6 +183,9 @@ private:
     QVariantList factoryGroupsLocked() const;
     // A local order placed with the factory becomes a new group; its id.
     QString placeWithFactoryLocked(const QVariantMap &order);
+    // The factory's steps of a line placed at `placedAt`, the progress
+    // page's boxes: the first, 下单, done, the others to come.
+    static QVariantList placedSteps(const QString &placedAt);
     QVariantMap localOrderFrom(const QVariantMap &data, const QString &id, QString &why);
     QVariantMap detailLine(const QVariantMap &line) const;
     bool orderGroupLines(const QString &id, QVariantList &lines) const;
