@@ -142,8 +142,12 @@ void AlbumCoverWidget::loadCovers()
     m_comboBox->clear();
     const QString ownUid = settings.value(QStringLiteral("uid")).toString();
     m_comboBox->addItem(tr("厂家画册"), ownUid);
-    const QString reply = Fendal::VNetwork::getInstance(QStringLiteral("album"))
-                                  ->runCmd(Fendal::VCommand(QStringLiteral("album_client")));
+    // offline the dealers' albums are not kept here and the service is not
+    // asked: only the factory's own show
+    const QString reply = !settings.hasNetwork()
+            ? QString()
+            : Fendal::VNetwork::getInstance(QStringLiteral("album"))
+                      ->runCmd(Fendal::VCommand(QStringLiteral("album_client")));
     const QJsonDocument document = QJsonDocument::fromJson(reply.toUtf8());
     if (document.isArray()) {
         for (const QVariant &element : document.toVariant().toList()) {

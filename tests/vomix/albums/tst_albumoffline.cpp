@@ -1,11 +1,16 @@
 #include "testmain.h"
 
+#include "albumbottomwidget.h"
 #include "albumcoverfixture.h"
+#include "albumcoverwidget.h"
 #include "albumdespitem.h"
 #include "albumdlg.h"
+#include "albumitemmodel.h"
+#include "albumlistview.h"
 #include "albumutilholder.h"
 #include "albumview.h"
 
+#include <QComboBox>
 #include <QGraphicsPixmapItem>
 #include <QSqlQuery>
 
@@ -34,6 +39,8 @@ private:
     // A new run has none of the last one's answers in memory.
     static void forgetAnswers();
     static bool coverShown(const AlbumCoverView &covers);
+    // The strip's thumbnails that show a picture.
+    static int thumbnailsShown(AlbumDlg &dlg);
     // The pictures and page lists and texts asked of the service.
     QStringList pagesAsked() const;
 
@@ -92,6 +99,15 @@ bool TestAlbumOffline::coverShown(const AlbumCoverView &covers)
     return false;
 }
 
+int TestAlbumOffline::thumbnailsShown(AlbumDlg &dlg)
+{
+    const AlbumItemModel *model = dlg.bottomWidget()->listView()->itemModel();
+    int shown = 0;
+    for (int row = 0; row < model->rowCount(); ++row)
+        shown += model->item(row)->icon().isNull() ? 0 : 1;
+    return shown;
+}
+
 QStringList TestAlbumOffline::pagesAsked() const
 {
     QStringList asked;
@@ -143,6 +159,9 @@ void TestAlbumOffline::init()
                       FakeMakerService::Reply { 200, VomixTest::encodedPicture(200, 260, Qt::yellow), "image/png" });
     m_service->onCommand("load_album", FakeMakerService::json(pagesReply()));
     for (int i = 0; i < 3; ++i) {
+        // the thumbnail's path first: the page's would take it as well
+        m_service->onPath(QStringLiteral("/files/album/o%1_t.png").arg(kPages[i]),
+                          FakeMakerService::Reply { 200, VomixTest::encodedPicture(40, 30, kColours[i]), "image/png" });
         m_service->onPath(QStringLiteral("/files/album/o%1.png").arg(kPages[i]),
                           FakeMakerService::Reply { 200, VomixTest::encodedPicture(400, 300, kColours[i]), "image/png" });
     }
@@ -200,6 +219,7 @@ void TestAlbumOffline::whatWasSeenOnlineShowsOffline()
         dlg.preClicked();
         QTRY_COMPARE(texts(dlg.view()), QStringList{ "<p>新品上市</p>" });
         QTRY_COMPARE_WITH_TIMEOUT(dlg.runningDownloads(), 0, 20000);
+        QCOMPARE(thumbnailsShown(dlg), 3);
     }
 
     // --- offline ----------------------------------------------------------
@@ -231,8 +251,21 @@ void TestAlbumOffline::whatWasSeenOnlineShowsOffline()
         QCOMPARE(texts(dlg.view()), i == 0 ? QStringList{ "<p>新品上市</p>" } : QStringList());
     }
     QCOMPARE(dlg.runningDownloads(), 0);
-    // neither a picture nor a page's text was asked of the service
+    QCOMPARE(thumbnailsShown(dlg), 3);
+
+    // the albums page as the home page opens it for a factory offline: its
+    // own albums, with their covers, and no dealer list to ask for
+    AlbumCoverWidget page;
+    page.reloadView();
+    page.reload();
+    page.loadCovers();
+    QVERIFY(coverShown(*page.view()));
+    QCOMPARE(page.dealerBox()->count(), 1);
+
+    // neither a picture nor a page's text nor anything else was asked of the
+    // service
     QCOMPARE(pagesAsked(), QStringList());
+    QCOMPARE(m_service->requestCount(), 0);
 }
 
 void TestAlbumOffline::pageNeverOpenedOnlineShowsItsOwn_data()

@@ -22,6 +22,7 @@
 #include "vsetting.h"
 #include "warndlg.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -608,8 +609,10 @@ void TestQuickLink::albumPageMadeOnceInTheWorkArea()
     QCOMPARE(page.workAreaLayout()->count(), 1);
     QVERIFY(albums->isVisible());
     QCOMPARE(m_service->requestCount("load_album_cover"), readOnly ? 0 : 2);
-    // every visit, the first one included, loads the factory's dealer box once
-    QCOMPARE(m_service->requestCount("album_client"), userType == 0 ? 2 : 0);
+    // every visit, the first one included, loads the factory's dealer box
+    // once; offline nothing is asked for it
+    QCOMPARE(m_service->requestCount("album_client"), userType == 0 && !noNetwork ? 2 : 0);
+    QCOMPARE(albums->dealerBox()->count(), userType == 0 ? (noNetwork ? 1 : 2) : 0);
     QTRY_COMPARE(counts().size(), 3);
     settings.setValue("user_type", 0);
     settings.setValue("no_network", false);
