@@ -49,7 +49,8 @@ private:
     void keepWritten(const Request &request);
     QString fileOf(const QString &key) const;
     // Takes back the objects the folder keeps; a file that is not one whole
-    // object is dropped.
+    // object is left out and moved aside ("<file>.damaged-<time>"), never
+    // deleted.
     void readKept();
 
     std::unique_ptr<VomixTest::FakeObjectStore> m_store;
