@@ -53,7 +53,9 @@ AlbumDespEditDlg::AlbumDespEditDlg(QWidget *parent)
 
     m_title = new TitleBar(this);
     m_title->setObjectName(QStringLiteral("title"));
-    m_title->setTitle(windowTitle());
+    // the title bar names the window after the brand: the caption is the editor's own
+    m_caption = windowTitle();
+    m_title->setTitle(m_caption);
     m_title->setDialogMode(1);
     m_title->hideHelpButton();
     m_title->hideMinButton();
@@ -182,6 +184,12 @@ void AlbumDespEditDlg::okBtnClicked()
 void AlbumDespEditDlg::cancleBtnClicked()
 {
     close();
+}
+
+void AlbumDespEditDlg::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    m_title->setTitle(caption);
 }
 
 void AlbumDespEditDlg::paintEvent(QPaintEvent *event)

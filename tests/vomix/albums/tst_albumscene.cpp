@@ -4,6 +4,7 @@
 #include "albumcoverfixture.h"
 #include "albumdespeditdlg.h"
 #include "albumdespitem.h"
+#include "titlebar.h"
 #include "albumitem.h"
 #include "albummouse.h"
 #include "albumpickerstandin.h"
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTextEdit>
+#include <QTextDocument>
 
 using VomixTest::DialogAnswerer;
 using VomixTest::FakeMakerService;
@@ -292,6 +294,10 @@ void TestAlbumScene::descriptionEditing()
     dialogs.answerNext([&over](QWidget *dialog) {
         auto *editor = qobject_cast<AlbumDespEditDlg *>(dialog);
         QVERIFY(editor);
+        // the album's editor keeps the album's caption
+        QTextDocument shown;
+        shown.setHtml(editor->findChild<TitleBar *>(QStringLiteral("title"))->title());
+        QCOMPARE(shown.toPlainText(), QStringLiteral("画册描述编辑"));
         over = editor->parentWidget();
         emit editor->doDespFinished("<i>新的</i>", QFont("Sans", 20), QColor(Qt::blue));
         editor->reject();

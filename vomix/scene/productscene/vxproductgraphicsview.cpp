@@ -333,6 +333,8 @@ void VXProductGraphicsView::editDescriptionText()
 void VXProductGraphicsView::editText(VXGraphicsTextItem *text)
 {
     AlbumDespEditDlg dialog(this);
+    // the editor is the album's: here it edits a product's description
+    dialog.setCaption(tr("产品描述编辑"));
     dialog.setDescription(text->toHtml(), text->font(), text->defaultTextColor());
     dialog.exec();
     const QVariantMap map = dialog.description();

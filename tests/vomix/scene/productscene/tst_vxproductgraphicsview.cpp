@@ -4,6 +4,7 @@
 #include "editionconfig.h"
 #include "albumdespeditdlg.h"
 #include "albumdespitem.h"
+#include "titlebar.h"
 #include "polygonwdt.h"
 #include "popupanswerer.h"
 #include "testpictures.h"
@@ -26,6 +27,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QTextDocument>
 
 using VomixTest::DialogAnswerer;
 using VomixTest::PopupAnswerer;
@@ -312,13 +314,21 @@ void TestVXProductGraphicsView::newTextDescriptionOpensTheEditor()
     m_view->resetViewSize();
     DialogAnswerer answerer;
     QString editor;
-    answerer.answerNext([&editor](QWidget *dialog) {
+    QStringList captions;
+    answerer.answerNext([&editor, &captions](QWidget *dialog) {
         editor = dialog->metaObject()->className();
+        // titled for what it edits here
+        if (auto *bar = dialog->findChild<TitleBar *>(QStringLiteral("title"))) {
+            QTextDocument shown;
+            shown.setHtml(bar->title());
+            captions << shown.toPlainText();
+        }
         dialog->close();
     });
     m_view->addTextAction()->setData(m_view->mapFromScene(item->mapToScene(20, 30)));
     m_view->addTextAction()->trigger();
     QCOMPARE(editor, QString("AlbumDespEditDlg"));
+    QCOMPARE(captions, QStringList({"产品描述编辑"}));
 
     VXGraphicsTextItem *text = nullptr;
     for (QGraphicsItem *child : item->childItems()) {
