@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QTest>
 
@@ -90,6 +91,18 @@ void PopupAnswerer::poll()
     }
     if (!menu || !menu->isVisible())
         return;
+    // A user picks from a menu the window system has put up and made
+    // active. Picked before that word arrives (a busy machine fires this
+    // timer first), the word comes after the menu closed and makes the gone
+    // menu the active window: the window beneath loses its keys for good.
+    // A menu whose word never comes is answered a few polls on.
+    if (menu != m_showing) {
+        m_showing = menu;
+        m_pollsWaited = 0;
+    }
+    if (QGuiApplication::focusWindow() != menu->windowHandle() && ++m_pollsWaited < 5)
+        return;
+    m_showing = nullptr;
     ++m_menusSeen;
     m_entries.clear();
     for (QAction *action : menu->actions()) {

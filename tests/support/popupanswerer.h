@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -62,6 +63,9 @@ private:
     QTimer m_timer;
     int m_menusSeen = 0;
     QList<Entry> m_entries;
+    // the menu on screen and the polls it has waited for its activation
+    QPointer<QMenu> m_showing;
+    int m_pollsWaited = 0;
 };
 
 } // namespace VomixTest

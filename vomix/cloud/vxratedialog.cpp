@@ -120,9 +120,6 @@ void VXRateDialog::commentRefused(const VXComment &comment, const QModelIndex &i
     // the box hands the keys back to whatever held them at 发布, which the
     // send had switched off: they go on in the text, after what is there
     if (m_textEdit->isVisible()) {
-        // the box's window may have left another window active as it went
-        if (!m_textEdit->isActiveWindow())
-            m_textEdit->activateWindow();
         m_textEdit->setFocus(Qt::OtherFocusReason);
         m_textEdit->moveCursor(QTextCursor::End);
     }
