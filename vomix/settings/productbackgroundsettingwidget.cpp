@@ -87,7 +87,10 @@ void ProductBackgroundSettingWidget::setUpForm()
     m_backgroundLabel->setAlignment(Qt::AlignCenter);
     m_uploadBtn = new QPushButton(tr("上传图片"), m_widget3);
     m_uploadBtn->setObjectName(QStringLiteral("uploadBtn"));
-    m_uploadBtn->setFixedSize(100, 30);
+    // at least their old size, and as wide as their words: a fixed width
+    // cut 清空历史图片
+    m_uploadBtn->setMinimumSize(100, 30);
+    m_uploadBtn->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     side->addWidget(m_label);
     side->addWidget(m_backgroundLabel);
     side->addWidget(m_uploadBtn);
@@ -103,10 +106,12 @@ void ProductBackgroundSettingWidget::setUpForm()
     bar->setSpacing(15);
     m_clearBtn = new QPushButton(tr("清空历史图片"), m_widget2);
     m_clearBtn->setObjectName(QStringLiteral("clearBtn"));
-    m_clearBtn->setFixedSize(100, 30);
+    m_clearBtn->setMinimumSize(100, 30);
+    m_clearBtn->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_OKBtn = new QPushButton(tr("确定"), m_widget2);
     m_OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    m_OKBtn->setFixedSize(80, 30);
+    m_OKBtn->setMinimumSize(80, 30);
+    m_OKBtn->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_cancelBtn = new QPushButton(tr("取消"), m_widget2);
     m_cancelBtn->setObjectName(QStringLiteral("cancelBtn"));
     bar->addWidget(m_clearBtn);

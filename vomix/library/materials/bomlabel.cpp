@@ -168,6 +168,10 @@ BomLabel::BomLabel(QWidget *parent)
     m_title->hideHelpButton();
     m_title->hideMinButton();
     setColourCaption(tr("+添加"));
+    // never narrower than its rows: at 500 the four pairs of 水平 and 垂直
+    // were squeezed and cut
+    setMinimumSize(minimumSizeHint().expandedTo(QSize(500, 270)));
+    resize(size().expandedTo(minimumSize()));
 
     connect(m_btnColor, &Button::clicked, this, &BomLabel::addColor);
     for (int slot = 0; slot < 4; ++slot) {
