@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 using VomixTest::DialogAnswerer;
@@ -122,8 +123,12 @@ private slots:
             auto *chooser = qobject_cast<QFileDialog *>(dialog);
             QVERIFY(chooser);
             QCOMPARE(QDir::cleanPath(chooser->directory().absolutePath()), home(QStringLiteral("Pictures")));
+            // the folder entered, nothing typed: what a user accepts with 选择
+            // (selectFile would leave the name box alone while it has the keys)
             chooser->setDirectory(home(QStringLiteral("shots")));
-            chooser->selectFile(home(QStringLiteral("shots")));
+            auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->clear();
             static_cast<QDialog *>(chooser)->done(QDialog::Accepted);
         });
         QCOMPARE(QDir::cleanPath(FileChooser::folder(&window, QStringLiteral("选择保存路径"), StartFolder::Exports)),
