@@ -114,8 +114,9 @@ void CaseFullWdt::buildForm()
 
     m_address = new QLabel(widget);
     m_address->setObjectName(QStringLiteral("lbAddress"));
+    // a long address wraps: its lines take the strip's height, where one
+    // line's 30 pixels cut the second
     m_address->setMinimumSize(200, 30);
-    m_address->setMaximumHeight(30);
     m_address->setStyleSheet(QStringLiteral("color: rgb(255, 255, 255);"));
     m_address->setAlignment(Qt::AlignCenter);
     m_address->setWordWrap(true);

@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "screenchecks.h"
+
 #include "button.h"
 #include "casebottomview.h"
 #include "casefullwdt.h"
@@ -59,6 +61,7 @@ private slots:
     void failedDownloadIsNotRetried();
     void closingDuringADownloadEndsItsThread();
     void escapeLeavesAsTheBackButtonDoes();
+    void longAddressShowsWhole();
 
 private:
     static void cache(const QString &url, const QColor &colour);
@@ -350,6 +353,27 @@ void TestCaseFullWdt::escapeLeavesAsTheBackButtonDoes()
     QVERIFY(page.escapeFrom(view));
     QVERIFY(!view->isVisible());
     QVERIFY(page.window()->isVisible());
+}
+
+// An address longer than one line of its place wraps, and the strip under
+// the picture shows its lines whole.
+void TestCaseFullWdt::longAddressShowsWhole()
+{
+    QVariantMap shown = caseMap(1);
+    shown.insert("address", QStringLiteral("浙江省杭州市西湖区文一西路一千八百八十八号样板间展厅三楼东侧"));
+    CaseFullWdt view;
+    view.resize(1280, 720);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.clearCase();
+    view.setCaseList({shown});
+    view.showCase(shown);
+    QLabel *address = view.addressLabel();
+    QCOMPARE(address->text(), shown.value("address").toString());
+    QTRY_VERIFY(address->isVisible());
+    QStringList faults = VomixTest::ScreenChecks::cutTexts(address->parentWidget());
+    faults << VomixTest::ScreenChecks::cutAtTheBottom(address);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 VOMIX_TEST_MAIN(TestCaseFullWdt)
