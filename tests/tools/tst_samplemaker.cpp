@@ -3954,6 +3954,12 @@ void TestSampleMaker::changesAreReadBack_data()
                           R"("moneys":[{"name":"五金","price":"40","count":"8","discount":"10","money":"320","priority":"0"}]})")
             << yes << "dealer" << "order_wood" << "cmd" << "&cmd=load_order_user_money&id=8612" << none
             << QStringList { R"("money":"320")", R"("price":"40")" } << QStringList { QStringLiteral("门板") };
+    // the group's total is its lines' (2876 with 1160 and 1086; then 1288.5, 320 and now 1300)
+    QTest::newRow("update_order_wood: the group's total") << "order_wood" << "form"
+            << "&cmd=update_order_wood&id=8611&group_id=861"
+            << QByteArray(R"({"money_final":"1300","attrs":[{"label":"开向","value":"右开"}],"moneys":[]})") << yes << "dealer"
+            << "order" << "cmd" << "&cmd=load_client_order_group&id=871" << none
+            << QStringList { R"("money":2250,)" } << QStringList { R"("money":2876)" };
     // what a dealer read, reported by its program, in 经销商动态
     QTest::newRow("save_read_data") << "activity" << "form" << "&cmd=save_read_data"
             << QByteArray(R"({"readDatas":[{"uid":"2001","type":"0","type_id":"104","name":"新读的门","read_time":"2026-12-17 10:00:00"}]})")

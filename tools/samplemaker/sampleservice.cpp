@@ -1683,7 +1683,9 @@ void SampleService::addCommands()
         const QString id = request.queryValue(QStringLiteral("id"));
         const QString group = request.queryValue(QStringLiteral("group_id"));
         const QVariantMap sent = formJson(request);
-        if (id.toInt() <= 0 || group.isEmpty() || sent.isEmpty())
+        bool amount = true;
+        const qint64 money = Money::units(sent.value(QStringLiteral("money_final")).toString(), Money::Cents, &amount);
+        if (id.toInt() <= 0 || group.isEmpty() || sent.isEmpty() || !amount)
             return textReply(QStringLiteral("no"));
         static const char *const fields[] = { "product_name", "photo_id",   "user_note",    "user_select", "color",
                                               "position",     "height",     "width",        "count",       "price",
@@ -1696,6 +1698,13 @@ void SampleService::addCommands()
                 QVariantMap line = item.toMap();
                 if (line.value(QStringLiteral("id")).toString() != id)
                     continue;
+                // the group's total and what is left to pay take the line's change
+                const qint64 change = money - Money::fromVariant(line.value(QStringLiteral("money_final")));
+                for (const char *total : { "money", "unpaid_money" }) {
+                    if (entry.contains(QLatin1String(total)))
+                        entry.insert(QLatin1String(total),
+                                     Money::toDouble(Money::fromVariant(entry.value(QLatin1String(total))) + change));
+                }
                 for (const char *field : fields) {
                     if (sent.contains(QLatin1String(field)))
                         line.insert(QLatin1String(field), sent.value(QLatin1String(field)));
