@@ -6,6 +6,7 @@
 #include "imagedownloadtask.h"
 #include "fakevideooutput.h"
 #include "imageviewer.h"
+#include "mediaengine.h"
 #include "percentviewer.h"
 #include "photomanager.h"
 #include "popupanswerer.h"
@@ -76,6 +77,7 @@ private slots:
     void videoThePlayerQuietlyGivesUpOnSaysSo();
     void videoThatNeverLoadsSaysSoAndTheListGoesOn_data();
     void videoThatNeverLoadsSaysSoAndTheListGoesOn();
+    void fileThatIsNoVideoSaysSoWithTheProgramsOwnPlayer();
     void noVideoSaysSo();
     void videosFollowEachOtherInListMode();
     void singleModeRepeatsUntilListModeIsChosen();
@@ -548,6 +550,45 @@ void TestVXTVViewers::videoThatNeverLoadsSaysSoAndTheListGoesOn()
     QCOMPARE(players.played.last(), QUrl::fromLocalFile(next));
     QVERIFY(widget->output()->isVisible());
     QVERIFY(!widget->percentViewer()->isVisible());
+}
+
+// The same with the program's own player, Qt Multimedia through its plug-in,
+// and a file that is no video: the backend may call the media invalid, or
+// (without the parts that read it) never load it; either way the viewer
+// says so and the show goes on to the next item.
+void TestVXTVViewers::fileThatIsNoVideoSaysSoWithTheProgramsOwnPlayer()
+{
+    QString why;
+    if (!MediaEngine::instance(&why))
+        QSKIP(qPrintable("the media plug-in cannot be loaded here: " + why));
+    // the bound on loading is what is tested: the player here is silent
+    // about a file it never loads
+    VideoViewer::setLimits(1000, 3000);
+    const auto restore = qScopeGuard([] { VideoViewer::setLimits(15000, 3000); });
+    QStringList files;
+    for (const QString &name : { QStringLiteral("notes.mp4"), QStringLiteral("list.mp4") }) {
+        files << PhotoManager::cachePathForUrl(url(name));
+        QDir().mkpath(QFileInfo(files.last()).absolutePath());
+        QFile file(files.last());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("these are notes, not a video\n");
+    }
+    QWidget page;
+    VXTVVideoViewer viewer(&page);
+    page.show();
+    viewer.SetViewList(VXTVViewList::fromRows({ row("21", "3", "notes.mp4"), row("22", "3", "list.mp4") }));
+    QSignalSpy finished(&viewer, &VXTVViewer::_ViewFinished);
+    viewer.View("21");
+    VideoViewer *widget = viewer.videoViewer();
+    QCOMPARE(widget->player()->media(), QUrl::fromLocalFile(files.at(0)));
+    QTRY_VERIFY_WITH_TIMEOUT(widget->percentViewer()->isVisible(), 20000);
+    QCOMPARE(widget->percentViewer()->progressText(), QString("视频无法播放"));
+    QVERIFY(!widget->output()->isVisible());
+    QVERIFY(!widget->slider()->isVisible());
+    QCOMPARE(finished.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(widget->player()->media(), QUrl::fromLocalFile(files.at(1)), 20000);
+    viewer.Stop();
 }
 
 // With no video at all the viewer says so, instead of an empty black player
