@@ -157,7 +157,6 @@ void TestAlbumCatelog::add()
         FakeMakerService::Reply held = FakeMakerService::text("78");
         held.held = true;
         m_service->onCommand("add_album_catelog", held);
-        Fendal::VNetwork::setCommandTimeout(400);
     } else {
         m_service->onCommand("add_album_catelog", FakeMakerService::text(reply.toUtf8()));
     }
@@ -178,6 +177,10 @@ void TestAlbumCatelog::add()
         QTest::mouseClick(dialog->yesButton(), Qt::LeftButton);
     });
     VomixTest::ConfirmAnswerer errors;
+    // only the held add meets the short clock: the panel's own reads are
+    // waited for however slow the machine
+    if (reply == "held")
+        Fendal::VNetwork::setCommandTimeout(400);
     QTest::mouseClick(panel->addButton(), Qt::LeftButton);
     QCOMPARE(answerer.pending(), 0);
     QCOMPARE(errors.questions, questions);

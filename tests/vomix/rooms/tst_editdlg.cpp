@@ -642,13 +642,15 @@ void TestEditDlg::unansweredSaveKeepsTheDrawing()
     QFETCH(QString, shown);
     VSetting().setValue("user_type", 0);
     FakeMakerService::Reply answer = FakeMakerService::json(R"({"flag":"no","msg":"房间已锁定"})");
-    if (timesOut) {
+    if (timesOut)
         answer.action = FakeMakerService::Reply::Hang;
-        VNetwork::setCommandTimeout(300);
-    }
     m_service->onCommand("save_room_area", answer);
     Editor editor(31);
     QVERIFY(editor.waitLoaded());
+    // only the silent save meets the short clock: the editor's own reads are
+    // waited for however slow the machine
+    if (timesOut)
+        VNetwork::setCommandTimeout(300);
     editor.click("btnEditRect");
     editor.drag(QPointF(20, 20), QPointF(100, 100));
     const int history = editor.dlg->undoStack()->count();

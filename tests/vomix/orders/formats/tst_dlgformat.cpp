@@ -691,10 +691,23 @@ void TestDlgFormat::posts()
 
     FakeMakerService::Reply all = FakeMakerService::text(allAnswer);
     FakeMakerService::Reply fix = FakeMakerService::text(fixAnswer);
+    // A service that never answers: held until the save waits for it, then
+    // its connection ends inside the answer (a connection closed before any
+    // answer has its post sent again), however slow the machine; the other
+    // post is answered whenever it comes.
+    QObject silentScope;
+    const auto closeWhenHeld = [&] {
+        if (!hanging.isEmpty())
+            m_service->whenHeld(hanging, &silentScope, [this, hanging] { m_service->release(hanging); });
+    };
     if (!hanging.isEmpty()) {
-        (hanging == "reset_all_formats" ? all : fix).action = FakeMakerService::Reply::Hang;
-        VNetwork::setCommandTimeout(500);
+        FakeMakerService::Reply &silent = hanging == "reset_all_formats" ? all : fix;
+        silent.held = true;
+        silent.body = "yes";
+        silent.action = FakeMakerService::Reply::Cut;
+        silent.cutAfter = 0;
     }
+    closeWhenHeld();
     m_service->onCommand("reset_all_formats", all);
     m_service->onCommand("reset_fix_formats", fix);
     m_service->clearRequests();

@@ -351,7 +351,6 @@ void TestShareWidget::saveComesBackWhenTheSendEnds()
 {
     QFETCH(int, action);
     QFETCH(QString, told);
-    VNetwork::setCommandTimeout(300);
     ShareWidget dialog;
     openLoaded(dialog);
     if (QTest::currentTestFailed())
@@ -362,6 +361,10 @@ void TestShareWidget::saveComesBackWhenTheSendEnds()
     m_service.onCommand(QStringLiteral("share_order_format_setting"), reply);
     auto *save = dialog.findChild<QWidget *>(QStringLiteral("btnSave"));
 
+    // a short clock only for the service that never answers: an answer,
+    // however slow the machine, is waited for
+    if (reply.action == FakeMakerService::Reply::Hang)
+        VNetwork::setCommandTimeout(300);
     VomixTest::ConfirmAnswerer answerer;
     QTest::mouseClick(save, Qt::LeftButton);
     QVERIFY(!save->isEnabled());
