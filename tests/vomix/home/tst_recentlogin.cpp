@@ -2,6 +2,7 @@
 
 #include "button.h"
 #include "customeractivity.h"
+#include "loginrecord.h"
 #include "loginuser.h"
 #include "loginwidget.h"
 #include "fakemakerservice.h"
@@ -53,6 +54,7 @@ private slots:
     void countLiesBesideItsLabel_data();
     void countLiesBesideItsLabel();
     void listsReadOnThePanel();
+    void activityScreenReadsWhole();
 
 private:
     static QByteArray clientInfo(const QString &name);
@@ -500,6 +502,29 @@ void TestRecentLogin::listsReadOnThePanel()
         const QStringList faults = VomixTest::ScreenChecks::unreadableTexts(view);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
+}
+
+// 经销商动态 with its dealers, one never signed in, and a dealer's sign-ins:
+// every text reads on its ground and shows whole.
+void TestRecentLogin::activityScreenReadsWhole()
+{
+    VSetting().setValue("user_type", 0);
+    m_service->onCommand("load_all_recent_clients",
+                         FakeMakerService::json(R"([{"username":"东区店","uid":"3","cid":"30","last_active":"2026-12-10 08:45:00"},)"
+                                                R"({"username":"宁波样品经销商","uid":"4","cid":"40","last_active":"0000-00-00 00:00:00"}])"));
+    m_service->onCommand("load_login_record",
+                         FakeMakerService::json(R"([{"login_time":"2026-12-10 08:45:00","login_address":"浙江杭州","login_type":"0"}])"));
+    for (const char *page : { "load_comments", "load_read_data", "client_load_feedback" })
+        m_service->onCommand(QLatin1String(page), FakeMakerService::json("[]"));
+    CustomerActivity activity;
+    activity.resize(1280, 720);
+    activity.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&activity));
+    QTRY_COMPARE_WITH_TIMEOUT(activity.loginWidget()->entries().size(), 2, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(activity.loginRecord()->rows().size(), 1, 15000);
+    QStringList faults = VomixTest::ScreenChecks::unreadableTexts(&activity);
+    faults << VomixTest::ScreenChecks::cutTexts(&activity);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 VOMIX_TEST_MAIN(TestRecentLogin)
