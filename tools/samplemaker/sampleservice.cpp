@@ -1555,7 +1555,7 @@ void SampleService::addCommands()
     // (the product manager's library writes: addKeptProductCommands)
     static const char *const writes[] = {
         "add_from_weixin", "add_pro_frame", "add_set_product", "copy_batch_info",
-        "del_product_to_color", "delete_product_detail", "move_products_to_other",
+        "delete_product_detail", "move_products_to_other",
         "reload_photo", "run_del_record", "save_default_pid", "save_door_count",
         "save_logistics_photo", "save_product", "save_product_area", "save_product_color",
         "set_price_password", "share_bom_setting",
@@ -1563,6 +1563,21 @@ void SampleService::addCommands()
     };
     for (const char *name : writes)
         m_commands.insert(QLatin1String(name), notKept(QLatin1String(name)));
+    // a colour taken off a product: its colour card and colour count, which
+    // the product page and the next load read
+    m_commands.insert(QStringLiteral("del_product_to_color"), [this](const Request &request) {
+        const QString settings = QStringLiteral("first:color_setting");
+        const QString id = request.queryValue(QStringLiteral("id"));
+        const QVariantMap setting = m_records.find(settings, id);
+        if (setting.isEmpty())
+            return textReply(QStringLiteral("yes"));
+        const QString product = setting.value(QStringLiteral("pid")).toString();
+        SampleRecords::Change change(m_records);
+        m_records.remove(settings, SampleRecords::where(id));
+        const int count = m_records.rowsWhere(settings, SampleRecords::where(product, QStringLiteral("pid"))).size();
+        m_records.set(QStringLiteral("first:product"), product, { { QStringLiteral("change_count"), count } });
+        return textReply(QStringLiteral("yes"));
+    });
     // a room imported from a picture: the room library reads the new room's
     // id (a "yes" would be no room), and the next load lists it
     m_commands.insert(QStringLiteral("save_room"), [this](const Request &request) {
