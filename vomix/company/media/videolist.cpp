@@ -8,6 +8,7 @@
 #include "objectstoresettings.h"
 #include "photomanager.h"
 #include "publicfunc.h"
+#include "replyfailure.h"
 #include "uploadthread.h"
 #include "vcommand.h"
 #include "vnetwork.h"
@@ -373,9 +374,13 @@ void VideoList::doDelete()
         return;
     CardPhotoViewUtil util;
     // the video leaves only once the server has let it go
-    if (util.deletePhoto(id) != QLatin1String("yes") || !index.isValid())
+    const QString reply = util.deletePhoto(id);
+    if (reply != QLatin1String("yes")) {
+        WarnDlg::inform(tr("删除视频失败：") + ReplyFailure::reason(reply), window());
         return;
-    m_model->removeRow(index.row());
+    }
+    if (index.isValid())
+        m_model->removeRow(index.row());
 }
 
 void VideoList::contextMenuEvent(QContextMenuEvent *event)

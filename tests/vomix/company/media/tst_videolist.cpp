@@ -445,15 +445,22 @@ void TestVideoList::deleteWaitsForYes_data()
 {
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QStringList>("left");
-    QTest::newRow("yes") << QByteArray("yes") << QStringList({ "42", "-1" });
-    QTest::newRow("no") << QByteArray("no") << QStringList({ "41", "42", "-1" });
+    QTest::addColumn<QStringList>("said");
+    QTest::newRow("yes") << QByteArray("yes") << QStringList({ "42", "-1" }) << QStringList();
+    QTest::newRow("no") << QByteArray("no") << QStringList({ "41", "42", "-1" })
+                        << QStringList({ "删除视频失败：服务器拒绝了请求" });
+    QTest::newRow("the service's words") << QByteArray("{\"flag\":\"no\",\"msg\":\"视频正在使用\"}")
+                                         << QStringList({ "41", "42", "-1" })
+                                         << QStringList({ "删除视频失败：视频正在使用" });
 }
 
 void TestVideoList::deleteWaitsForYes()
 {
     QFETCH(QByteArray, answer);
     QFETCH(QStringList, left);
+    QFETCH(QStringList, said);
     m_service->onCommand("delete_card_photo", FakeMakerService::text(answer));
+    VomixTest::WarnAnswerer warnings;
     VideoList list;
     list.addItem(41, QPixmap(40, 30), "media/v41.mp4");
     list.addItem(42, QPixmap(40, 30), "media/v42.mp4");
@@ -467,6 +474,8 @@ void TestVideoList::deleteWaitsForYes()
     QCOMPARE(requests("delete_card_photo").size(), 1);
     QCOMPARE(requests("delete_card_photo").first().queryValue("id"), QString("41"));
     QCOMPARE(ids(list), left);
+    // a delete refused says why, once; one done says nothing
+    QCOMPARE(warnings.messages, said);
 }
 
 void TestVideoList::noMenuOutsideEditMode()
