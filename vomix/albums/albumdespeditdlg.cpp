@@ -53,9 +53,8 @@ AlbumDespEditDlg::AlbumDespEditDlg(QWidget *parent)
 
     m_title = new TitleBar(this);
     m_title->setObjectName(QStringLiteral("title"));
-    // the title bar names the window after the brand: the caption is the editor's own
-    m_caption = windowTitle();
-    m_title->setTitle(m_caption);
+    // set before the title bar names the window after the brand
+    m_title->setTitle(windowTitle());
     m_title->setDialogMode(1);
     m_title->hideHelpButton();
     m_title->hideMinButton();
@@ -188,7 +187,6 @@ void AlbumDespEditDlg::cancleBtnClicked()
 
 void AlbumDespEditDlg::setCaption(const QString &caption)
 {
-    m_caption = caption;
     m_title->setTitle(caption);
 }
 

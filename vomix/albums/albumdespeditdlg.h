@@ -29,7 +29,6 @@ public:
     // The caption on the title bar, the album's by default: the product
     // page names its own editor.
     void setCaption(const QString &caption);
-    QString caption() const { return m_caption; }
 
     QTextEdit *editor() const { return m_edit; }
     ColorDlg *colorDialog() const { return m_colorDlg; }
@@ -59,7 +58,6 @@ private:
     // Top-level windows of their own, so held apart from the dialog's children.
     ColorDlg *m_colorDlg = nullptr;
     FontDlg *m_fontDlg = nullptr;
-    QString m_caption;
     QString m_content;
     QFont m_font;
     QColor m_color;
