@@ -23,6 +23,15 @@
 # saying "off the GUI thread" on the line or just above it lets it pass. A
 # wait that a timer of its own ends (a transfer's stall limit) says so with
 # "bounded:" and what bounds it; that does not excuse repeating it in a loop.
+#
+# In the tests (tests/), whose outcome must not hang on the machine's speed:
+#  - a fixed wait or sleep (QTest::qWait, qSleep, a thread's sleep): wait on
+#    the event instead. A process or thread parked until the test ends it
+#    says so with "parked" on the line or just above it;
+#  - a wait for the event whose failure fails the test, bounded below five
+#    seconds (QTRY_*_WITH_TIMEOUT, QSignalSpy::wait, QTest::qWaitFor): a
+#    busy machine may need longer. A wait that must not see the event
+#    ("!spy.wait(300)") or whose result is dropped may be short.
 set -euo pipefail
 ROOT=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$ROOT"
@@ -130,4 +139,59 @@ function braces(text,    opened, closed, copy) {
   }
 }
 END { exit found ? 1 : 0 }
-' "${FILES[@]}"
+' "${FILES[@]}" || status=1
+
+mapfile -t TESTS < <(find tests \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
+if [ ${#TESTS[@]} -gt 0 ]; then
+awk '
+FNR == 1 { previous = "" }
+function report(what) { printf "%s:%d: %s\n", FILENAME, FNR, what; found++ }
+# the number that ends the statement on this line (the last argument of
+# the wait), -1 for none
+function lastBound(text,    rest) {
+  if (!match(text, /,[ \t]*[0-9]+[ \t]*\)[ \t]*[;)]*[ \t]*$/))
+    return -1
+  rest = substr(text, RSTART, RLENGTH)
+  gsub(/[^0-9]/, "", rest)
+  return rest + 0
+}
+# the number a wait(...) call is given, -1 for none
+function waitBound(text,    rest) {
+  if (!match(text, /(\.|->)wait[ \t]*\([ \t]*[0-9]+[ \t]*\)/))
+    return -1
+  rest = substr(text, RSTART, RLENGTH)
+  gsub(/[^0-9]/, "", rest)
+  return rest + 0
+}
+{
+  line = $0
+  code = line
+  sub(/\/\/.*/, "", code)
+  gsub(/"([^"\\]|\\.)*"/, "\"\"", code)
+  parked = ((line " " previous) ~ /parked/)
+  previous = (line ~ /^[ \t]*\/\//) ? previous " " line : ""
+  if (code ~ /^[ \t]*\*/)
+    next
+
+  if (code ~ /QTest::qWait[ \t]*\(/)
+    report("a fixed wait: wait on the event (QSignalSpy::wait, QTRY_*, QTest::qWaitFor)")
+  if (!parked && code ~ /(qSleep|QThread::(m|u)?sleep|(^|[^A-Za-z_0-9])usleep|sleep_for)[ \t]*\(/)
+    report("a fixed sleep: wait on the event")
+
+  if (code ~ /static_cast<void>/)
+    next
+  short = "a wait for the event bounded below five seconds: a busy machine may need longer"
+  if (code ~ /QTRY_[A-Z_]*WITH_TIMEOUT[ \t]*\(/ && (n = lastBound(code)) >= 0 && n < 5000)
+    report(short)
+  else if (code ~ /QTest::qWaitFor[ \t]*\(/ && code !~ /![ \t]*QTest::qWaitFor/ \
+           && (n = lastBound(code)) >= 0 && n < 5000)
+    report(short)
+  else if (code ~ /(QVERIFY|QCOMPARE|if[ \t]*\(|=|return)/ \
+           && code !~ /![ \t]*[A-Za-z_][A-Za-z_0-9]*((\.|->)[A-Za-z_][A-Za-z_0-9]*)*(\.|->)wait[ \t]*\(/ \
+           && (n = waitBound(code)) >= 0 && n < 5000)
+    report(short)
+}
+END { exit found ? 1 : 0 }
+' "${TESTS[@]}" || status=1
+fi
+exit ${status:-0}

@@ -74,6 +74,25 @@ private slots:
                                            << QByteArray("void P::done()\n{\n    auto *reply = qobject_cast<QNetworkReply *>(sender());\n}\n") << 3;
         QTest::newRow("button from sender") << "vomix/core/q.cpp"
                                             << QByteArray("auto *button = qobject_cast<QPushButton *>(sender());\n") << 0;
+        // in the tests: fixed waits, and waits for the event bounded too short for a busy machine
+        QTest::newRow("test: a fixed wait") << "tests/vomix/a/t1.cpp" << QByteArray("x;\nQTest::qWait(200);\n") << 2;
+        QTest::newRow("test: a window's wait") << "tests/vomix/a/t2.cpp"
+                                               << QByteArray("QVERIFY(QTest::qWaitForWindowExposed(&w));\n") << 0;
+        QTest::newRow("test: a fixed sleep") << "tests/vomix/a/t3.cpp" << QByteArray("x;\nQThread::msleep(50);\n") << 2;
+        QTest::newRow("test: a parked process") << "tests/vomix/a/t4.cpp"
+                                                << QByteArray("for (;;)\n    QThread::sleep(1); // parked until the test kills it\n") << 0;
+        QTest::newRow("test: a short wait for a signal") << "tests/vomix/a/t5.cpp" << QByteArray("x;\nQVERIFY(spy.wait(300));\n") << 2;
+        QTest::newRow("test: a wait that must not see it") << "tests/vomix/a/t6.cpp" << QByteArray("QVERIFY(!spy.wait(300));\n") << 0;
+        QTest::newRow("test: a thread's rounds") << "tests/support/t7.h" << QByteArray("while (!thread->wait(5))\n    tick();\n") << 0;
+        QTest::newRow("test: a short QTRY bound") << "tests/vomix/a/t8.cpp"
+                                                  << QByteArray("QTRY_COMPARE_WITH_TIMEOUT(shown(5, 5), 3, 1000);\n") << 1;
+        QTest::newRow("test: a long QTRY bound") << "tests/vomix/a/t9.cpp"
+                                                 << QByteArray("QTRY_COMPARE_WITH_TIMEOUT(shown(5, 5), QColor(1, 2, 3), 20000);\n") << 0;
+        QTest::newRow("test: a short qWaitFor") << "tests/vomix/a/t10.cpp"
+                                                << QByteArray("ok = QTest::qWaitFor([&] { return done(1, 2); }, 2000);\n") << 1;
+        QTest::newRow("test: a dropped qWaitFor") << "tests/vomix/a/t11.cpp"
+                                                  << QByteArray("static_cast<void>(QTest::qWaitFor([&] { return done(); }, 2000));\n") << 0;
+        QTest::newRow("program: a bounded wait") << "vomix/sync/r.cpp" << QByteArray("QVERIFY(spy.wait(300));\n") << 0;
     }
 
     void namesEachWaitWithFileAndLine()

@@ -381,7 +381,7 @@ void TestRoomAddDlg::pickerOverItsWindowHoldsIt()
     QRect placed;
     answerer.answerNext([&](QWidget *w) {
         placed = w->geometry();
-        if (!QTest::qWaitFor([w] { return w->isAncestorOf(QApplication::focusWidget()); }, 2000))
+        if (!QTest::qWaitFor([w] { return w->isAncestorOf(QApplication::focusWidget()); }, 30000))
             seen << "never focused";
         for (int i = 0; i < 4; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

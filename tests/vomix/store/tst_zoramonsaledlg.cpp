@@ -148,7 +148,7 @@ void TestZoramOnSaleDlg::noticeOverItsWindowHoldsIt()
             QWidget *focus = QApplication::focusWidget();
             return focus && (focus == w || w->isAncestorOf(focus));
         };
-        if (!QTest::qWaitFor(inside, 2000))
+        if (!QTest::qWaitFor(inside, 30000))
             seen << "never focused";
         QTest::mouseClick(behind, Qt::LeftButton);
         QTest::mouseClick(other, Qt::LeftButton);

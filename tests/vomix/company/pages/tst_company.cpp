@@ -482,7 +482,10 @@ void TestCompany::failedBrandLoadIsTold()
     QFETCH(FakeMakerService::Reply, reply);
     QFETCH(QString, message);
     m_service->onCommand("load_basic_information_by_brands", reply);
-    VNetwork::setCommandTimeout(500);
+    // only the silent service meets the short clock: an answer, however
+    // slow the machine, is read and its words said
+    if (reply.action == FakeMakerService::Reply::Hang)
+        VNetwork::setCommandTimeout(500);
     const auto restore = qScopeGuard([this] {
         VNetwork::getInstance("card")->setServerUrl(m_service->url("/card/index.php?"));
         VSetting().setValue("isOffLine", false);

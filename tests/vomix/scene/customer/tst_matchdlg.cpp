@@ -919,7 +919,10 @@ void TestMatchDlg::detailTabAndItsPicture()
     }
     m_service->onPath("/card/d/", picture);
     const int timeout = VNetwork::commandTimeout();
-    VNetwork::setCommandTimeout(400);
+    // only the silent server meets the short clock: the held picture is
+    // waited for however slow the machine
+    if (!answers)
+        VNetwork::setCommandTimeout(400);
     RoomInfo info;
     info.thumbUrl = "d/d5.png"; // where the detail list keeps the address
     QElapsedTimer clock;

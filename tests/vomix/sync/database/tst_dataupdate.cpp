@@ -541,7 +541,7 @@ void TestDataUpdate::runChildLoad()
             fputs("MIDWAY\n", stdout);
             fflush(stdout);
             for (;;)
-                QThread::sleep(1);
+                QThread::sleep(1); // parked until the test kills this process
         }
     }, Qt::DirectConnection);
     thread->start();

@@ -684,7 +684,7 @@ void TestDialogs::renameKeys()
     bool focused = false;
     answerer.answerNext([&focused](QWidget *w) {
         QWidget *input = w->findChild<QLineEdit *>("lnInput");
-        focused = QTest::qWaitFor([input] { return QApplication::focusWidget() == input; }, 2000);
+        focused = QTest::qWaitFor([input] { return QApplication::focusWidget() == input; }, 30000);
         QTest::keyClicks(input, "A");
         // refused: the warning opens (after this answer returns)
         QTimer::singleShot(0, input, [input] { QTest::keyClick(input, Qt::Key_Return); });
@@ -735,7 +735,7 @@ void TestDialogs::renameInsideItsWindowKeepsTheKeys()
     QStringList focusAfterTabs;
     answerer.answerNext([&focusAfterTabs, key](QWidget *w) {
         auto *input = w->findChild<QLineEdit *>("lnInput");
-        if (!QTest::qWaitFor([input] { return QApplication::focusWidget() == input; }, 2000))
+        if (!QTest::qWaitFor([input] { return QApplication::focusWidget() == input; }, 30000))
             focusAfterTabs << "input never focused";
         // a whole round of its stops: 确 定, 取 消, the field again (the
         // caption bar's × is chrome, out of the round, as Escape does it)
@@ -787,7 +787,7 @@ void TestDialogs::dialogInsideItsWindowHoldsIt()
         panel->setGeometry(window.rect());
         panel->show();
         // the raise is queued behind the panel's show
-        covered = !QTest::qWaitFor([&] { return w->isAncestorOf(window.childAt(w->geometry().center())); }, 2000);
+        covered = !QTest::qWaitFor([&] { return w->isAncestorOf(window.childAt(w->geometry().center())); }, 30000);
         QTest::mouseClick(w->findChild<Button *>("btnYes"), Qt::LeftButton);
     });
     QCOMPARE(dialog.exec(), 1);
