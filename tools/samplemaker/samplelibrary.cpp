@@ -1080,6 +1080,16 @@ QVariantMap SampleLibrary::build()
               { "brand", kBrand }, { "grade", QStringLiteral("1") }, { "is_start", QStringLiteral("1") },
               { "login_times", QStringLiteral("3") }, { "lib_right", QString() },
               { "edit_product_price", QStringLiteral("1") }, { "note", QString() } }),
+        // the dealer the activity lists show as never signed in is one of
+        // the factory's dealers too
+        row({ { "id", QStringLiteral("23") }, { "uid", QStringLiteral("2002") },
+              { "name", QStringLiteral("宁波样品经销商") }, { "phone", QStringLiteral("13900000002") },
+              { "contact_phone", QStringLiteral("0574-22222222") }, { "city", QStringLiteral("宁波") },
+              { "address", QStringLiteral("样品路 2 号") }, { "libs", QStringLiteral("木门") },
+              { "albums", QStringLiteral("新品画册") }, { "brand", kBrand }, { "grade", QStringLiteral("1") },
+              { "is_start", QStringLiteral("1") }, { "login_times", QStringLiteral("0") }, { "lib_right", QString() },
+              { "edit_product_price", QStringLiteral("0") }, { "note", QString() },
+              { "create_time", QStringLiteral("2026-10-01 10:00:00") } }),
     };
     content[QStringLiteral("messages")] = QVariantList {
         row({ { "id", 1 }, { "fromUid", kDealerUid }, { "fromName", kDealerName }, { "toUid", kFactoryUid },
@@ -1112,7 +1122,7 @@ QVariantMap SampleLibrary::build()
         row({ { "username", kDealerName }, { "uid", kDealerUid }, { "cid", kDealerId },
               { "last_active", QStringLiteral("2026-12-10 08:45:00") } }),
         row({ { "username", QStringLiteral("宁波样品经销商") }, { "uid", QStringLiteral("2002") },
-              { "cid", QStringLiteral("22") }, { "last_active", QStringLiteral("0000-00-00 00:00:00") } }),
+              { "cid", QStringLiteral("23") }, { "last_active", QStringLiteral("0000-00-00 00:00:00") } }),
     };
     content[QStringLiteral("loginRecords")] = QVariantList {
         row({ { "login_time", QStringLiteral("2026-12-10 08:45:00") }, { "login_address", QStringLiteral("浙江杭州") },

@@ -4465,7 +4465,15 @@ void SampleService::addKeptStoreCommands()
     });
     // and its dealers who never signed in
     m_commands.insert(QStringLiteral("get_all_client_info_by_uid"), [this, lastLogin, addedDealers, never](const Request &) {
-        QVariantList rows = m_library.part(QStringLiteral("inactive")).toList();
+        // the sample's rows while the dealer list holds their dealer
+        QVariantList rows;
+        for (const QVariant &item : m_library.part(QStringLiteral("inactive")).toList()) {
+            const QString phone = item.toMap().value(QStringLiteral("telephone")).toString();
+            if (!m_records.rowsWhere(QStringLiteral("dealers"), [&phone](const QVariantMap &dealer) {
+                        return dealer.value(QStringLiteral("phone")).toString() == phone;
+                    }).isEmpty())
+                rows << item;
+        }
         for (const QVariant &item : addedDealers()) {
             const QVariantMap dealer = item.toMap();
             if (lastLogin(dealer.value(QStringLiteral("uid")).toString()) != never)
