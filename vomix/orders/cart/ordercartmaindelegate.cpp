@@ -106,7 +106,8 @@ void OrderCartMainDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         const int y = rect.top() + (cellHeight - 2 * h - 10) / 2;
         const QString unitValue = unitPriceText(index);
         const QString totalValue = totalText(index);
-        painter->setPen(QColor(178, 178, 178));
+        // lighter than the amounts, yet readable on both row colours
+        painter->setPen(QColor(118, 118, 118));
         drawText(painter, x, y, unitLabel);
         drawText(painter, x, y + h + 10, totalLabel);
         painter->setPen(QColor(83, 83, 83));

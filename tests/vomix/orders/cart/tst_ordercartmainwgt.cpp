@@ -94,6 +94,7 @@ private slots:
     void lineWrittenByTheFormAppears();
     void tabRunsAsThePageReads();
     void selectAllTakesTheKeys();
+    void linesRead();
 
 private:
     void seedEight();
@@ -690,6 +691,17 @@ void TestOrderCartMainWgt::tabRunsAsThePageReads()
                      && last == stops.size() - 1,
              qPrintable(QStringLiteral("%1 %2 %3 %4 %5").arg(first).arg(rows).arg(firstOfRow).arg(firstOfPager)
                                 .arg(last)));
+}
+
+// Every text the cart's rows draw, the price captions beside their amounts
+// too, reads on the row's ground.
+void TestOrderCartMainWgt::linesRead()
+{
+    seedEight();
+    showPage();
+    QTRY_VERIFY(m_page->table()->model()->rowCount() > 0);
+    const QStringList faults = VomixTest::ScreenChecks::unreadableTexts(m_page->table());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 VOMIX_TEST_MAIN(TestOrderCartMainWgt)
