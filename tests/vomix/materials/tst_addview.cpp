@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSortFilterProxyModel>
 #include <QStandardItem>
 
@@ -317,12 +318,23 @@ void TestAddView::singlePictureIsSquaredAndHooked()
 
 void TestAddView::silentPictureServerEndsTheLoad()
 {
-    VNetwork::setCommandTimeout(500);
     FakeMakerService::Reply hang;
     hang.action = FakeMakerService::Reply::Hang;
     m_service->onPath("/api/pics/silent.png", hang);
     AddView view;
-    load(view, "color", "[{\"id\":1,\"name\":\"c\",\"thumb_url\":\"pics/silent.png\"}]");
+    // The list is asked for under the long clock and answered once the short
+    // one is set: only the silent picture meets it, however slow the machine.
+    FakeMakerService::Reply list = FakeMakerService::json("[{\"id\":1,\"name\":\"c\",\"thumb_url\":\"pics/silent.png\"}]");
+    list.held = true;
+    m_service->onCommand("load_colors", list);
+    view.setType("color");
+    QSignalSpy done(view.util(), &AddViewUtil::sLoadDataDone);
+    view.loadData("5");
+    QVERIFY(m_service->waitForHeld(1));
+    VNetwork::setCommandTimeout(500);
+    const auto restore = qScopeGuard([] { VNetwork::setCommandTimeout(30000); });
+    QVERIFY(m_service->release("load_colors"));
+    QVERIFY(done.wait());
     QCOMPARE(view.materialModel()->rowCount(), 1);
     QVERIFY(view.materialModel()->item(0)->icon().isNull());
     QCOMPARE(m_service->requests().last().path, QString("/api/pics/silent.png"));
