@@ -789,7 +789,10 @@ void TestVXProductWidget::failedReadsAreToldOncePerProduct()
     away.action = FakeMakerService::Reply::Action(action);
     for (const char *command : {"load_pro_area", "load_color_setting", "load_product_detail"})
         m_service->onCommand(command, away);
-    VNetwork::setCommandTimeout(500);
+    // only the silent service meets the short clock: an answer, however slow
+    // the machine, is read and its reason said
+    if (away.action == FakeMakerService::Reply::Hang)
+        VNetwork::setCommandTimeout(500);
     if (refused) {
         for (const char *key : {"defalut", "product"})
             VNetwork::getInstance(key)->setServerUrl(
