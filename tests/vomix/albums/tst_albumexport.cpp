@@ -157,12 +157,29 @@ void TestAlbumExport::failedPagesAreReportedAndNotWritten()
         page2.action = FakeMakerService::Reply::Drop;
     if (failure == 2) {
         page2 = FakeMakerService::Reply { 200, m_page2, "image/jpeg" };
+        page2.held = true;
         page2.action = FakeMakerService::Reply::Hang;
-        Fendal::VNetwork::setCommandTimeout(1500);
     }
     m_service->onPath("/files/pages/2.jpg", page2);
     AlbumCoverView view;
     openView(view, "画册");
+    if (failure == 2) {
+        // The pages are fetched one after the other, each under the clock of
+        // its asking: page 1, held, is let go once the clock is short, and
+        // page 2, asked for under it, sets the long one back for page 3. Only
+        // the silent page meets the short clock, however slow the machine.
+        FakeMakerService::Reply page1 { 200, m_page1, "image/jpeg" };
+        page1.held = true;
+        m_service->onPath("/files/pages/1.jpg", page1);
+        m_service->whenHeld("/files/pages/1.jpg", this, [this] {
+            Fendal::VNetwork::setCommandTimeout(1500);
+            m_service->release("/files/pages/1.jpg");
+        });
+        m_service->whenHeld("/files/pages/2.jpg", this, [this] {
+            Fendal::VNetwork::setCommandTimeout(30000);
+            m_service->release("/files/pages/2.jpg");
+        });
+    }
     QTemporaryDir target;
     DialogAnswerer answers;
     answers.chooseFileNext(target.path());
