@@ -689,13 +689,15 @@ void TestLogin::unreachableServiceOffersTheOfflineSignIn()
         FakeMakerService::Reply reply = FakeMakerService::text(QByteArray());
         reply.action = kind == "dropped" ? FakeMakerService::Reply::Drop : FakeMakerService::Reply::Hang;
         m_service->onPath("/VX_Common/login/", reply);
-        if (kind == "hang")
-            VNetwork::setCommandTimeout(1500);
     }
 
     QScopedPointer<Login> login(makeLogin());
     QVERIFY(login->isNetworkOk());
     VomixTest::ConfirmAnswerer answerer(offline);
+    // only the silent sign-in meets the short clock: what the window asks
+    // before it is waited for however slow the machine
+    if (kind == "hang")
+        VNetwork::setCommandTimeout(1500);
     login->loginWith("13500000000", "right-pw1");
     QTRY_COMPARE_WITH_TIMEOUT(answerer.questions.size(), 1, 15000);
     VNetwork::setCommandTimeout(30000);

@@ -210,10 +210,8 @@ void TestProductSetting::priceReset()
     QFETCH(bool, emptied);
     fillPrices();
     FakeMakerService::Reply answer = FakeMakerService::text(reply);
-    if (hang) {
+    if (hang)
         answer.action = FakeMakerService::Reply::Hang;
-        VNetwork::setCommandTimeout(1500);
-    }
     m_service->onCommand("delete_client_price", answer);
 
     ProductSetting page;
@@ -224,6 +222,10 @@ void TestProductSetting::priceReset()
         answerer.acceptNext();
     else
         answerer.rejectNext();
+    // only the silent reset meets the short clock: what the page asks as it
+    // opens is waited for however slow the machine
+    if (hang)
+        VNetwork::setCommandTimeout(1500);
     QTest::mouseClick(page.findChild<QPushButton *>("pushButton"), Qt::LeftButton);
 
     QCOMPARE(answerer.pending(), 0);
