@@ -58,6 +58,7 @@ private slots:
     void detailLeavesOnEscapeAsByItsBackButton();
     void detailIsAWindowOverTheListsWindow_data();
     void detailIsAWindowOverTheListsWindow();
+    void listGoingEndsTheDetailsMessageFirst();
     void typedTextShownAsTyped_data();
     void typedTextShownAsTyped();
     void addedEntryGoesOnTopAndIsAnnounced();
@@ -447,6 +448,46 @@ void TestTVNewsDlg::detailIsAWindowOverTheListsWindow()
     }
     delete host;
     QVERIFY(detail.isNull());
+}
+
+// The list goes while a message runs inside its detail window: the detail
+// goes only once the message has returned no, never from under its exec().
+void TestTVNewsDlg::listGoingEndsTheDetailsMessageFirst()
+{
+    m_service->onPath("/api/news/", FakeMakerService::text(VomixTest::encodedPicture(40, 30, Qt::green)));
+    auto *host = new QWidget;
+    host->resize(800, 600);
+    auto *list = new TVNewsDlg(host);
+    host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(host));
+    list->loadAllNews({{"news", QVariantList{record("1", "2026-01-01 00:00:00", 0, "", "news/f1.png")}},
+                       {"photos", QVariantList()}});
+    QTest::mouseClick(list->entries().first(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    const QPointer<TVNewsDetailDlg> detail = list->detailView();
+    QVERIFY(detail);
+    QVERIFY(QTest::qWaitForWindowExposed(detail));
+
+    int result = -1;
+    bool detailWhileRunning = false;
+    {
+        WarnDlg message(detail);
+        message.setText(QStringLiteral("删除失败"));
+        VomixTest::DialogAnswerer answerer;
+        answerer.answerNext([&](QWidget *) {
+            delete list;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            detailWhileRunning = !detail.isNull();
+        });
+        result = message.exec();
+        QCOMPARE(answerer.pending(), 0);
+        QVERIFY(detailWhileRunning);
+        // returned with the detail it lies in still there
+        QVERIFY(detail);
+        QVERIFY(!message.isVisible());
+    }
+    QCOMPARE(result, int(QDialog::Rejected));
+    QTRY_VERIFY(detail.isNull());
+    delete host;
 }
 
 void TestTVNewsDlg::typedTextShownAsTyped_data()
