@@ -201,7 +201,7 @@ private slots:
         m_service.onPath(kCloud + "moveFileToCatelog/", FakeMakerService::json(envelope(msg)));
         model.changeDirectory({model.index(0, 0), model.index(2, 0)}, QStringLiteral("15"));
         QVERIFY(FakeMakerService::waitForHandledReply(cloud(), "moveFileToCatelog"));
-        QCOMPARE(m_service.lastRequest().path, kCloud + "moveFileToCatelog/100,102/15");
+        QCOMPARE(pathsTo("moveFileToCatelog"), QStringList({kCloud + "moveFileToCatelog/100,102/15"}));
         QCOMPARE(model.index(0, 0).data(VXCloudFileItem::DirIdRole).toString(), folder);
         QCOMPARE(model.index(1, 0).data(VXCloudFileItem::DirIdRole).toString(), QStringLiteral("12"));
         QCOMPARE(model.index(2, 0).data(VXCloudFileItem::DirIdRole).toString(), folder);
@@ -290,7 +290,12 @@ private slots:
         VXCloudFileModel model;
         model.addCloudFile(QStringLiteral("up.doc"), url, QStringLiteral("12"));
         QTRY_COMPARE(model.rowCount(), 1);
-        const FakeMakerService::Request request = m_service.lastRequest();
+        QCOMPARE(pathsTo("uploadFile"), QStringList({kCloud + "uploadFile"}));
+        FakeMakerService::Request request;
+        for (const FakeMakerService::Request &sent : m_service.requests()) {
+            if (sent.path.contains("uploadFile"))
+                request = sent;
+        }
         QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(QJsonDocument::fromJson(request.body).object(),
                  QJsonObject({{"data", QJsonObject({{"file_url", url}, {"name", "up.doc"}, {"cid", "12"},
@@ -368,6 +373,18 @@ private:
         for (int i = 0; i < count; ++i)
             model.appendFileItem({{"id", 100 + i}, {"cid", "12"}, {"name", QStringLiteral("f%1").arg(i)},
                                   {"file_url", m_service.url(QStringLiteral("/files/f%1").arg(i))}});
+    }
+
+    // The paths of the requests to one route: pictures of the rows filled
+    // before, of this test or an earlier one, may come in between.
+    QStringList pathsTo(const QString &route) const
+    {
+        QStringList paths;
+        for (const FakeMakerService::Request &request : m_service.requests()) {
+            if (request.path.contains(route))
+                paths << request.path;
+        }
+        return paths;
     }
 
     static QStringList rowNames(const QAbstractItemModel &model)
