@@ -236,12 +236,25 @@ void TestProductBackgroundSettingWidget::listPicturesArePainted()
 
 void TestProductBackgroundSettingWidget::hangingPictureEndsAtTheTimeout()
 {
-    VNetwork::setCommandTimeout(3000);
+    // Only the stuck picture meets the short clock, however slow the
+    // machine: the list, held, is let go once the clock is short, and the
+    // stuck picture, asked for under it, sets the long one back for the next.
     FakeMakerService::Reply hanging;
+    hanging.held = true;
     hanging.action = FakeMakerService::Reply::Hang;
     m_service->onPath("/pics/stuck.png", hanging);
-    m_service->onCommand("get_card_file_url_with_product_background",
-                         FakeMakerService::json(entries({{"11", "currentBG", "stuck"}, {"12", "optionBG", "red"}})));
+    FakeMakerService::Reply list =
+            FakeMakerService::json(entries({{"11", "currentBG", "stuck"}, {"12", "optionBG", "red"}}));
+    list.held = true;
+    m_service->onCommand("get_card_file_url_with_product_background", list);
+    m_service->whenHeld("get_card_file_url_with_product_background", this, [this] {
+        VNetwork::setCommandTimeout(3000);
+        m_service->release("get_card_file_url_with_product_background");
+    });
+    m_service->whenHeld("/pics/stuck.png", this, [this] {
+        VNetwork::setCommandTimeout(30000);
+        m_service->release("/pics/stuck.png");
+    });
     // the window is made at all: the stuck picture gave up after the time-out
     QScopedPointer<ProductBackgroundSettingWidget> widget(shownWidget());
     QStandardItemModel *model = widget->model();
@@ -469,13 +482,15 @@ void TestProductBackgroundSettingWidget::clearAsksFirst()
     m_service->onCommand("get_card_file_url_with_product_background",
                          FakeMakerService::json(entries({{"11", "currentBG", "red"}, {"12", "optionBG", "blue"}})));
     FakeMakerService::Reply clearReply = FakeMakerService::text(answer);
-    if (answer.isEmpty()) {
+    if (answer.isEmpty())
         clearReply.action = FakeMakerService::Reply::Hang;
-        VNetwork::setCommandTimeout(3000);
-    }
     m_service->onCommand("clear_card_photo", clearReply);
     QScopedPointer<ProductBackgroundSettingWidget> widget(shownWidget());
     clickRow(widget.data(), 1);
+    // only the silent clear meets the short clock: the window's own reads
+    // are waited for however slow the machine
+    if (answer.isEmpty())
+        VNetwork::setCommandTimeout(3000);
 
     DialogAnswerer answers;
     QStringList asked;
@@ -532,13 +547,15 @@ void TestProductBackgroundSettingWidget::refusedPickKeepsTheWindow()
     m_service->onCommand("get_card_file_url_with_product_background",
                          FakeMakerService::json(entries({{"11", "currentBG", "red"}, {"12", "optionBG", "blue"}})));
     FakeMakerService::Reply refused = FakeMakerService::text(answer);
-    if (answer.isEmpty()) {
+    if (answer.isEmpty())
         refused.action = FakeMakerService::Reply::Hang;
-        VNetwork::setCommandTimeout(3000);
-    }
     m_service->onCommand("update_card_file_name", refused);
     QScopedPointer<ProductBackgroundSettingWidget> widget(shownWidget());
     clickRow(widget.data(), 1);
+    // only the silent save meets the short clock: the window's own reads
+    // are waited for however slow the machine
+    if (answer.isEmpty())
+        VNetwork::setCommandTimeout(3000);
 
     // ready for the restart message, which must not come yet
     DialogAnswerer answers;
