@@ -3105,6 +3105,8 @@ void TestSampleChain::oneProductPricedAlikeOnItsPageAndInARoom()
     placeFromRoom(match, colourOf(otherOnPage), QString(), 0, QString(), "更多产品 复合门 B02", &otherInRoom);
     if (otherInRoom.isEmpty())
         return;
+    // the order panel first, then the window, as on the product page
+    leave(match->detailForm(), match, "更多产品: Escape from the order panel", [](QWidget *w) { w->hide(); });
     leave(match, library, "更多产品: Escape", [](QWidget *w) { w->close(); });
     QVERIFY2(otherInRoom == otherOnPage,
              qPrintable(QStringLiteral("更多产品 复合门 B02: the room's panel shows %1, the product page %2")

@@ -428,7 +428,7 @@ void TestSampleScreens::factoryOrderManager()
              QStringLiteral("21"));
 }
 
-// The sample dealer under the sample brand, counted against the account's limit.
+// The sample's dealers under the sample brand, counted against the account's limit.
 void TestSampleScreens::dealerAccounts()
 {
     QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
@@ -440,7 +440,11 @@ void TestSampleScreens::dealerAccounts()
     QTRY_VERIFY_WITH_TIMEOUT(ready.count() >= 1, kLoadTimeout);
     QVERIFY(columnTexts(dialog.brandList()->model()).contains(QStringLiteral("样品家居")));
     QCOMPARE(dialog.brandList()->currentIndex().data().toString(), QStringLiteral("样品家居"));
-    QCOMPARE(columnTexts(dialog.distributerModel()), QStringList { "杭州样品经销商" });
+    QStringList dealers;
+    for (const QVariant &dealer : SampleLibrary::build().value(QStringLiteral("dealers")).toList())
+        dealers << dealer.toMap().value(QStringLiteral("name")).toString();
+    QCOMPARE(dealers, QStringList({ "杭州样品经销商", "宁波样品经销商" }));
+    QCOMPARE(columnTexts(dialog.distributerModel()), dealers);
     QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("label_maxCount"))->text(), QStringLiteral("20"));
 }
 

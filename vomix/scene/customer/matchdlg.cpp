@@ -2,6 +2,7 @@
 
 #include "albumbaseutil.h"
 #include "albumutilholder.h"
+#include "backonescape.h"
 #include "bomlistview.h"
 #include "bomlogic.h"
 #include "button.h"
@@ -305,6 +306,9 @@ void MatchDlg::buildWidgets()
     m_orderPanelHeight = m_detailForm->height();
     m_detailForm->hide();
     m_detailForm->installEventFilter(this);
+    // it takes the keys as it comes in, and Escape there closes it before
+    // the window, as on the product page
+    BackOnEscape::install(m_detailForm, [this] { goBack(); });
     // its rows change with the product, the materials and the breakdown
     // folded out: the column then takes the width they need
     m_detailForm->form()->scrollAreaWgt->installEventFilter(this);
