@@ -81,6 +81,9 @@ void VXCloudFileModel::track(QNetworkReply *reply, const Pending &pending,
 {
     if (!reply)
         return;
+    // a service that stays silent is given up after the command time-out,
+    // and said as one
+    VNetwork::limitWait(reply);
     m_pending.insert(reply, pending);
     VReply::onFinished(reply, this, [this, reply, done](QNetworkReply *ended) {
         done(ended);

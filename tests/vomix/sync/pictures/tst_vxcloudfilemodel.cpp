@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 using Fendal::VNetwork;
@@ -210,7 +211,7 @@ private slots:
     void aChangeNotMadeSaysWhy_data()
     {
         QTest::addColumn<QString>("change");
-        QTest::addColumn<QByteArray>("body"); // empty: held, then broken off by the program
+        QTest::addColumn<QByteArray>("body"); // empty: held, then broken off by the program or timed out
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("dropped");
         QTest::addColumn<QString>("said");
@@ -226,6 +227,8 @@ private slots:
             QTest::newRow(name + "closed without an answer") << change << QByteArray("x") << 200 << true
                                                              << failed + "连接中断";
             QTest::newRow(name + "broken off by the program") << change << QByteArray() << 200 << false << QString();
+            QTest::newRow(name + "held past the time-out") << change << QByteArray() << 200 << false
+                                                           << failed + "请求超时";
         }
         QTest::newRow("upload, yes without the record") << "upload" << envelope("yes") << 200 << false
                                                         << "上传文件失败：服务器拒绝了请求";
@@ -241,6 +244,11 @@ private slots:
         QFETCH(int, status);
         QFETCH(bool, dropped);
         QFETCH(QString, said);
+        // short only where the service is silent by design
+        const int timeout = VNetwork::commandTimeout();
+        const auto restore = qScopeGuard([timeout] { VNetwork::setCommandTimeout(timeout); });
+        if (body.isEmpty() && !said.isEmpty())
+            VNetwork::setCommandTimeout(500);
         FakeMakerService::Reply reply = FakeMakerService::json(body, status);
         if (dropped)
             reply.action = FakeMakerService::Reply::Drop;
@@ -256,7 +264,12 @@ private slots:
             model.changeDirectory({model.index(1, 0)}, QStringLiteral("15"));
         else
             model.addCloudFile(QStringLiteral("up.doc"), m_service.url(QStringLiteral("/files/up.doc")), "12");
-        if (body.isEmpty()) {
+        if (body.isEmpty() && !said.isEmpty()) {
+            // the service stays silent: the request's own time limit ends it
+            QVERIFY(m_service.waitForHeld(1));
+            QVERIFY(failed.wait(20000));
+            m_service.releaseAll();
+        } else if (body.isEmpty()) {
             QVERIFY(m_service.waitForHeld(1));
             // the page that asked is left: its reply is aborted
             const QList<QNetworkReply *> open = cloud()->findChildren<QNetworkReply *>();
