@@ -48,6 +48,7 @@
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -766,6 +767,24 @@ void Login::backToSignIn()
     show();
     // the main window that had the keys is going: they come here, to the
     // field still to fill
+    takeTheKeys();
+    // The main window hides and goes after this: a window system may then
+    // hand the activation to nothing, so ask for it again once it has.
+    takeTheKeysLater();
+    if (HomeWindow *going = m_mainWindow)
+        connect(going, &QObject::destroyed, this, &Login::takeTheKeysLater);
+}
+
+void Login::takeTheKeysLater()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !m_signingIn && !QApplication::activeModalWidget())
+            takeTheKeys();
+    });
+}
+
+void Login::takeTheKeys()
+{
     raise();
     activateWindow();
     QLineEdit *next = m_userEdit->text().isEmpty() ? m_userEdit : m_passwordEdit;

@@ -107,6 +107,9 @@ private:
     void setFormEnabled(bool enabled);
     // The form back in place of the progress, ready to take a sign-in.
     void showIdleForm();
+    // Raises the window and gives the keys to the field still to fill.
+    void takeTheKeys();
+    void takeTheKeysLater();
     void offlineSignIn();
     // The network was unreachable at start: says the program goes offline;
     // ends it when the user will not.
