@@ -1039,19 +1039,25 @@ void TestCustomerOrder::controlsSlideOffAndBack()
 // server that never answers is cut off after the command time-out.
 void TestCustomerOrder::silentPictureServerIsCutOff()
 {
-    // long enough for the answered command before the pictures on a busy
-    // machine: a command cut off would leave the built-in background
-    VNetwork::setCommandTimeout(3000);
     // held until the end: the composition view's own download of the
     // colour picture must be able to finish before the program ends
     FakeMakerService::Reply held = FakeMakerService::text(VomixTest::encodedPicture(10, 10, Qt::gray));
     held.held = true;
     m_service->onPath("/bg/never.png", held);
     m_service->onPath("/pics/never.png", held);
-    m_service->onCommand("get_card_file_url_with_product_background",
-                         FakeMakerService::json(QStringLiteral(R"([{"name":"currentBG","file_url":"%1","id":"1"}])")
-                                                        .arg(m_service->url("/bg/never.png"))
-                                                        .toUtf8()));
+    // The command is asked for under the long clock and answered once the
+    // clock is short: only the pictures after it meet the short one, however
+    // slow the machine (a command cut off would leave the built-in background).
+    FakeMakerService::Reply backgrounds =
+            FakeMakerService::json(QStringLiteral(R"([{"name":"currentBG","file_url":"%1","id":"1"}])")
+                                           .arg(m_service->url("/bg/never.png"))
+                                           .toUtf8());
+    backgrounds.held = true;
+    m_service->onCommand("get_card_file_url_with_product_background", backgrounds);
+    m_service->whenHeld("get_card_file_url_with_product_background", this, [this] {
+        VNetwork::setCommandTimeout(3000);
+        m_service->release("get_card_file_url_with_product_background");
+    });
     QElapsedTimer clock;
     clock.start();
     m_window = new CustomerOrder;
