@@ -28,7 +28,8 @@ class TitleBar;
 // Return go to the dialog. A window hidden while its dialog runs ends that
 // dialog (rejected), and a window (or the dialog) deleted later waits until
 // the dialog's exec() has returned, so the code that ran it never goes on
-// inside a deleted window.
+// inside a deleted window. A plain delete cannot wait: a window or page that
+// may hold a running dialog (a stack one above all) goes by deleteLater().
 //
 // When it goes, the keys go back to where they were in its window before it
 // showed, as Qt hands them back between windows.
