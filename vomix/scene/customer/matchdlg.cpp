@@ -59,6 +59,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDate>
 #include <QDebug>
 #include <QDesktopWidget>
 #include <QDir>
@@ -574,6 +575,7 @@ void MatchDlg::setRoom(const QString &id, const QString &fallbackUrl, const QStr
     m_view->setDownloadKey(QStringLiteral("room_") + id);
     m_view->update();
     m_roomId = id;
+    m_roomText.clear(); // the last room's name is no name for this one
     m_roomPictureUrl = pictureUrl;
     QImage picture(PhotoManager::cachePathForUrl(pictureUrl));
     m_roomReady = false;
@@ -1556,8 +1558,12 @@ void MatchDlg::doSave()
 
 void MatchDlg::saveToFile(bool watermark)
 {
+    // offered under the room's name and the day, in the folder of the last export
+    const QString room = m_roomText.trimmed().isEmpty() ? m_roomId : m_roomText.trimmed();
+    const QString offered = VPaths::safeFileName(
+            room + QLatin1Char(' ') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".jpg"));
     QString name = FileChooser::saveFile(this, tr("另存为"), StartFolder::Exports,
-                                         FileFilter::of(QStringLiteral("Images"), {QStringLiteral("*.jpg")}));
+                                         FileFilter::of(QStringLiteral("Images"), {QStringLiteral("*.jpg")}), offered);
     if (name.isEmpty())
         return;
     if (!name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive))

@@ -57,6 +57,18 @@ void StartFolder::remember(Kind kind, const QString &chosen)
     if (chosen.isEmpty())
         return;
     const QFileInfo info(chosen);
-    const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    QString folder = QDir::cleanPath(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
+    // A name typed into a folder that is not there (a write that failed):
+    // the next chooser opens in the nearest folder of that path that is,
+    // not back in the user's own folder far from it. The root of the
+    // drive is no such folder.
+    while (!QFileInfo(folder).isDir()) {
+        const QString up = QFileInfo(folder).path();
+        if (up == folder)
+            return;
+        folder = up;
+    }
+    if (QDir(folder).isRoot())
+        return;
     Fendal::VSetting().setValue(key(kind), QDir::toNativeSeparators(folder));
 }

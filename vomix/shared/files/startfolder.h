@@ -17,7 +17,8 @@ public:
 
     static QString of(Kind kind);
     // Notes the folder of `chosen` (a file, or a folder itself) for the next
-    // chooser of this kind; an empty `chosen` (cancelled) changes nothing.
+    // chooser of this kind, or the nearest folder above it that exists where
+    // it does not; an empty `chosen` (cancelled) changes nothing.
     static void remember(Kind kind, const QString &chosen);
 };
 

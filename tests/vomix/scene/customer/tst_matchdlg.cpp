@@ -35,6 +35,7 @@
 #include "vxproductitem.h"
 #include "vxproductscene.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
@@ -91,6 +92,8 @@ private slots:
     void colourFiltersEveryMaterialList();
     void exportToFileSaysHowItWent_data();
     void exportToFileSaysHowItWent();
+    void nextExportOpensWhereTheLastWrote_data();
+    void nextExportOpensWhereTheLastWrote();
     void exportMenuOffers_data();
     void exportMenuOffers();
     void albumExportNeedsANewPage_data();
@@ -765,6 +768,73 @@ void TestMatchDlg::exportToFileSaysHowItWent()
             ? QStringLiteral("已导出到：\n%1").arg(QDir::toNativeSeparators(file))
             : QStringLiteral("导出失败，未能写入：\n%1\n文件夹不存在").arg(QDir::toNativeSeparators(file));
     QVERIFY2(answerer.lastSeen().texts.contains(said), qPrintable(answerer.lastSeen().texts.join('|')));
+}
+
+void TestMatchDlg::nextExportOpensWhereTheLastWrote_data()
+{
+    QTest::addColumn<QString>("typed");     // below the scratch folder
+    QTest::addColumn<QString>("nextStart"); // the same
+    QTest::newRow("written") << "rooms/a.jpg"
+                             << "rooms";
+    // a name typed into folders not made: the nearest one that is
+    QTest::newRow("no such folder") << "rooms/missing/deeper/a.jpg"
+                                    << "rooms";
+}
+
+// Each 导出为文件 offers the room's name and the day in the folder the last
+// export went to, not the user's folder again and with an empty name.
+void TestMatchDlg::nextExportOpensWhereTheLastWrote()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, nextStart);
+    openRoom();
+    m_dlg->show();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir().mkpath(dir.filePath("rooms")));
+    QAction *exportPlain = nullptr;
+    for (QAction *action : m_dlg->findChildren<QAction *>()) {
+        if (action->text() == QStringLiteral("导出为文件(无水印)"))
+            exportPlain = action;
+    }
+    QVERIFY(exportPlain);
+    const QString offered = QStringLiteral("客厅 %1.jpg").arg(QDate::currentDate().toString("yyyy-MM-dd"));
+    struct Seen
+    {
+        QString folder;
+        QString name;
+    };
+    auto look = [](QWidget *dialog, Seen &seen) {
+        auto *chooser = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY(chooser);
+        seen.folder = QDir::cleanPath(chooser->directory().absolutePath());
+        auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        seen.name = name->text();
+    };
+    DialogAnswerer answerer;
+    Seen first;
+    const QString file = dir.filePath(typed);
+    answerer.answerNext([&](QWidget *dialog) {
+        look(dialog, first);
+        auto *chooser = static_cast<QFileDialog *>(dialog);
+        chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(file);
+        static_cast<QDialog *>(chooser)->done(QDialog::Accepted);
+    });
+    answerer.acceptNext(); // where it went, or why not
+    exportPlain->trigger();
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(first.name, offered);
+
+    Seen second;
+    answerer.answerNext([&](QWidget *dialog) {
+        look(dialog, second);
+        static_cast<QFileDialog *>(dialog)->reject();
+    });
+    exportPlain->trigger();
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(second.folder, QDir::cleanPath(dir.filePath(nextStart)));
+    QCOMPARE(second.name, offered);
 }
 
 void TestMatchDlg::exportMenuOffers_data()

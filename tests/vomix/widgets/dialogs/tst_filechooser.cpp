@@ -59,6 +59,8 @@ private slots:
         QTest::newRow("no pictures folder") << int(StartFolder::Pictures) << QString() << false << "";
         QTest::newRow("last folder") << int(StartFolder::Pictures) << "shots" << true << "shots";
         QTest::newRow("last folder gone") << int(StartFolder::Exports) << "gone" << true << "Pictures";
+        // a name typed into folders never made: the nearest that exists
+        QTest::newRow("typed into no folder") << int(StartFolder::Exports) << "shots/none/deeper" << true << "shots";
         QTest::newRow("last was the program's") << int(StartFolder::Pictures) << "<program>" << true << "Pictures";
     }
 
@@ -74,6 +76,9 @@ private slots:
         }
         if (remembered == QLatin1String("<program>")) {
             StartFolder::remember(StartFolder::Kind(kind), QCoreApplication::applicationDirPath());
+        } else if (remembered.startsWith(QLatin1String("shots/"))) {
+            QVERIFY(QDir().mkpath(home(QStringLiteral("shots"))));
+            StartFolder::remember(StartFolder::Kind(kind), home(remembered) + QStringLiteral("/a.jpg"));
         } else if (!remembered.isEmpty()) {
             QVERIFY(QDir().mkpath(home(remembered)));
             StartFolder::remember(StartFolder::Kind(kind), home(remembered) + QStringLiteral("/a.jpg"));
