@@ -742,10 +742,10 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("group progress") << "defalut" << "&cmd=get_order&gid=801" << "list:2";
     // one of the three: the older order module's tests after read the others
     QTest::newRow("older order group deleted") << "order" << "&cmd=delete_order_group&idStr=851" << "yes";
-    QTest::newRow("local orders") << "newOrder" << "getLocalOrderList/21/1/7" << "local:1";
+    QTest::newRow("local orders") << "newOrder" << "getLocalOrderList/1/1/7" << "local:1";
     // a page far past the last, whose first row would overflow an int
-    QTest::newRow("local orders past the last page") << "newOrder" << "getLocalOrderList/21/2147483647/7" << "nopage";
-    QTest::newRow("local orders of no page size") << "newOrder" << "getLocalOrderList/21/2147483647/0" << "local:1";
+    QTest::newRow("local orders past the last page") << "newOrder" << "getLocalOrderList/1/2147483647/7" << "nopage";
+    QTest::newRow("local orders of no page size") << "newOrder" << "getLocalOrderList/1/2147483647/0" << "local:1";
     // the room library reads the imported room's id, not "yes"
     QTest::newRow("room imported") << "defalut" << "&cmd=save_room&cid=61&name=%E5%AE%A2%E5%8E%85%202" << "id";
     QTest::newRow("window colours") << "defalut" << "&cmd=saveWindowColor" << "key:color:3";
@@ -3212,6 +3212,22 @@ void TestSampleMaker::localOrdersArePlacedAndDetailed()
     const QString id = kept.value(QStringLiteral("id")).toString();
     QCOMPARE(answer.value(QStringLiteral("data")).toMap().value(QStringLiteral("gid")).toString(), id);
     QCOMPARE(groupsFound(QString()), groupsBefore); // saved, not placed
+    // the order is the account's that made it: another account neither
+    // lists, finds nor changes it
+    const QVariantMap otherList = parsed(send(QStringLiteral("newOrder"), QStringLiteral("route"),
+                                              QStringLiteral("getLocalOrderList/21/1/7")))
+                                          .toMap().value(QStringLiteral("data")).toMap();
+    for (const QVariant &other : otherList.value(QStringLiteral("order")).toList())
+        QVERIFY(other.toMap().value(QStringLiteral("id")).toString() != id);
+    QCOMPARE(otherList.value(QStringLiteral("total_count")).toInt(), otherList.value(QStringLiteral("order")).toList().size());
+    QCOMPARE(parsed(send(QStringLiteral("newOrder"), QStringLiteral("route"), QStringLiteral("searchOrder/21/13811112222")))
+                     .toMap().value(QStringLiteral("data")).toMap().value(QStringLiteral("order")).toList().size(), 0);
+    QVERIFY(!parsed(send(QStringLiteral("newOrder"), QStringLiteral("route"), QStringLiteral("searchOrder/1/13811112222")))
+                     .toMap().value(QStringLiteral("data")).toMap().value(QStringLiteral("order")).toList().isEmpty());
+    QVariantMap foreign = order;
+    foreign.insert(QStringLiteral("cid"), QStringLiteral("21"));
+    foreign.insert(QStringLiteral("gid"), id);
+    QCOMPARE(post(QStringLiteral("editOrder"), foreign).value(QStringLiteral("msg")).toString(), QStringLiteral("订单不存在"));
 
     // its detail: the line, its attribute named after its format
     QVariantMap detail = parsed(send(QStringLiteral("newOrder"), QStringLiteral("route"),

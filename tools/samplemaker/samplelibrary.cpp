@@ -1435,7 +1435,9 @@ QVariantMap SampleLibrary::build()
               { "price_list", QStringLiteral("0;30") }, { "priority", QStringLiteral("1") } }),
     };
     content[QStringLiteral("localOrders")] = QVariantList {
-        row({ { "id", 901 }, { "name", QStringLiteral("赵先生") }, { "address", QStringLiteral("样品街 18 号") },
+        // kept by the factory's account, as each account keeps its own
+        row({ { "id", 901 }, { "cid", kFactoryId }, { "name", QStringLiteral("赵先生") },
+              { "address", QStringLiteral("样品街 18 号") },
               { "tel", QStringLiteral("13900000009") }, { "create_time", QStringLiteral("2026-12-11 10:20:00") },
               { "down_payment", 500 }, { "total_price", 2680 }, { "ps", QString() },
               { "measure_time", QStringLiteral("2026-12-09") }, { "end_time", QStringLiteral("2026-12-25") },

@@ -311,16 +311,19 @@ bool SampleService::newOrderAnswer(const Request &request, Reply &reply)
     const QStringList segments = orderSegments(request);
     const QString name = segments.value(0);
     const QVariantMap data = QJsonDocument::fromJson(request.body).object().value(QStringLiteral("data")).toObject().toVariantMap();
-    // the list as the local orders page shows it: the newest first
-    const auto shown = [](const QVariantList &orders) {
+    // the list as the local orders page shows it: the newest first, and
+    // only the orders of the account named in the route (each account's
+    // local orders are its own)
+    const auto shown = [](const QVariantList &orders, const QString &cid) {
         QVariantList rows;
         for (const QVariant &item : orders)
-            rows.prepend(item);
+            if (!cid.isEmpty() && item.toMap().value(QStringLiteral("cid")).toString() == cid)
+                rows.prepend(item);
         return rows;
     };
     if (name == QLatin1String("getLocalOrderList")) {
         // getLocalOrderList/<cid>/<page from 1>/<count>
-        const QVariantList rows = shown(m_records.rows(QStringLiteral("localOrders")));
+        const QVariantList rows = shown(m_records.rows(QStringLiteral("localOrders")), segments.value(1).trimmed());
         const QVariantMap page { { QStringLiteral("pageno"), segments.value(2) },
                                  { QStringLiteral("pagesize"), segments.value(3) } };
         reply = orderJson(QVariantMap { { QStringLiteral("data"),
@@ -332,7 +335,7 @@ bool SampleService::newOrderAnswer(const Request &request, Reply &reply)
         // searchOrder/<cid>/<key>: the orders whose customer, phone or address hold the key
         const QString key = segments.value(2).trimmed();
         QVariantList found;
-        for (const QVariant &item : shown(m_records.rows(QStringLiteral("localOrders")))) {
+        for (const QVariant &item : shown(m_records.rows(QStringLiteral("localOrders")), segments.value(1).trimmed())) {
             const QVariantMap order = item.toMap();
             if (!key.isEmpty()
                 && (holdsText(order, "name", key) || holdsText(order, "tel", key) || holdsText(order, "address", key)))
@@ -355,7 +358,9 @@ bool SampleService::newOrderAnswer(const Request &request, Reply &reply)
         const QString localOrders = QStringLiteral("localOrders");
         const QVariantMap before = adding ? QVariantMap()
                                           : m_records.find(localOrders, data.value(QStringLiteral("gid")).toString());
-        if (!adding && (before.isEmpty() || data.value(QStringLiteral("gid")).toString().isEmpty())) {
+        // an account changes only its own orders
+        if (!adding && (before.isEmpty() || data.value(QStringLiteral("gid")).toString().isEmpty()
+                        || before.value(QStringLiteral("cid")).toString() != data.value(QStringLiteral("cid")).toString())) {
             reply = orderEnvelope(false, QStringLiteral("订单不存在"), QVariant());
             return true;
         }

@@ -113,8 +113,8 @@ void LocaOrderMainWgt::loadData(QString)
 void LocaOrderMainWgt::refreshCurrentPage(QString keyword)
 {
     if (m_currentPage == 0) {
-        // the first list never came: 刷新 asks for it again
-        if (m_listAsked && m_resetPager)
+        // the first list never came, or came empty: 刷新 asks for it again
+        if (m_listAsked)
             loadData(keyword);
         return;
     }
@@ -135,6 +135,8 @@ void LocaOrderMainWgt::onPageChanged(int pageIndex, int, int)
     if (m_searching || pageIndex == 0)
         return;
     m_currentPage = pageIndex;
+    if (m_pagerFromAnswer)
+        return;
     requestPage(pageIndex);
 }
 
@@ -165,7 +167,13 @@ void LocaOrderMainWgt::onDoRequestDone(QString action, QString content)
             m_searching = false;
             m_resetPager = false;
             m_shownPage = 0;
+            // the answer is page 1 already: the pager's own call for it
+            // (made as it is set up) sends nothing again
+            m_currentPage = 0;
+            m_pagerFromAnswer = true;
             setPagerOptions(total);
+            m_pagerFromAnswer = false;
+            fill(reply, m_currentPage);
             return;
         }
         if (!listed) {

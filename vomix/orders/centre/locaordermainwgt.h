@@ -64,6 +64,8 @@ private:
     bool m_resetPager = true;
     bool m_searching = false;
     bool m_listAsked = false;
+    // the pager is being set up from a list already read
+    bool m_pagerFromAnswer = false;
     int m_shownPage = 0;
 };
 

@@ -82,7 +82,8 @@ private slots:
     void init();
     void cleanup();
 
-    void firstDisplayFillsFromTheSecondAnswer();
+    void firstDisplayFillsFromTheFirstAnswer();
+    void anEmptyListIsShownAndReadAgain();
     void blankSearchListsAgain();
     void searchShowsAllMatchesAndThePagerRests();
     void refreshBeforeAnyPageSendsNothing();
@@ -182,10 +183,13 @@ void TestLocaOrderMainWgt::showGroups(const QVariantList &groups)
     m_service->onPath("/newOrder/getLocalOrderList/", FakeMakerService::json(listReply(groups.size(), groups)));
     m_page->loadData(QString());
     QTRY_COMPARE(m_page->table()->model()->rowCount(), groups.size());
-    QCOMPARE(requestsTo("getLocalOrderList").size(), 2);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+    QCOMPARE(requestsTo("getLocalOrderList").size(), 1);
 }
 
-void TestLocaOrderMainWgt::firstDisplayFillsFromTheSecondAnswer()
+// The first page is read once: its answer sets up the pager and fills the
+// rows; the pager's call for page 1 as it is set up sends nothing again.
+void TestLocaOrderMainWgt::firstDisplayFillsFromTheFirstAnswer()
 {
     FakeMakerService::Reply held = FakeMakerService::json(listReply(10, {group(1), group(2), group(3)}));
     held.held = true;
@@ -193,16 +197,43 @@ void TestLocaOrderMainWgt::firstDisplayFillsFromTheSecondAnswer()
     m_page->loadData(QString());
     QVERIFY(m_service->waitForHeld(1));
     QCOMPARE(m_service->heldRequests().first().path, QString("/newOrder/getLocalOrderList/34/1/7"));
-    QVERIFY(m_service->releaseAt(0));
-    // the first answer sets up the pager, which asks for page 1 again
-    QVERIFY(m_service->waitForHeld(1));
-    QCOMPARE(m_service->heldRequests().first().path, QString("/newOrder/getLocalOrderList/34/1/7"));
     QCOMPARE(m_page->table()->model()->rowCount(), 0);
-    QCOMPARE(m_page->currentPage(), 1);
     QVERIFY(m_service->releaseAt(0));
     QTRY_COMPARE(m_page->table()->model()->rowCount(), 3);
+    QCOMPARE(m_page->currentPage(), 1);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+    QCOMPARE(requestsTo("getLocalOrderList").size(), 1);
+    QVERIFY(pagerText().contains("共2页"));
+
+    // page 2 is read when asked for, once
+    QPushButton *pageTwo = nullptr;
+    for (QPushButton *button : m_page->pager()->findChildren<QPushButton *>())
+        if (button->text() == "2")
+            pageTwo = button;
+    QVERIFY(pageTwo);
+    m_service->clearReplies();
+    m_service->onPath("/newOrder/getLocalOrderList/", FakeMakerService::json(listReply(10, {group(8)})));
+    QTest::mouseClick(pageTwo, Qt::LeftButton);
+    QTRY_COMPARE(m_page->table()->model()->rowCount(), 1);
+    QCOMPARE(m_page->currentPage(), 2);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
     QCOMPARE(requestsTo("getLocalOrderList").size(), 2);
-    QVERIFY(m_page->pager()->findChild<QPushButton *>());
+    QCOMPARE(requestsTo("getLocalOrderList").last().path, QString("/newOrder/getLocalOrderList/34/2/7"));
+}
+
+// An empty list shows no rows, and 刷新 reads it again.
+void TestLocaOrderMainWgt::anEmptyListIsShownAndReadAgain()
+{
+    showGroups({group(1)});
+    m_service->clearReplies();
+    m_service->onPath("/newOrder/getLocalOrderList/", FakeMakerService::json(listReply(0, {})));
+    m_page->loadData(QString());
+    QTRY_COMPARE(m_page->table()->model()->rowCount(), 0);
+    QVERIFY(!m_page->notice()->isVisible());
+    m_service->clearReplies();
+    m_service->onPath("/newOrder/getLocalOrderList/", FakeMakerService::json(listReply(2, {group(1), group(2)})));
+    m_page->refreshCurrentPage(QString());
+    QTRY_COMPARE(m_page->table()->model()->rowCount(), 2);
 }
 
 void TestLocaOrderMainWgt::blankSearchListsAgain()
@@ -210,7 +241,8 @@ void TestLocaOrderMainWgt::blankSearchListsAgain()
     m_service->onPath("/newOrder/getLocalOrderList/", FakeMakerService::json(listReply(1, {group(1)})));
     m_page->Search("   ");
     QTRY_COMPARE(m_page->table()->model()->rowCount(), 1);
-    QCOMPARE(requestsTo("getLocalOrderList").size(), 2);
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
+    QCOMPARE(requestsTo("getLocalOrderList").size(), 1);
     QCOMPARE(requestsTo("searchOrder").size(), 0);
 }
 
