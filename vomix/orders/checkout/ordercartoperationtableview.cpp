@@ -20,6 +20,12 @@ OrderCartOperationTableView::OrderCartOperationTableView(OrderCartOperationWgt *
     , m_owner(owner)
 {
     setItemDelegate(new OrderCartOperationDelegate(this));
+    // a line can be taller (and wider) than the view on a small screen: a
+    // scroll by whole lines would jump past its lower fields
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalScrollBar()->setSingleStep(20);
+    horizontalScrollBar()->setSingleStep(20);
     // the cards stand in the viewport: their sheet is parsed once there
     OrderTableViewItemWidget::holdCardStyle(viewport());
 }

@@ -25,6 +25,8 @@
 #include "vsetting.h"
 #include "vxuploadmanager.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
@@ -32,6 +34,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSet>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -168,6 +171,8 @@ private slots:
     void readBackOfALongList();
     void nothingToSendOrNoFormatsSaysSo_data();
     void nothingToSendOrNoFormatsSaysSo();
+    void everyPartOfEveryLineScrollsIntoView_data();
+    void everyPartOfEveryLineScrollsIntoView();
 
 private:
     QVariantList seedCart();
@@ -1872,6 +1877,103 @@ void TestOrderCartOperationWgt::nothingToSendOrNoFormatsSaysSo()
         QVERIFY2(text.size() > said.size(), qPrintable(text)); // with the reason
     QVERIFY(m_service->roundTrip(VNetwork::getInstance("newOrder")));
     QCOMPARE(newOrderRequests("addOrder").size(), 0);
+}
+
+// On a 1280x720 screen the order centre leaves the form about 1160x615 and
+// its lines area under 300 pixels, less than a line with its size table:
+// the wheel and the scroll bars bring every part of every line into sight,
+// the last line's and the lower fields of each too.
+void TestOrderCartOperationWgt::everyPartOfEveryLineScrollsIntoView_data()
+{
+    QTest::addColumn<int>("userType");
+    QTest::newRow("factory") << 0;
+    QTest::newRow("dealer") << 1;
+}
+
+void TestOrderCartOperationWgt::everyPartOfEveryLineScrollsIntoView()
+{
+    QFETCH(int, userType);
+    VSetting().setValue("user_type", userType);
+    m_form->resize(1160, 615);
+    m_service->onCommand("set_order_status", FakeMakerService::yes());
+    m_service->onPath("/newOrder/getOrderGroupDetail/8",
+                      FakeMakerService::json(R"({"data":[)"
+                                             R"({"id":1,"gid":8,"count":1,"price":7000.55,"quoted":true,"name":"门一","tid":3,"attrs":[]},)"
+                                             R"({"id":2,"gid":8,"count":2,"price":4000.1,"quoted":true,"name":"门二","tid":3,"attrs":[]},)"
+                                             R"({"id":3,"gid":8,"count":1,"price":"","name":"门三","tid":3,"attrs":[]},)"
+                                             R"({"id":4,"gid":8,"count":3,"price":"","name":"门四","tid":3,"attrs":[]}]})"));
+    const QVariantMap group{{"status", 1}, {"name", "李四"}, {"tel", "13900000000"}};
+    m_form->loadOrderGroup(FROM_FACTORY_ORDER_PAGE, QVariantMap{{"groupId", 8}, {"groupMap", group}});
+    OrderCartOperationTableView *table = m_form->table();
+    QTRY_COMPARE(table->model()->rowCount(), 4);
+    QTRY_COMPARE(m_form->width(), 1160);
+    QWidget *view = table->viewport();
+    QTRY_VERIFY(table->card(0) && table->card(0)->isVisible());
+    QVERIFY2(table->rowHeight(3) > view->height(),
+             qPrintable(QString("a line %1 high in a view %2 high shows no fault").arg(table->rowHeight(3)).arg(view->height())));
+
+    // the parts a user reads or uses: labels, fields, buttons and the size
+    // table, not the insides of a table or a text box
+    const auto parts = [table, view] {
+        QList<QWidget *> found;
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            OrderTableViewItemWidget *card = table->card(row);
+            if (!card)
+                continue;
+            for (QWidget *part : card->findChildren<QWidget *>()) {
+                if (!part->isVisibleTo(card) || part->width() <= 0 || part->height() <= 0)
+                    continue;
+                if (!qobject_cast<QLabel *>(part) && !qobject_cast<QLineEdit *>(part)
+                    && !qobject_cast<QAbstractButton *>(part) && !qobject_cast<QAbstractItemView *>(part)
+                    && !qobject_cast<QTextEdit *>(part))
+                    continue;
+                bool inner = false;
+                for (QWidget *up = part->parentWidget(); up && up != card; up = up->parentWidget())
+                    if (qobject_cast<QAbstractScrollArea *>(up) || qobject_cast<QAbstractSpinBox *>(up))
+                        inner = true;
+                if (!inner && part->width() <= view->width() && part->height() <= view->height())
+                    found << part;
+            }
+        }
+        return found;
+    };
+    const auto lineOf = [table](QWidget *part) {
+        QWidget *up = part;
+        while (up && !qobject_cast<OrderTableViewItemWidget *>(up))
+            up = up->parentWidget();
+        return up ? table->rowOf(up) : -1;
+    };
+    QSet<QWidget *> seen;
+    QSet<QWidget *> wanted;
+    QScrollBar *down = table->verticalScrollBar();
+    QScrollBar *across = table->horizontalScrollBar();
+    QTRY_VERIFY(down->maximum() > 0);
+    for (int y = down->minimum();; y = qMin(y + down->singleStep(), down->maximum())) {
+        down->setValue(y);
+        for (int x = across->minimum();; x = qMin(x + across->singleStep(), across->maximum())) {
+            across->setValue(x);
+            QCoreApplication::processEvents();
+            for (QWidget *part : parts()) {
+                wanted << part;
+                if (view->rect().contains(QRect(part->mapTo(view, QPoint(0, 0)), part->size())))
+                    seen << part;
+            }
+            if (x >= across->maximum())
+                break;
+        }
+        if (y >= down->maximum())
+            break;
+    }
+    QStringList hidden;
+    for (QWidget *part : qAsConst(wanted))
+        if (!seen.contains(part))
+            hidden << QString("%1 \"%2\" of line %3")
+                              .arg(part->objectName(), qobject_cast<QLabel *>(part) ? qobject_cast<QLabel *>(part)->text()
+                                                       : qobject_cast<QLineEdit *>(part) ? qobject_cast<QLineEdit *>(part)->text()
+                                                                                         : QString())
+                              .arg(lineOf(part));
+    QVERIFY2(hidden.isEmpty(), qPrintable("never whole in sight: " + hidden.join(", ")));
+    QVERIFY(!wanted.isEmpty());
 }
 
 VOMIX_TEST_MAIN(TestOrderCartOperationWgt)
