@@ -539,6 +539,7 @@ void VXBrandSettingView::addBrand()
     VXDialog dialog(window());
     dialog.setWindowTitle(tr("添加品牌"));
     dialog.setName(QStringLiteral("$new"), brandNames());
+    dialog.setTakenText(tr("品牌名称已存在!"));
     // the field starts empty, with the hint behind it, not as text to type over
     if (auto *name = dialog.findChild<QLineEdit *>()) {
         name->clear();
@@ -567,6 +568,7 @@ void VXBrandSettingView::renameBrand()
     dialog.setWindowTitle(tr("重命名品牌"));
     // the name as it is, to be edited
     dialog.setName(oldName, brandNames());
+    dialog.setTakenText(tr("品牌名称已存在!"));
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString newName = dialog.name();

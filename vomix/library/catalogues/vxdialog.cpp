@@ -97,7 +97,7 @@ void VXDialog::on_btn_yes_clicked()
         return;
     }
     if (m_takenNames.contains(entered)) {
-        refuse(tr("目录名称已存在!"));
+        refuse(m_takenText.isEmpty() ? tr("目录名称已存在!") : m_takenText);
         return;
     }
     if (entered == m_name) {

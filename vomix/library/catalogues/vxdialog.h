@@ -23,6 +23,9 @@ public:
 
     void setName(const QString &name, const QStringList &takenNames);
     void setMessage(const QString &text);
+    // what a name already taken is refused with; the catalogue's wording
+    // unless the caller names its own kind of thing
+    void setTakenText(const QString &text) { m_takenText = text; }
     QString name() const { return m_name; }
 
 public slots:
@@ -45,6 +48,7 @@ private:
     int m_mode = 0;
     QStringList m_takenNames;
     QString m_name;
+    QString m_takenText;
 };
 
 #endif // VXDIALOG_H

@@ -30,6 +30,8 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPainter>
+#include <QTimer>
+#include <QPointer>
 #include <QTextDocumentFragment>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -546,6 +548,51 @@ private slots:
         QCOMPARE(label(view, "label_brandName")->text(), QStringLiteral("丙&新"));
         auto *list = view.findChild<QListView *>(QStringLiteral("listView_brand"));
         QCOMPARE(list->selectionModel()->selectedIndexes(), QModelIndexList{view.model()->index(2, 0)});
+    }
+
+    void takenNameSaidAsABrand_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("添加") << "btn_addBrand";
+        QTest::newRow("重命名") << "btn_rename";
+    }
+
+    // A brand's name another brand has is refused in the brands' own words,
+    // not the catalogue's; the box stays and nothing is sent.
+    void takenNameSaidAsABrand()
+    {
+        QFETCH(QString, button);
+        VXBrandSettingView view;
+        QVERIFY(showAndLoad(view));
+        m_service.clearRequests();
+
+        DialogAnswerer answerer;
+        bool stayed = false;
+        answerer.answerNext([](QWidget *w) {
+            w->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral("乙"));
+            // clicked from the box's own loop: the warning it opens is then
+            // the answerer's next, not a loop inside this answer
+            QPointer<QPushButton> yes = w->findChild<QPushButton *>(QStringLiteral("btn_yes"));
+            QTimer::singleShot(0, w, [yes] {
+                if (yes)
+                    QTest::mouseClick(yes, Qt::LeftButton);
+            });
+        });
+        answerer.acceptNext();
+        answerer.answerNext([&stayed](QWidget *w) {
+            stayed = w->isVisible() && w->findChild<QLineEdit *>(QStringLiteral("lineEdit"));
+            QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btn_cancel")), Qt::LeftButton);
+        });
+        click(view, button.toLatin1().constData());
+        QTRY_COMPARE(answerer.pending(), 0);
+        QCOMPARE(answerer.seen().size(), 3);
+        QCOMPARE(answerer.seen().at(1).className, QStringLiteral("WarnDlg"));
+        QVERIFY2(answerer.seen().at(1).texts.contains(QStringLiteral("品牌名称已存在!")),
+                 qPrintable(answerer.seen().at(1).texts.join(QLatin1Char('|'))));
+        QVERIFY(stayed);
+        QCOMPARE(commandsSent(), QStringList());
+        QCOMPARE(view.model()->rowCount(), 2);
+        QCOMPARE(VSetting().text(QStringLiteral("brand")), QStringLiteral("甲,乙"));
     }
 
     void renameShowsTheNewNameInTheHeader()
