@@ -8,7 +8,7 @@
 OrderCellAmountWgt::OrderCellAmountWgt(int margin, QWidget *parent)
     : QWidget(parent)
 {
-    m_lineStyle = QStringLiteral("QLineEdit{border: 1px solid rgb(222, 222, 222); min-width: 140px; max-width: 140px;"
+    m_lineStyle = QStringLiteral("QLineEdit{border: 1px solid rgb(222, 222, 222); min-width: 100px; max-width: 100px;"
                                  " min-height: 35px; max-height: 35px; color: rgb(83, 83, 83);"
                                  " padding-left: 41px; padding-right: 41px; font-family: \"微软雅黑\";}");
     m_minusStyle = QStringLiteral("QPushButton{background-image: url(:/images/minus_small.png);"
@@ -16,9 +16,11 @@ OrderCellAmountWgt::OrderCellAmountWgt(int margin, QWidget *parent)
     m_plusStyle = QStringLiteral("QPushButton{background-image: url(:/images/plus_small.png);"
                                  " background-position: center; background-repeat: no-repeat; border: none;}");
 
+    // the margins give way before the box does: in a narrow column the
+    // box stays whole and centred, its + never under the next column
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addSpacing(margin);
+    layout->addSpacerItem(new QSpacerItem(margin, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
     m_amountLine = new QLineEdit(this);
     m_amountLine->setObjectName(QStringLiteral("amountLine"));
     // a line holds at least one piece
@@ -26,7 +28,7 @@ OrderCellAmountWgt::OrderCellAmountWgt(int margin, QWidget *parent)
     m_amountLine->setAlignment(Qt::AlignCenter);
     m_amountLine->setStyleSheet(m_lineStyle);
     layout->addWidget(m_amountLine);
-    layout->addSpacing(margin);
+    layout->addSpacerItem(new QSpacerItem(margin, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
 
     auto *inner = new QHBoxLayout(m_amountLine);
     inner->setContentsMargins(0, 0, 0, 0);

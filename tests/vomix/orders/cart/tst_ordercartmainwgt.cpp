@@ -95,6 +95,8 @@ private slots:
     void tabRunsAsThePageReads();
     void selectAllTakesTheKeys();
     void linesRead();
+    void amountShowsWholeInItsCell_data();
+    void amountShowsWholeInItsCell();
 
 private:
     void seedEight();
@@ -702,6 +704,47 @@ void TestOrderCartMainWgt::linesRead()
     QTRY_VERIFY(m_page->table()->model()->rowCount() > 0);
     const QStringList faults = VomixTest::ScreenChecks::unreadableTexts(m_page->table());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+// The quantity cell shows −, the number and + whole inside its own column
+// at the width the order centre gives the cart on a 1280 and a 1600 wide
+// screen: the + never lies under 操作.
+void TestOrderCartMainWgt::amountShowsWholeInItsCell_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("1280 screen") << 1160;
+    QTest::newRow("1600 screen") << 1480;
+}
+
+void TestOrderCartMainWgt::amountShowsWholeInItsCell()
+{
+    QFETCH(int, width);
+    seedEight();
+    showPage();
+    m_page->resize(width, 600);
+    QTRY_COMPARE(m_page->width(), width);
+    OrderCartMainTableView *table = m_page->table();
+    QTRY_VERIFY(table->model()->rowCount() > 0);
+    QCoreApplication::processEvents();
+    QWidget *view = table->viewport();
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        OrderCellAmountWgt *amount = amountEditor(row);
+        QVERIFY(amount);
+        const QRect cell = table->visualRect(table->model()->index(row, 4));
+        if (!view->rect().intersects(cell))
+            continue;
+        for (QWidget *part : {static_cast<QWidget *>(amount->minusButton()), static_cast<QWidget *>(amount->amountLine()),
+                              static_cast<QWidget *>(amount->plusButton())}) {
+            QTRY_VERIFY(part->isVisible());
+            const QRect at(part->mapTo(view, QPoint(0, 0)), part->size());
+            QVERIFY2(cell.contains(at) && at.right() < view->width(),
+                     qPrintable(QString("row %1: %2 at %3..%4 in the cell %5..%6 of a view %7 wide")
+                                        .arg(row).arg(part->objectName()).arg(at.left()).arg(at.right())
+                                        .arg(cell.left()).arg(cell.right()).arg(view->width())));
+        }
+        // the number sits between the two, not under them
+        QVERIFY(amount->minusButton()->geometry().right() < amount->plusButton()->geometry().left());
+    }
 }
 
 VOMIX_TEST_MAIN(TestOrderCartMainWgt)
