@@ -665,8 +665,15 @@ void Catelog::showContextMenu()
     m_libraries = PublicFunc::libraries();
     m_moveMenu->clear();
     m_shareMenu->clear();
+    // signed in offline nothing can move or be shared: the two menus say so
+    // rather than send what no one answers
+    const bool reachable = Fendal::VSetting().hasNetwork();
+    bool otherLibrary = false;
     for (auto it = m_libraries.constBegin(); it != m_libraries.constEnd(); ++it) {
         if (it.key() == m_libraryId)
+            continue;
+        otherLibrary = true;
+        if (!reachable)
             continue;
         QAction *move = m_moveMenu->addAction(it.value());
         move->setData(it.key());
@@ -674,6 +681,10 @@ void Catelog::showContextMenu()
         QAction *share = m_shareMenu->addAction(it.value());
         share->setData(it.key());
         connect(share, &QAction::triggered, this, &Catelog::ShareCatlog);
+    }
+    if (otherLibrary && !reachable) {
+        for (QMenu *menu : { m_moveMenu, m_shareMenu })
+            menu->addAction(tr("离线模式下无法移动或共享目录，请连接服务器后再试"))->setEnabled(false);
     }
     // a case category belongs to a dealer, not to a library
     m_moveMenu->menuAction()->setVisible(online && !m_moveMenu->isEmpty() && m_kind != QLatin1String("case"));

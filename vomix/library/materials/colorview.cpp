@@ -418,9 +418,14 @@ void ColorView::contextMenuEvent(QContextMenuEvent *event)
         menu.addAction(tr("删除"), this, &ColorView::deletePic);
         menu.addAction(tr("重命名"), this, &ColorView::rename);
         QMenu *move = menu.addMenu(tr("移动到"));
-        for (auto it = m_catalogueMap.cbegin(); it != m_catalogueMap.cend(); ++it) {
-            if (it.value() != m_cid)
-                move->addAction(it.key(), this, &ColorView::moveCatelog);
+        if (!Fendal::VSetting().hasNetwork()) {
+            // signed in offline: a move would go to no one
+            move->addAction(tr("离线模式下无法移动，请连接服务器后再试"))->setEnabled(false);
+        } else {
+            for (auto it = m_catalogueMap.cbegin(); it != m_catalogueMap.cend(); ++it) {
+                if (it.value() != m_cid)
+                    move->addAction(it.key(), this, &ColorView::moveCatelog);
+            }
         }
         menu.addAction(tr("标签"), this, &ColorView::addLabel);
         menu.addAction(tr("设置价格"), this, &ColorView::setColorPrice);

@@ -762,8 +762,13 @@ void MaterialView::contextMenuEvent(QContextMenuEvent *event)
         menu.addAction(tr("删除"), this, &MaterialView::deletePic);
         menu.addAction(tr("重命名"), this, &MaterialView::rename);
         QMenu *move = menu.addMenu(tr("移动到"));
-        for (auto it = m_catalogueMap.cbegin(); it != m_catalogueMap.cend(); ++it)
-            connect(move->addAction(it.key()), &QAction::triggered, this, &MaterialView::moveCatelog);
+        if (!Fendal::VSetting().hasNetwork()) {
+            // signed in offline: a move would go to no one
+            move->addAction(tr("离线模式下无法移动，请连接服务器后再试"))->setEnabled(false);
+        } else {
+            for (auto it = m_catalogueMap.cbegin(); it != m_catalogueMap.cend(); ++it)
+                connect(move->addAction(it.key()), &QAction::triggered, this, &MaterialView::moveCatelog);
+        }
         menu.addAction(tr("标签"), this, &MaterialView::addLabel);
         menu.addAction(tr("设置价格"), this, &MaterialView::setBomPrice);
         menu.addAction(tr("更换图片"), this, &MaterialView::changePic);

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -56,6 +57,7 @@ private slots:
     void moveSecondRootUp();
     void moveToOtherLibrary();
     void shareWithOtherLibrary();
+    void offlineMoveAndShareSendNothing();
     void subCategoryMenuOffersItsMoves();
     void bindEmitsTheId();
     void materialMarksFlip();
@@ -485,6 +487,37 @@ void TestCatelogEdit::moveToOtherLibrary()
     QTRY_COMPARE(captions(tree), QStringList{"A"});
     QCOMPARE(scalar("SELECT group_concat(id || ':' || lid) FROM (SELECT * FROM product_catelog ORDER BY id)").toString(),
              QString("1:7,2:8,21:8"));
+}
+
+// Signed in offline, 移动到 and 共享到 say that they need the service and
+// offer no library to send the category to.
+void TestCatelogEdit::offlineMoveAndShareSendNothing()
+{
+    m_service->onCommand("move_product_catelog", FakeMakerService::yes());
+    addCategory(1, "A", 1, 0);
+    addCategory(2, "B", 2, 0);
+    Catelog tree;
+    tree.setEditMenuEnabled(true);
+    tree.setType("product");
+    tree.setLibraryId("7");
+    tree.refresh();
+    tree.show();
+    VSetting().setValue("no_network", true);
+    auto restore = qScopeGuard([] { VSetting().setValue("no_network", false); });
+
+    PopupAnswerer menus(PopupAnswerer::closeMenu());
+    QTest::mouseClick(item(tree, "B"), Qt::RightButton);
+    QTRY_COMPARE(menus.menusSeen(), 1);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    const QString notice = QStringLiteral("离线模式下无法移动或共享目录，请连接服务器后再试");
+    QStringList seen;
+    for (const PopupAnswerer::Entry &entry : menus.entries()) {
+        if (entry.text == QStringLiteral("移动到") || entry.text == QStringLiteral("共享到"))
+            seen << entry.text + ":" + entry.subTexts.join('|');
+    }
+    QCOMPARE(seen, (QStringList{ "移动到:" + notice, "共享到:" + notice }));
+    QVERIFY(nothingMoreSent(0));
+    QCOMPARE(captions(tree), (QStringList{ "A", "B" }));
 }
 
 void TestCatelogEdit::shareWithOtherLibrary()

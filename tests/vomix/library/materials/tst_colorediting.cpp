@@ -29,6 +29,7 @@
 #include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -84,6 +85,7 @@ private slots:
     void labelDialogGetsTheListFromTheSecondOpening();
     void openPsWritesTheScript();
     void menuOffersEveryOperation();
+    void offlineMoveOffersNoTarget();
 
 private:
     static void exec(const QString &statement);
@@ -695,6 +697,39 @@ void TestColorEditing::menuOffersEveryOperation()
     QCOMPARE(m_service->lastRequest("change_color_catelog").queryValue("ids"), QString("10"));
     // the catalogue shown is no target
     QCOMPARE(answerer.texts(), QStringList{"Other"});
+}
+
+// Signed in offline, 移动到 says the move needs the service and offers no
+// target to send a move to.
+void TestColorEditing::offlineMoveOffersNoTarget()
+{
+    QWidget frame;
+    frame.resize(800, 600);
+    auto *middle = new QWidget(&frame);
+    middle->resize(800, 600);
+    auto *view = new ColorView(middle, middle);
+    view->resize(800, 600);
+    view->setCatalogueMap({{"Other", "4"}, {"Top", "1"}});
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    load(*view, "1");
+    view->setCurrentIndex(view->model()->index(0, 0));
+    const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
+    Fendal::VSetting().setValue("no_network", true);
+    auto restore = qScopeGuard([] { Fendal::VSetting().setValue("no_network", false); });
+    m_service->clearRequests();
+
+    VomixTest::PopupAnswerer offline(VomixTest::PopupAnswerer::closeMenu());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &event);
+    QCOMPARE(offline.menusSeen(), 1);
+    QStringList moves;
+    for (const VomixTest::PopupAnswerer::Entry &entry : offline.entries()) {
+        if (entry.text == QStringLiteral("移动到"))
+            moves = entry.subTexts;
+    }
+    QCOMPARE(moves, QStringList{"离线模式下无法移动，请连接服务器后再试"});
+    QCOMPARE(m_service->requestCount(), 0);
 }
 
 VOMIX_TEST_MAIN(TestColorEditing)

@@ -576,6 +576,25 @@ void TestMaterialView::menuOffersTheOperations()
     VomixTest::ConfirmAnswerer confirm(false);
     VomixTest::PopupAnswerer::contextMenuAt(view.viewport(), first.center(), "删除");
     QTRY_COMPARE(confirm.questions.size(), 1);
+
+    // 移动到 lists the catalogues online; signed in offline it says that a
+    // move needs the service and lists no target
+    for (const bool offline : { false, true }) {
+        Fendal::VSetting().setValue("no_network", offline);
+        VomixTest::PopupAnswerer answerer(VomixTest::PopupAnswerer::closeMenu());
+        QContextMenuEvent event(QContextMenuEvent::Mouse, first.center(), view.viewport()->mapToGlobal(first.center()));
+        QApplication::sendEvent(view.viewport(), &event);
+        QCOMPARE(answerer.menusSeen(), 1);
+        QStringList moves;
+        for (const VomixTest::PopupAnswerer::Entry &entry : answerer.entries()) {
+            if (entry.text == QStringLiteral("移动到"))
+                moves = entry.subTexts;
+        }
+        Fendal::VSetting().setValue("no_network", false);
+        const QStringList expected = offline ? QStringList{ "离线模式下无法移动，请连接服务器后再试" }
+                                             : QStringList{ "Oak", "Woods" };
+        QCOMPARE(moves, expected);
+    }
 }
 
 // The picture choosers, as the user sees them in Qt's own chooser: a
