@@ -234,6 +234,8 @@ VXProductWidget::VXProductWidget(QWidget *parent)
     connect(m_form->btn_moreProduct, &QPushButton::clicked, this, &VXProductWidget::showMoreProduct);
     connect(m_sceneModel, &VXProductSceneModel::productImageDownloading, m_tipLabel, &TipLabel::showPermanent);
     connect(m_sceneModel, &VXProductSceneModel::productImageDownloadFinished, m_tipLabel, &QWidget::hide);
+    connect(m_sceneModel, &VXProductSceneModel::descriptionSaved, this,
+            [this] { m_tipLabel->showText(tr("描述已保存")); });
 
     // 10.
     if (EditionConfig::instance()->flag(kHideProductQRCode))
@@ -713,6 +715,11 @@ void VXProductWidget::descriptionImageChange()
         m_form->buttonDescription->setStyleSheet(QStringLiteral(
                 "#buttonDescription {border-image: url(:/images/add_product_description.png);}"
                 "#buttonDescription:hover{border-image: url(:/images/add_product_description_h.png);}"));
+    // Left on the button, the keys typed next would press it again: a Space
+    // would end the edit and save it unchanged. They go to the picture the
+    // descriptions lie on, whose editor takes them for a new text.
+    if (m_form->buttonDescription->hasFocus())
+        m_form->graphicsView->setFocus(Qt::OtherFocusReason);
 }
 
 void VXProductWidget::showMoreProduct()

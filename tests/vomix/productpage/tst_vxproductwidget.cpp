@@ -148,6 +148,7 @@ private slots:
     void offlinePageSaysNothingOfTheService();
     void lateFailureOfAnEarlierProductSaysNothing();
     void descriptionFrameLiesRoundItsText();
+    void descriptionKeysGoToItsText();
     void searchHintReadsAsAHint();
     void chosenTabReads();
     void chosenMaterialKeepsItsToneAndReads();
@@ -1046,6 +1047,82 @@ void TestVXProductWidget::detailDownloadLetsNoClickThrough()
 }
 
 // The empty search field's hint is lighter than what is typed, yet readable.
+// The description button hands the keys on: a Space typed after it is no
+// second press ending the edit, a new text takes what is typed, spaces
+// included, and a save the service takes is said.
+void TestVXProductWidget::descriptionKeysGoToItsText()
+{
+    VSetting().setValue("user_type", "");
+    m_service->onCommand("load_product_desp", FakeMakerService::json("[]"));
+    m_page->loadProductById("12");
+    VXProductItem *product = m_page->scene()->productItem();
+    QVERIFY(product);
+    QTRY_VERIFY(!product->getRenderedPixmap().isNull());
+    {
+        // a page hidden while active and shown again stays the platform's
+        // focus window with no active widget: another window first
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    }
+    m_page->activateWindow();
+    QTRY_VERIFY(m_page->isActiveWindow());
+    QPushButton *description = m_page->form()->buttonDescription;
+    const auto leave = qScopeGuard([this] {
+        m_service->onCommand("save_product_desp", FakeMakerService::yes());
+        if (m_page->scene()->productDescriptionEditStatus())
+            m_page->form()->buttonDescription->click();
+        for (QGraphicsItem *item : m_page->scene()->items()) {
+            if (item->type() == VXGraphicsTextItem::Type)
+                delete item;
+        }
+    });
+    m_service->onCommand("save_product_desp", FakeMakerService::yes());
+    m_service->clearRequests();
+
+    QTest::mouseClick(description, Qt::LeftButton);
+    QVERIFY(m_page->scene()->productDescriptionEditStatus());
+    QWidget *keys = QApplication::focusWidget();
+    QVERIFY(keys);
+    QVERIFY(keys != description);
+    QTest::keyClick(keys, Qt::Key_Space);
+    bool marker = false;
+    QTimer::singleShot(0, this, [&marker] { marker = true; });
+    QTRY_VERIFY(marker);
+    QVERIFY(m_page->scene()->productDescriptionEditStatus());
+    QCOMPARE(m_service->requestCount("save_product_desp"), 0);
+
+    // 添加文字描述: the editor opens with the keys in its text
+    VXProductGraphicsView *view = m_page->graphicsView();
+    DialogAnswerer answerer;
+    QString typedInto;
+    answerer.answerNext([&typedInto](QWidget *dialog) {
+        QWidget *field = DialogAnswerer::focusOnceActive(dialog);
+        QVERIFY(field);
+        typedInto = field->metaObject()->className();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, "oak door");
+        auto *ok = dialog->findChild<QWidget *>(QStringLiteral("btnOk"));
+        QVERIFY(ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    view->addTextAction()->setData(view->mapFromScene(product->mapToScene(20, 30)));
+    view->addTextAction()->trigger();
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(typedInto, QString("QTextEdit"));
+    QCOMPARE(descriptionTexts(m_page->scene()), QStringList{"oak door"});
+    QVERIFY(m_page->scene()->productDescriptionEditStatus());
+
+    QTest::mouseClick(description, Qt::LeftButton);
+    QTRY_COMPARE(m_service->requestCount("save_product_desp"), 1);
+    QVERIFY(!m_page->scene()->productDescriptionEditStatus());
+    QVERIFY(m_service->lastRequest("save_product_desp").formValue("data").contains("oak door"));
+    QTRY_VERIFY(m_page->tipLabel()->isVisible());
+    QCOMPARE(m_page->tipLabel()->text(), QString("描述已保存"));
+    QVERIFY(QApplication::focusWidget() != description);
+}
+
 void TestVXProductWidget::searchHintReadsAsAHint()
 {
     m_page->loadProductById("12");

@@ -1037,6 +1037,7 @@ void VXProductSceneModel::saveProductDescription()
         return;
     }
     m_descriptionEntries = entries;
+    emit descriptionSaved();
 }
 
 bool VXProductSceneModel::offerToDropDescription(QWidget *over)

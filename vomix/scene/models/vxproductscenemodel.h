@@ -90,6 +90,8 @@ signals:
     // The newest load's areas and rooms could not be had; `reason` says why.
     // Never sent for the local tables.
     void loadFailed(const QString &reason);
+    // The service took the description as it stands.
+    void descriptionSaved();
 
 public slots:
     void saveProductDescription();
