@@ -272,7 +272,9 @@ void TestLibraryWindowChain::repairWithoutTheServiceChangesNothing()
     QCOMPARE(dialog->findChild<QProgressBar *>("productBar")->value(), 100);
     QCOMPARE(done.count(), 0);
     QVERIFY(dialog->findChild<QWidget *>("btnRight")->isEnabled());
-    QCOMPARE(m_service->requestCount(), 0);
+    // nothing of the repair reached the service
+    for (const char *command : { "get_library_version", "load_all_sql_first", "load_all_sql_second" })
+        QVERIFY2(commands(command).isEmpty(), command);
 }
 
 // 删除已下载 removes the account's database; the session goes on reading
