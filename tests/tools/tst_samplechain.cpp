@@ -2576,12 +2576,10 @@ void TestSampleChain::theScreensADealerSees()
     window->showMessage();
 
     step("最近登录");
-    // --- 最近登录: a dealer's panel has only the recent sign-ins
-    QTest::mouseClick(window->recentTab(), Qt::LeftButton);
-    RecentLoginWidget *recent = window->recentPanel();
-    QVERIFY2(recent && recent->isVisible() && recent->tabWidget()->count() == 1 && !recent->noLoginView(),
-             "最近登录: the dealer's panel is not the recent sign-ins alone");
-    leave(recent, window, "最近登录: Escape", [&window](QWidget *) { window->hideRecentClient(); });
+    // --- 最近登录 is the factory's view of its dealers: the dealer has no tab
+    QVERIFY2(window->recentTab()->isHidden(), "最近登录: the dealer is offered the dealers' sign-ins");
+    window->recentClientClicked();
+    QVERIFY2(!window->recentPanel(), "最近登录: the dealer's window opened the dealers' sign-ins");
 
     step("系统设置");
     // --- 系统设置: the dealer's account with the factory's QQ number

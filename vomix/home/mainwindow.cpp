@@ -285,7 +285,9 @@ void MainWindow::initWidgets(const QString &accountText)
     // a tab of the home page: the panels laid over the window (图库更新
     // among them) cover it rather than it them
     recentButton->stackUnder(offLineDlg);
-    recentButton->show();
+    // the panel is the factory's view of its dealers' sign-ins: a dealer
+    // is not shown the others'
+    recentButton->setVisible(settings.isFactory());
 
     if (editionFlag(EditionConfig::Nostrel))
         ui->btn_show->hide();
@@ -497,9 +499,12 @@ void MainWindow::setBackPix()
     if (path.isEmpty() || !picture.load(path))
         picture.load(QStringLiteral(":images/home_bg.jpg"));
     PublicFunc::composePixmap(picture, mode, width(), height());
-    QPainter painter(&picture);
-    painter.drawPixmap(0, 0, QPixmap(QStringLiteral(":/images/home_bg2.png")));
-    painter.end();
+    // the shade lies behind the QQ contact: where the edition hides it,
+    // it would be a dark patch with nothing on it
+    if (!ui->btnQQF->isHidden()) {
+        QPainter painter(&picture);
+        painter.drawPixmap(0, 0, QPixmap(QStringLiteral(":/images/home_bg2.png")));
+    }
     ui->widget->setAutoFillBackground(true);
     QPalette palette = ui->widget->palette();
     palette.setBrush(QPalette::Window, QBrush(picture));
@@ -1124,6 +1129,8 @@ void MainWindow::customerClose()
 
 void MainWindow::recentClientClicked()
 {
+    if (!Fendal::VSetting().isFactory())
+        return;
     const int W = width();
     const int H = height();
     if (!recentLogins) {

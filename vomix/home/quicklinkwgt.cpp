@@ -98,6 +98,9 @@ QuickLinkCellWgt *QuickLinkWgt::addTile(QLayout *column, const QString &objectNa
     if (small) {
         tile->setFixedSize(120, 64);
         auto *row = new QHBoxLayout(tile);
+        // the picture and its fixed caption within the column's width
+        row->setContentsMargins(4, 0, 0, 0);
+        row->setSpacing(4);
         picture->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         picture->setMinimumWidth(30);
         picture->setMaximumHeight(26);
@@ -108,8 +111,14 @@ QuickLinkCellWgt *QuickLinkWgt::addTile(QLayout *column, const QString &objectNa
         row->addWidget(picture);
         row->addWidget(text);
     } else {
-        tile->setFixedSize(120, 102);
+        // as tall as there is room for, up to 102: a short screen shows
+        // every tile whole, picture and caption, down to the last one
+        tile->setFixedWidth(120);
+        tile->setMaximumHeight(102);
+        tile->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
         auto *stack = new QVBoxLayout(tile);
+        stack->setContentsMargins(0, 4, 0, 4);
+        stack->setSpacing(2);
         picture->setAlignment(Qt::AlignCenter);
         text->setAlignment(Qt::AlignCenter);
         stack->addWidget(picture);

@@ -138,6 +138,11 @@ private slots:
     void recentLoginsPanelLeavesOnEscape();
     void recentLoginsPanelHidesOnceOut();
     void recentTabLiesUnderTheLibraryWindow();
+    void dealerHasNoRecentLogins();
+    void homeColumnShowsEveryTileWhole_data();
+    void homeColumnShowsEveryTileWhole();
+    void backgroundShadeOnlyBehindTheContact_data();
+    void backgroundShadeOnlyBehindTheContact();
     void mainLogicSignalsRelayed();
     void libraryLoadThroughTheMainLogic();
     void offlineWindow();
@@ -1217,6 +1222,115 @@ void TestMainWindow::recentTabLiesUnderTheLibraryWindow()
              there ? there->metaObject()->className() : "nothing");
     QTest::mouseClick(there, Qt::LeftButton, {}, there->mapFrom(&window, tab));
     QVERIFY(!window.recentPanel());
+}
+
+// The recent-logins panel is the factory's view of its dealers: a dealer's
+// window has no tab for it, and asks the service for nobody's sign-ins.
+void TestMainWindow::dealerHasNoRecentLogins()
+{
+    Fendal::VSetting().setValue("user_type", "1");
+    m_service->onCommand("load_recent_clients",
+                         FakeMakerService::json(R"([{"uid":"9","cid":"3","username":"别家经销商","time":"2026-12-10 08:45:00"}])"));
+    MainWindow window(SignInReply);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.recentTab()->isHidden());
+    window.recentClientClicked();
+    QVERIFY(!window.recentPanel());
+    waitForMarker();
+    QCOMPARE(m_service->requestCount([](const FakeMakerService::Request &r) {
+                 return r.command() == "load_recent_clients";
+             }),
+             0);
+}
+
+void TestMainWindow::homeColumnShowsEveryTileWhole_data()
+{
+    QTest::addColumn<QList<int>>("flags");
+    QTest::addColumn<QSize>("size");
+    const QList<QPair<const char *, QList<int>>> editions = {
+        {"standard", {0}}, {"edition 20", {0, 20}}, {"edition 24", {0, 24}}, {"editions 20 and 24", {0, 20, 24}}};
+    for (const auto &edition : editions) {
+        for (const QSize &size : {QSize(1280, 720), QSize(1600, 900)}) {
+            QTest::addRow("%s, %dx%d", edition.first, size.width(), size.height()) << edition.second << size;
+        }
+    }
+}
+
+// The home page's left column holds every module tile it shows whole, its
+// picture and caption inside the column, down to the last one, at the
+// smallest screen the program is used at.
+void TestMainWindow::homeColumnShowsEveryTileWhole()
+{
+    QFETCH(QList<int>, flags);
+    QFETCH(QSize, size);
+    resetEdition();
+    for (int flag : flags)
+        EditionConfig::instance()->setFlag(flag, true);
+    MainWindow window(SignInReply);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QuickLinkWgt *home = window.homePageWidget();
+    home->setGeometry(QRect(QPoint(0, 0), size));
+    home->show();
+    home->raise();
+    auto *column = home->findChild<QWidget *>("widget", Qt::FindDirectChildrenOnly);
+    QVERIFY(column);
+    QTRY_COMPARE(column->height(), size.height() - home->findChild<QWidget *>("title")->height());
+
+    QStringList faults;
+    int shown = 0;
+    for (auto *tile : column->findChildren<QuickLinkCellWgt *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (tile->isHidden())
+            continue;
+        ++shown;
+        const QString name = tile->captionLabel()->text();
+        if (!column->rect().contains(tile->geometry()))
+            faults << QString("%1: the tile %2 lies outside the column's %3 px").arg(name).arg(
+                    QString("(%1,%2 %3x%4)").arg(tile->x()).arg(tile->y()).arg(tile->width()).arg(tile->height())).arg(column->height());
+        for (QLabel *label : {tile->pictureLabel(), tile->captionLabel()}) {
+            if (!tile->rect().contains(label->geometry()))
+                faults << QString("%1: a label reaches past its tile").arg(name);
+            if (label->height() < label->sizeHint().height())
+                faults << QString("%1: a label %2 px high, %3 needed").arg(name).arg(label->height()).arg(label->sizeHint().height());
+        }
+    }
+    QVERIFY(shown >= 6);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestMainWindow::backgroundShadeOnlyBehindTheContact_data()
+{
+    QTest::addColumn<QList<int>>("flags");
+    QTest::addColumn<bool>("contact");
+    QTest::newRow("standard") << QList<int>{0} << true;
+    QTest::newRow("editions 20 and 24") << QList<int>{0, 20, 24} << false;
+    QTest::newRow("edition 11") << QList<int>{0, 11} << false;
+}
+
+// The dark shade at the top left lies behind the QQ contact; where the
+// edition hides the contact, the background there is as the rest of its row.
+void TestMainWindow::backgroundShadeOnlyBehindTheContact()
+{
+    QFETCH(QList<int>, flags);
+    QFETCH(bool, contact);
+    resetEdition();
+    for (int flag : flags)
+        EditionConfig::instance()->setFlag(flag, true);
+    MainWindow window(SignInReply);
+    QCOMPARE(!window.findChild<QWidget *>("btnQQF")->isHidden(), contact);
+    window.setBackPix();
+    auto *back = window.findChild<QWidget *>("widget", Qt::FindDirectChildrenOnly);
+    QVERIFY(back);
+    const QImage picture = back->palette().brush(QPalette::Window).texture().toImage();
+    QVERIFY(picture.width() > 400 && picture.height() > 100);
+    // the shade's middle and a point of the same row far from it
+    const int shade = qGray(picture.pixel(80, 45));
+    const int row = qGray(picture.pixel(picture.width() / 2, 45));
+    if (contact)
+        QVERIFY2(row - shade >= 4, qPrintable(QString("%1 against %2").arg(shade).arg(row)));
+    else
+        QVERIFY2(qAbs(row - shade) <= 2, qPrintable(QString("%1 against %2").arg(shade).arg(row)));
 }
 
 void TestMainWindow::offlineWindow()
