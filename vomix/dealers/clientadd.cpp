@@ -237,7 +237,8 @@ ClientAdd::ClientAdd(QWidget *parent)
     m_priceRatio->setLayoutDirection(Qt::RightToLeft);
     auto *ratioLabel = new QLabel(tr("报价系数"));
     ratioLabel->setObjectName(QStringLiteral("label_15"));
-    QWidget *priceRow = formRow(content, tr("成本价密码"), {m_lbPricePsd});
+    QWidget *priceRow = formRow(content, tr("成本价密码"), {m_lbPricePsd}, &m_pricePsdCaption);
+    m_pricePsdCaption->setObjectName(QStringLiteral("label_pricePsd"));
     static_cast<QHBoxLayout *>(priceRow->layout())->addStretch();
     ratioLabel->setParent(priceRow);
     m_priceRatio->setParent(priceRow);
@@ -712,7 +713,9 @@ void ClientAdd::prepareAdd()
 {
     m_title->setTitle(tr("添加经销商"));
     m_btnAddDoorPic->setText(tr("新增"));
+    // a new dealer has no cost-price password yet: its caption goes with it
     m_lbPricePsd->hide();
+    m_pricePsdCaption->hide();
     m_labDoorPic->clear();
     m_pricePassword.clear();
     m_pricePasswordRead = false;
@@ -755,6 +758,7 @@ void ClientAdd::setClient(const QVariantMap &client)
     m_title->setTitle(tr("修改经销商"));
     m_labDoorPic->clear();
     m_lbPricePsd->show();
+    m_pricePsdCaption->show();
     m_lblPhone->hide();
     m_lblPhone->clear();
 

@@ -161,6 +161,7 @@ private:
     QLineEdit *m_letPassword = nullptr;
     QCheckBox *m_cbShowPass = nullptr;
     QLabel *m_lbPricePsd = nullptr;
+    QLabel *m_pricePsdCaption = nullptr;
     QLineEdit *m_priceRatio = nullptr;
     QWidget *m_permissionRow = nullptr;
     QPushButton *m_btnAssignPermission = nullptr;

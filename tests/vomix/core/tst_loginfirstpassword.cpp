@@ -22,6 +22,7 @@ private slots:
     void noShowAndCancelSendNothing_data();
     void noShowAndCancelSendNothing();
     void liesOverItsWindowWithTheKeysInTheNewPassword();
+    void tabGoesFromTheNewPasswordToItsConfirmation();
     void passwordFieldsLineUp_data();
     void passwordFieldsLineUp();
 };
@@ -79,6 +80,39 @@ void TestLoginFirstPassword::liesOverItsWindowWithTheKeysInTheNewPassword()
     QCOMPARE(body, QList<QColor>({ QApplication::palette().color(QPalette::Window),
                                    QApplication::palette().color(QPalette::Window) }));
     QTRY_VERIFY(behind->hasFocus());
+}
+
+// Tab from the new password goes to its confirmation, and on round the
+// dialog's own controls, never to the window behind it.
+void TestLoginFirstPassword::tabGoesFromTheNewPasswordToItsConfirmation()
+{
+    QWidget window;
+    window.setGeometry(200, 100, 1280, 720);
+    auto *behind = new QLineEdit(&window);
+    behind->setObjectName("behind");
+    auto *after = new QLineEdit(&window);
+    after->setObjectName("after");
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    FirstLoginPsswrdModifyDlg dialog(&window);
+    QStringList stops;
+    DialogAnswerer answerer;
+    answerer.answerNext([&](QWidget *shown) {
+        for (int i = 0; i < 8; ++i) {
+            QWidget *focus = QApplication::focusWidget();
+            stops << (focus ? focus->objectName() : QStringLiteral("nothing"));
+            if (!focus || !shown->isAncestorOf(focus))
+                break;
+            QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+        }
+        dialog.done(-1);
+    });
+    dialog.exec();
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY2(stops.size() == 8, qPrintable(stops.join(" > ")));
+    QCOMPARE(stops.mid(0, 2), (QStringList{"newPsswrdLinEdit", "psswrdConfirmLineEdit"}));
+    QVERIFY2(stops.mid(2).contains("newPsswrdLinEdit"), qPrintable(stops.join(" > ")));
 }
 
 void TestLoginFirstPassword::rule_data()

@@ -66,6 +66,7 @@ private slots:
     void refusedCoefficientOrGradeKeepsForm_data();
     void refusedCoefficientOrGradeKeepsForm();
     void costPasswordShownOnlyOnRequest();
+    void costPasswordCaptionGoesWithItsText();
     void doorPictureUploadsThenNotifies();
     void gradeGivesNewDealerItsLists();
     void secondPressSendsNothing();
@@ -478,6 +479,39 @@ void TestClientAdd::costPasswordShownOnlyOnRequest()
     m_service->onCommand("load_price_password", FakeMakerService::text(""));
     form->setClient({{"id", "10"}, {"phone", "13800000010"}});
     QCOMPARE(label->text(), QString(" 经销商还未设置成本价密码"));
+}
+
+// A new dealer has no cost-price password: the form shows neither its text
+// nor a caption with nothing beside it; an edited dealer shows both.
+void TestClientAdd::costPasswordCaptionGoesWithItsText()
+{
+    m_service->onCommand("load_price_password", FakeMakerService::text("Cost7788"));
+    QScopedPointer<ClientAdd> form(makeForm());
+    const auto shownCaptions = [&form] {
+        int shown = 0;
+        for (QLabel *label : form->findChildren<QLabel *>()) {
+            if (label->text().trimmed() == QStringLiteral("成本价密码") && label->isVisibleTo(form.data()))
+                ++shown;
+        }
+        return shown;
+    };
+    auto *text = form->findChild<QLabel *>("lbPricePsd");
+    form->prepareAdd();
+    form->show();
+    QVERIFY(!text->isVisibleTo(form.data()));
+    QCOMPARE(shownCaptions(), 0);
+    // the coefficient beside it stays
+    QVERIFY(form->findChild<QLineEdit *>("priceRatio")->isVisibleTo(form.data()));
+
+    form->modifying = 1;
+    form->setClient({{"id", "9"}, {"name", "东门店"}, {"phone", "13800000009"}});
+    QVERIFY(text->isVisibleTo(form.data()));
+    QCOMPARE(shownCaptions(), 1);
+
+    form->modifying = 0;
+    form->prepareAdd();
+    QVERIFY(!text->isVisibleTo(form.data()));
+    QCOMPARE(shownCaptions(), 0);
 }
 
 void TestClientAdd::doorPictureUploadsThenNotifies()

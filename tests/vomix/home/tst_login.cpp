@@ -28,6 +28,8 @@
 #include "vpaths.h"
 #include "vsetting.h"
 
+#include <QApplication>
+#include <QWindow>
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -126,6 +128,7 @@ private slots:
     void offlineDealerAfterAnotherIsItself_data();
     void offlineDealerAfterAnotherIsItself();
     void formStaysInSightWhileSigningIn();
+    void firstLoginTabGoesToTheConfirmation();
     void firstLoginAsksForANewPassword_data();
     void firstLoginAsksForANewPassword();
     void firstSignInOfAnotherAccountKeepsTheWindowAsItWas();
@@ -1012,6 +1015,38 @@ void TestLogin::firstSignInOfAnotherAccountKeepsTheWindowAsItWas()
     QTRY_VERIFY(!login->isSigningIn());
     QCOMPARE(logo->text(), QStringLiteral("样品工厂"));
     QVERIFY(!qobject_cast<MainWindow *>(login->mainWindow()));
+}
+
+// Over the sign-in window the keys go round the first-login dialog's own
+// fields: typed, Tab, typed fills the new password, then its confirmation.
+void TestLogin::firstLoginTabGoesToTheConfirmation()
+{
+    m_service->onPath("/VX_Common/login/", FakeMakerService::json(reply(QJsonObject{ { "login_times", "0" } })));
+    QScopedPointer<Login> login(makeLogin());
+    login->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(login.data()));
+    QStringList stops;
+    QString typed[2];
+    DialogAnswerer answerer;
+    answerer.answerNext([&](QWidget *dialog) {
+        QWindow *keys = dialog->window()->windowHandle();
+        QWidget *focus = QApplication::focusWidget();
+        stops << (focus ? focus->objectName() : QStringLiteral("nothing"));
+        QTest::keyClicks(focus, QStringLiteral("abc123"));
+        QTest::keyClick(keys, Qt::Key_Tab);
+        focus = QApplication::focusWidget();
+        stops << (focus ? focus->objectName() : QStringLiteral("nothing"));
+        if (focus)
+            QTest::keyClicks(focus, QStringLiteral("xyz789"));
+        typed[0] = dialog->findChild<QLineEdit *>("newPsswrdLinEdit")->text();
+        typed[1] = dialog->findChild<QLineEdit *>("psswrdConfirmLineEdit")->text();
+        QTest::mouseClick(dialog->findChild<QWidget *>("cancel"), Qt::LeftButton);
+    });
+    login->loginWith("13800000000", "initial-pw");
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 10000);
+    QCOMPARE(stops, (QStringList{ "newPsswrdLinEdit", "psswrdConfirmLineEdit" }));
+    QCOMPARE(typed[0], QString("abc123"));
+    QCOMPARE(typed[1], QString("xyz789"));
 }
 
 void TestLogin::firstLoginAsksForANewPassword_data()
