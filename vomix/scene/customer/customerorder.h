@@ -59,6 +59,8 @@ public:
     // The order centre lives above this window: the main window installs
     // how to open it.
     static void setOrderCentreOpener(const std::function<void()> &open);
+    // Opens the order centre as set above (nothing where none is set).
+    static void openOrderCentre();
 
     void setMode(int mode);
     void setButtonMode(int mode);
@@ -199,7 +201,6 @@ private:
     void releaseForm();
     void setupDespDone(QNetworkReply *reply);
     QMap<QString, QStringList> areaMaterialLists() const;
-    static void openOrderCentre();
     bool groupShows(const QString &group, int bid) const;
     // The material's price for this account, in cents; none for a price
     // that is no amount, or one times a coefficient that is no number.

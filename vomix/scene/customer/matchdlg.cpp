@@ -9,6 +9,7 @@
 #include "catelog.h"
 #include "colorlistview.h"
 #include "colorsettingcache.h"
+#include "customerorder.h"
 #include "editionconfig.h"
 #include "editdlg.h"
 #include "editlogic.h"
@@ -90,6 +91,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QUrl>
@@ -310,6 +312,7 @@ void MatchDlg::buildWidgets()
     // it takes the keys as it comes in, and Escape there closes it before
     // the window, as on the product page
     BackOnEscape::install(m_detailForm, [this] { goBack(); });
+    connect(m_detailForm, &ProductDetailWgt::shoppingCartClicked, this, &MatchDlg::openCart);
     // its rows change with the product, the materials and the breakdown
     // folded out: the column then takes the width they need
     m_detailForm->form()->scrollAreaWgt->installEventFilter(this);
@@ -1859,6 +1862,20 @@ void MatchDlg::goBack()
     // the next Escape leaves the window
     m_detailForm->closeForm();
     m_view->setFocus(Qt::OtherFocusReason);
+}
+
+void MatchDlg::openCart()
+{
+    if (!isVisible())
+        return;
+    // inside the customer's window that window's own cart leads there, and
+    // it leaves too
+    QPointer<CustomerOrder> customer = qobject_cast<CustomerOrder *>(parentWidget());
+    close();
+    if (customer)
+        customer->onShoppingCartClicked();
+    else
+        CustomerOrder::openOrderCentre();
 }
 
 // Escape that a part holding the keys lets through (the search field, the

@@ -168,6 +168,9 @@ protected:
 private:
     // Escape's way back: an open order panel goes first, then the window.
     void goBack();
+    // The order panel's cart: the window gives way to the order centre,
+    // as the product page's panel does.
+    void openCart();
     void buildWidgets();
     void layoutWidgets();
     void connectSignals();

@@ -4,6 +4,7 @@
 #include "colorinfo.h"
 #include "colorlistview.h"
 #include "compositionfixture.h"
+#include "customerorder.h"
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
 #include "listmodel.h"
@@ -129,6 +130,7 @@ private slots:
     void escapeLeavesFromAFieldClickedInto();
     void escapeClosesTheOrderPanelFirst_data();
     void escapeClosesTheOrderPanelFirst();
+    void orderPanelsCartOpensTheOrders();
 
 private:
     void openRoom();
@@ -342,6 +344,28 @@ void TestMatchDlg::escapeClosesTheOrderPanelFirst()
     QVERIFY2(m_dlg->isAncestorOf(focus), focus->metaObject()->className());
     QTest::keyClick(focus, Qt::Key_Escape);
     QTRY_VERIFY(!m_dlg->isVisible());
+    QCOMPARE(closed.count(), 1);
+}
+
+// The order panel's cart icon leads to the order centre, as the product
+// page's does: the room window leaves and the order centre is asked for once.
+void TestMatchDlg::orderPanelsCartOpensTheOrders()
+{
+    int opened = 0;
+    CustomerOrder::setOrderCentreOpener([&opened] { ++opened; });
+    const auto restore = qScopeGuard([] { CustomerOrder::setOrderCentreOpener(std::function<void()>()); });
+    openPricedProduct();
+    QSignalSpy closed(m_dlg, &MatchDlg::sClose);
+    auto *order = m_dlg->findChild<QWidget *>(QStringLiteral("btnOrder"));
+    QVERIFY(order && order->isVisible());
+    QTest::mouseClick(order, Qt::LeftButton);
+    ProductDetailWgt *panel = m_dlg->detailForm();
+    QTRY_VERIFY(panel->isVisible());
+    QLabel *cart = panel->form()->labelCart;
+    QVERIFY(cart->isVisible());
+    QTest::mousePress(cart, Qt::LeftButton);
+    QTRY_COMPARE(opened, 1);
+    QVERIFY(!m_dlg->isVisible());
     QCOMPARE(closed.count(), 1);
 }
 
