@@ -42,6 +42,12 @@ VXCloudDataWidget::VXCloudDataWidget(QWidget *parent)
             [this](const QString &message) { WarnDlg::inform(message, window()); });
     connect(m_fileModel, &VXCloudFileModel::failed, this,
             [this](const QString &message) { WarnDlg::inform(message, window()); });
+    // said where the files would be, not in a box to be dismissed
+    connect(m_fileModel, &VXCloudFileModel::loadFailed, this, [this](const QString &reason) {
+        m_listFailure->setText(tr("读取文件列表失败：") + reason);
+        m_listFailure->show();
+    });
+    connect(m_fileModel, &QAbstractItemModel::rowsInserted, m_listFailure, &QWidget::hide);
     m_listView->setModel(m_filter);
     m_listView->setFileModel(m_fileModel);
     m_listView->setItemDelegate(new VXCloudFileViewDelegate(m_listView));
@@ -149,7 +155,17 @@ void VXCloudDataWidget::buildForm()
     m_listView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_listView->setDragDropMode(QAbstractItemView::NoDragDrop);
     m_listView->setMouseTracking(true);
-    listLayout->addWidget(m_listView);
+    listLayout->addWidget(m_listView, 0, 0);
+    // a line over the top of the (empty) list, in the same cell
+    m_listFailure = new QLabel(list);
+    m_listFailure->setObjectName(QStringLiteral("listFailure"));
+    m_listFailure->setTextFormat(Qt::PlainText);
+    m_listFailure->setWordWrap(true);
+    m_listFailure->setAlignment(Qt::AlignCenter);
+    m_listFailure->setFont(QFont(QStringLiteral("微软雅黑"), 12));
+    m_listFailure->setStyleSheet(QStringLiteral("QLabel{color: #555555; background: transparent; padding: 40px 20px;}"));
+    m_listFailure->hide();
+    listLayout->addWidget(m_listFailure, 0, 0, Qt::AlignTop);
     grid->addWidget(list, 1, 1);
 }
 
@@ -161,6 +177,7 @@ void VXCloudDataWidget::setAlbumPageFactory(const PageFactory &factory, const Pa
 
 void VXCloudDataWidget::reload()
 {
+    m_listFailure->hide();
     m_fileModel->loadCloudFile();
     m_catelogModel->loadCatelog();
     m_filter->dirIds.clear();

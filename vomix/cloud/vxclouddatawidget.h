@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class VXCloudFileCatelogModel;
@@ -39,6 +40,8 @@ public:
     VXCloudFileFilterModel *filterModel() const { return m_filter; }
     VXCloudFileCatelogModel *catelogModel() const { return m_catelogModel; }
     QWidget *albumPage() const { return m_albumPage; }
+    // The words over the list when it could not be read; hidden otherwise.
+    QLabel *listFailure() const { return m_listFailure; }
 
 public slots:
     void uploadBtnClicked();
@@ -59,6 +62,7 @@ private:
     QPushButton *m_upload = nullptr;
     VXDirectoryView *m_directoryView = nullptr;
     VXCloudFileView *m_listView = nullptr;
+    QLabel *m_listFailure = nullptr;
     VXCloudFileModel *m_fileModel = nullptr;
     VXCloudFileFilterModel *m_filter = nullptr;
     VXCloudFileCatelogModel *m_catelogModel = nullptr;

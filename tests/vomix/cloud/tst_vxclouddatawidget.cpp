@@ -31,6 +31,8 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using Fendal::VNetwork;
@@ -551,6 +553,78 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(warnings.messages, QStringList{ said }, 20000);
         QCOMPARE(drive.fileModel()->rowCount(), 1);
         QTRY_VERIFY(list->isEnabled());
+    }
+
+    // A list that could not be read is said over the empty list, with its
+    // reason and no box to dismiss; offline nothing is said. The next
+    // read that works takes the words away.
+    void aFailedListReadIsSaidInTheList_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<QString>("said"); // empty: nothing
+        QTest::newRow("refused") << int(FakeMakerService::Reply::Answer) << 200 << envelope("资料库维护中") << false
+                                 << QStringLiteral("读取文件列表失败：资料库维护中");
+        QTest::newRow("refused without words") << int(FakeMakerService::Reply::Answer) << 200 << envelope("no")
+                                               << false << QStringLiteral("读取文件列表失败：服务器拒绝了请求");
+        QTest::newRow("service away") << int(FakeMakerService::Reply::Drop) << 200 << QByteArray() << false
+                                      << QStringLiteral("读取文件列表失败：连接中断");
+        QTest::newRow("error page") << int(FakeMakerService::Reply::Answer) << 502
+                                    << QByteArray("<html>bad gateway</html>") << false
+                                    << QStringLiteral("读取文件列表失败：服务器出错（502）");
+        QTest::newRow("offline") << int(FakeMakerService::Reply::Drop) << 200 << QByteArray() << true << QString();
+    }
+
+    void aFailedListReadIsSaidInTheList()
+    {
+        QFETCH(int, action);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, offline);
+        QFETCH(QString, said);
+        FakeMakerService::Reply reply = FakeMakerService::json(body, status);
+        reply.action = FakeMakerService::Reply::Action(action);
+        m_service.onPath(kCloud + "getAllFile", reply);
+        VSetting().setValue(QStringLiteral("no_network"), offline);
+        const auto online = qScopeGuard([] { VSetting().setValue(QStringLiteral("no_network"), false); });
+        VXCloudDataWidget drive;
+        drive.resize(900, 700);
+        drive.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        WarnAnswerer warnings;
+        DialogAnswerer boxes;
+        QSignalSpy answered(drive.fileModel(), &VXCloudFileModel::loadFailed);
+        MessageLog log;
+        if (said.endsWith(QStringLiteral("服务器拒绝了请求")))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no")));
+        loaded(drive);
+        QLabel *words = drive.listFailure();
+        QVERIFY(words);
+        if (said.isEmpty()) {
+            // the answer is handled (its log line), and nothing is said
+            QTRY_VERIFY(log.lines.filter(QStringLiteral("[VXCloudFileModel::loadCloudFileFinished]")).size() == 1);
+            QVERIFY(answered.isEmpty());
+            QVERIFY(words->isHidden());
+        } else {
+            QTRY_VERIFY(words->isVisible());
+            QCOMPARE(words->text(), said);
+            QCOMPARE(words->textFormat(), Qt::PlainText);
+            // lying over the list's own area
+            auto *list = drive.findChild<VXCloudFileView *>("listView");
+            QVERIFY(list->geometry().contains(words->geometry().center()));
+        }
+        QCOMPARE(drive.fileModel()->rowCount(), 0);
+        QVERIFY(warnings.messages.isEmpty());
+        QVERIFY(boxes.seen().isEmpty());
+
+        m_service.onPath(kCloud + "getAllFile",
+                         FakeMakerService::json(envelope("yes", "[{\"id\":7,\"cid\":\"2\",\"name\":\"plan.docx\","
+                                                                "\"file_url\":\"files/plan.docx\"}]")));
+        drive.reload();
+        QTRY_COMPARE(drive.fileModel()->rowCount(), 1);
+        QVERIFY(words->isHidden());
     }
 
     // A folder's delete the service refuses is said over the drive.

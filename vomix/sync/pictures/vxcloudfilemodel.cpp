@@ -10,6 +10,7 @@
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vreply.h"
+#include "vsetting.h"
 #include "vxcloudfileitem.h"
 
 #include <QDebug>
@@ -31,11 +32,6 @@ QVariantMap readFileReply(const QString &text, bool &ok)
     const QVariant parsed = parse(text, ok);
     ok = ok && parsed.type() == QVariant::Map;
     return parsed.toMap();
-}
-
-QVariantMap readFileReply(QNetworkReply *reply, bool &ok)
-{
-    return readFileReply(QString::fromUtf8(reply->readAll()), ok);
 }
 
 QString fileReplyMsg(const QVariantMap &answer)
@@ -139,14 +135,18 @@ void VXCloudFileModel::loadCloudFile()
 
 bool VXCloudFileModel::loadCloudFileFinished(QNetworkReply *reply)
 {
+    const QString text = QString::fromUtf8(reply->readAll());
     bool ok = false;
-    const QVariantMap answer = readFileReply(reply, ok);
-    if (!ok) {
-        qDebug() << "[VXCloudFileModel::loadCloudFileFinished] Failed to decode json";
-        return false;
-    }
-    if (fileReplyMsg(answer) != QLatin1String("yes")) {
-        qDebug() << "[VXCloudFileModel::loadCloudFileFinished] " << fileReplyMsg(answer);
+    const QVariantMap answer = reply->error() == QNetworkReply::NoError ? readFileReply(text, ok) : QVariantMap();
+    if (!ok || fileReplyMsg(answer) != QLatin1String("yes")) {
+        if (!ok)
+            qDebug() << "[VXCloudFileModel::loadCloudFileFinished] Failed to decode json" << reply->error();
+        else
+            qDebug() << "[VXCloudFileModel::loadCloudFileFinished] " << fileReplyMsg(answer);
+        // an empty list would read as a drive without files
+        const QString why = failureReason(reply, text, answer);
+        if (!why.isEmpty() && Fendal::VSetting().hasNetwork())
+            emit loadFailed(why);
         return false;
     }
     clear();

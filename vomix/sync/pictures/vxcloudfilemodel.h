@@ -48,6 +48,9 @@ public slots:
 signals:
     // A change the service did not make, in words for the user.
     void failed(const QString &message);
+    // The newest list could not be read: why, in words for the user. Not
+    // sent offline, nor for a read the program broke off itself.
+    void loadFailed(const QString &reason);
 
 private:
     struct Pending
