@@ -11,6 +11,7 @@
 #include "photomanager.h"
 #include "popupanswerer.h"
 #include "rect.h"
+#include "titlebar.h"
 #include "uploadthread.h"
 #include "vsetting.h"
 
@@ -20,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLineF>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QTextEdit>
 
 using CompositionFixture::box;
@@ -457,13 +459,21 @@ void TestOrderSceneDrawing::textDescriptionIsEditedThroughItsMenu()
     AlbumDespItem *text = scene()->textDescriptions().first();
 
     QSignalSpy changed(scene(), &OrderScene::sDespItemChanged);
-    answerer.answerNext([](QWidget *dialog) {
+    QString caption;
+    answerer.answerNext([&caption](QWidget *dialog) {
+        // titled for what it edits: the product's description, not an album's
+        if (auto *bar = dialog->findChild<TitleBar *>(QStringLiteral("title"))) {
+            QTextDocument shown;
+            shown.setHtml(bar->title());
+            caption = shown.toPlainText();
+        }
         dialog->findChild<QTextEdit *>("textEdit")->setPlainText("橱柜说明");
         QMetaObject::invokeMethod(dialog, "okBtnClicked", Qt::QueuedConnection);
     });
     const QStringList offered = menuAt(text->sceneBoundingRect().center(), "更改描述");
     QCOMPARE(offered, QStringList({"更改描述", "删除"}));
     QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(caption, QString("产品描述编辑"));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(text->toPlainText(), QString("橱柜说明"));
 
