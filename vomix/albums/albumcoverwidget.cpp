@@ -8,6 +8,7 @@
 #include "waitdlg.h"
 
 #include <QComboBox>
+#include <QStyledItemDelegate>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -93,10 +94,19 @@ void AlbumCoverWidget::buildForm()
     m_comboBox = new QComboBox(bar);
     m_comboBox->setObjectName(QStringLiteral("comboBox"));
     m_comboBox->setMinimumSize(95, 32);
+    // as wide as the longest dealer's name, also when the names come after
+    // the page first showed
+    m_comboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // the bar's white reaches the list too: its chosen entry gets a ground
+    // of its own, or it would be white on white
     m_comboBox->setStyleSheet(QStringLiteral(
             "QComboBox{border:1px solid gray;border-radius:3px;background-color:white;padding-left:6px}"
             "QComboBox::drop-down{border:none;width:20px}"
-            "QComboBox::down-arrow{image:url(:/images/catelog_arrow_down_grey.png)}"));
+            "QComboBox::down-arrow{image:url(:/images/catelog_arrow_down_grey.png)}"
+            "QComboBox QAbstractItemView{color:black;selection-color:black;"
+            "selection-background-color:rgb(220,220,220)}"));
+    // an item view's delegate, so that the list takes those colours
+    m_comboBox->setItemDelegate(new QStyledItemDelegate(m_comboBox));
     m_btnDeleteAlbum = new QPushButton(bar);
     m_btnDeleteAlbum->setObjectName(QStringLiteral("btn_deleteAlbum"));
     m_btnDeleteAlbum->setFixedSize(82, 36);

@@ -4,9 +4,12 @@
 #include "albumcoverwidget.h"
 #include "confirmanswerer.h"
 #include "dialoganswerer.h"
+#include "screenchecks.h"
 #include "waitdlg.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QLabel>
 #include <QStyle>
 #include <QLineEdit>
@@ -38,6 +41,8 @@ private slots:
     void newButtonAsksForTheName();
     void newButtonKeepsOffTheRightEdge();
     void searchLabelKeepsOffTheLeftEdge();
+    void dealerBoxShowsTheChosenNameWhole();
+    void dealerBoxListReadsEveryEntry();
 
 private:
     static QStringList boxTexts(const QComboBox &box, int role = Qt::DisplayRole);
@@ -248,6 +253,66 @@ void TestAlbumCoverWidget::searchLabelKeepsOffTheLeftEdge()
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < margin; ++x)
             QVERIFY2(qGray(shown.pixel(x, y)) > 200, qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
+}
+
+// A dealer chosen in the box shows its whole name, at the page's size on a
+// 1280x720 screen.
+void TestAlbumCoverWidget::dealerBoxShowsTheChosenNameWhole()
+{
+    m_service->onCommand("album_client", FakeMakerService::json(R"([{"uid":"7","uname":"杭州样品经销商"}])"));
+    AlbumCoverWidget page;
+    page.resize(1160, 600);
+    // shown before its opener loads it, as the home page does
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.loadCovers();
+    QComboBox *box = page.dealerBox();
+    box->setCurrentIndex(1);
+    QTRY_COMPARE(box->currentText(), QString("杭州样品经销商"));
+    const auto fieldWidth = [box] {
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.currentText = box->currentText();
+        option.editable = false;
+        return box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
+    };
+    const int needed = box->fontMetrics().horizontalAdvance(box->currentText());
+    // the page lays itself out again once the names are in
+    QTRY_VERIFY2(fieldWidth() >= needed, qPrintable(QString("%1 px for %2").arg(fieldWidth()).arg(needed)));
+    QVERIFY(page.newButton()->isVisible());
+    QVERIFY(QRect(QPoint(0, 0), page.size()).contains(QRect(page.newButton()->mapTo(&page, QPoint(0, 0)),
+                                                              page.newButton()->size())));
+}
+
+// The box's list shows every entry's name, the one chosen among them.
+void TestAlbumCoverWidget::dealerBoxListReadsEveryEntry()
+{
+    AlbumCoverWidget page;
+    page.resize(1160, 600);
+    page.loadCovers();
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QComboBox *box = page.dealerBox();
+    box->showPopup();
+    QAbstractItemView *list = box->view();
+    QTRY_VERIFY(list->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    QStringList faults = VomixTest::ScreenChecks::unreadableTexts(list->window());
+    faults << VomixTest::ScreenChecks::cutTexts(list->window());
+    // each entry's own cell, measured from the list's picture
+    const QImage shown = list->viewport()->grab().toImage();
+    for (int row = 0; row < box->count(); ++row) {
+        const QRect cell = list->visualRect(list->model()->index(row, 0)).intersected(shown.rect());
+        if (cell.isEmpty()) {
+            faults << QString("entry %1 not shown").arg(row);
+            continue;
+        }
+        const double ink = VomixTest::ScreenChecks::inkContrast(shown.copy(cell));
+        if (ink < 3.0)
+            faults << QString("entry %1 (%2) reads %3:1").arg(row).arg(box->itemText(row)).arg(ink);
+    }
+    box->hidePopup();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 VOMIX_TEST_MAIN(TestAlbumCoverWidget)
