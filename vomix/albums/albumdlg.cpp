@@ -40,6 +40,7 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -126,12 +127,21 @@ void AlbumDlg::buildForm()
     m_view->setStyleSheet(QStringLiteral("background-color: rgb(55, 55, 55);"));
     m_view->setFrameShape(QFrame::NoFrame);
     gridLayout2->addWidget(m_view, 0, 0);
+    // an album with no page yet says so, over the empty page
+    m_noPages = new QLabel(tr("画册还没有页面"), m_widget);
+    m_noPages->setObjectName(QStringLiteral("label_noPages"));
+    m_noPages->setTextFormat(Qt::PlainText);
+    m_noPages->setStyleSheet(QStringLiteral("color: white; font-size: 16pt; background: transparent;"));
+    m_noPages->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_noPages->hide();
+    gridLayout2->addWidget(m_noPages, 0, 0, Qt::AlignCenter);
     m_bottomWidget = new AlbumBottomWidget(this);
     m_bottomWidget->setObjectName(QStringLiteral("bottomWidget"));
     verticalLayout->addWidget(m_bottomWidget);
     m_bottomWidget->raise();
     m_widget->raise();
     m_view->raise();
+    m_noPages->raise();
 
     QRect available(0, 0, 1280, 800);
     if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -352,6 +362,7 @@ QString AlbumDlg::pictureText(int index, const char *key) const
 
 void AlbumDlg::showCurrentPage()
 {
+    m_noPages->setVisible(m_pictures.isEmpty());
     m_view->clearItems();
     m_itemsWaitForPicture = false;
     if (m_currentIndex >= m_pictures.size()) {

@@ -21,6 +21,7 @@ class AlbumUtilHolder;
 class AlbumView;
 class Button;
 class ImageLoad;
+class QLabel;
 class QPushButton;
 class QRCodeWidget;
 class QThread;
@@ -144,6 +145,7 @@ private:
     QByteArray despBody() const;
 
     AlbumView *m_view = nullptr;
+    QLabel *m_noPages = nullptr;
     QWidget *m_widget = nullptr;
     QString m_albumId;
     QVariantList m_pictures;

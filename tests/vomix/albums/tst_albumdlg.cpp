@@ -11,6 +11,7 @@
 #include "albumtitle.h"
 #include "imagetextbutton.h"
 #include "qrcodewidget.h"
+#include "screenchecks.h"
 #include "albumitem.h"
 #include "albumutilholder.h"
 #include "albummouse.h"
@@ -23,6 +24,7 @@
 
 #include <QGraphicsPixmapItem>
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardItem>
@@ -337,6 +339,32 @@ void TestAlbumDlg::albumWithoutPicturesClearsTheView()
     QVERIFY(dlg.view()->areaItems().isEmpty());
     QVERIFY(dlg.previousButton()->isHidden());
     QVERIFY(dlg.nextButton()->isHidden());
+    // the empty page says why it is empty, in a word that reads on it
+    const auto noPagesNote = [&dlg]() -> QLabel * {
+        for (QLabel *label : dlg.findChildren<QLabel *>()) {
+            if (label->text() == QStringLiteral("画册还没有页面") && label->isVisibleTo(&dlg))
+                return label;
+        }
+        return nullptr;
+    };
+    dlg.resize(1280, 720);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QLabel *note = noPagesNote();
+    QVERIFY(note);
+    QTRY_VERIFY(dlg.view()->geometry().contains(note->geometry()));
+    QVERIFY(note->width() >= note->sizeHint().width());
+    const QStringList unread = VomixTest::ScreenChecks::unreadableTexts(&dlg);
+    for (const QString &fault : unread)
+        QVERIFY2(!fault.contains(QStringLiteral("画册还没有页面")), qPrintable(fault));
+    // pages listed again: the note goes
+    m_service->onCommand("load_album", FakeMakerService::json(albumReply()));
+    dlg.refresh();
+    QVERIFY(!dlg.pictures().isEmpty());
+    QVERIFY(!noPagesNote());
+    m_service->onCommand("load_album", FakeMakerService::json(R"({"album":[],"area":[]})"));
+    dlg.refresh();
+    QVERIFY(noPagesNote());
     // an unreadable reply is an empty album too
     m_service->onCommand("load_album", FakeMakerService::text("<html>"));
     dlg.refresh();
