@@ -212,6 +212,7 @@ private slots:
     void productMadeOnTheProductPageIsKept();
     void dealerPricesAreTheDealers();
     void addedDealerSignsIn();
+    void activityListsHoldTheFactorysDealers();
     void brandChangesStayTheAccounts();
     void factoryAlbumsReachItsDealers();
 
@@ -700,7 +701,7 @@ void TestSampleMaker::sessionRequests_data()
     QTest::newRow("brand pictures") << "defalut" << "&cmd=load_login_photo" << "list:0";
     QTest::newRow("factory qq saved") << "defalut" << "&cmd=set_factory_q_q&qq=10002" << "yes";
     QTest::newRow("qq to the dealers") << "friend-dolmu" << "&cmd=set_factory_qq_to_all_client&ids=21&qq=1" << "yes";
-    QTest::newRow("qq to a dealer not there") << "friend-dolmu" << "&cmd=set_factory_qq_to_all_client&ids=21,22&qq=1"
+    QTest::newRow("qq to a dealer not there") << "friend-dolmu" << "&cmd=set_factory_qq_to_all_client&ids=21,29&qq=1"
                                               << "number:no";
     QTest::newRow("category add") << "defalut" << "&cmd=add_room_catelog&name=%E5%AE%A2%E5%8E%85&id=-1&lid=1&f_id=61"
                                   << "category";
@@ -3950,6 +3951,13 @@ void TestSampleMaker::changesAreReadBack_data()
     QTest::newRow("del_client_grade") << "defalut" << "cmd" << "&cmd=del_client_grade&id=2" << none << yes << "factory"
             << "defalut" << "cmd" << "&cmd=load_all_client_grade" << none << QStringList { QStringLiteral("默认等级") }
             << QStringList { QStringLiteral("银牌") };
+    // a colour taken off a product: its card lists the others, its count is theirs
+    QTest::newRow("del_product_to_color: the card") << "defalut" << "cmd" << "&cmd=del_product_to_color&id=5022" << none << yes
+            << "factory" << "defalut" << "cmd" << "&cmd=load_color_setting&pid=108" << none
+            << QStringList { R"("productId":5021)", R"("productId":5023)" } << QStringList { R"("productId":5022)" };
+    QTest::newRow("del_product_to_color: the count") << "defalut" << "cmd" << "&cmd=del_product_to_color&id=5023" << none << yes
+            << "factory" << "defalut" << "cmd" << "&cmd=load_product_by_id&id=108" << none
+            << QStringList { R"("change_count":1)" } << QStringList { R"("change_count":3)" };
     // the dealer form's door picture, once uploaded
     QTest::newRow("save_door_top_url") << "friend-dolmu" << "cmd"
             << "&cmd=save_door_top_url&id=21&table=client_info&url=acme/client/door21.jpg" << none << yes << "factory"
@@ -4183,6 +4191,53 @@ void TestSampleMaker::dealerPricesAreTheDealers()
                      .value(QStringLiteral("price")).toString(),
              QStringLiteral("3200"));
     takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+}
+
+// The dealers 经销商动态 and the recent-logins panel list, signed in or
+// never, are dealers the factory's dealer list holds.
+void TestSampleMaker::activityListsHoldTheFactorysDealers()
+{
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    QSet<QString> phones;
+    QSet<QString> ids;
+    for (const QVariant &dealer : parsed(send(QStringLiteral("friend-dolmu"), QStringLiteral("cmd"),
+                                              QStringLiteral("&cmd=load_all_client")))
+                                          .toMap().value(QStringLiteral("clients")).toList()) {
+        phones << dealer.toMap().value(QStringLiteral("phone")).toString();
+        ids << dealer.toMap().value(QStringLiteral("id")).toString();
+    }
+    QVERIFY(!ids.isEmpty());
+    const QVariantList never = parsed(send(QStringLiteral("app-dolmu"), QStringLiteral("cmd"),
+                                           QStringLiteral("&cmd=get_all_client_info_by_uid&uid=1001")))
+                                       .toMap().value(QStringLiteral("data")).toList();
+    QVERIFY(!never.isEmpty());
+    for (const QVariant &row : never)
+        QVERIFY2(phones.contains(row.toMap().value(QStringLiteral("telephone")).toString()),
+                 qPrintable(row.toMap().value(QStringLiteral("username")).toString()));
+    const QVariantList activity = parsed(send(QStringLiteral("friend-dolmu"), QStringLiteral("cmd"),
+                                              QStringLiteral("&cmd=load_all_recent_clients&fid=1&key=")))
+                                          .toList();
+    QVERIFY(!activity.isEmpty());
+    for (const QVariant &row : activity)
+        QVERIFY2(ids.contains(row.toMap().value(QStringLiteral("cid")).toString()),
+                 qPrintable(row.toMap().value(QStringLiteral("username")).toString()));
+
+    // the dealer never signed in, deleted, is listed no more
+    const QVariantMap first = never.first().toMap();
+    QString id;
+    for (const QVariant &dealer : parsed(send(QStringLiteral("friend-dolmu"), QStringLiteral("cmd"),
+                                              QStringLiteral("&cmd=load_all_client")))
+                                          .toMap().value(QStringLiteral("clients")).toList()) {
+        if (dealer.toMap().value(QStringLiteral("phone")) == first.value(QStringLiteral("telephone")))
+            id = dealer.toMap().value(QStringLiteral("id")).toString();
+    }
+    QCOMPARE(send(QStringLiteral("friend-dolmu"), QStringLiteral("cmd"), QStringLiteral("&cmd=delete_client&id=") + id),
+             QStringLiteral("yes"));
+    const QString name = first.value(QStringLiteral("username")).toString();
+    QVERIFY(!send(QStringLiteral("app-dolmu"), QStringLiteral("cmd"), QStringLiteral("&cmd=get_all_client_info_by_uid&uid=1001"))
+                     .contains(name));
+    QVERIFY(!send(QStringLiteral("friend-dolmu"), QStringLiteral("cmd"), QStringLiteral("&cmd=load_all_recent_clients&fid=1&key="))
+                     .contains(name));
 }
 
 // A dealer added in the dealer form is an account: it signs in with what
