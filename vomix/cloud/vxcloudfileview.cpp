@@ -1,5 +1,6 @@
 #include "vxcloudfileview.h"
 
+#include "confirmdlg.h"
 #include "folderopener.h"
 #include "sendguard.h"
 #include "vxcloudfileitem.h"
@@ -10,7 +11,6 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
 #include <QPushButton>
@@ -45,12 +45,12 @@ void VXCloudFileView::deleteFile()
     if (files.isEmpty())
         return;
     // the question a folder's delete asks
-    QMessageBox box(QMessageBox::Question, QString(), tr("删除后，该操作将无法恢复，是否确认删除？"), QMessageBox::NoButton,
-                    this);
-    QPushButton *yes = box.addButton(tr("确定"), QMessageBox::AcceptRole);
-    box.addButton(tr("取消"), QMessageBox::RejectRole);
-    box.exec();
-    if (box.clickedButton() != yes)
+    // the program's delete question, under its caption as the others are
+    ConfirmDlg box(window());
+    box.setTitle(tr("确认删除"));
+    box.setText(tr("删除后，该操作将无法恢复，是否确认删除？"));
+    const bool agreed = box.exec() == QDialog::Accepted;
+    if (!agreed)
         return;
     // the question let answers in: only the files still listed go
     QModelIndexList still;

@@ -1,5 +1,6 @@
 #include "vxdirectoryview.h"
 
+#include "confirmdlg.h"
 #include "foreachindex.h"
 #include "sendguard.h"
 #include "vxcloudfilecatelogmodel.h"
@@ -8,7 +9,6 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 
 VXDirectoryView::VXDirectoryView(QWidget *parent)
@@ -83,13 +83,13 @@ void VXDirectoryView::deleteDirectory()
     const QPersistentModelIndex folder = actionFolder();
     if (!folder.isValid() || SendGuard::isSending(this))
         return;
-    QMessageBox box(QMessageBox::Question, QString(), tr("删除后，该操作将无法恢复，是否确认删除？"), QMessageBox::NoButton,
-                    this);
-    QPushButton *yes = box.addButton(tr("确定"), QMessageBox::AcceptRole);
-    box.addButton(tr("取消"), QMessageBox::RejectRole);
-    box.exec();
+    // the program's delete question, under its caption as the others are
+    ConfirmDlg box(window());
+    box.setTitle(tr("确认删除"));
+    box.setText(tr("删除后，该操作将无法恢复，是否确认删除？"));
+    const bool agreed = box.exec() == QDialog::Accepted;
     // the folder stays until the answer: the tree is off meanwhile
-    if (box.clickedButton() != yes || !folder.isValid() || !SendGuard::begin(this))
+    if (!agreed || !folder.isValid() || !SendGuard::begin(this))
         return;
     SendGuard::endWith(this, m_catelogModel->deleteDir({folder}));
 }

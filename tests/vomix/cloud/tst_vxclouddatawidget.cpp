@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "accountstatus.h"
+#include "confirmdlg.h"
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
 #include "fakeobjectstore.h"
@@ -42,6 +43,27 @@ using VomixTest::FakeMakerService;
 using VomixTest::FakeObjectStore;
 using VomixTest::PopupAnswerer;
 using VomixTest::WarnAnswerer;
+
+namespace {
+// Answers the drive's delete question, the program's own under its caption
+// 确认删除: its words (and a missing caption) go to `asked`. False where `w`
+// is no such question.
+bool answerDeleteQuestion(QWidget *w, bool yes, QString *asked = nullptr)
+{
+    auto *question = qobject_cast<ConfirmDlg *>(w);
+    if (!question)
+        return false;
+    if (asked) {
+        *asked = question->findChild<QLabel *>(QStringLiteral("lbName"))->text();
+        auto *caption = question->findChild<QLabel *>(QStringLiteral("lblTitle"));
+        if (!caption || caption->text() != QStringLiteral("确认删除") || !caption->isVisible())
+            *asked += QStringLiteral(" (without the caption 确认删除)");
+    }
+    QTest::mouseClick(question->findChild<QWidget *>(yes ? QStringLiteral("btnYes") : QStringLiteral("btnNo")),
+                      Qt::LeftButton);
+    return true;
+}
+} // namespace
 
 namespace {
 
@@ -366,18 +388,13 @@ private slots:
         answers.answerNext([&](QWidget *w) {
             auto *edit = w->findChild<QLineEdit *>("lineEdit");
             auto *yes = w->findChild<QPushButton *>("btn_yes");
-            auto *box = qobject_cast<QMessageBox *>(w);
             if (rename && edit && yes) {
                 // the dialog starts from the current name, which is taken
                 shown = edit->text();
                 edit->setText(QStringLiteral("贰"));
                 QTest::mouseClick(yes, Qt::LeftButton);
-            } else if (!rename && box) {
-                shown = box->text();
-                for (QAbstractButton *button : box->buttons()) {
-                    if (button->text() == QStringLiteral("确定"))
-                        QTest::mouseClick(button, Qt::LeftButton);
-                }
+            } else if (!rename) {
+                answerDeleteQuestion(w, true, &shown);
             }
             if (w->isVisible())
                 w->close();
@@ -417,12 +434,7 @@ private slots:
         DialogAnswerer answers;
         const auto confirmNext = [&answers] {
             answers.answerNext([](QWidget *w) {
-                if (auto *box = qobject_cast<QMessageBox *>(w)) {
-                    for (QAbstractButton *button : box->buttons()) {
-                        if (button->text() == QStringLiteral("确定"))
-                            QTest::mouseClick(button, Qt::LeftButton);
-                    }
-                }
+                answerDeleteQuestion(w, true);
                 if (w->isVisible())
                     w->close();
             });
@@ -473,13 +485,7 @@ private slots:
         QString asked;
         DialogAnswerer answers;
         answers.answerNext([&](QWidget *w) {
-            if (auto *box = qobject_cast<QMessageBox *>(w)) {
-                asked = box->text();
-                for (QAbstractButton *button : box->buttons()) {
-                    if (button->text() == (yes ? QStringLiteral("确定") : QStringLiteral("取消")))
-                        QTest::mouseClick(button, Qt::LeftButton);
-                }
-            }
+            answerDeleteQuestion(w, yes, &asked);
             if (w->isVisible())
                 w->close();
         });
@@ -537,12 +543,7 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, tile);
         DialogAnswerer answers;
         answers.answerNext([](QWidget *w) {
-            if (auto *box = qobject_cast<QMessageBox *>(w)) {
-                for (QAbstractButton *button : box->buttons()) {
-                    if (button->text() == QStringLiteral("确定"))
-                        QTest::mouseClick(button, Qt::LeftButton);
-                }
-            }
+            answerDeleteQuestion(w, true);
             if (w->isVisible())
                 w->close();
         });
@@ -640,12 +641,7 @@ private slots:
         m_service.onPath(kCloud + "vulexDeleteCatelog/", FakeMakerService::json(envelope("目录下有文件")));
         DialogAnswerer answers;
         answers.answerNext([](QWidget *w) {
-            if (auto *box = qobject_cast<QMessageBox *>(w)) {
-                for (QAbstractButton *button : box->buttons()) {
-                    if (button->text() == QStringLiteral("确定"))
-                        QTest::mouseClick(button, Qt::LeftButton);
-                }
-            }
+            answerDeleteQuestion(w, true);
             if (w->isVisible())
                 w->close();
         });
