@@ -4,6 +4,7 @@
 #include "editionconfig.h"
 #include "loginlogicutil.h"
 #include "loginpasswordstore.h"
+#include "networkwords.h"
 #include "vnetwork.h"
 #include "vpaths.h"
 #include "vreply.h"
@@ -134,19 +135,12 @@ void LoginLogic::accountSignedIn()
 
 QString LoginLogic::unreachableReason(QNetworkReply::NetworkError code)
 {
-    switch (code) {
-    case QNetworkReply::ConnectionRefusedError:
-        return tr("连接被拒绝");
-    case QNetworkReply::RemoteHostClosedError:
-        return tr("服务器没有应答");
-    case QNetworkReply::HostNotFoundError:
-        return tr("找不到服务器");
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError: // our own time limit
-        return tr("请求超时");
-    default:
-        break;
-    }
+    // in the words the rest of the program uses; OperationCanceledError is
+    // our own time limit
+    const QString words = Fendal::NetworkWords::forError(
+            code == QNetworkReply::OperationCanceledError ? QNetworkReply::TimeoutError : code);
+    if (!words.isEmpty())
+        return words;
     // the other failures below the HTTP level: the network itself
     if (code > QNetworkReply::NoError && code < QNetworkReply::ProxyConnectionRefusedError)
         return tr("网络错误");

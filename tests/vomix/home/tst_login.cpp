@@ -671,7 +671,7 @@ void TestLogin::unreachableServiceOffersTheOfflineSignIn_data()
     QTest::addColumn<bool>("offline");
     QTest::newRow("refused, stays online") << "refused" << "连接被拒绝" << false;
     QTest::newRow("refused, goes offline") << "refused" << "连接被拒绝" << true;
-    QTest::newRow("no answer") << "dropped" << "服务器没有应答" << true;
+    QTest::newRow("cut") << "dropped" << "连接中断" << true;
     QTest::newRow("timed out") << "hang" << "请求超时" << true;
 }
 

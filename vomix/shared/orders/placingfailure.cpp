@@ -1,5 +1,7 @@
 #include "placingfailure.h"
 
+#include "networkwords.h"
+
 #include <QCoreApplication>
 #include <QNetworkReply>
 
@@ -16,13 +18,14 @@ QString tr(const char *text)
 
 QString reason(QNetworkReply *reply)
 {
-    switch (reply->error()) {
-    case QNetworkReply::OperationCanceledError:
-    case QNetworkReply::TimeoutError:
-        return tr("服务器没有回答");
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::RemoteHostClosedError:
+    // a refusal, a time-out or a cut reads as it does everywhere else; the
+    // send's own time limit ends it as cancelled, a time-out all the same
+    const QNetworkReply::NetworkError error = reply->error();
+    const QString words = Fendal::NetworkWords::forError(
+            error == QNetworkReply::OperationCanceledError ? QNetworkReply::TimeoutError : error);
+    if (!words.isEmpty())
+        return words;
+    switch (error) {
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::UnknownNetworkError:
         return tr("无法连接服务器");

@@ -8,8 +8,9 @@ class QNetworkReply;
 // Why saving or placing an order came to nothing, in the user's words.
 namespace PlacingFailure {
 
-// The reason a request that ended with an error gives: no answer, no
-// connection, or the server's error status.
+// The reason a request that ended with an error gives: the program's words
+// for a refused, unknown, cut or timed-out connection, no connection, or the
+// server's error status.
 QString reason(QNetworkReply *reply);
 
 } // namespace PlacingFailure

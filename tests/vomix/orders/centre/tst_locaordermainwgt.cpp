@@ -509,7 +509,7 @@ void TestLocaOrderMainWgt::placingSendsDetailThenEdit_data()
                                            << "下单失败：服务器没有接受";
     QTest::newRow("unreadable") << 200 << QByteArray("<html>") << false << "下单失败：服务器的回答无法读取";
     QTest::newRow("server error") << 500 << QByteArray(R"({"msg":"yes"})") << false << "下单失败：服务器出错（500）";
-    QTest::newRow("no answer") << 200 << QByteArray() << true << "下单失败：服务器没有回答";
+    QTest::newRow("no answer") << 200 << QByteArray() << true << "下单失败：请求超时";
 }
 
 // The saved order goes out as the checkout sends it, every field of every

@@ -1106,9 +1106,9 @@ void TestOrderCartOperationWgt::buttonsComeBackWhenTheSendEnds_data()
     QTest::newRow("not json") << int(FakeMakerService::Reply::Answer) << QByteArray("<html>") << false
                               << "保存失败：服务器的回答无法读取";
     QTest::newRow("dropped") << int(FakeMakerService::Reply::Drop) << QByteArray() << false
-                             << "保存失败：无法连接服务器";
+                             << "保存失败：连接中断";
     QTest::newRow("timed out") << int(FakeMakerService::Reply::Hang) << QByteArray() << false
-                               << "保存失败：服务器没有回答";
+                               << "保存失败：请求超时";
     QTest::newRow("placed") << int(FakeMakerService::Reply::Answer) << QByteArray(R"({"msg":"yes"})") << true
                             << QString();
 }
@@ -1618,7 +1618,7 @@ void TestOrderCartOperationWgt::unansweredPlacingIsReadBackFirst()
     QVERIFY(!number.isEmpty());
     // the answer is held past the time limit: the press is given up and said so
     QTRY_VERIFY_WITH_TIMEOUT(messageBox(), 20000);
-    QCOMPARE(messageBox()->textLabel()->text(), QString("下单失败：服务器没有回答"));
+    QCOMPARE(messageBox()->textLabel()->text(), QString("下单失败：请求超时"));
     QTRY_VERIFY(m_form->orderButton()->isEnabled());
     delete messageBox();
     QCOMPARE(m_form->table()->model()->rowCount(), 2);
@@ -1667,7 +1667,7 @@ void TestOrderCartOperationWgt::unansweredPlacingOfASavedOrderIsReadBackFirst()
     press("下单");
     QVERIFY(m_service->waitForHeld(1));
     QTRY_VERIFY_WITH_TIMEOUT(messageBox(), 20000);
-    QCOMPARE(messageBox()->textLabel()->text(), QString("下单失败：服务器没有回答"));
+    QCOMPARE(messageBox()->textLabel()->text(), QString("下单失败：请求超时"));
     QTRY_VERIFY(m_form->orderButton()->isEnabled());
     delete messageBox();
 
@@ -1699,7 +1699,7 @@ void TestOrderCartOperationWgt::loseTheAdd(const QString &button, QString *numbe
     QTRY_VERIFY_WITH_TIMEOUT(messageBox(), 20000);
     const QString said = messageBox()->textLabel()->text();
     delete messageBox();
-    QCOMPARE(said, (button == "保存" ? "保存失败" : "下单失败") + QString("：服务器没有回答"));
+    QCOMPARE(said, (button == "保存" ? "保存失败" : "下单失败") + QString("：请求超时"));
     QTRY_VERIFY(m_form->orderButton()->isEnabled());
     m_service->onPath("/newOrder/addOrder", FakeMakerService::json(R"({"msg":"yes","data":{"gid":8}})"));
 }
@@ -1764,7 +1764,7 @@ void TestOrderCartOperationWgt::unansweredOrderFoundSavedIsPlaced()
     // refused or unanswered: the lines stay, and the next press reads back
     // again rather than adding the order a second time
     QTRY_VERIFY_WITH_TIMEOUT(messageBox(), 20000);
-    QCOMPARE(messageBox()->textLabel()->text(), "下单失败：" + (answer.isEmpty() ? "服务器没有回答" : answer));
+    QCOMPARE(messageBox()->textLabel()->text(), "下单失败：" + (answer.isEmpty() ? "请求超时" : answer));
     delete messageBox();
     QCOMPARE(removed.size(), 0);
     QCOMPARE(m_form->table()->model()->rowCount(), 2);
