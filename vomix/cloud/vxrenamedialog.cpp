@@ -7,25 +7,28 @@
 #include <QVBoxLayout>
 
 VXRenameDialog::VXRenameDialog(QWidget *parent)
-    : QDialog(parent)
+    : ModalDialog(parent)
 {
-    resize(291, 133);
-    // a bare field says nothing of what it wants: a title and a prompt
-    setWindowTitle(tr("文件夹名称"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(30, 30, 30, 9);
-    auto *prompt = new QLabel(tr("请输入文件夹名称："), this);
+    resize(291, 160);
+    // a bare field says nothing of what it wants: a caption, as the
+    // program's other dialogs have, and a prompt
+    const CaptionFrame framed = frameUnderCaption(tr("文件夹名称"), QStringLiteral("dialogBody"));
+    framed.frame->setSizeConstraint(QLayout::SetMinimumSize);
+    QWidget *body = framed.body;
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(30, 20, 30, 9);
+    auto *prompt = new QLabel(tr("请输入文件夹名称："), body);
     prompt->setObjectName(QStringLiteral("label_prompt"));
-    m_lineEdit = new QLineEdit(this);
+    m_lineEdit = new QLineEdit(body);
     m_lineEdit->setObjectName(QStringLiteral("lineEdit"));
-    m_hint = new QLabel(this);
+    m_hint = new QLabel(body);
     m_hint->setObjectName(QStringLiteral("label_hint"));
     m_hint->setStyleSheet(QStringLiteral("color: red"));
     auto *buttons = new QHBoxLayout;
-    auto *yes = new QPushButton(tr("确定"), this);
+    auto *yes = new QPushButton(tr("确定"), body);
     yes->setObjectName(QStringLiteral("btn_yes"));
     yes->setDefault(true);
-    auto *cancel = new QPushButton(tr("取消"), this);
+    auto *cancel = new QPushButton(tr("取消"), body);
     cancel->setObjectName(QStringLiteral("btn_cancel"));
     buttons->addStretch();
     buttons->addWidget(yes);

@@ -1,7 +1,8 @@
 #ifndef VXRENAMEDIALOG_H
 #define VXRENAMEDIALOG_H
 
-#include <QDialog>
+#include "modaldialog.h"
+
 #include <QStringList>
 
 class QLabel;
@@ -9,7 +10,7 @@ class QLineEdit;
 class QPushButton;
 
 // Asks for one folder name; refuses an empty name and one already taken.
-class VXRenameDialog : public QDialog
+class VXRenameDialog : public ModalDialog
 {
     Q_OBJECT
 

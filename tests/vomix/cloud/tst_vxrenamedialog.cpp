@@ -1,7 +1,11 @@
 #include "testmain.h"
 
+#include "dialoganswerer.h"
+#include "titlebar.h"
 #include "vxrenamedialog.h"
 
+#include <QApplication>
+#include <QTextDocumentFragment>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,6 +57,48 @@ private slots:
         QVERIFY(prompt->text().contains(QStringLiteral("文件夹名称")));
         // above the field it names
         QVERIFY(prompt->geometry().bottom() <= dialog.findChild<QLineEdit *>("lineEdit")->geometry().top());
+    }
+
+    // Run over the drive's window it lies inside it under the program's
+    // caption bar naming what it asks for, the keys in the name; typing and
+    // Return give the name.
+    void captionedInItsWindowWithTheKeysInTheName()
+    {
+        QWidget window;
+        window.resize(1280, 720);
+        auto *behind = new QLineEdit(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        behind->setFocus();
+        QTRY_VERIFY(behind->hasFocus());
+
+        VXRenameDialog dialog(&window);
+        dialog.setNames({"Plans"});
+        QString caption;
+        bool captionShown = false;
+        bool inside = false;
+        QWidget *focus = nullptr;
+        VomixTest::DialogAnswerer answerer;
+        answerer.answerNext([&](QWidget *shown) {
+            inside = !shown->isWindow() && window.rect().contains(shown->geometry());
+            auto *bar = shown->findChild<TitleBar *>(QStringLiteral("title"));
+            captionShown = bar && bar->isVisible();
+            caption = bar ? QTextDocumentFragment::fromHtml(bar->title()).toPlainText() : QString();
+            focus = QApplication::focusWidget();
+            if (focus) {
+                QTest::keyClicks(focus, QStringLiteral("Docs"));
+                QTest::keyClick(focus, Qt::Key_Return);
+            }
+            if (shown->isVisible())
+                dialog.done(-1);
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QVERIFY(inside);
+        QVERIFY(captionShown);
+        QCOMPARE(caption, QStringLiteral("文件夹名称"));
+        QCOMPARE(focus, dialog.findChild<QLineEdit *>("lineEdit"));
+        QCOMPARE(dialog.text(), QStringLiteral("Docs"));
+        QVERIFY(behind->text().isEmpty());
     }
 
     void keepingTheOwnNameOfARename()
