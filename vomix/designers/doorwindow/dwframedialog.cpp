@@ -10,22 +10,27 @@
 
 namespace DoorWindow {
 
-FrameDialog::FrameDialog(QWidget *parent) : QDialog(parent) {
+FrameDialog::FrameDialog(QWidget *parent) : ModalDialog(parent) {
   setObjectName(QStringLiteral("FrameDialog"));
-  setWindowTitle(QStringLiteral("Dialog"));
-  resize(208, 128);
+  resize(208, 150);
+  // named for what it asks, under the caption bar the program's other
+  // dialogs have
+  const CaptionFrame framed =
+      frameUnderCaption(tr("外框"), QStringLiteral("dialogBody"));
+  framed.frame->setSizeConstraint(QLayout::SetMinimumSize);
+  QWidget *body = framed.body;
 
-  auto *vertical = new QVBoxLayout(this);
+  auto *vertical = new QVBoxLayout(body);
   vertical->setObjectName(QStringLiteral("verticalLayout"));
   auto *form = new QFormLayout;
   form->setObjectName(QStringLiteral("formLayout"));
-  auto *label = new QLabel(QStringLiteral("宽(mm):"), this);
+  auto *label = new QLabel(QStringLiteral("宽(mm):"), body);
   label->setObjectName(QStringLiteral("label"));
-  m_width = new QLineEdit(this);
+  m_width = new QLineEdit(body);
   m_width->setObjectName(QStringLiteral("letWidth"));
-  auto *label2 = new QLabel(QStringLiteral("高(mm):"), this);
+  auto *label2 = new QLabel(QStringLiteral("高(mm):"), body);
   label2->setObjectName(QStringLiteral("label_2"));
-  m_height = new QLineEdit(this);
+  m_height = new QLineEdit(body);
   m_height->setObjectName(QStringLiteral("letHeight"));
   form->addRow(label, m_width);
   form->addRow(label2, m_height);
@@ -35,15 +40,15 @@ FrameDialog::FrameDialog(QWidget *parent) : QDialog(parent) {
   buttons->setObjectName(QStringLiteral("horizontalLayout"));
   buttons->addItem(
       new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-  auto *flat = new QPushButton(this);
+  auto *flat = new QPushButton(body);
   flat->setObjectName(QStringLiteral("pushButton"));
   flat->setFlat(true);
   // a flat default button keeps Enter in the fields from closing the dialog
   flat->setDefault(true);
-  auto *yes = new QPushButton(QStringLiteral("确定"), this);
+  auto *yes = new QPushButton(QStringLiteral("确定"), body);
   yes->setObjectName(QStringLiteral("btnYes"));
   yes->setAutoDefault(false);
-  auto *no = new QPushButton(QStringLiteral("取消"), this);
+  auto *no = new QPushButton(QStringLiteral("取消"), body);
   no->setObjectName(QStringLiteral("btnNo"));
   no->setAutoDefault(false);
   buttons->addWidget(flat);

@@ -1,7 +1,7 @@
 #ifndef DWFRAMEDIALOG_H
 #define DWFRAMEDIALOG_H
 
-#include <QDialog>
+#include "modaldialog.h"
 
 class QLineEdit;
 class QPushButton;
@@ -9,7 +9,7 @@ class QPushButton;
 namespace DoorWindow {
 
 // Asks for the outer size of a new frame in millimetres.
-class FrameDialog : public QDialog {
+class FrameDialog : public ModalDialog {
   Q_OBJECT
 
 public:

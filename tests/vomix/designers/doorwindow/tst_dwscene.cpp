@@ -9,14 +9,17 @@
 #include "dwscene.h"
 #include "dwtextitem.h"
 #include "popupanswerer.h"
+#include "titlebar.h"
 #include "vsetting.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGraphicsLineItem>
 #include <QGraphicsView>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextDocumentFragment>
 
 using namespace DoorWindow;
 using VomixTest::DialogAnswerer;
@@ -33,6 +36,7 @@ private slots:
   void cleanup();
 
   void frameDialogKeys();
+  void frameDialogNamedInItsCaption();
   void frameDialogNeedsBothFields();
   void frameDialogRefusesWhatIsNoSize_data();
   void frameDialogRefusesWhatIsNoSize();
@@ -155,6 +159,46 @@ void TestDwScene::frameDialogKeys() {
   QCOMPARE(dialog.result(), int(QDialog::Accepted));
   QCOMPARE(dialog.frameWidth(), 1200.0f);
   QCOMPARE(dialog.frameHeight(), 2400.0f);
+}
+
+// The frame tool's size box lies in the designer's window under the
+// program's caption bar naming it 外框, the keys in the width: typed sizes
+// and Return make the frame.
+void TestDwScene::frameDialogNamedInItsCaption() {
+  m_view->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(m_view));
+  bool inside = false;
+  bool captionShown = false;
+  QString caption;
+  QString firstKeys;
+  DialogAnswerer answerer;
+  answerer.answerNext([&](QWidget *dialog) {
+    inside = !dialog->isWindow() && dialog->window() == m_view;
+    auto *bar = dialog->findChild<TitleBar *>("title");
+    captionShown = bar && bar->isVisible();
+    caption = bar ? QTextDocumentFragment::fromHtml(bar->title()).toPlainText()
+                  : QString();
+    QWidget *focus = QApplication::focusWidget();
+    firstKeys = focus ? focus->objectName() : QString();
+    if (!focus || !dialog->isAncestorOf(focus))
+      return;
+    QTest::keyClicks(focus, "1200");
+    QTest::keyClick(focus, Qt::Key_Return);
+    focus = QApplication::focusWidget();
+    QTest::keyClicks(focus, "2400");
+    QTest::keyClick(focus, Qt::Key_Return);
+    if (dialog->isVisible())
+      static_cast<QDialog *>(dialog)->reject();
+  });
+  m_scene->setTool(Scene::FrameTool);
+  QCOMPARE(answerer.pending(), 0);
+  QVERIFY(inside);
+  QVERIFY(captionShown);
+  QCOMPARE(caption, QStringLiteral("外框"));
+  QCOMPARE(firstKeys, QStringLiteral("letWidth"));
+  QVERIFY(m_scene->frame());
+  QCOMPARE(m_scene->designWidth(), 1200.0);
+  QCOMPARE(m_scene->designHeight(), 2400.0);
 }
 
 void TestDwScene::frameDialogNeedsBothFields() {
