@@ -5,6 +5,7 @@
 #include "optionwidgetintableview.h"
 #include "orderformatloader.h"
 #include "orderimageviewer.h"
+#include "ordermessagebox.h"
 #include "orderplacingbody.h"
 #include "ordertableviewitemwidget_elementwidget.h"
 #include "photomanager.h"
@@ -369,7 +370,12 @@ void OrderTableViewItemWidget::setUp(bool loadOwnFormats, const QList<OrderForma
     // a line holds at least one piece: a count never starts with 0
     m_account->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[1-9][0-9]{0,4}")), m_account));
     const QRegExp money(QStringLiteral("9999999|([0-9]{0,5}[.][0-9]{0,2})"));
-    m_factoryPrice->setValidator(new QRegExpValidator(money, m_factoryPrice));
+    // a minus typed stays in sight, so that the quote is refused for what
+    // it is rather than sent without it
+    m_factoryPrice->setValidator(new QRegExpValidator(
+            QRegExp(QStringLiteral("-?(9999999|[0-9]{0,5}([.][0-9]{0,2})?)")), m_factoryPrice));
+    // the field shows "点击报价": a click there starts the quote as 报价 does
+    m_factoryPrice->installEventFilter(this);
     m_otherPrice->setValidator(new QRegExpValidator(money, m_otherPrice));
 
     m_gridModel = new QStandardItemModel(0, 6, this);
@@ -389,6 +395,12 @@ void OrderTableViewItemWidget::setUp(bool loadOwnFormats, const QList<OrderForma
     connect(m_produce, &QPushButton::clicked, this, &OrderTableViewItemWidget::onProduceClicked);
     connect(m_quote, &QPushButton::clicked, this, &OrderTableViewItemWidget::onQuoteClicked);
     connect(m_ok, &QPushButton::clicked, this, &OrderTableViewItemWidget::onOkClicked);
+    // after the key has gone its way: a refusal's box shown under the
+    // Return would take that same key as its own 确定
+    connect(m_factoryPrice, &QLineEdit::returnPressed, this, [this] {
+        if (!m_ok->isHidden())
+            onOkClicked(false);
+    }, Qt::QueuedConnection);
     connect(m_cancel, &QPushButton::clicked, this, &OrderTableViewItemWidget::onCancelClicked);
     connect(m_delete, &QPushButton::clicked, this, &OrderTableViewItemWidget::onDeleteClicked);
     m_factory = factory;
@@ -1009,7 +1021,10 @@ void OrderTableViewItemWidget::onOtherPriceChanged(QString text)
 
 void OrderTableViewItemWidget::onQuoteClicked(bool)
 {
-    m_factoryPrice->clear();
+    // what the field said before is no price; anything typed into it stays
+    const QString shown = m_factoryPrice->text();
+    if (shown == tr("未报价") || shown.startsWith(QStringLiteral("￥")))
+        m_factoryPrice->clear();
     m_factoryPrice->setEnabled(true);
     m_factoryPrice->setStyleSheet(m_editableStyle);
     m_factoryPrice->setPlaceholderText(tr("点击报价"));
@@ -1026,9 +1041,18 @@ void OrderTableViewItemWidget::onOkClicked(bool)
     const QString id = m_line.value(QStringLiteral("id")).toString();
     const QString price = m_factoryPrice->text().trimmed();
     qint64 cents = 0;
-    if (!Money::parse(price, &cents)) {
-        // an empty field or a lone "." is no price: nothing goes out in its place
-        m_factoryPrice->setFocus(Qt::OtherFocusReason);
+    // an empty field, a minus or a lone "." is no quote: nothing goes out
+    // in its place, and the field keeps what was typed
+    if (price.isEmpty()) {
+        refuseQuote(tr("请填写报价"));
+        return;
+    }
+    if (price.startsWith(QLatin1Char('-'))) {
+        refuseQuote(tr("报价不能为负数"));
+        return;
+    }
+    if (!Money::parse(price, &cents) || cents < 0) {
+        refuseQuote(tr("报价不是金额"));
         return;
     }
     m_sentQuote = price;
@@ -1041,6 +1065,25 @@ void OrderTableViewItemWidget::onOkClicked(bool)
     m_factoryPrice->setStyleSheet(m_readOnlyStyle);
     m_factoryPrice->setEnabled(false);
     emit QuotedClicked(gid, QStringList{id}, QStringList{price});
+}
+
+void OrderTableViewItemWidget::refuseQuote(const QString &reason)
+{
+    m_factoryPrice->setFocus(Qt::OtherFocusReason);
+    auto *box = new OrderMessageBox(window());
+    box->setTitle(tr("报价失败"));
+    box->setText(reason);
+    box->show();
+}
+
+bool OrderTableViewItemWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_factoryPrice && event->type() == QEvent::MouseButtonPress && m_quote->isVisible()
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        onQuoteClicked(false);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void OrderTableViewItemWidget::offerQuoteAgain(const QString &price)

@@ -145,8 +145,11 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A quote that cannot go is said, and stays as typed to be put right.
+    void refuseQuote(const QString &reason);
     void setUpForm();
     QTableView *newGrid();
     void setUpGrid();

@@ -7,6 +7,7 @@
 #include "optiontableview.h"
 #include "optionwidgetintableview.h"
 #include "orderformatloader.h"
+#include "ordermessagebox.h"
 #include "ordertableviewitemwidget.h"
 #include "ordertableviewitemwidget_elementwidget.h"
 #include "photomanager.h"
@@ -93,6 +94,8 @@ private slots:
     void lineQuotedAloneShowsItsQuote_data();
     void lineQuotedAloneShowsItsQuote();
     void quoteNotTakenIsOfferedAgain();
+    void quoteThatIsNoneIsRefusedInWords_data();
+    void quoteThatIsNoneIsRefusedInWords();
     void produceThenDeliver();
     void dealerSeesNeitherQuoteNorProduce();
     void lockedLocalLineShowsNoQuoteNorChoices_data();
@@ -430,11 +433,17 @@ void TestOrderTableViewItemWidget::quoteConfirmsWithThePrice()
     // what is typed next goes into the price
     QCOMPARE(card->window()->focusWidget(), price);
     QSignalSpy quoted(card, &OrderTableViewItemWidget::QuotedClicked);
-    // an empty field is no price: nothing goes out, the field stays open
+    // an empty field is no price: nothing goes out, it is said, and the
+    // field stays open
     QTest::mouseClick(child<QPushButton>(card, "pushButtonOK"), Qt::LeftButton);
     QCOMPARE(quoted.size(), 0);
     QVERIFY(price->isEnabled());
     QVERIFY(child<QPushButton>(card, "pushButtonOK")->isVisible());
+    OrderMessageBox *said = card->findChild<OrderMessageBox *>();
+    QVERIFY(said && said->isVisible());
+    QCOMPARE(said->textLabel()->text(), QString("请填写报价"));
+    QTest::mouseClick(said->okButton(), Qt::LeftButton);
+    QTRY_COMPARE(card->window()->focusWidget(), price);
     QTest::keyClicks(price, "88.5");
     QTest::mouseClick(child<QPushButton>(card, "pushButtonOK"), Qt::LeftButton);
     QCOMPARE(quoted.size(), 1);
@@ -490,6 +499,64 @@ void TestOrderTableViewItemWidget::quoteNotTakenIsOfferedAgain()
     QTest::mouseClick(ok, Qt::LeftButton);
     QCOMPARE(quoted.size(), 2);
     QCOMPARE(quoted.at(1).at(2).toStringList(), QStringList{"7000.5"});
+}
+
+// A quote typed empty, negative or no amount is refused in words and not
+// sent; the field keeps what was typed, and Return is 确定. A click on the
+// field itself starts the quote, so what is typed next goes into it.
+void TestOrderTableViewItemWidget::quoteThatIsNoneIsRefusedInWords_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("negative") << "-100" << "报价不能为负数";
+    QTest::newRow("negative cents") << "-0.5" << "报价不能为负数";
+    QTest::newRow("empty") << "" << "请填写报价";
+    QTest::newRow("a point") << "." << "报价不是金额";
+}
+
+void TestOrderTableViewItemWidget::quoteThatIsNoneIsRefusedInWords()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, said);
+    OrderTableViewItemWidget *card = makeCard(2, orderLine(0), QVariantMap{{"status", 1}});
+    QVERIFY(QTest::qWaitForWindowExposed(card));
+    auto *price = child<QLineEdit>(card, "lineEditFactorPrice");
+    auto *quote = child<QPushButton>(card, "pushButton_factorePrice");
+    QVERIFY(quote->isVisible());
+    QCOMPARE(price->text(), QString("未报价"));
+    QTest::mouseClick(price, Qt::LeftButton);
+    QVERIFY(price->isEnabled());
+    QVERIFY(!quote->isVisible());
+    QCOMPARE(price->text(), QString());
+    QTRY_COMPARE(card->window()->focusWidget(), price);
+    QSignalSpy quoted(card, &OrderTableViewItemWidget::QuotedClicked);
+    QTest::keyClicks(price, typed);
+    QCOMPARE(price->text(), typed);
+    QTest::keyClick(price, Qt::Key_Return);
+    const auto shownBoxes = [card] {
+        QStringList texts;
+        for (OrderMessageBox *box : card->window()->findChildren<OrderMessageBox *>())
+            if (box->isVisible())
+                texts << box->textLabel()->text();
+        return texts;
+    };
+    QTRY_COMPARE(shownBoxes(), QStringList{said});
+    QCOMPARE(quoted.size(), 0);
+    QCOMPARE(price->text(), typed);
+    QVERIFY(price->isEnabled());
+    QVERIFY(child<QPushButton>(card, "pushButtonOK")->isVisible());
+
+    // put right, Return sends it
+    for (OrderMessageBox *box : card->window()->findChildren<OrderMessageBox *>())
+        if (box->isVisible())
+            QTest::mouseClick(box->okButton(), Qt::LeftButton);
+    QTRY_COMPARE(card->window()->focusWidget(), price);
+    price->selectAll();
+    QTest::keyClicks(price, "100");
+    QTest::keyClick(price, Qt::Key_Return);
+    QTRY_COMPARE(quoted.size(), 1);
+    QCOMPARE(quoted.at(0).at(2).toStringList(), QStringList{"100"});
+    QVERIFY(shownBoxes().isEmpty());
 }
 
 void TestOrderTableViewItemWidget::produceThenDeliver()
