@@ -164,6 +164,8 @@ void VXCloudDataWidget::buildForm()
     m_listFailure->setAlignment(Qt::AlignCenter);
     m_listFailure->setFont(QFont(QStringLiteral("微软雅黑"), 12));
     m_listFailure->setStyleSheet(QStringLiteral("QLabel{color: #555555; background: transparent; padding: 40px 20px;}"));
+    // the list beneath still takes its clicks and menus
+    m_listFailure->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_listFailure->hide();
     listLayout->addWidget(m_listFailure, 0, 0, Qt::AlignTop);
     grid->addWidget(list, 1, 1);
