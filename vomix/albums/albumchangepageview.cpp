@@ -7,6 +7,7 @@
 #include "photomanager.h"
 #include "picturefetcher.h"
 #include "tiplabel.h"
+#include "uploadthread.h"
 #include "vcommand.h"
 #include "waitcursor.h"
 #include "waitdlg.h"
@@ -17,6 +18,7 @@
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QSet>
 #include <QSortFilterProxyModel>
 
 AlbumChangePageView::AlbumChangePageView(QWidget *parent)
@@ -53,9 +55,13 @@ void AlbumChangePageView::loadPages(const QString &albumId)
         m_model->clear();
         const QJsonArray pictures =
                 QJsonDocument::fromJson(reply.toUtf8()).object().value(QLatin1String("album")).toArray();
+        // a page being taken back is no page of the album, nor has a place
+        const QSet<QString> halfMade = UploadThread::keptTakeBackIds(QStringLiteral("album"));
         int n = 0;
         for (const QJsonValue &value : pictures) {
             const QJsonObject record = value.toObject();
+            if (halfMade.contains(record.value(QLatin1String("id")).toVariant().toString()))
+                continue;
             ++n;
             const QString thumbUrl = record.value(QLatin1String("thumb_url")).toVariant().toString();
             const QString fileUrl = record.value(QLatin1String("file_url")).toVariant().toString();

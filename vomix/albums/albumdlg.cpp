@@ -68,6 +68,21 @@ QVariantList albumJsonList(const QVariant &value)
     return value.toList();
 }
 
+// A page the service made for a picture that never came is being taken
+// back: the service may still list it, but it is no page of the album.
+QVariantList withoutHalfMadePages(const QVariantList &pages)
+{
+    const QSet<QString> halfMade = UploadThread::keptTakeBackIds(QStringLiteral("album"));
+    if (halfMade.isEmpty())
+        return pages;
+    QVariantList whole;
+    for (const QVariant &page : pages) {
+        if (!halfMade.contains(page.toMap().value(QStringLiteral("id")).toString()))
+            whole << page;
+    }
+    return whole;
+}
+
 // The height of the tool bar across the top.
 const int TitleHeight = 110;
 
@@ -299,6 +314,9 @@ void AlbumDlg::loadData(QString albumId)
         setupData(kept.isEmpty() ? m_holder->request(125) : kept);
         return;
     }
+    // a half-made page kept from an earlier try is taken back while the
+    // service answers; the list below leaves it out either way
+    UploadThread::resendTakeBacks();
     const QString text = m_holder->request(m_readOnly ? 125 : 120);
     if (!m_readOnly)
         AlbumPageListCache::keep(albumId, text);
@@ -324,7 +342,7 @@ void AlbumDlg::refresh()
 void AlbumDlg::setupData(QString text)
 {
     const QVariantMap map = QJsonDocument::fromJson(text.toUtf8()).object().toVariantMap();
-    m_pictures = albumJsonList(map.value(QStringLiteral("album")));
+    m_pictures = withoutHalfMadePages(albumJsonList(map.value(QStringLiteral("album"))));
     m_albumAreas = albumJsonList(map.value(QStringLiteral("area")));
     m_currentIndex = 0;
     showCurrentPage();
@@ -606,10 +624,10 @@ void AlbumDlg::doSelectPhoto(QModelIndex index)
 
 void AlbumDlg::refreshStrip()
 {
+    // the strip's range is cut from the pages as they are now
+    m_bottomWidget->setPages(m_pictures);
     if (m_catalogue->currentFirstPage() >= 0)
         m_bottomWidget->loadRange(m_catalogue->currentFirstPage(), m_catalogue->currentLastPage());
-    else
-        m_bottomWidget->setPages(m_pictures);
     m_catalogue->setPageCount(2 * m_pictures.size());
 }
 
@@ -865,6 +883,22 @@ void AlbumDlg::pageUploadsOver(const QString &batch, const QStringList &stored, 
     // another album is shown now: its next load brings the pages stored
     if (m_batchAlbum.take(batch) != m_albumId)
         return;
+    // a reload meanwhile may have listed a page whose picture never came
+    bool removed = false;
+    for (int k = 0; k < keys.size(); ++k) {
+        if (stored.contains(keys.at(k)) || waiting.at(k).isEmpty())
+            continue;
+        const QString id = waiting.at(k).value(QStringLiteral("id")).toString();
+        for (int i = 0; i < m_pictures.size(); ++i) {
+            if (pictureText(i, "id") == id) {
+                removePage(i);
+                removed = true;
+                break;
+            }
+        }
+    }
+    if (removed)
+        m_holder->clearCache(3, m_albumId);
     int at = afterId.isEmpty() ? 0 : m_pictures.size();
     for (int i = 0; i < m_pictures.size() && !afterId.isEmpty(); ++i) {
         if (pictureText(i, "id") == afterId) {
@@ -885,8 +919,11 @@ void AlbumDlg::pageUploadsOver(const QString &batch, const QStringList &stored, 
         m_pictures.insert(at + added, waiting.at(k));
         ++added;
     }
-    if (added == 0)
+    if (added == 0) {
+        if (removed)
+            refreshStrip();
         return;
+    }
     m_holder->clearCache(3, m_albumId);
     keepPageList();
     const int last = at + added - 1;

@@ -1,11 +1,14 @@
 #include "testmain.h"
 
+#include "albumbottomwidget.h"
 #include "albumchangewidget.h"
 #include "albumcoverfixture.h"
 #include "albumcoverview.h"
 #include "albumdespitem.h"
 #include "albumdlg.h"
 #include "albumitem.h"
+#include "albumitemmodel.h"
+#include "albumlistview.h"
 #include "albumscene.h"
 #include "albumtitle.h"
 #include "albumutilholder.h"
@@ -21,6 +24,7 @@
 #include "qrcodewidget.h"
 #include "tiplabel.h"
 #include "uploadthread.h"
+#include "vdatabase.h"
 #include "vnetwork.h"
 #include "warnanswerer.h"
 
@@ -35,6 +39,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -81,6 +86,9 @@ private slots:
     void pagesNotMadeAreToldOnce();
     void pageStoredLateJoinsOnlyItsAlbumOnce_data();
     void pageStoredLateJoinsOnlyItsAlbumOnce();
+    void halfMadePageIsTakenBackOnceTheServiceAnswers_data();
+    void halfMadePageIsTakenBackOnceTheServiceAnswers();
+    void halfMadePageListedMeanwhileLeavesTheViewer();
     void coverFromThePage();
     void qrCodeCarriesTheAlbumPage();
     void qrCodeViewLeavesOnEscape();
@@ -92,6 +100,10 @@ private:
     QString writePicture(const QString &name, int width, int height, const QColor &colour);
     QList<FakeMakerService::Request> requestsOf(const QString &command) const;
     static QByteArray album(int pictures);
+    // The album as the service lists it with the page 907 after the first.
+    static QByteArray albumWithHalfMadePage();
+    static QStringList shownIds(const AlbumDlg &dlg);
+    void storeReachable(bool reachable);
 
     FakeMakerService *m_service = nullptr;
     VomixTest::FakeObjectStore *m_store = nullptr;
@@ -109,6 +121,8 @@ void TestAlbumEditing::initTestCase()
     settings.setValue("oss_picture_host", m_store->baseUrl());
     settings.setValue("oss_endpoint", m_store->baseUrl());
     settings.setValue(MainWindowUtil::SiteHostKey, "site.test");
+    // takings back are sent again by the timer only where a case asks for it
+    UploadThread::setRetryDelay(0);
 }
 
 QByteArray TestAlbumEditing::album(int pictures)
@@ -124,8 +138,37 @@ QByteArray TestAlbumEditing::album(int pictures)
     return QJsonDocument(QJsonObject{ { "album", list }, { "area", QJsonArray() } }).toJson(QJsonDocument::Compact);
 }
 
+QByteArray TestAlbumEditing::albumWithHalfMadePage()
+{
+    QJsonObject list = QJsonDocument::fromJson(album(3)).object();
+    QJsonArray pages = list.value("album").toArray();
+    pages.insert(1, QJsonObject{ { "id", "907" }, { "aid", "501" }, { "priority", "2" },
+                                 { "file_url", "album/p907.png" }, { "thumb_url", "" } });
+    list.insert("album", pages);
+    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
+QStringList TestAlbumEditing::shownIds(const AlbumDlg &dlg)
+{
+    QStringList ids;
+    for (const QVariant &picture : dlg.pictures())
+        ids << picture.toMap().value("id").toString();
+    return ids;
+}
+
+void TestAlbumEditing::storeReachable(bool reachable)
+{
+    const QString host = reachable ? m_store->baseUrl()
+                                   : QStringLiteral("http://127.0.0.1:%1").arg(FakeMakerService::closedPort());
+    Fendal::VSetting settings;
+    settings.setValue("oss_picture_host", host);
+    settings.setValue("oss_endpoint", host);
+}
+
 void TestAlbumEditing::init()
 {
+    // nothing kept for taking back by one case is left out of the next one's album
+    QSqlQuery(Fendal::VDataBase::getInstance()->getDataBase()).exec("DELETE FROM upload_takeback");
     m_service->clearReplies();
     m_service->clearRequests();
     m_service->setDefaultReply(FakeMakerService::json("[]"));
@@ -151,7 +194,9 @@ void TestAlbumEditing::init()
 
 void TestAlbumEditing::cleanup()
 {
+    UploadThread::setRetryDelay(0);
     m_service->releaseAll();
+    storeReachable(true);
 }
 
 QString TestAlbumEditing::writePicture(const QString &name, int width, int height, const QColor &colour)
@@ -699,6 +744,121 @@ void TestAlbumEditing::pageStoredLateJoinsOnlyItsAlbumOnce()
     for (const QVariant &picture : dlg.pictures())
         shown << picture.toMap().value("id").toString();
     QCOMPARE(shown, ids);
+}
+
+void TestAlbumEditing::halfMadePageIsTakenBackOnceTheServiceAnswers_data()
+{
+    QTest::addColumn<bool>("reopen");
+    QTest::addColumn<int>("retryMs");
+    QTest::newRow("album opened again") << true << 0;
+    QTest::newRow("retry timer") << false << 300;
+}
+
+// "add_album" made the page, its picture never came and the first taking
+// back finds the connection closed: it is kept. The service comes back,
+// still lists the page and takes the taking back, which goes as the album
+// is opened again or by the retry timer; the viewer never lists the page.
+void TestAlbumEditing::halfMadePageIsTakenBackOnceTheServiceAnswers()
+{
+    QFETCH(bool, reopen);
+    QFETCH(int, retryMs);
+    UploadThread::setRetryDelay(retryMs);
+    m_service->onCommand("add_album", FakeMakerService::text("907"));
+    m_service->onCommand("change_album_pic", FakeMakerService::yes());
+    FakeMakerService::Reply closed;
+    closed.action = FakeMakerService::Reply::Drop;
+    m_service->onCommand("delete_upload", closed);
+    storeReachable(false);
+    const QString file = writePicture("half.png", 300, 200, Qt::red);
+    AlbumDlg dlg;
+    dlg.show();
+    dlg.loadData("501");
+    UploadThread *queue = UploadThread::getInstance();
+    QSignalSpy ended(queue, &UploadThread::sTakeBackEnded);
+    // what the viewer lists whenever a taking back ends
+    QStringList listed;
+    connect(queue, &UploadThread::sTakeBackEnded, &dlg, [&listed, &dlg] { listed << shownIds(dlg).join(','); });
+    VomixTest::DialogAnswerer answerer;
+    answerer.chooseFileNext(file);
+    QTest::mousePress(dlg.title()->addPageButton(), Qt::LeftButton);
+    QVERIFY(ended.count() > 0 || ended.wait(120000));
+    storeReachable(true);
+    QCOMPARE(ended.first(), QList<QVariant>({ QString("album"), QString("907"), false }));
+    QCOMPARE(UploadThread::keptTakeBacks(), QStringList{ "album:907" });
+    QCOMPARE(shownIds(dlg), (QStringList{ "601", "602", "603" }));
+
+    m_service->onCommand("load_album", FakeMakerService::json(albumWithHalfMadePage()));
+    m_service->onCommand("delete_upload", FakeMakerService::yes());
+    if (reopen) {
+        const int listsBefore = requestsOf("load_album").size();
+        AlbumUtilHolder(3).clearCache(3, "501");
+        dlg.loadData("501");
+        QCOMPARE(requestsOf("load_album").size(), listsBefore + 1);
+        QCOMPARE(shownIds(dlg), (QStringList{ "601", "602", "603" }));
+        QCOMPARE(dlg.bottomWidget()->listView()->itemModel()->rowCount(), 3);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty() && ended.last().at(2).toBool(), 60000);
+    QCOMPARE(ended.last(), QList<QVariant>({ QString("album"), QString("907"), true }));
+    QCOMPARE(UploadThread::keptTakeBacks(), QStringList());
+    const FakeMakerService::Request undo = m_service->lastRequest("delete_upload");
+    QCOMPARE(undo.queryValue("tableName"), QString("album"));
+    QCOMPARE(undo.queryValue("id"), QString("907"));
+    QCOMPARE(undo.cookie(), QByteArray("PHPSESSID=sess-albums"));
+    QCOMPARE(listed.size(), ended.size());
+    for (const QString &ids : qAsConst(listed))
+        QCOMPARE(ids, QString("601,602,603"));
+    QCOMPARE(shownIds(dlg), (QStringList{ "601", "602", "603" }));
+}
+
+// A reload during the upload lists the new page, whose picture is already
+// in the cache. The service never confirms the picture: the page leaves the
+// viewer and its strip, and opening the album again, while the taking back
+// is still kept, does not bring it back.
+void TestAlbumEditing::halfMadePageListedMeanwhileLeavesTheViewer()
+{
+    m_service->onCommand("add_album", FakeMakerService::text("907"));
+    FakeMakerService::Reply held = FakeMakerService::text("no");
+    held.held = true;
+    m_service->onCommand("change_album_pic", held);
+    FakeMakerService::Reply closed;
+    closed.action = FakeMakerService::Reply::Drop;
+    m_service->onCommand("delete_upload", closed);
+    const QString file = writePicture("meanwhile.png", 300, 200, Qt::red);
+    AlbumDlg dlg;
+    dlg.show();
+    dlg.loadData("501");
+    VomixTest::DialogAnswerer answerer;
+    answerer.chooseFileNext(file);
+    QTest::mousePress(dlg.title()->addPageButton(), Qt::LeftButton);
+    QVERIFY(m_service->waitForHeld(1, 30000));
+
+    m_service->onCommand("load_album", FakeMakerService::json(albumWithHalfMadePage()));
+    AlbumUtilHolder(3).clearCache(3, "501");
+    dlg.loadData("501");
+    QCOMPARE(shownIds(dlg), (QStringList{ "601", "907", "602", "603" }));
+    for (int i = 0; i < 3; ++i)
+        dlg.nextClicked();
+    QCOMPARE(dlg.currentIndex(), 3);
+
+    m_service->onCommand("change_album_pic", FakeMakerService::text("no"));
+    QSignalSpy ended(UploadThread::getInstance(), &UploadThread::sTakeBackEnded);
+    QVERIFY(m_service->release("change_album_pic"));
+    QVERIFY(ended.wait(120000));
+    QCOMPARE(ended.last(), QList<QVariant>({ QString("album"), QString("907"), false }));
+    QTRY_VERIFY_WITH_TIMEOUT(UploadThread::getInstance()->isFinished(), 30000);
+    bool marked = false;
+    QMetaObject::invokeMethod(&dlg, [&marked] { marked = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(marked);
+    QCOMPARE(shownIds(dlg), (QStringList{ "601", "602", "603" }));
+    QCOMPARE(dlg.bottomWidget()->listView()->itemModel()->rowCount(), 3);
+    // the page that was shown stays shown, one place nearer the front
+    QCOMPARE(dlg.currentIndex(), 2);
+    QCOMPARE(dlg.pageLabel()->text().section('/', 1).toInt(), 2 * dlg.currentIndex() + 2);
+
+    AlbumUtilHolder(3).clearCache(3, "501");
+    dlg.loadData("501");
+    QCOMPARE(shownIds(dlg), (QStringList{ "601", "602", "603" }));
+    QCOMPARE(UploadThread::keptTakeBacks(), QStringList{ "album:907" });
 }
 
 void TestAlbumEditing::coverFromThePage()

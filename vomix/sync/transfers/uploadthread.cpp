@@ -2,6 +2,7 @@
 
 #include "bomlogic.h"
 #include "httpfile.h"
+#include "photomanager.h"
 #include "replyenvelope.h"
 #include "replyfailure.h"
 #include "threadjoin.h"
@@ -16,8 +17,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QSet>
 #include <QSqlQuery>
+#include <QTimer>
 
 UploadThread *UploadThread::m_instance = nullptr;
 
@@ -30,6 +33,22 @@ QSet<QString> &takeBacksOut()
     static QSet<QString> out;
     return out;
 }
+
+// The timed resends of unanswered takings back. GUI thread only.
+struct RetryState
+{
+    QPointer<QTimer> timer;
+    int firstDelayMs = 15000;
+    int rounds = 0;
+};
+
+RetryState &retryState()
+{
+    static RetryState state;
+    return state;
+}
+
+const int MaxRetryDelayMs = 5 * 60 * 1000;
 
 QString takeBackKey(const QString &table, const QString &id)
 {
@@ -333,6 +352,8 @@ void UploadThread::deleteOnServer(const QVariantMap &task)
     query.addBindValue(id);
     if (!query.exec())
         qDebug() << "keeping a taking back failed" << table << id;
+    // a new one gets its own rounds of resends
+    retryState().rounds = 0;
     sendTakeBack(table, id);
 }
 
@@ -381,9 +402,45 @@ void UploadThread::sendTakeBack(const QString &table, const QString &id)
             qDebug() << "taking back" << table << id << "not answered, kept:"
                      << ReplyFailure::reason(reply, body);
         }
+        if (!taken)
+            scheduleRetry();
+        else
+            retryState().rounds = 0;
         if (m_instance)
             emit m_instance->sTakeBackEnded(table, id, taken);
     });
+}
+
+void UploadThread::setRetryDelay(int msecs)
+{
+    RetryState &state = retryState();
+    state.firstDelayMs = qMax(0, msecs);
+    state.rounds = 0;
+    if (state.timer)
+        state.timer->stop();
+}
+
+void UploadThread::scheduleRetry()
+{
+    RetryState &state = retryState();
+    if (state.firstDelayMs <= 0 || state.rounds >= RetryRounds)
+        return;
+    if (!state.timer) {
+        state.timer = new QTimer(QCoreApplication::instance());
+        state.timer->setSingleShot(true);
+        QObject::connect(state.timer, &QTimer::timeout, [] {
+            // offline nobody answers: the next online sign-in sends them
+            if (!PhotoManager::offline())
+                resendTakeBacks();
+        });
+    }
+    if (state.timer->isActive())
+        return;
+    qint64 delay = state.firstDelayMs;
+    for (int i = 0; i < state.rounds && delay < MaxRetryDelayMs; ++i)
+        delay *= 2;
+    ++state.rounds;
+    state.timer->start(int(qMin<qint64>(delay, MaxRetryDelayMs)));
 }
 
 void UploadThread::resendTakeBacks()
@@ -404,6 +461,22 @@ void UploadThread::resendTakeBacks()
         kept << qMakePair(query.value(0).toString(), query.value(1).toString());
     for (const auto &record : qAsConst(kept))
         sendTakeBack(record.first, record.second);
+}
+
+QSet<QString> UploadThread::keptTakeBackIds(const QString &table)
+{
+    QSet<QString> ids;
+    QSqlDatabase db = Fendal::VDataBase::getInstance()->getDataBase();
+    if (!db.isOpen() || !prepareTakeBackTable(db))
+        return ids;
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT recordId FROM upload_takeback WHERE tableName = ?"));
+    query.addBindValue(table);
+    if (query.exec()) {
+        while (query.next())
+            ids.insert(query.value(0).toString());
+    }
+    return ids;
 }
 
 QStringList UploadThread::keptTakeBacks()

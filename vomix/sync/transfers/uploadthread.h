@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QSet>
 #include <QStringList>
 #include <QThread>
 #include <QVariantMap>
@@ -41,9 +42,20 @@ public:
     void cancelAll();
     // Sends again every taking back of a record whose upload was given up
     // or cancelled that the service has not yet answered. They are kept in
-    // the account's database, so a restart keeps them; called at sign-in
-    // and by every startUpload(). GUI thread only.
+    // the account's database, so a restart keeps them; called at sign-in,
+    // by every startUpload(), as an album is opened and by the retry timer.
+    // GUI thread only.
     static void resendTakeBacks();
+    // A taking back the service did not answer is sent again by a timer,
+    // so one kept while the service was away goes once it is back: first
+    // after `msecs`, each round left unanswered waits twice as long (five
+    // minutes at most), for RetryRounds rounds; after those only the other
+    // occasions send it. 0 turns the timer off. Not while signed in offline.
+    static void setRetryDelay(int msecs);
+    static constexpr int RetryRounds = 10;
+    // Record ids of `table` kept for taking back: the service may still
+    // list them, but their file never came.
+    static QSet<QString> keptTakeBackIds(const QString &table);
     // Takings back kept for the account, as "table:id", oldest first.
     static QStringList keptTakeBacks();
 
@@ -86,6 +98,9 @@ private:
     static void deleteUploadRow(const QString &serverfile);
     static void deleteOnServer(const QVariantMap &task);
     static void sendTakeBack(const QString &table, const QString &id);
+    // Starts the timer for the next round of resends, unless one is due
+    // or the rounds are spent.
+    static void scheduleRetry();
     // Counts an ended task to its batch and reports a batch that is through.
     void endBatchTask(const QVariantMap &task, bool stored);
 

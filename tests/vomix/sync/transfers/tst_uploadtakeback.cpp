@@ -86,6 +86,9 @@ void TestUploadTakeBack::initTestCase()
     Fendal::VDataBase::getInstance()->setName(QStringLiteral("uploadtakeback"));
     QVERIFY(VomixTest::makeUploadTables());
     qRegisterMetaType<qint64>("qint64");
+    // these cases send again at the occasions they name; the timer's
+    // resends are tried with the album viewer
+    UploadThread::setRetryDelay(0);
 }
 
 void TestUploadTakeBack::init()
