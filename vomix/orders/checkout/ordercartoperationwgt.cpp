@@ -398,6 +398,7 @@ void OrderCartOperationWgt::requestFill()
 
 void OrderCartOperationWgt::loadCartLines(FROMPAGE page, const QVariantList &lines)
 {
+    sayDone(QString());
     m_details.dropAll(); // an order opened before has nothing more to say here
     m_forms.begin();
     m_detailFailed = false;
@@ -420,6 +421,7 @@ void OrderCartOperationWgt::loadCartLines(FROMPAGE page, const QVariantList &lin
 
 void OrderCartOperationWgt::loadOrderGroup(FROMPAGE page, const QVariantMap &map)
 {
+    sayDone(QString());
     m_details.dropAll();
     m_forms.begin();
     m_mode = page;
@@ -923,8 +925,10 @@ void OrderCartOperationWgt::lookUpThenSend(bool isNew, int state)
                 }
                 if (isNew) {
                     emit needRemoveCartRecord(cartIds);
-                    if (m_mode == FROM_CART_PAGE)
+                    if (m_mode == FROM_CART_PAGE) {
                         emptyForm();
+                        sayDone(tr("订单已提交"));
+                    }
                 } else {
                     m_orderMap.insert(QStringLiteral("state"), 0);
                     setEditable(false, false);
@@ -939,6 +943,28 @@ void OrderCartOperationWgt::emptyForm()
     dropLines();
     resetFields();
     onTotalPriceChanged();
+}
+
+void OrderCartOperationWgt::sayDone(const QString &text)
+{
+    if (text.isEmpty()) {
+        if (m_doneNote)
+            m_doneNote->hide();
+        return;
+    }
+    if (!m_doneNote) {
+        QWidget *lines = m_table->viewport();
+        m_doneNote = new QLabel(lines);
+        m_doneNote->setObjectName(QStringLiteral("labelDoneNote"));
+        m_doneNote->setTextFormat(Qt::PlainText);
+        m_doneNote->setAlignment(Qt::AlignCenter);
+        m_doneNote->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_doneNote->setStyleSheet(QStringLiteral("color: rgb(58, 58, 58); font-size: 18px; background: transparent;"));
+        auto *layout = new QVBoxLayout(lines);
+        layout->addWidget(m_doneNote);
+    }
+    m_doneNote->setText(text);
+    m_doneNote->show();
 }
 
 void OrderCartOperationWgt::showTip(const QString &text)
@@ -990,8 +1016,11 @@ void OrderCartOperationWgt::onSent(const Sending &sending, const QString &failed
         // the order is made: its lines leave the form, so that no later
         // press makes it a second time (a form given other lines meanwhile
         // keeps them)
-        if (m_forms.isLatest(form) && m_mode == FROM_CART_PAGE)
+        if (m_forms.isLatest(form) && m_mode == FROM_CART_PAGE) {
             emptyForm();
+            // the tip goes by itself: the emptied form goes on saying it
+            sayDone(tip);
+        }
     } else if (sending.state == 0 && m_forms.isLatest(form) && m_mode == FROM_LOCAL_ORDER_PAGE
                && m_orderMap.value(QStringLiteral("id")).toInt() == sending.gid) {
         // placed: from now on the factory's, shown as the list shows it

@@ -57,6 +57,9 @@ public:
     QPushButton *orderButton() const { return m_order; }
     TipLabel *deleteTip() const { return m_deleteTip; }
     TipLabel *sendTip() const { return m_sendTip; }
+    // What the form says over its emptied lines once they became an order,
+    // until it is given others (none before).
+    QLabel *doneNote() const { return m_doneNote; }
 
 signals:
     void btnOrderClicked();
@@ -122,6 +125,8 @@ private:
     // saved order it found, or sends it.
     void lookUpThenSend(bool isNew, int state);
     void emptyForm();
+    // Says over the emptied lines what became of them (nothing: hidden).
+    void sayDone(const QString &text);
     void showTip(const QString &text);
     // A notice in the program's box, not waited for.
     void tell(const QString &text);
@@ -191,6 +196,7 @@ private:
     QPushButton *m_order = nullptr;
     TipLabel *m_deleteTip = nullptr;
     TipLabel *m_sendTip = nullptr;
+    QLabel *m_doneNote = nullptr;
 };
 
 #endif // ORDERCARTOPERATIONWGT_H

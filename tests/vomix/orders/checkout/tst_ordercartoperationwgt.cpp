@@ -171,6 +171,7 @@ private slots:
     void readBackOfALongList();
     void nothingToSendOrNoFormatsSaysSo_data();
     void nothingToSendOrNoFormatsSaysSo();
+    void placingAgainAfterAFailedUploadSaysSo();
     void everyPartOfEveryLineScrollsIntoView_data();
     void everyPartOfEveryLineScrollsIntoView();
 
@@ -1010,6 +1011,52 @@ void TestOrderCartOperationWgt::orderWaitsForItsPictures()
     QCOMPARE(newOrderRequests("addOrder").size(), 1);
 }
 
+// A placing whose picture could not be stored sends nothing and says so;
+// 下单 again once the store is back places the order and says 下单成功！
+// over the emptied form, where it can be read.
+void TestOrderCartOperationWgt::placingAgainAfterAFailedUploadSaysSo()
+{
+    QVariantList lines = seedCart();
+    QVariantMap first = lines.at(0).toMap();
+    first.insert("file", m_picture);
+    lines[0] = first;
+    m_form->loadCartLines(FROM_CART_PAGE, lines);
+    fillCustomer();
+    m_service->onPath("/newOrder/addOrder", FakeMakerService::json(R"({"msg":"yes","data":{"gid":31}})"));
+    m_store->failNext(FakeObjectStore::Initiate, 1, 500);
+    press("下单");
+    QTRY_VERIFY(messageBox());
+    QCOMPARE(messageBox()->textLabel()->text(), QString("图片上传失败，订单未发送"));
+    QTest::mouseClick(messageBox()->okButton(), Qt::LeftButton);
+    QTRY_VERIFY(!messageBox());
+    QTRY_VERIFY(m_form->orderButton()->isEnabled());
+    QCOMPARE(newOrderRequests("addOrder").size(), 0);
+
+    press("下单");
+    QTRY_COMPARE(newOrderRequests("addOrder").size(), 1);
+    QTRY_COMPARE(m_form->table()->model()->rowCount(), 0);
+    QTRY_VERIFY(m_form->sendTip() && m_form->sendTip()->isVisible());
+    TipLabel *tip = m_form->sendTip();
+    QCOMPARE(tip->text(), QString("下单成功！"));
+    // on top of the form, not under a part of it
+    const QPoint middle = tip->geometry().center();
+    QWidget *top = m_form->childAt(middle);
+    QVERIFY2(top == tip || tip->isAncestorOf(top), top ? top->metaObject()->className() : "nothing");
+    QVERIFY(!messageBox());
+    // the tip goes by itself; the emptied form goes on saying it
+    QSignalSpy gone(tip, &TipLabel::hideTriggled);
+    QVERIFY(gone.wait(15000));
+    QVERIFY(m_form->doneNote() && m_form->doneNote()->isVisible());
+    QCOMPARE(m_form->doneNote()->text(), QString("下单成功！"));
+    const QStringList faults = VomixTest::ScreenChecks::unreadableTexts(m_form->doneNote()->parentWidget())
+            + VomixTest::ScreenChecks::cutTexts(m_form->doneNote()->parentWidget());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    // new lines: nothing is said over them
+    m_form->loadCartLines(FROM_CART_PAGE, seedCart());
+    QVERIFY(!m_form->doneNote()->isVisible());
+    QTRY_COMPARE(m_form->table()->model()->rowCount(), 2);
+}
+
 // Production, delivery and a price show on the card of their line once the
 // server has taken them; the press alone shows nothing.
 void TestOrderCartOperationWgt::lineStatesShowWhatTheServerTook()
@@ -1778,6 +1825,9 @@ void TestOrderCartOperationWgt::unansweredOrderFoundSavedIsPlaced()
     QCOMPARE(newOrderRequests("addOrder").size(), 1);
     QCOMPARE(newOrderRequests("editOrder").size(), 1);
     QCOMPARE(removed.size(), 1);
+    // the emptied form says it after the tip has gone
+    QVERIFY(m_form->doneNote() && m_form->doneNote()->isVisible());
+    QCOMPARE(m_form->doneNote()->text(), QString("订单已提交"));
 }
 
 // The read-back goes through the order list a page at a time, newest
