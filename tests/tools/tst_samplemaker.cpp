@@ -215,6 +215,8 @@ private slots:
     void activityListsHoldTheFactorysDealers();
     void brandChangesStayTheAccounts();
     void factoryAlbumsReachItsDealers();
+    void colourPictureOfAProductIsKept();
+    void doorTilingOfARoomAreaIsKept();
 
 private:
     // Signs in through the sign-in endpoint; returns the reply's "data".
@@ -3766,6 +3768,47 @@ void TestSampleMaker::changesAreReadBack_data()
             << yes << "factory" << "defalut" << "cmd" << "&cmd=load_login_record&uid=1001" << none
             << QStringList { QStringLiteral("\"login_time\":\"%1").arg(QDate::currentDate().toString(Qt::ISODate)) }
             << QStringList();
+    // a product's detail picture deleted, a colour's picture replaced, a
+    // colour's picture made the product's own, phone pictures filed with a
+    // dealer
+    QTest::newRow("delete_product_detail") << "product" << "cmd" << "&cmd=delete_product_detail&id=1101" << none << yes
+            << "factory" << "defalut" << "form" << "&cmd=load_product_detail" << QByteArray(R"({"pid":"101"})")
+            << QStringList { QStringLiteral("[]") } << QStringList { QStringLiteral("\"id\":1101") };
+    QTest::newRow("update_ctp") << "defalut" << "cmd"
+            << "&cmd=update_ctp&id=5000&color_id=201&pid=101&url=vomix/mycolor/20261218_5000_new.png" << none << "5000"
+            << "factory" << "defalut" << "cmd" << "&cmd=load_color_setting&pid=101" << none
+            << QStringList { QStringLiteral("vomix/mycolor/20261218_5000_new.png") } << QStringList();
+    QTest::newRow("update_product_url_inner") << "product" << "cmd"
+            << "&cmd=update_product_url_inner&id=104&url=vomix/mycolor/20261218_5009_c.png" << none << yes
+            << "factory" << "defalut" << "cmd" << "&cmd=load_all_sql_first" << none
+            << QStringList { QStringLiteral("vomix/mycolor/20261218_5009_c.png") } << QStringList();
+    QTest::newRow("save_logistics_photo") << "logistics" << "cmd"
+            << "&cmd=save_logistics_photo&url=http://127.0.0.1/&thumbs=phone/t1.png,phone/t2.png"
+               "&files=phone/f1.png,phone/f2.png&time=26-12-15 10:00:00&cid=21" << none << yes
+            << "factory" << "logistics" << "cmd" << "&cmd=load_logistics&id=21&from=2026-12-15&to=2026-12-15" << none
+            << QStringList { QStringLiteral("phone/f1.png"), QStringLiteral("phone/t1.png"), QStringLiteral("phone/f2.png"),
+                             QStringLiteral("phone/t2.png") }
+            << QStringList { QStringLiteral("发货单") };
+    // an area's materials applied to a catalogue's products, not to another's
+    QTest::newRow("share_bom_setting") << "defalut" << "form" << "&cmd=share_bom_setting"
+            << QByteArray(R"({"cid":"12","pid":"101","name":"门框","bids":"304,305"})") << yes << "factory" << "defalut"
+            << "cmd" << "&cmd=load_pro_area&pid=107" << none << QStringList { R"("bids":"304,305","default_bid")" }
+            << QStringList { R"("bids":"304,305,306")" };
+    QTest::newRow("share_bom_setting: another catalogue") << "defalut" << "form" << "&cmd=share_bom_setting"
+            << QByteArray(R"({"cid":"12","pid":"101","name":"门框","bids":"304,306"})") << yes << "factory" << "defalut"
+            << "cmd" << "&cmd=load_pro_area&pid=102" << none << QStringList { R"("bids":"304,305,306")" }
+            << QStringList { R"("bids":"304,306","default_bid")" };
+    // the sample dealer's sign-in, in what the factory's dealer screens read
+    QTest::newRow("remember_login_record: 最近登录") << "activity" << "cmd"
+            << "&cmd=remember_login_record&type=0&uid=2001" << none << yes << "factory" << "friend-dolmu" << "cmd"
+            << "&cmd=load_recent_clients&fid=1" << none
+            << QStringList { QStringLiteral("\"time\":\"%1").arg(QDate::currentDate().toString(Qt::ISODate)) }
+            << QStringList { QStringLiteral("2026-12-10 08:45:00") };
+    QTest::newRow("remember_login_record: 经销商动态") << "activity" << "cmd"
+            << "&cmd=remember_login_record&type=0&uid=2001" << none << yes << "factory" << "friend-dolmu" << "cmd"
+            << "&cmd=load_all_recent_clients&fid=1&key=" << none
+            << QStringList { QStringLiteral("\"last_active\":\"%1").arg(QDate::currentDate().toString(Qt::ISODate)) }
+            << QStringList { QStringLiteral("2026-12-10 08:45:00") };
     QTest::newRow("save_pro_info") << "defalut" << "cmd" << "&cmd=save_pro_info&pid=102&percent=35" << none << yes
             << "factory" << "defalut" << "cmd" << "&cmd=load_all_sql_first" << none
             << QStringList { R"("percent":35,"pid":102)" } << QStringList { R"("percent":100,"pid":102)" };
@@ -4339,6 +4382,31 @@ void TestSampleMaker::addedDealerSignsIn()
     QCOMPARE(logins.first().toMap().value(QStringLiteral("login_time")), row.value(QStringLiteral("last_active")));
     QVERIFY(listed(QStringLiteral("&cmd=load_recent_clients&fid=1"), QStringLiteral("新开经销商")));
     QVERIFY(!listed(QStringLiteral("&cmd=get_all_client_info_by_uid&uid=1001"), QStringLiteral("新开经销商")));
+    // and each sign-in counts in the factory's dealer table
+    const auto signInsCounted = [this](const QString &dealerId) {
+        for (const QVariant &dealer : parsed(send(QStringLiteral("friend-dolmu"), QStringLiteral("cmd"),
+                                                  QStringLiteral("&cmd=load_all_client&id=1")))
+                                              .toMap().value(QStringLiteral("clients")).toList()) {
+            if (dealer.toMap().value(QStringLiteral("id")).toString() == dealerId)
+                return dealer.toMap().value(QStringLiteral("login_times")).toString();
+        }
+        return QString();
+    };
+    const int sampleDealerSignIns = signInsCounted(QStringLiteral("21")).toInt();
+    QVERIFY(sampleDealerSignIns >= 3);
+    QCOMPARE(signInsCounted(id), QStringLiteral("1"));
+    QCOMPARE(send(QStringLiteral("activity"), QStringLiteral("cmd"), QStringLiteral("&cmd=remember_login_record&type=0&uid=") + uid),
+             QStringLiteral("yes"));
+    QCOMPARE(signInsCounted(id), QStringLiteral("2"));
+    // the sample's own dealer counts its sign-ins the same way, and only its own
+    QCOMPARE(signInsCounted(QStringLiteral("21")).toInt(), sampleDealerSignIns);
+    QCOMPARE(send(QStringLiteral("activity"), QStringLiteral("cmd"), QStringLiteral("&cmd=remember_login_record&type=0&uid=2001")),
+             QStringLiteral("yes"));
+    QCOMPARE(signInsCounted(QStringLiteral("21")).toInt(), sampleDealerSignIns + 1);
+    QCOMPARE(signInsCounted(id), QStringLiteral("2"));
+    QCOMPARE(parsed(send(QStringLiteral("defalut"), QStringLiteral("cmd"), QStringLiteral("&cmd=load_login_record&uid=") + uid))
+                     .toList().size(), 2);
+    QVERIFY(listed(QStringLiteral("&cmd=load_recent_clients&fid=1"), QStringLiteral("新开经销商")));
 
     QCOMPARE(send(QStringLiteral("friend-dolmu"), QStringLiteral("cmd"), QStringLiteral("&cmd=delete_client&id=") + id),
              QStringLiteral("yes"));
@@ -4485,4 +4553,110 @@ void TestSampleMaker::noChangeIsAnsweredByAFixedText()
             QCOMPARE(keptRecords(), before);
         }
     }
+}
+
+// A colour's picture uploaded for a product: a colour the product has takes
+// the new picture under its id, a colour it lacks becomes one of its colours
+// with a new id, and what is not the factory's or no product is refused.
+void TestSampleMaker::colourPictureOfAProductIsKept()
+{
+    takeSession(signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword));
+    const QString add = QStringLiteral("&cmd=update_ctp&id=-20000&color_id=208&pid=103&url=vomix/mycolor/20261218_103_208.png");
+    QCOMPARE(send(QStringLiteral("defalut"), QStringLiteral("cmd"), add), QStringLiteral("no"));
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    for (const QString &bad : { QStringLiteral("&cmd=update_ctp&id=-20000&color_id=208&pid=99999&url=x.png"),
+                                QStringLiteral("&cmd=update_ctp&id=-20000&color_id=99999&pid=103&url=x.png"),
+                                QStringLiteral("&cmd=update_ctp&id=-20000&color_id=208&pid=103&url=") })
+        QCOMPARE(send(QStringLiteral("defalut"), QStringLiteral("cmd"), bad), QStringLiteral("no"));
+
+    const auto colours = [this] {
+        QMap<QString, QVariantMap> byColour;
+        for (const QVariant &item : parsed(send(QStringLiteral("defalut"), QStringLiteral("cmd"),
+                                                QStringLiteral("&cmd=load_color_setting&pid=103"))).toList())
+            byColour.insert(item.toMap().value(QStringLiteral("color_id")).toString(), item.toMap());
+        return byColour;
+    };
+    const QMap<QString, QVariantMap> before = colours();
+    QVERIFY(!before.isEmpty());
+    QVERIFY(!before.contains(QStringLiteral("208")));
+    const QString id = send(QStringLiteral("defalut"), QStringLiteral("cmd"), add);
+    QVERIFY2(id.toInt() > 0, qPrintable(id));
+    QMap<QString, QVariantMap> after = colours();
+    QCOMPARE(after.size(), before.size() + 1);
+    QCOMPARE(after.value(QStringLiteral("208")).value(QStringLiteral("productId")).toString(), id);
+    QCOMPARE(after.value(QStringLiteral("208")).value(QStringLiteral("color_setting_file")).toString(),
+             QStringLiteral("vomix/mycolor/20261218_103_208.png"));
+    // the product's colour count, which the next load brings, counts it
+    bool counted = false;
+    for (const QVariant &item : parsed(send(QStringLiteral("defalut"), QStringLiteral("cmd"), QStringLiteral("&cmd=load_all_sql_first")))
+                                        .toMap().value(QStringLiteral("product")).toList()) {
+        if (item.toMap().value(QStringLiteral("id")).toString() == QLatin1String("103"))
+            counted = item.toMap().value(QStringLiteral("change_count")).toInt() == after.size();
+    }
+    QVERIFY(counted);
+
+    // sent again, the same colour takes the newer picture under its id
+    QCOMPARE(send(QStringLiteral("defalut"), QStringLiteral("cmd"),
+                  QStringLiteral("&cmd=update_ctp&id=%1&color_id=208&pid=103&url=vomix/mycolor/20261218_103_208b.png").arg(id)),
+             id);
+    after = colours();
+    QCOMPARE(after.size(), before.size() + 1);
+    QCOMPARE(after.value(QStringLiteral("208")).value(QStringLiteral("color_setting_file")).toString(),
+             QStringLiteral("vomix/mycolor/20261218_103_208b.png"));
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QCOMPARE(after.value(it.key()), it.value());
+}
+
+// The tiling dialog's door settings of one room area come back with the
+// room's areas; the room's other areas keep theirs, and an outline the room
+// has no area of, a value out of range or a dealer's save is refused.
+void TestSampleMaker::doorTilingOfARoomAreaIsKept()
+{
+    VNetwork::getInstance(QStringLiteral("room"))
+            ->setServerUrl(VNetwork::getInstance(QStringLiteral("defalut"))->getServerUrl().replace("appVomix2", "AppVomix2Room"));
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    const auto areasOf = [this] {
+        return parsed(send(QStringLiteral("defalut"), QStringLiteral("cmd"), QStringLiteral("&cmd=load_area&id=401")))
+                .toMap().value(QStringLiteral("vx_room_area")).toList();
+    };
+    const QVariantList before = areasOf();
+    QVERIFY(!before.isEmpty());
+    const QVariantMap area = before.first().toMap();
+    QString outline = area.value(QStringLiteral("select_area")).toString();
+    if (!outline.endsWith(QLatin1Char('t')))
+        outline += QLatin1Char('t');
+    const auto save = [this](const QString &outlineSent, int count) {
+        const QVariantMap values { { QStringLiteral("select_area"), outlineSent }, { QStringLiteral("count"), count },
+                                   { QStringLiteral("overlap"), QStringLiteral("2") },
+                                   { QStringLiteral("turn_over"), QStringLiteral("1") },
+                                   { QStringLiteral("vmirror"), QStringLiteral("0") }, { QStringLiteral("vcount"), 2 },
+                                   { QStringLiteral("hstype"), QStringLiteral("1") },
+                                   { QStringLiteral("vstype"), QStringLiteral("0") },
+                                   { QStringLiteral("rid"), QStringLiteral("401") } };
+        return parsed(send(QStringLiteral("room"), QStringLiteral("form"), QStringLiteral("&cmd=save_door_count"),
+                           QJsonDocument::fromVariant(values).toJson(QJsonDocument::Compact)))
+                .toMap().value(QStringLiteral("flag")).toString();
+    };
+    QCOMPARE(save(QStringLiteral("0.01,0.01;0.02,0.01;0.02,0.02;t"), 3), QStringLiteral("no"));
+    QCOMPARE(save(outline, 0), QStringLiteral("no"));
+    QCOMPARE(save(outline, 21), QStringLiteral("no"));
+    QCOMPARE(areasOf(), before);
+    takeSession(signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword));
+    QCOMPARE(save(outline, 3), QStringLiteral("no"));
+    takeSession(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
+    QCOMPARE(areasOf(), before);
+
+    QCOMPARE(save(outline, 3), QStringLiteral("yes"));
+    const QVariantList after = areasOf();
+    QCOMPARE(after.size(), before.size());
+    QVariantMap saved = after.first().toMap();
+    QCOMPARE(saved.value(QStringLiteral("id")), area.value(QStringLiteral("id")));
+    QCOMPARE(saved.value(QStringLiteral("door_count")).toInt(), 3);
+    QCOMPARE(saved.value(QStringLiteral("door_vcount")).toInt(), 2);
+    QCOMPARE(saved.value(QStringLiteral("overlap")).toInt(), 2);
+    QCOMPARE(saved.value(QStringLiteral("turn_over")).toInt(), 1);
+    QCOMPARE(saved.value(QStringLiteral("door_hstype")).toInt(), 1);
+    QCOMPARE(saved.value(QStringLiteral("select_area")), area.value(QStringLiteral("select_area")));
+    for (int i = 1; i < after.size(); ++i)
+        QCOMPARE(after.at(i), before.at(i));
 }

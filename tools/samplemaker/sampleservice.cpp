@@ -1555,14 +1555,15 @@ void SampleService::addCommands()
     // (the product manager's library writes: addKeptProductCommands)
     static const char *const writes[] = {
         "add_from_weixin", "add_pro_frame", "add_set_product", "copy_batch_info",
-        "delete_product_detail", "move_products_to_other",
-        "reload_photo", "run_del_record", "save_default_pid", "save_door_count",
-        "save_logistics_photo", "save_product", "save_product_area", "save_product_color",
-        "set_price_password", "share_bom_setting",
-        "update_ctp", "update_product_change_count", "update_product_url_inner",
+        "move_products_to_other",
+        "reload_photo", "run_del_record", "save_default_pid",
+        "save_product", "save_product_area", "save_product_color",
+        "set_price_password",
+        "update_product_change_count",
     };
     for (const char *name : writes)
         m_commands.insert(QLatin1String(name), notKept(QLatin1String(name)));
+    addKeptDetailCommands();
     // a colour taken off a product: its colour card and colour count, which
     // the product page and the next load read
     m_commands.insert(QStringLiteral("del_product_to_color"), [this](const Request &request) {
@@ -3287,8 +3288,29 @@ void SampleService::addKeptCompanyCommands()
 void SampleService::addKeptDealerCommands()
 {
     const QString dealers = QStringLiteral("dealers");
+    // a dealer's sign-ins count its own as its program records them on top
+    // of the sample's (whose records name no account)
     m_commands.insert(QStringLiteral("load_all_client"), [this, dealers](const Request &) {
-        return jsonReply(QVariantMap { { QStringLiteral("clients"), m_records.rows(dealers) },
+        QHash<QString, int> signIns;
+        const QString logins = QStringLiteral("loginRecords");
+        if (m_records.holds(logins)) {
+            for (const QVariant &item : m_records.rows(logins)) {
+                const QString uid = item.toMap().value(QStringLiteral("uid")).toString();
+                if (!uid.isEmpty())
+                    ++signIns[uid];
+            }
+        }
+        QVariantList clients = m_records.rows(dealers);
+        for (QVariant &item : clients) {
+            QVariantMap dealer = item.toMap();
+            const int recorded = signIns.value(dealer.value(QStringLiteral("uid")).toString());
+            if (recorded == 0)
+                continue;
+            dealer.insert(QStringLiteral("login_times"),
+                          QString::number(dealer.value(QStringLiteral("login_times")).toInt() + recorded));
+            item = dealer;
+        }
+        return jsonReply(QVariantMap { { QStringLiteral("clients"), clients },
                                        { QStringLiteral("client_count"), QStringLiteral("20") } });
     });
     // a new dealer gets the next id; one with an id of its own is changed
@@ -4561,6 +4583,170 @@ void SampleService::addKeptStoreCommands()
             login.insert(QStringLiteral("name"), name);
             row.insert(QStringLiteral("login"), login);
         });
+        return yesReply();
+    });
+}
+
+void SampleService::addKeptDetailCommands()
+{
+    const auto byFactory = [this](const Request &request) {
+        return sessionAccount(request).value(QStringLiteral("kind")).toString() == QLatin1String("factory");
+    };
+    const auto positive = [](const QString &id) { return id.toLongLong() > 0; };
+
+    // a detail picture deleted: the product's details and the next load
+    // hold it no more
+    m_commands.insert(QStringLiteral("delete_product_detail"), [this, byFactory, positive](const Request &request) {
+        const QString id = queryOf(request, "id");
+        if (!byFactory(request) || !positive(id))
+            return textReply(QStringLiteral("no"));
+        m_records.remove(QStringLiteral("first:product_detail"), SampleRecords::where(id));
+        return yesReply();
+    });
+
+    // a colour's picture of a product, uploaded: the product keeps one per
+    // colour, so an existing one takes the new picture; the answer is its id
+    m_commands.insert(QStringLiteral("update_ctp"), [this, byFactory, positive](const Request &request) {
+        const QString settings = QStringLiteral("first:color_setting");
+        const QString product = queryOf(request, "pid");
+        const QString colour = queryOf(request, "color_id");
+        const QString url = queryOf(request, "url");
+        if (!byFactory(request) || !positive(product) || !positive(colour) || url.isEmpty()
+            || m_records.find(QStringLiteral("first:product"), product).isEmpty()
+            || m_records.find(QStringLiteral("first:color"), colour).isEmpty())
+            return textReply(QStringLiteral("no"));
+        const auto ofProduct = [&product, &colour](const QVariantMap &row) {
+            return row.value(QStringLiteral("pid")).toString() == product
+                    && row.value(QStringLiteral("color_id")).toString() == colour;
+        };
+        const QVariantList held = m_records.rowsWhere(settings, ofProduct);
+        const QVariantMap pictures { { QStringLiteral("file_url"), url }, { QStringLiteral("thumb_url"), url } };
+        if (!held.isEmpty()) {
+            m_records.change(settings, ofProduct, [&pictures](QVariantMap &row) {
+                for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
+                    row.insert(it.key(), it.value());
+            });
+            return textReply(held.first().toMap().value(QStringLiteral("id")).toString());
+        }
+        QVariantMap row = pictures;
+        row.insert(QStringLiteral("pid"), product.toLongLong());
+        row.insert(QStringLiteral("color_id"), colour.toLongLong());
+        row.insert(QStringLiteral("is_binding"), 0);
+        const QString id = m_records.add(settings, row);
+        const int count = m_records.rowsWhere(settings, SampleRecords::where(product, QStringLiteral("pid"))).size();
+        m_records.set(QStringLiteral("first:product"), product, { { QStringLiteral("change_count"), count } });
+        return textReply(id);
+    });
+
+    // the tiling dialog's door settings of a room area, found by its room
+    // and outline (sent with the closing "t" the outline text may lack)
+    m_commands.insert(QStringLiteral("save_door_count"), [this, byFactory, positive](const Request &request) {
+        const QVariantMap sent = formJson(request);
+        const QString room = sent.value(QStringLiteral("rid")).toString();
+        const auto closed = [](QString outline) {
+            outline = outline.trimmed();
+            if (!outline.endsWith(QLatin1Char('t')))
+                outline += QLatin1Char('t');
+            return outline;
+        };
+        const QString outline = closed(sent.value(QStringLiteral("select_area")).toString());
+        const auto whole = [](const QVariant &value, int low, int high, int &number) {
+            bool ok = false;
+            const double read = value.toString().toDouble(&ok);
+            number = int(read);
+            return ok && read == number && number >= low && number <= high;
+        };
+        int count = 0, vcount = 0, overlap = 0, turnOver = 0, vmirror = 0, hstype = 0, vstype = 0;
+        if (!byFactory(request) || !positive(room) || outline == QLatin1String("t")
+            || !whole(sent.value(QStringLiteral("count")), 1, 20, count)
+            || !whole(sent.value(QStringLiteral("vcount")), 1, 20, vcount)
+            || !whole(sent.value(QStringLiteral("overlap")), -1, 100, overlap)
+            || !whole(sent.value(QStringLiteral("turn_over")), 0, 1, turnOver)
+            || !whole(sent.value(QStringLiteral("vmirror")), 0, 1, vmirror)
+            || !whole(sent.value(QStringLiteral("hstype")), 0, 3, hstype)
+            || !whole(sent.value(QStringLiteral("vstype")), 0, 1, vstype))
+            return jsonReply(QVariantMap { { QStringLiteral("flag"), QStringLiteral("no") },
+                                           { QStringLiteral("msg"), QStringLiteral("参数错误") } });
+        const int changed = m_records.change(
+                QStringLiteral("first:room_area"),
+                [&room, &outline, &closed](const QVariantMap &area) {
+                    return area.value(QStringLiteral("rid")).toString() == room
+                            && closed(area.value(QStringLiteral("select_area")).toString()) == outline;
+                },
+                [&](QVariantMap &area) {
+                    area.insert(QStringLiteral("door_count"), QString::number(count));
+                    area.insert(QStringLiteral("door_vcount"), vcount);
+                    area.insert(QStringLiteral("overlap"), overlap);
+                    area.insert(QStringLiteral("turn_over"), turnOver);
+                    area.insert(QStringLiteral("vmirror"), vmirror);
+                    area.insert(QStringLiteral("door_hstype"), QString::number(hstype));
+                    area.insert(QStringLiteral("door_vstype"), QString::number(vstype));
+                });
+        // an outline the room has no area of is not kept, and said so
+        if (changed == 0)
+            return jsonReply(QVariantMap { { QStringLiteral("flag"), QStringLiteral("no") },
+                                           { QStringLiteral("msg"), QStringLiteral("区域不存在") } });
+        return jsonReply(QVariantMap { { QStringLiteral("flag"), QStringLiteral("yes") } });
+    });
+
+    // phone pictures filed with a dealer: each becomes one of its logistics
+    // pictures, dated as sent
+    m_commands.insert(QStringLiteral("save_logistics_photo"), [this, positive](const Request &request) {
+        const QString dealer = queryOf(request, "cid");
+        const QStringList thumbs = idsOf(request, "thumbs");
+        const QStringList files = idsOf(request, "files");
+        const QString time = queryOf(request, "time");
+        if (!positive(dealer) || m_records.find(QStringLiteral("dealers"), dealer).isEmpty() || files.isEmpty()
+            || thumbs.size() != files.size()
+            || !QDateTime::fromString(time, QStringLiteral("yy-MM-dd hh:mm:ss")).isValid())
+            return textReply(QStringLiteral("no"));
+        for (int i = 0; i < files.size(); ++i) {
+            m_records.add(QStringLiteral("logistics"), { { QStringLiteral("cid"), dealer },
+                                                         { QStringLiteral("name"), files.at(i).section(QLatin1Char('/'), -1) },
+                                                         { QStringLiteral("file_url"), files.at(i) },
+                                                         { QStringLiteral("thumb_url"), thumbs.at(i) },
+                                                         { QStringLiteral("create_time"), time } });
+        }
+        return yesReply();
+    });
+
+    // 应用到 of the order panel: an area's chosen materials go to the area
+    // of that name of every product in the catalogue named
+    m_commands.insert(QStringLiteral("share_bom_setting"), [this, byFactory, positive](const Request &request) {
+        const QVariantMap sent = formJson(request);
+        const QString catalogue = sent.value(QStringLiteral("cid")).toString();
+        const QString name = sent.value(QStringLiteral("name")).toString();
+        const QStringList bids = sent.value(QStringLiteral("bids")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+        const bool known = std::all_of(bids.cbegin(), bids.cend(), [this, &positive](const QString &bid) {
+            return positive(bid) && !m_records.find(QStringLiteral("first:bom"), bid).isEmpty();
+        });
+        if (!byFactory(request) || !positive(catalogue) || name.isEmpty() || bids.isEmpty() || !known)
+            return textReply(QStringLiteral("no"));
+        QStringList products;
+        for (const QVariant &item : m_records.rowsWhere(QStringLiteral("first:product"), SampleRecords::where(catalogue, QStringLiteral("cid"))))
+            products << item.toMap().value(QStringLiteral("id")).toString();
+        const int changed = products.isEmpty() ? 0
+                : m_records.change(QStringLiteral("first:product_area"),
+                                   [&products, &name](const QVariantMap &area) {
+                                       return area.value(QStringLiteral("name")).toString() == name
+                                               && products.contains(area.value(QStringLiteral("pid")).toString());
+                                   },
+                                   [&bids](QVariantMap &area) {
+                                       area.insert(QStringLiteral("bids"), bids.join(QLatin1Char(',')));
+                                       // a default no longer offered gives way to the first chosen
+                                       if (!bids.contains(area.value(QStringLiteral("default_bid")).toString()))
+                                           area.insert(QStringLiteral("default_bid"), bids.first());
+                                   });
+        return textReply(changed > 0 ? QStringLiteral("yes") : QStringLiteral("no"));
+    });
+
+    // the edition that lets a colour's picture become the product's own
+    m_commands.insert(QStringLiteral("update_product_url_inner"), [this, byFactory, positive](const Request &request) {
+        const QString product = queryOf(request, "id");
+        const QString url = queryOf(request, "url");
+        if (!byFactory(request) || !positive(product) || url.isEmpty()
+            || !m_records.set(QStringLiteral("first:product"), product, { { QStringLiteral("file_url"), url } }))
+            return textReply(QStringLiteral("no"));
         return yesReply();
     });
 }

@@ -123,6 +123,9 @@ private:
     // pricing variables with their conditions and their order, its area
     // and money lines, each per dealer.
     void addKeptWoodFormatCommands();
+    // A product's detail pictures and colour pictures, a room area's door
+    // tiling and a dealer's phone pictures filed as logistics pictures.
+    void addKeptDetailCommands();
     // The second load as the run has changed it.
     QVariantMap secondLoad() const;
     // A change the sample has no list to show: answered "no", logged.
