@@ -34,6 +34,7 @@
 #include "samplelibrary.h"
 #include "samplereplies.h"
 #include "sampleservice.h"
+#include "outlinetext.h"
 #include "scanorderview.h"
 #include "scanorderviewutil.h"
 #include "scanorderwidget.h"
@@ -4659,4 +4660,16 @@ void TestSampleMaker::doorTilingOfARoomAreaIsKept()
     QCOMPARE(saved.value(QStringLiteral("select_area")), area.value(QStringLiteral("select_area")));
     for (int i = 1; i < after.size(); ++i)
         QCOMPARE(after.at(i), before.at(i));
+
+    // the product page writes the same outline again from its points, in
+    // fewer digits: the same area takes it
+    QString rewritten;
+    for (const QPointF &point : OutlineText::readAllPoints(outline))
+        rewritten += QString::number(point.x(), 'g', 6) + QLatin1Char(',') + QString::number(point.y(), 'g', 6) + QLatin1Char(';');
+    rewritten += QLatin1Char('t');
+    QVERIFY2(rewritten != outline, qPrintable(rewritten));
+    QCOMPARE(save(rewritten, 5), QStringLiteral("yes"));
+    saved = areasOf().first().toMap();
+    QCOMPARE(saved.value(QStringLiteral("id")), area.value(QStringLiteral("id")));
+    QCOMPARE(saved.value(QStringLiteral("door_count")).toInt(), 5);
 }

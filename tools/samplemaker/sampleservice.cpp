@@ -1,6 +1,7 @@
 #include "sampleservice.h"
 
 #include "money.h"
+#include "outlinetext.h"
 #include "replyenvelope.h"
 
 #include <memory>
@@ -4639,17 +4640,26 @@ void SampleService::addKeptDetailCommands()
     });
 
     // the tiling dialog's door settings of a room area, found by its room
-    // and outline (sent with the closing "t" the outline text may lack)
+    // and outline: the room editor sends the stored text, the product page
+    // one written again from the points, so the points are compared
     m_commands.insert(QStringLiteral("save_door_count"), [this, byFactory, positive](const Request &request) {
         const QVariantMap sent = formJson(request);
         const QString room = sent.value(QStringLiteral("rid")).toString();
-        const auto closed = [](QString outline) {
-            outline = outline.trimmed();
-            if (!outline.endsWith(QLatin1Char('t')))
-                outline += QLatin1Char('t');
-            return outline;
+        const auto pointsOf = [](const QString &text) {
+            bool wellFormed = true;
+            const OutlineText::Polygon points = OutlineText::readAllPoints(text, &wellFormed);
+            return wellFormed ? points : OutlineText::Polygon();
         };
-        const QString outline = closed(sent.value(QStringLiteral("select_area")).toString());
+        const OutlineText::Polygon outline = pointsOf(sent.value(QStringLiteral("select_area")).toString());
+        const auto sameOutline = [&outline](const OutlineText::Polygon &points) {
+            if (points.size() != outline.size())
+                return false;
+            for (int i = 0; i < points.size(); ++i) {
+                if (std::abs(points.at(i).x() - outline.at(i).x()) > 1e-4 || std::abs(points.at(i).y() - outline.at(i).y()) > 1e-4)
+                    return false;
+            }
+            return true;
+        };
         const auto whole = [](const QVariant &value, int low, int high, int &number) {
             bool ok = false;
             const double read = value.toString().toDouble(&ok);
@@ -4657,7 +4667,7 @@ void SampleService::addKeptDetailCommands()
             return ok && read == number && number >= low && number <= high;
         };
         int count = 0, vcount = 0, overlap = 0, turnOver = 0, vmirror = 0, hstype = 0, vstype = 0;
-        if (!byFactory(request) || !positive(room) || outline == QLatin1String("t")
+        if (!byFactory(request) || !positive(room) || outline.size() < 3
             || !whole(sent.value(QStringLiteral("count")), 1, 20, count)
             || !whole(sent.value(QStringLiteral("vcount")), 1, 20, vcount)
             || !whole(sent.value(QStringLiteral("overlap")), -1, 100, overlap)
@@ -4669,9 +4679,9 @@ void SampleService::addKeptDetailCommands()
                                            { QStringLiteral("msg"), QStringLiteral("参数错误") } });
         const int changed = m_records.change(
                 QStringLiteral("first:room_area"),
-                [&room, &outline, &closed](const QVariantMap &area) {
+                [&room, &pointsOf, &sameOutline](const QVariantMap &area) {
                     return area.value(QStringLiteral("rid")).toString() == room
-                            && closed(area.value(QStringLiteral("select_area")).toString()) == outline;
+                            && sameOutline(pointsOf(area.value(QStringLiteral("select_area")).toString()));
                 },
                 [&](QVariantMap &area) {
                     area.insert(QStringLiteral("door_count"), QString::number(count));
