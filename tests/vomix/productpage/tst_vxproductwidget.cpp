@@ -24,6 +24,7 @@
 #include "productdetailwgt.h"
 #include "productinfo.h"
 #include "productitemdata.h"
+#include "photomanager.h"
 #include "productshowwidgetex.h"
 #include "screenchecks.h"
 #include "testpictures.h"
@@ -146,6 +147,8 @@ private slots:
     void failedReadsAreToldOncePerProduct();
     void failedMaterialListsAreToldOnce();
     void offlinePageSaysNothingOfTheService();
+    void textAndDetailsSeenOnlineShowOffline_data();
+    void textAndDetailsSeenOnlineShowOffline();
     void lateFailureOfAnEarlierProductSaysNothing();
     void descriptionFrameLiesRoundItsText();
     void descriptionKeysGoToItsText();
@@ -862,6 +865,64 @@ void TestVXProductWidget::offlinePageSaysNothingOfTheService()
     // the details are still asked of the server, and fail
     QVERIFY(details.wait(20000));
     QTRY_COMPARE(tabTitles(), QStringList({"场景"}));
+    QVERIFY(answerer.seen().isEmpty());
+}
+
+void TestVXProductWidget::textAndDetailsSeenOnlineShowOffline_data()
+{
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("as read") << QString();
+    QTest::newRow("as saved") << "改过的描述";
+}
+
+// The text over the picture and the tab 产品详情, seen online, show the same
+// signed in offline, with the service away.
+void TestVXProductWidget::textAndDetailsSeenOnlineShowOffline()
+{
+    QFETCH(QString, saved);
+    VSetting().setValue("user_type", "");
+    // the sign-in keeps the address the cached pictures are named after
+    PhotoManager::keepServerRoot();
+    m_service->onCommand("load_product_desp",
+                         FakeMakerService::json(R"([{"is_picture":"0","content":"<p>环保板材 · 静音五金</p>","select_area":"0.05,0.01;t"}])"));
+    m_page->loadProductById("12");
+    QTRY_COMPARE(tabTitles(), QStringList({"门板", "柜体", "产品详情", "场景"}));
+    QTRY_COMPARE(descriptionTexts(m_page->scene()), QStringList{"环保板材 · 静音五金"});
+    if (!saved.isEmpty()) {
+        QPushButton *description = m_page->form()->buttonDescription;
+        description->click();
+        QVERIFY(m_page->scene()->productDescriptionEditStatus());
+        for (QGraphicsItem *item : m_page->scene()->items()) {
+            if (item->type() == VXGraphicsTextItem::Type)
+                static_cast<VXGraphicsTextItem *>(item)->setPlainText(saved);
+        }
+        description->click();
+        QVERIFY(!m_page->scene()->productDescriptionEditStatus());
+        QCOMPARE(m_service->requestCount("save_product_desp"), 1);
+    }
+    m_page->resetView();
+
+    VSetting settings;
+    settings.setValue("isOffLine", true);
+    settings.setValue("no_network", true);
+    const auto online = qScopeGuard([] {
+        VSetting settings;
+        settings.setValue("isOffLine", false);
+        settings.setValue("no_network", false);
+    });
+    for (const char *key : {"defalut", "product"})
+        VNetwork::getInstance(key)->setServerUrl(
+                QStringLiteral("http://127.0.0.1:%1/%2/index.php?").arg(FakeMakerService::closedPort()).arg(key));
+    const auto restore = qScopeGuard([this] { pointEndpoints(m_service, "sess-productpage"); });
+
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    m_page->loadProductById("12");
+    QTRY_VERIFY_WITH_TIMEOUT(tabTitles().contains("产品详情"), 20000);
+    QCOMPARE(m_page->detailModel()->rowCount(), 1);
+    QCOMPARE(m_page->detailModel()->item(0)->text(), QString("正面"));
+    QTRY_COMPARE(descriptionTexts(m_page->scene()),
+                 QStringList{ saved.isEmpty() ? QString("环保板材 · 静音五金") : saved });
     QVERIFY(answerer.seen().isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "vxproductdetailmodel.h"
 
 #include "photomanager.h"
+#include "productreadcache.h"
 #include "replyfailure.h"
 #include "vcommand.h"
 #include "vjson.h"
@@ -18,6 +19,22 @@ VXProductDetailModel::VXProductDetailModel(QObject *parent)
 void VXProductDetailModel::load(const QString &pid)
 {
     const quint64 serial = m_loads.begin();
+    // offline the entries are those the account last saw online; they come
+    // as an answer would, after the page has set up its other reads
+    if (PhotoManager::offline()) {
+        QMetaObject::invokeMethod(
+                this,
+                [this, serial, pid] {
+                    if (!m_loads.isLatest(serial))
+                        return;
+                    bool parsed = false;
+                    const QVariant kept = ::parse(ProductReadCache::read(ProductReadCache::Details, pid), parsed);
+                    clearData();
+                    showRecords(parsed && kept.type() == QVariant::List ? kept.toList() : QVariantList());
+                },
+                Qt::QueuedConnection);
+        return;
+    }
     bool serialized = false;
     const QByteArray json = ::serialize(QVariantMap{{QStringLiteral("pid"), pid}}, serialized);
     QByteArray body = Fendal::VCommand::formData(json);
@@ -29,10 +46,10 @@ void VXProductDetailModel::load(const QString &pid)
     }
     // a service that never answers must not leave the page waiting for good
     Fendal::VNetwork::limitWait(reply);
-    Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) { loadDataDone(ended, serial); });
+    Fendal::VReply::onFinished(reply, this, [this, serial, pid](QNetworkReply *ended) { loadDataDone(ended, serial, pid); });
 }
 
-void VXProductDetailModel::loadDataDone(QNetworkReply *reply, quint64 serial)
+void VXProductDetailModel::loadDataDone(QNetworkReply *reply, quint64 serial, const QString &pid)
 {
     if (!m_loads.isLatest(serial))
         return;
@@ -46,7 +63,14 @@ void VXProductDetailModel::loadDataDone(QNetworkReply *reply, quint64 serial)
         records.clear();
         if (!ReplyFailure::cancelled(reply))
             emit loadFailed(ReplyFailure::reason(reply, text));
+    } else {
+        ProductReadCache::keep(ProductReadCache::Details, pid, text);
     }
+    showRecords(records);
+}
+
+void VXProductDetailModel::showRecords(const QVariantList &records)
+{
     setDataList(records);
     if (rowCount() > 0)
         emit loadProductDetail();

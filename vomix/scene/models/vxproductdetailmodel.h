@@ -9,7 +9,7 @@
 class QNetworkReply;
 
 // The detail entries of one product (name, picture, thumbnail), asked from
-// the server. Every reply to the newest load is followed by exactly one of
+// the server; offline, those the account's online sessions were last given. Every reply to the newest load is followed by exactly one of
 // the two signals; replies to earlier loads are dropped.
 class VXProductDetailModel : public VXBaseModel
 {
@@ -40,7 +40,9 @@ signals:
     void loadFailed(const QString &reason);
 
 private:
-    void loadDataDone(QNetworkReply *reply, quint64 serial);
+    void loadDataDone(QNetworkReply *reply, quint64 serial, const QString &pid);
+    // Fills the rows and says whether there are any.
+    void showRecords(const QVariantList &records);
 
     // Only the newest load fills the rows: a late answer for an earlier
     // product must not complete the next one's tabs.

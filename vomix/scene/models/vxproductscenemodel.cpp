@@ -13,6 +13,7 @@
 #include "photomanager.h"
 #include "productitem.h"
 #include "productitemdata.h"
+#include "productreadcache.h"
 #include "replyfailure.h"
 #include "vcommand.h"
 #include "vdatabase.h"
@@ -843,6 +844,22 @@ void VXProductSceneModel::loadBomItem(const QVariantList &list)
 
 void VXProductSceneModel::loadDescription()
 {
+    // offline the texts are those the account last saw online, placed as
+    // an answer would place them
+    if (PhotoManager::offline()) {
+        const quint64 serial = m_loads.latest();
+        const QString productId = m_productId;
+        QMetaObject::invokeMethod(
+                this,
+                [this, serial, productId] {
+                    bool ok = false;
+                    const QVariant kept = parse(ProductReadCache::read(ProductReadCache::Descriptions, productId), ok);
+                    if (m_loads.isLatest(serial) && ok && kept.type() == QVariant::List)
+                        descriptionsRead(kept.toList());
+                },
+                Qt::QueuedConnection);
+        return;
+    }
     Fendal::VNetwork *endpoint = Fendal::VNetwork::getInstance(QStringLiteral("product"));
     QNetworkReply *reply = endpoint ? endpoint->getData(Fendal::VCommand(QStringLiteral("load_product_desp"))
                                                                 .add(QStringLiteral("id"), m_productId))
@@ -852,13 +869,14 @@ void VXProductSceneModel::loadDescription()
     Fendal::VNetwork::limitWait(reply);
     // the descriptions belong to the product of the load under way
     const quint64 serial = m_loads.latest();
-    Fendal::VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
+    const QString productId = m_productId;
+    Fendal::VReply::onFinished(reply, this, [this, serial, productId](QNetworkReply *ended) {
         if (m_loads.isLatest(serial))
-            loadDescriptionFinished(ended);
+            loadDescriptionFinished(ended, productId);
     });
 }
 
-void VXProductSceneModel::loadDescriptionFinished(QNetworkReply *reply)
+void VXProductSceneModel::loadDescriptionFinished(QNetworkReply *reply, const QString &productId)
 {
     if (!m_scene)
         return;
@@ -873,7 +891,17 @@ void VXProductSceneModel::loadDescriptionFinished(QNetworkReply *reply)
             emit loadFailed(ReplyFailure::reason(reply, text));
         return;
     }
-    m_descriptionEntries = data.toList();
+    ProductReadCache::keep(ProductReadCache::Descriptions, productId, text);
+    descriptionsRead(data.toList());
+}
+
+void VXProductSceneModel::descriptionsRead(const QVariantList &entries)
+{
+    if (!m_scene)
+        return;
+    connect(m_scene.data(), &VXProductScene::productDescriptionSave, this,
+            &VXProductSceneModel::saveProductDescription, Qt::UniqueConnection);
+    m_descriptionEntries = entries;
     placeDescriptionEntries(m_descriptionEntries);
 }
 
@@ -1037,6 +1065,11 @@ void VXProductSceneModel::saveProductDescription()
         return;
     }
     m_descriptionEntries = entries;
+    // the next offline session shows the texts as saved
+    bool serialized = false;
+    const QByteArray saved = serialize(entries, serialized);
+    if (serialized)
+        ProductReadCache::keep(ProductReadCache::Descriptions, product->getProductId(), QString::fromUtf8(saved));
     emit descriptionSaved();
 }
 

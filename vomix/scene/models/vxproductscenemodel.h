@@ -110,7 +110,9 @@ private slots:
 
 private:
     void loadDataFinished(QNetworkReply *reply);
-    void loadDescriptionFinished(QNetworkReply *reply);
+    void loadDescriptionFinished(QNetworkReply *reply, const QString &productId);
+    // Places the product's descriptions, read or kept from an online read.
+    void descriptionsRead(const QVariantList &entries);
     void placeDescriptionItem(QGraphicsItem *item, const QVariantMap &entry);
     void placeDescriptionEntries(const QVariantList &entries);
     void dropDescriptionEdit();
