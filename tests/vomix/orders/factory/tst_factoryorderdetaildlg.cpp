@@ -565,7 +565,9 @@ void TestFactoryOrderDetailDlg::refusedDateChangesNothing()
 
 void TestFactoryOrderDetailDlg::quotationSentAndWithdrawn()
 {
-    m_service.onCommand(QStringLiteral("load_factory_order"), FakeMakerService::json("{}"));
+    FakeMakerService::Reply detail = FakeMakerService::json("{}");
+    detail.held = true;
+    m_service.onCommand(QStringLiteral("load_factory_order"), detail);
     FactoryOrderGroup group;
     fillGroup(group, QStringLiteral("已定货"));
     FactoryOrderDetailDlg dialog;
@@ -573,7 +575,10 @@ void TestFactoryOrderDetailDlg::quotationSentAndWithdrawn()
     dialog.setOrderGroup(&group);
     dialog.show();
     // the detail's answer is handled before the quotation arrives
-    QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("order"))));
+    QVERIFY(m_service.waitForHeld(1));
+    QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("load_factory_order"),
+                                            VNetwork::getInstance(QStringLiteral("order"))));
+    m_service.onCommand(QStringLiteral("load_factory_order"), FakeMakerService::json("{}"));
 
     QPixmap picture(40, 30);
     picture.fill(kQuotationGreen);
