@@ -318,9 +318,11 @@ void AlbumDlg::loadData(QString albumId)
     // service answers; the list below leaves it out either way
     UploadThread::resendTakeBacks();
     const QString text = m_holder->request(m_readOnly ? 125 : 120);
-    if (!m_readOnly)
-        AlbumPageListCache::keep(albumId, text);
     setupData(text);
+    // kept as shown, without a half-made page: once that is taken back the
+    // offline list must not bring it again
+    if (QJsonDocument::fromJson(text.toUtf8()).object().value(QStringLiteral("album")).isArray())
+        keepPageList();
 }
 
 void AlbumDlg::keepPageList() const

@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -807,6 +808,18 @@ void TestAlbumEditing::halfMadePageIsTakenBackOnceTheServiceAnswers()
     QCOMPARE(listed.size(), ended.size());
     for (const QString &ids : qAsConst(listed))
         QCOMPARE(ids, QString("601,602,603"));
+    QCOMPARE(shownIds(dlg), (QStringList{ "601", "602", "603" }));
+
+    // signed in offline later, the album is as it was last shown online
+    Fendal::VSetting settings;
+    settings.setValue("isOffLine", true);
+    settings.setValue("no_network", true);
+    const auto online = qScopeGuard([] {
+        Fendal::VSetting settings;
+        settings.setValue("isOffLine", false);
+        settings.setValue("no_network", false);
+    });
+    dlg.loadData("501");
     QCOMPARE(shownIds(dlg), (QStringList{ "601", "602", "603" }));
 }
 
