@@ -44,9 +44,12 @@ VXCloudDataWidget::VXCloudDataWidget(QWidget *parent)
             [this](const QString &message) { WarnDlg::inform(message, window()); });
     // said where the files would be, not in a box to be dismissed
     connect(m_fileModel, &VXCloudFileModel::loadFailed, this, [this](const QString &reason) {
+        m_listUnread = true;
         m_listFailure->setText(tr("读取文件列表失败：") + reason);
         m_listFailure->show();
     });
+    // an empty tree is no answer either: the next click reads it again
+    connect(m_catelogModel, &VXCloudFileCatelogModel::loadFailed, this, [this] { m_treeUnread = true; });
     connect(m_fileModel, &QAbstractItemModel::rowsInserted, m_listFailure, &QWidget::hide);
     m_listView->setModel(m_filter);
     m_listView->setFileModel(m_fileModel);
@@ -179,6 +182,8 @@ void VXCloudDataWidget::setAlbumPageFactory(const PageFactory &factory, const Pa
 
 void VXCloudDataWidget::reload()
 {
+    m_listUnread = false;
+    m_treeUnread = false;
     m_listFailure->hide();
     m_fileModel->loadCloudFile();
     m_catelogModel->loadCatelog();
@@ -241,8 +246,24 @@ void VXCloudDataWidget::filterFile(const QString &text)
     m_filter->setFilterRegExp(QRegExp(text, Qt::CaseSensitive, QRegExp::RegExp));
 }
 
+void VXCloudDataWidget::readAgainWhatFailed(bool tree)
+{
+    // the service may be back: whatever its last read left unread is asked again
+    if (m_listUnread) {
+        m_listUnread = false;
+        m_listFailure->hide();
+        m_fileModel->loadCloudFile();
+    }
+    if (tree && m_treeUnread) {
+        m_treeUnread = false;
+        m_catelogModel->loadCatelog();
+    }
+}
+
 void VXCloudDataWidget::directoryClicked(const QModelIndex &index)
 {
+    // the tree clicked stays: refilling it would take the folder away
+    readAgainWhatFailed(false);
     QStringList ids{index.data(VXCloudFileCatelogModel::IdRole).toString()};
     forEachIndex(m_catelogModel, [&ids](const QModelIndex &below) {
         ids << below.data(VXCloudFileCatelogModel::IdRole).toString();
@@ -254,6 +275,7 @@ void VXCloudDataWidget::directoryClicked(const QModelIndex &index)
 
 void VXCloudDataWidget::showAllFile()
 {
+    readAgainWhatFailed(true);
     m_directoryView->selectionModel()->clearSelection();
     m_filter->dirIds.clear();
     m_filter->setFilterRegExp(QRegExp(m_search->text(), Qt::CaseSensitive, QRegExp::FixedString));

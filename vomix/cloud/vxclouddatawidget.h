@@ -57,6 +57,7 @@ protected:
 private:
     void buildForm();
     void uploadFile(const QString &path, const QString &key);
+    void readAgainWhatFailed(bool tree);
 
     QLineEdit *m_search = nullptr;
     QPushButton *m_upload = nullptr;
@@ -69,6 +70,9 @@ private:
     QPointer<QWidget> m_albumPage;
     PageFactory m_albumFactory;
     PageRefresh m_albumRefresh;
+    // the last read of the list or of the tree failed
+    bool m_listUnread = false;
+    bool m_treeUnread = false;
 };
 
 #endif // VXCLOUDDATAWIDGET_H

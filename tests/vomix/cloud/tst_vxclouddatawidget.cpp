@@ -628,6 +628,74 @@ private slots:
         QVERIFY(words->isHidden());
     }
 
+    // After a read that failed, a click on 全部文件 reads the list and an
+    // empty tree again, and a folder's click the list: the service may be
+    // back. A second click while that read is out sends nothing more.
+    void aClickAfterAFailedReadReadsAgain_data()
+    {
+        QTest::addColumn<bool>("stopped"); // the whole service, else only the list read cut
+        QTest::addColumn<QString>("said");
+        QTest::newRow("service stopped") << true << QStringLiteral("读取文件列表失败：连接被拒绝");
+        QTest::newRow("list read cut") << false << QStringLiteral("读取文件列表失败：连接中断");
+    }
+
+    void aClickAfterAFailedReadReadsAgain()
+    {
+        QFETCH(bool, stopped);
+        QFETCH(QString, said);
+        const auto restore = qScopeGuard([this] { cloud()->setServerUrl(m_service.url(kCloud)); });
+        if (stopped)
+            cloud()->setServerUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(FakeMakerService::closedPort()).arg(kCloud));
+        FakeMakerService::Reply cut = FakeMakerService::json(QByteArray());
+        cut.action = FakeMakerService::Reply::Drop;
+        m_service.onPath(kCloud + "getAllFile", cut);
+        VXCloudDataWidget drive;
+        drive.resize(900, 700);
+        drive.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        QSignalSpy treeFailed(drive.catelogModel(), &VXCloudFileCatelogModel::loadFailed);
+        drive.reload();
+        QTRY_VERIFY_WITH_TIMEOUT(drive.listFailure()->isVisible(), 20000);
+        QCOMPARE(drive.listFailure()->text(), said);
+        if (stopped)
+            QTRY_COMPARE_WITH_TIMEOUT(treeFailed.count(), 1, 20000);
+        else
+            QTRY_COMPARE(drive.catelogModel()->rowCount(), 3);
+        QCOMPARE(drive.catelogModel()->rowCount(), stopped ? 0 : 3);
+
+        // the service is back; the list's answer is held until the second click
+        cloud()->setServerUrl(m_service.url(kCloud));
+        FakeMakerService::Reply held = FakeMakerService::json(
+                envelope("yes", "[{\"id\":7,\"cid\":\"2\",\"name\":\"plan.docx\",\"file_url\":\"files/plan.docx\"}]"));
+        held.held = true;
+        m_service.onPath(kCloud + "getAllFile", held);
+        m_service.clearRequests();
+        auto *tree = drive.findChild<VXDirectoryView *>("directoryView");
+        auto *all = drive.findChild<QPushButton *>("btn_showAll");
+        const auto click = [&] {
+            if (stopped)
+                QTest::mouseClick(all, Qt::LeftButton);
+            else
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                                  tree->visualRect(drive.catelogModel()->index(1, 0)).center());
+        };
+        click();
+        QVERIFY(m_service.waitForHeld(1));
+        QVERIFY(drive.listFailure()->isHidden());
+        click();
+        QVERIFY(m_service.roundTrip(cloud()));
+        QCOMPARE(m_service.requestCount([](const FakeMakerService::Request &r) { return r.path.endsWith("/getAllFile"); }), 1);
+        QVERIFY(m_service.release(QStringLiteral("getAllFile")));
+        QTRY_COMPARE(drive.fileModel()->rowCount(), 1);
+        QVERIFY(drive.listFailure()->isHidden());
+        // an empty tree was read with it, once; a tree that was there is left as it is
+        QTRY_COMPARE(drive.catelogModel()->rowCount(), 3);
+        QCOMPARE(m_service.requestCount([](const FakeMakerService::Request &r) { return r.path.endsWith("/getAllCatelog"); }),
+                 stopped ? 1 : 0);
+        if (!stopped)
+            QCOMPARE(drive.filterModel()->rowCount(), 1);
+    }
+
     // A folder's delete the service refuses is said over the drive.
     void aRefusedFolderDeleteIsSaid()
     {

@@ -5,6 +5,7 @@
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vreply.h"
+#include "vsetting.h"
 
 #include <QDebug>
 #include <QVariantMap>
@@ -61,10 +62,13 @@ bool cloudSaysYes(const QVariantMap &reply)
     return reply.value(QStringLiteral("msg")).toString() == QLatin1String("yes");
 }
 
-// Why a change was not made: the service's words, else what came instead
-// (nothing at all when the request failed or timed out).
-QString cloudRefusal(bool ok, const QVariantMap &answer, const QString &text)
+// Why a change was not made: why the request itself failed (refused, cut,
+// timed out), else the service's words, else what came instead. Empty for a
+// reply the program broke off itself, which is no failure to tell.
+QString cloudRefusal(const QNetworkReply *reply, bool ok, const QVariantMap &answer, const QString &text)
 {
+    if (reply->error() != QNetworkReply::NoError)
+        return ReplyFailure::reason(reply, text);
     const QString words = ok ? answer.value(QStringLiteral("msg")).toString() : QString();
     return ReplyFailure::reason(words.isEmpty() ? text : words);
 }
@@ -127,14 +131,18 @@ QStandardItem *VXCloudFileCatelogModel::findItem(const QString &id) const
 
 void VXCloudFileCatelogModel::loadFinished(QNetworkReply *reply)
 {
+    QString text;
     bool ok = false;
-    const QVariantMap answer = readCloudReply(reply, ok);
-    if (!ok) {
-        qDebug() << "[VXCloudFileCatelogModel::loadFinished] failed to decode json!";
-        return;
-    }
-    if (!cloudSaysYes(answer)) {
-        qDebug() << "[VXCloudFileCatelogModel::loadFinished] " << answer.value(QStringLiteral("msg")).toString();
+    const QVariantMap answer = readCloudReply(reply, ok, &text);
+    if (!ok || !cloudSaysYes(answer)) {
+        if (!ok)
+            qDebug() << "[VXCloudFileCatelogModel::loadFinished] failed to decode json!" << reply->error();
+        else
+            qDebug() << "[VXCloudFileCatelogModel::loadFinished] " << answer.value(QStringLiteral("msg")).toString();
+        // an empty tree would read as a drive without folders
+        const QString why = cloudRefusal(reply, ok, answer, text);
+        if (!why.isEmpty() && Fendal::VSetting().hasNetwork())
+            emit loadFailed(why);
         return;
     }
     clear();
@@ -176,7 +184,9 @@ void VXCloudFileCatelogModel::addDirDone(QNetworkReply *reply)
     const QVariantMap answer = readCloudReply(reply, ok, &text);
     if (!ok || !cloudSaysYes(answer)) {
         qDebug() << "[VXCloudFileCatelogModel::addDirDone] " << text;
-        emit failed(tr("新建目录失败：") + cloudRefusal(ok, answer, text));
+        const QString why = cloudRefusal(reply, ok, answer, text);
+        if (!why.isEmpty())
+            emit failed(tr("新建目录失败：") + why);
         return;
     }
     const QVariantList data = answer.value(QStringLiteral("data")).toList();
@@ -214,7 +224,9 @@ void VXCloudFileCatelogModel::deleteDirDone(QNetworkReply *reply)
     const QVariantMap answer = readCloudReply(reply, ok, &text);
     if (!ok || !cloudSaysYes(answer)) {
         qDebug() << "[VXCloudFileCatelogModel::deleteDirDone] " << text;
-        emit failed(tr("删除目录失败：") + cloudRefusal(ok, answer, text));
+        const QString why = cloudRefusal(reply, ok, answer, text);
+        if (!why.isEmpty())
+            emit failed(tr("删除目录失败：") + why);
         return;
     }
     for (const QPersistentModelIndex &folder : pending.folders) {
@@ -242,7 +254,9 @@ void VXCloudFileCatelogModel::renameDirDone(QNetworkReply *reply)
     const QVariantMap answer = readCloudReply(reply, ok, &text);
     if (!ok || !cloudSaysYes(answer)) {
         qDebug() << "[VXCloudFileCatelogModel::renameDirDone] " << text;
-        emit failed(tr("重命名目录失败：") + cloudRefusal(ok, answer, text));
+        const QString why = cloudRefusal(reply, ok, answer, text);
+        if (!why.isEmpty())
+            emit failed(tr("重命名目录失败：") + why);
         return;
     }
     QStandardItem *item = findItem(pending.id);
@@ -321,7 +335,9 @@ void VXCloudFileCatelogModel::moveDirDone(QNetworkReply *reply)
     const QVariantMap answer = readCloudReply(reply, ok, &text);
     if (!ok || !cloudSaysYes(answer)) {
         qDebug() << "[VXCloudFileCatelogModel::moveDirDone] " << text;
-        emit failed(tr("移动目录失败：") + cloudRefusal(ok, answer, text));
+        const QString why = cloudRefusal(reply, ok, answer, text);
+        if (!why.isEmpty())
+            emit failed(tr("移动目录失败：") + why);
         return;
     }
     // the folder or its target went meanwhile (a reload, a deletion)

@@ -53,6 +53,9 @@ signals:
     // A change the service refused or that failed on its way, in words
     // ("删除目录失败：" and the reason); the tree is as it was.
     void failed(const QString &message);
+    // The newest tree could not be read: why, in words for the user. Not
+    // sent offline, nor for a read the program broke off itself.
+    void loadFailed(const QString &reason);
 
 private:
     // What a request acts on, found again when its answer arrives: rows are

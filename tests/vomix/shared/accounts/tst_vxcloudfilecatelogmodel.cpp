@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 using Fendal::VNetwork;
@@ -233,31 +234,40 @@ private slots:
     }
 
     // A change the service refused, or that never got an answer, is said in
-    // words; the tree stays as it was.
+    // words, the reason of a failed request as its failure names it; the
+    // tree stays as it was.
     void aFailedChangeIsSaid_data()
     {
         QTest::addColumn<QString>("operation");
-        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<QString>("how"); // "answer", "drop" or "refuse"
         QTest::addColumn<QString>("told");
-        QTest::newRow("new folder, refused") << "add" << false << "新建目录失败：目录已存在";
-        QTest::newRow("new folder, no answer") << "add" << true << "新建目录失败：网络错误或请求超时";
-        QTest::newRow("delete, refused") << "delete" << false << "删除目录失败：目录已存在";
-        QTest::newRow("delete, no answer") << "delete" << true << "删除目录失败：网络错误或请求超时";
-        QTest::newRow("rename, refused") << "rename" << false << "重命名目录失败：目录已存在";
-        QTest::newRow("move, no answer") << "move" << true << "移动目录失败：网络错误或请求超时";
+        QTest::newRow("new folder, refused") << "add" << "answer" << "新建目录失败：目录已存在";
+        QTest::newRow("new folder, cut") << "add" << "drop" << "新建目录失败：连接中断";
+        QTest::newRow("delete, refused") << "delete" << "answer" << "删除目录失败：目录已存在";
+        QTest::newRow("delete, cut") << "delete" << "drop" << "删除目录失败：连接中断";
+        QTest::newRow("delete, service stopped") << "delete" << "refuse" << "删除目录失败：连接被拒绝";
+        QTest::newRow("rename, refused") << "rename" << "answer" << "重命名目录失败：目录已存在";
+        QTest::newRow("rename, cut") << "rename" << "drop" << "重命名目录失败：连接中断";
+        QTest::newRow("rename, service stopped") << "rename" << "refuse" << "重命名目录失败：连接被拒绝";
+        QTest::newRow("move, cut") << "move" << "drop" << "移动目录失败：连接中断";
+        QTest::newRow("move, service stopped") << "move" << "refuse" << "移动目录失败：连接被拒绝";
     }
 
     void aFailedChangeIsSaid()
     {
         QFETCH(QString, operation);
-        QFETCH(bool, dropped);
+        QFETCH(QString, how);
         QFETCH(QString, told);
         VXCloudFileCatelogModel model;
         loaded(model);
         FakeMakerService::Reply reply = FakeMakerService::json(envelope("目录已存在"));
-        if (dropped)
+        if (how == QLatin1String("drop"))
             reply.action = FakeMakerService::Reply::Drop;
         m_service.onPath(kCloud, reply);
+        VNetwork *cloud = VNetwork::getInstance(QStringLiteral("cloud"));
+        const auto restore = qScopeGuard([this, cloud] { cloud->setServerUrl(m_service.url(kCloud)); });
+        if (how == QLatin1String("refuse"))
+            cloud->setServerUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(FakeMakerService::closedPort()).arg(kCloud));
         QSignalSpy failed(&model, &VXCloudFileCatelogModel::failed);
         if (operation == QLatin1String("add"))
             model.addDir(QStringLiteral("新"), QModelIndex());
@@ -270,6 +280,46 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 20000);
         QCOMPARE(failed.first().first().toString(), told);
         QCOMPARE(namesOf(model), QStringList({"一", "一一", "一一一", "深", "二", "三", "三一"}));
+    }
+
+    // A tree that could not be read says why, so the drive can read it
+    // again; one that was read, even empty, says nothing.
+    void aFailedLoadIsSaid_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("told"); // empty: nothing
+        QTest::newRow("service stopped") << "refuse" << QByteArray() << "连接被拒绝";
+        QTest::newRow("cut") << "drop" << QByteArray() << "连接中断";
+        QTest::newRow("refused") << "answer" << envelope("资料库维护中") << "资料库维护中";
+        QTest::newRow("empty") << "answer" << envelope("yes", "[]") << QString();
+    }
+
+    void aFailedLoadIsSaid()
+    {
+        QFETCH(QString, how);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, told);
+        FakeMakerService::Reply reply = FakeMakerService::json(body);
+        if (how == QLatin1String("drop"))
+            reply.action = FakeMakerService::Reply::Drop;
+        m_service.clearReplies();
+        m_service.onPath(kCloud + QStringLiteral("getAllCatelog"), reply);
+        VNetwork *cloud = VNetwork::getInstance(QStringLiteral("cloud"));
+        const auto restore = qScopeGuard([this, cloud] { cloud->setServerUrl(m_service.url(kCloud)); });
+        if (how == QLatin1String("refuse"))
+            cloud->setServerUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(FakeMakerService::closedPort()).arg(kCloud));
+        VXCloudFileCatelogModel model;
+        QSignalSpy failed(&model, &VXCloudFileCatelogModel::loadFailed);
+        model.loadCatelog();
+        QVERIFY(FakeMakerService::waitForHandledReply(cloud, "getAllCatelog", 20000));
+        QCOMPARE(model.rowCount(), 0);
+        if (told.isEmpty()) {
+            QVERIFY(failed.isEmpty());
+        } else {
+            QCOMPARE(failed.count(), 1);
+            QCOMPARE(failed.first().first().toString(), told);
+        }
     }
 
     void changesWaitForYes()
