@@ -8,6 +8,7 @@
 #include "localbrands.h"
 #include "photomanager.h"
 #include "publicfunc.h"
+#include "replyfailure.h"
 #include "setlogodlgutil.h"
 #include "usernotice.h"
 #include "vcommand.h"
@@ -218,6 +219,7 @@ bool VXBrandModel::addBrand(const QString &name)
 {
     // the brands travel as one comma-joined list: an empty name or one with
     // a comma would break it apart
+    lastFailure.clear();
     if (name.trimmed().isEmpty()) {
         UserNotice::show(UserNotice::Warning, QString(), tr("品牌不能为空"));
         return false;
@@ -234,7 +236,14 @@ bool VXBrandModel::addBrand(const QString &name)
         const QString url = defaultPictureUrl(type);
         const QString local = PhotoManager::cachePathForUrl(url);
         const QString id = brandRequests->insertLoginPhotoWithState(QString::number(type), name, QStringLiteral("0"), 0);
-        if (!isRecordId(id) || runCard(changePhotoCommand(id, url, QStringLiteral("0"))) != Yes) {
+        if (!isRecordId(id)) {
+            lastFailure = ReplyFailure::reason(id);
+            delete row;
+            return false;
+        }
+        const QString changed = runCard(changePhotoCommand(id, url, QStringLiteral("0")));
+        if (changed != Yes) {
+            lastFailure = ReplyFailure::reason(changed);
             delete row;
             return false;
         }
@@ -252,6 +261,7 @@ bool VXBrandModel::addBrand(const QString &name)
     loginPhotoRequests->setBrand(accountId(), joined);
     loginPhotoRequests->addBrand(name);
     storeBrandList(joined);
+    AccountStatus::instance()->setBrandList(names);
     appendRow(row);
     for (const auto &download : qAsConst(downloads))
         queueDownload(download.first, PhotoManager::cachePathForUrl(download.first), download.second);
@@ -287,6 +297,7 @@ bool VXBrandModel::deleteBrand(const QModelIndex &index)
     loginPhotoRequests->setBrand(accountId(), joined);
     storeBrandList(joined);
     removeRow(index.row());
+    AccountStatus::instance()->setBrandList(names);
     return true;
 }
 
@@ -297,8 +308,12 @@ bool VXBrandModel::renameBrand(const QModelIndex &index, const QString &newName)
     const QString oldName = index.data(Qt::DisplayRole).toString();
     // the card records first, as an added brand's: the dealers' copy follows
     // only a rename that took, so a refusal leaves both services as they were
-    if (brandRequests->renameBrand(newName, oldName) != Yes)
+    lastFailure.clear();
+    const QString reply = brandRequests->renameBrand(newName, oldName);
+    if (reply != Yes) {
+        lastFailure = ReplyFailure::reason(reply);
         return false;
+    }
     loginPhotoRequests->renameBrand(accountId(), oldName, newName);
     QStringList names = brandList();
     const int at = names.indexOf(oldName);
@@ -309,14 +324,30 @@ bool VXBrandModel::renameBrand(const QModelIndex &index, const QString &newName)
     VSetting settings;
     if (settings.text(QStringLiteral("default_brand")) == oldName)
         settings.setValue(QStringLiteral("default_brand"), newName);
-    // the sign-in's own note of it too, which 虚拟展厅 reads before the setting
-    AccountStatus *account = AccountStatus::instance();
-    if (account->m_defaultBrand == oldName)
-        account->m_defaultBrand = newName;
     // and the local library's rows, which a start reads the default from
     // before the next load brings them
     LocalBrands::rename(oldName, newName);
+    // the service moves the brand's dealers to the new name: so does the
+    // shared dealer list, which the dealers' window filters by brand
+    QVariantMap all = PublicFunc::allClients();
+    QVariantList clients = all.value(QStringLiteral("clients")).toList();
+    bool moved = false;
+    for (QVariant &client : clients) {
+        QVariantMap dealer = client.toMap();
+        if (dealer.value(QStringLiteral("brand")).toString() != oldName)
+            continue;
+        dealer.insert(QStringLiteral("brand"), newName);
+        client = dealer;
+        moved = true;
+    }
+    if (moved) {
+        all.insert(QStringLiteral("clients"), clients);
+        PublicFunc::setAllClients(all);
+    }
     itemFromIndex(index)->setText(newName);
+    // the sign-in's own note of the brands and the default, which 虚拟展厅
+    // and the dealers' list read; they follow at once
+    AccountStatus::instance()->renameBrand(oldName, newName);
     return true;
 }
 
@@ -334,6 +365,9 @@ bool VXBrandModel::setDefaultBrand(const QModelIndex &index)
         item(r)->setData(QStringLiteral("0"), DefaultRole);
     row->setData(QStringLiteral("1"), DefaultRole);
     LocalBrands::setDefault(row->text());
+    // as the sign-in notes the default from the pictures
+    VSetting().setValue(QStringLiteral("default_brand"), row->text());
+    AccountStatus::instance()->setDefaultBrandName(row->text());
 
     // the readers take these as addresses and find the cached file from them
     VSetting settings;

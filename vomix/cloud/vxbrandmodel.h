@@ -60,6 +60,9 @@ public:
 
     bool loadBrands();
     bool addBrand(const QString &name);
+    // Why the last add or rename failed, in words for the user; empty when
+    // it was refused before anything was sent (and said then).
+    QString failureReason() const { return lastFailure; }
     bool renameBrand(const QModelIndex &index, const QString &newName);
     bool deleteBrand(const QModelIndex &index);
     bool brandHasDistributers(const QString &name) const;
@@ -95,6 +98,7 @@ private:
     QStandardItem *uploadRow(const QVariantMap &data) const;
 
     QList<DistributerGroup> groups;
+    QString lastFailure;
     SetLogoDlgUtil *loginPhotoRequests = nullptr;
     BrandDlgUtil *brandRequests = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "clientmanagewidget.h"
 
+#include "accountstatus.h"
 #include "albumgrant.h"
 #include "albumselect.h"
 #include "button.h"
@@ -215,6 +216,30 @@ ClientManageWidget::ClientManageWidget(QWidget *parent)
     connect(m_table, &QTableWidget::cellClicked, this, &ClientManageWidget::doClicked);
     connect(m_btnAdd, &Button::clicked, this, &ClientManageWidget::doAddClient);
     connect(m_btnAddBrand, &Button::clicked, this, &ClientManageWidget::doAddBrand);
+    // 品牌管理 (opened from 添加) changes the brands: the list follows at
+    // once, the chosen brand under its new name, and the table is filled
+    // again from the shared dealer list, which a rename has moved too
+    AccountStatus *account = AccountStatus::instance();
+    connect(account, &AccountStatus::brandRenamed, this, [this](const QString &from, const QString &to) {
+        if (m_currentBrand && m_currentBrand != m_unassignedButton && m_currentBrand->text() == from)
+            m_currentBrand->setText(to);
+    });
+    connect(account, &AccountStatus::brandsChanged, this, [this] {
+        const QString chosen = m_currentBrand ? m_currentBrand->text() : QString();
+        const bool unassigned = m_currentBrand && m_currentBrand == m_unassignedButton;
+        fillBrandButtons();
+        if (unassigned) {
+            selectBrandButton(m_unassignedButton);
+        } else {
+            for (Button *button : qAsConst(m_brandButtons)) {
+                if (button->text() == chosen) {
+                    selectBrandButton(button);
+                    break;
+                }
+            }
+        }
+        loadClientGrade();
+    });
     connect(m_letSearch, &SearchBox::sSearchText, this, &ClientManageWidget::doSearch);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, &ClientManageWidget::doSort);
 
@@ -334,6 +359,12 @@ Button *ClientManageWidget::makeBrandButton(const QString &caption)
 
 void ClientManageWidget::initBrandButtons()
 {
+    fillBrandButtons();
+    loadClientGrade();
+}
+
+void ClientManageWidget::fillBrandButtons()
+{
     auto *layout = static_cast<QVBoxLayout *>(m_brandHolder->layout());
     const QStringList brands = factoryBrands();
     for (Button *button : qAsConst(m_brandButtons)) {
@@ -365,7 +396,6 @@ void ClientManageWidget::initBrandButtons()
     m_currentBrand = all;
     all->setImages(QStringLiteral(":images/button_exit.png"), QStringLiteral(":images/button_exit.png"),
                    QStringLiteral(":images/button_exit.png"));
-    loadClientGrade();
 }
 
 void ClientManageWidget::selectBrandButton(Button *button)

@@ -116,6 +116,8 @@ private:
     void connectLists();
     void makeClientForm();
     void selectBrandButton(Button *button);
+    // The brand buttons as the account's brands are now, 所有品牌 chosen.
+    void fillBrandButtons();
     Button *makeBrandButton(const QString &caption);
     QStringList factoryBrands() const;
     QString albumCellText(const QString &albums) const;

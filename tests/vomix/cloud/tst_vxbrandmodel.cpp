@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "accountstatus.h"
 #include "fakemakerservice.h"
 #include "fakeobjectstore.h"
 #include "photomanager.h"
@@ -12,6 +13,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -333,6 +335,102 @@ private slots:
             }
         }
         QCOMPARE(sent, renamed ? QStringList({"card", "dealers"}) : QStringList{"card"});
+    }
+
+    void theAccountFollowsBrandChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QStringList>("brands");
+        QTest::addColumn<QString>("defaultBrand");
+        QTest::addColumn<QStringList>("dealerBrands");
+        const QStringList before{"甲", "乙"};
+        const QStringList dealers{"甲", "乙", "甲"};
+        QTest::newRow("rename the default") << "rename 0" << QByteArray("yes") << QStringList{"丙", "乙"} << "丙"
+                                            << QStringList{"丙", "乙", "丙"};
+        QTest::newRow("rename another") << "rename 1" << QByteArray("yes") << QStringList{"甲", "丙"} << "甲"
+                                        << QStringList{"甲", "丙", "甲"};
+        QTest::newRow("rename refused") << "rename 0" << QByteArray("no") << before << "甲" << dealers;
+        QTest::newRow("rename unanswered") << "rename 0" << QByteArray() << before << "甲" << dealers;
+        QTest::newRow("add") << "add" << QByteArray("yes") << QStringList{"甲", "乙", "丙"} << "甲" << dealers;
+        QTest::newRow("add refused") << "add" << QByteArray("no") << before << "甲" << dealers;
+        QTest::newRow("delete") << "delete 1" << QByteArray("yes") << QStringList{"甲"} << "甲"
+                                << QStringList{"甲", "丁", "甲"};
+        QTest::newRow("new default") << "default 1" << QByteArray("yes") << before << "乙" << dealers;
+        QTest::newRow("new default refused") << "default 1" << QByteArray("no") << before << "甲" << dealers;
+    }
+
+    // The sign-in's note of the brands, which 虚拟展厅 and the dealers'
+    // window read, and the shared dealer list follow a change that took at
+    // once, and are told; one that failed leaves them as they were, untold.
+    void theAccountFollowsBrandChanges()
+    {
+        QFETCH(QString, change);
+        QFETCH(QByteArray, answer);
+        QFETCH(QStringList, brands);
+        QFETCH(QString, defaultBrand);
+        QFETCH(QStringList, dealerBrands);
+        AccountStatus *account = AccountStatus::instance();
+        const auto restore = qScopeGuard([account] {
+            account->m_brands.clear();
+            account->m_defaultBrand.clear();
+        });
+        account->m_brands = QStringList{"甲", "乙"};
+        account->m_defaultBrand = QStringLiteral("甲");
+        VSetting().setValue(QStringLiteral("brand"), QStringLiteral("甲,乙"));
+        VSetting().setValue(QStringLiteral("default_brand"), QStringLiteral("甲"));
+        const bool deleting = change.startsWith(QLatin1String("delete"));
+        QVariantList dealers;
+        for (const QString &brand : {"甲", deleting ? "丁" : "乙", "甲"})
+            dealers << QVariantMap{{"brand", brand}};
+        PublicFunc::setAllClients(QVariantMap{{"clients", dealers}});
+        m_service.onCommand(QStringLiteral("load_login_photo"), FakeMakerService::json("[]"));
+        std::atomic<int> nextId{401};
+        m_service.onRequest([&](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+            const QString command = request.command();
+            if (command == QLatin1String("insert_login_photo"))
+                reply = FakeMakerService::text(answer == "yes" ? QByteArray::number(nextId++) : answer);
+            else if ((command == QLatin1String("rename_brand") && request.path.startsWith(QLatin1String("/card/")))
+                     || command == QLatin1String("delete_brand_info")
+                     || command == QLatin1String("update_default_state"))
+                reply = FakeMakerService::text(answer);
+            else
+                return false;
+            return true;
+        });
+        VXBrandModel model;
+        QSignalSpy loaded(&model, &VXBrandModel::loadBrandDataDone);
+        model.loadBrands();
+        QVERIFY(loaded.wait(10000));
+        QSignalSpy changed(account, &AccountStatus::brandsChanged);
+        QSignalSpy renamed(account, &AccountStatus::brandRenamed);
+
+        const QString verb = change.section(QLatin1Char(' '), 0, 0);
+        const QModelIndex row = model.index(change.section(QLatin1Char(' '), 1).toInt(), 0);
+        const QString oldName = row.data().toString();
+        bool done = false;
+        if (verb == QLatin1String("rename"))
+            done = model.renameBrand(row, QStringLiteral("丙"));
+        else if (verb == QLatin1String("add"))
+            done = model.addBrand(QStringLiteral("丙"));
+        else if (verb == QLatin1String("delete"))
+            done = model.deleteBrand(row);
+        else
+            done = model.setDefaultBrand(row);
+        QCOMPARE(done, answer == "yes");
+
+        QCOMPARE(account->brands(), brands);
+        QCOMPARE(account->defaultBrand(), defaultBrand);
+        QCOMPARE(VSetting().text(QStringLiteral("default_brand")), defaultBrand);
+        QCOMPARE(changed.count(), done ? 1 : 0);
+        if (done && verb == QLatin1String("rename"))
+            QCOMPARE(renamed.value(0), (QVariantList{oldName, QStringLiteral("丙")}));
+        else
+            QCOMPARE(renamed.count(), 0);
+        QStringList shared;
+        for (const QVariant &dealer : PublicFunc::allClients().value(QStringLiteral("clients")).toList())
+            shared << dealer.toMap().value(QStringLiteral("brand")).toString();
+        QCOMPARE(shared, dealerBrands);
     }
 
     void deleteBrand_data()

@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "accountstatus.h"
 #include "albumselect.h"
 #include "button.h"
 #include "clientadd.h"
@@ -65,6 +66,7 @@ private slots:
     void init();
     void cleanup();
     void listsBrandsInPinyinOrderWithQuota();
+    void brandListFollowsBrandChanges();
     void headerTextsFitAtWindowSize();
     void tableReachesAcrossAWideWindow();
     void searchFindsProvinceDealers();
@@ -227,6 +229,57 @@ void TestClientManageWidget::listsBrandsInPinyinOrderWithQuota()
     QCOMPARE(m_window->quotaText(), QString("您最多可以分配10个经销商账号，已分配4个，当前品牌2个"));
     QTest::mouseClick(m_window->unassignedButton(), Qt::LeftButton);
     QTRY_COMPARE(column(ClientManageWidget::ColName), QStringList({"阿明"}));
+}
+
+// 品牌管理, opened from 添加, renames the chosen brand (and the service moves
+// its dealers with it): the list offers the new name at once, still chosen,
+// with its dealers; an added brand joins the list and the choice stays.
+void TestClientManageWidget::brandListFollowsBrandChanges()
+{
+    const auto restore = qScopeGuard([] {
+        VSetting().setValue("brand", "北岸,南山");
+        AccountStatus::instance()->m_brands.clear();
+    });
+    const auto captions = [this] {
+        QStringList texts;
+        for (Button *button : m_window->brandButtons())
+            texts << button->text();
+        return texts;
+    };
+    QTest::mouseClick(m_window->brandButtons().at(1), Qt::LeftButton);
+    QTRY_COMPARE(column(ClientManageWidget::ColName).size(), 2);
+
+    // as the brand page leaves the setting and the shared list after a rename
+    VSetting().setValue("brand", "北岸新,南山");
+    QVariantMap all = PublicFunc::allClients();
+    QVariantList dealers = all.value("clients").toList();
+    for (QVariant &dealer : dealers) {
+        QVariantMap record = dealer.toMap();
+        if (record.value("brand") == "北岸")
+            record.insert("brand", "北岸新");
+        dealer = record;
+    }
+    all.insert("clients", dealers);
+    PublicFunc::setAllClients(all);
+    // a refill empties the table first: once it is seen, the refill is done
+    QSignalSpy refilled(m_window->table()->model(), &QAbstractItemModel::rowsRemoved);
+    AccountStatus::instance()->renameBrand("北岸", "北岸新");
+
+    QCOMPARE(captions(), QStringList({"所有品牌", "北岸新", "南山"}));
+    QVERIFY(refilled.count() > 0 || refilled.wait(10000));
+    QStringList names = column(ClientManageWidget::ColName);
+    names.sort();
+    QCOMPARE(names, QStringList({"张三", "王五"}));
+    QCOMPARE(m_window->quotaText(), QString("您最多可以分配10个经销商账号，已分配4个，当前品牌2个"));
+
+    VSetting().setValue("brand", "北岸新,南山,东湖");
+    refilled.clear();
+    AccountStatus::instance()->setBrandList({"北岸新", "南山", "东湖"});
+    QCOMPARE(captions(), QStringList({"所有品牌", "北岸新", "南山", "东湖"}));
+    QVERIFY(refilled.count() > 0 || refilled.wait(10000));
+    names = column(ClientManageWidget::ColName);
+    names.sort();
+    QCOMPARE(names, QStringList({"张三", "王五"}));
 }
 
 // On a large screen the dealer table reaches across the window, 客户

@@ -138,6 +138,20 @@ VXTVShowWidget::VXTVShowWidget(QWidget *parent)
         connect(viewer, &VXTVViewer::_ItemShown, m_select, &VXTVSelectWidget::ShowShownItem);
     }
     connect(m_backButton, &QPushButton::clicked, this, &VXTVShowWidget::leave);
+    // a brand renamed, added, deleted or made the default in 品牌管理 is
+    // offered as it is now, and the chosen one follows its rename: uploads
+    // then go under the name the service knows
+    AccountStatus *account = AccountStatus::instance();
+    connect(account, &AccountStatus::brandRenamed, this, [this](const QString &from, const QString &to) {
+        if (m_brand == from)
+            m_brand = to;
+    });
+    connect(account, &AccountStatus::brandsChanged, this, [this] {
+        InitBrands();
+        m_manage->InitBrands();
+        m_brandBox->setCurrentText(m_brand);
+        m_manage->SetBrand(m_brand);
+    });
     BackOnEscape::install(this, [this] { leave(); });
 }
 

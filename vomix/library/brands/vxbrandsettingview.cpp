@@ -552,7 +552,8 @@ void VXBrandSettingView::addBrand()
         return;
     }
     if (!brandModel->addBrand(dialog.name())) {
-        showToast(tr("添加失败"));
+        const QString reason = brandModel->failureReason();
+        showToast(reason.isEmpty() ? tr("添加失败") : tr("添加品牌失败：") + reason);
         return;
     }
     showToast(tr("添加成功"));
@@ -579,7 +580,8 @@ void VXBrandSettingView::renameBrand()
             loadBrand(currentIndex);
         emit brandRenamed(oldName, newName);
     } else {
-        showToast(tr("修改失败"));
+        const QString reason = brandModel->failureReason();
+        showToast(reason.isEmpty() ? tr("修改失败") : tr("重命名品牌失败：") + reason);
     }
 }
 

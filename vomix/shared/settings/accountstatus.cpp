@@ -66,6 +66,30 @@ QString AccountStatus::defaultBrand() const
     return Fendal::VSetting().value(QStringLiteral("default_brand")).toString();
 }
 
+void AccountStatus::setBrandList(const QStringList &brands)
+{
+    m_brands = brands;
+    emit brandsChanged();
+}
+
+void AccountStatus::renameBrand(const QString &from, const QString &to)
+{
+    // an account whose list comes from the setting reads the renamed setting
+    const int at = m_brands.indexOf(from);
+    if (at >= 0)
+        m_brands[at] = to;
+    if (m_defaultBrand == from)
+        m_defaultBrand = to;
+    emit brandRenamed(from, to);
+    emit brandsChanged();
+}
+
+void AccountStatus::setDefaultBrandName(const QString &brand)
+{
+    m_defaultBrand = brand;
+    emit brandsChanged();
+}
+
 void AccountStatus::setAllowedModules(const QStringList &moduleIds)
 {
     bool ordering = false;

@@ -42,6 +42,11 @@ public:
     QStringList brands() const;
     // The default brand chosen at sign-in, else the setting "default_brand".
     QString defaultBrand() const;
+    // A brand change made in 品牌管理 while signed in: the account's list and
+    // its default follow it, and the screens offering the brands are told.
+    void setBrandList(const QStringList &brands);
+    void renameBrand(const QString &from, const QString &to);
+    void setDefaultBrandName(const QString &brand);
 
     // Module 8 is the firm's ordering module ("tobrin_order_enable").
     void setAllowedModules(const QStringList &moduleIds);
@@ -67,6 +72,12 @@ public:
     QString m_backgroundVersion;
     QStringList m_brands;
     QString m_defaultBrand;
+
+signals:
+    // Sent before brandsChanged(), so that a screen's chosen brand can
+    // follow its rename when the list is filled again.
+    void brandRenamed(const QString &from, const QString &to);
+    void brandsChanged();
 
 private:
     explicit AccountStatus(QObject *parent = nullptr);

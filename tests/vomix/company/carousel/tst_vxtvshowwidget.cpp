@@ -112,6 +112,7 @@ private slots:
     void refreshLoadsTheAccountsBrand_data();
     void refreshLoadsTheAccountsBrand();
     void aRenamedBrandIsFollowedOnTheNextVisit();
+    void brandChangesAreFollowedAtOnce();
     void offlinePageReadsTheLocalTableWithoutManagement();
     void everyLoadShowsPicturesFirst();
     void brandChosenInEitherSelectorIsLoaded();
@@ -300,6 +301,57 @@ void TestVXTVShowWidget::aRenamedBrandIsFollowedOnTheNextVisit()
     QCOMPARE(page.currentBrand(), QString("Elm"));
     QCOMPARE(brands->currentText(), QString("Elm"));
     QCOMPARE(page.manageWidget()->brandBox()->currentText(), QString("Elm"));
+    QCOMPARE(m_service->lastRequest("getTVShowData").queryValue("brand"), QString("'Elm'"));
+}
+
+// 品牌管理 changes the brands while the page and its management window are
+// open: both lists offer them as they are now at once, the chosen brand
+// follows its rename, and what is added next goes under the new name.
+void TestVXTVShowWidget::brandChangesAreFollowedAtOnce()
+{
+    AccountStatus *account = AccountStatus::instance();
+    const auto restore = qScopeGuard([account] {
+        account->m_brands = QStringList { "Pine", "Oak" };
+        account->m_defaultBrand = "Oak";
+    });
+    QWidget window;
+    VXTVShowWidget page(&window);
+    QSignalSpy loaded(page.controller(), &VXTVShowController::_LoadDataFinished);
+    page.refresh();
+    QTRY_COMPARE(loaded.count(), 1);
+    openManagement(page);
+    auto *brands = page.findChild<QComboBox *>("brand_combo_box");
+    const auto items = [](QComboBox *box) {
+        QStringList texts;
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->itemText(i);
+        return texts;
+    };
+
+    account->renameBrand("Oak", "Elm");
+    QCOMPARE(items(brands), (QStringList { "Pine", "Elm" }));
+    QCOMPARE(items(page.manageWidget()->brandBox()), (QStringList { "Pine", "Elm" }));
+    QCOMPARE(page.currentBrand(), QString("Elm"));
+    QCOMPARE(brands->currentText(), QString("Elm"));
+    QCOMPARE(page.manageWidget()->brandBox()->currentText(), QString("Elm"));
+
+    // another brand's rename leaves the chosen one alone
+    account->renameBrand("Pine", "Ash");
+    QCOMPARE(items(brands), (QStringList { "Ash", "Elm" }));
+    QCOMPARE(brands->currentText(), QString("Elm"));
+
+    account->setBrandList({ "Ash", "Elm", "Teak" });
+    QCOMPARE(items(brands), (QStringList { "Ash", "Elm", "Teak" }));
+    QCOMPARE(items(page.manageWidget()->brandBox()), (QStringList { "Ash", "Elm", "Teak" }));
+    QCOMPARE(page.manageWidget()->brandBox()->currentText(), QString("Elm"));
+
+    DialogAnswerer answerer;
+    answerFiles(answerer, { file("hall.jpg", "hall picture bytes") });
+    add(page, 1);
+    QCOMPARE(answerer.pending(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->requestCount("addTVShowItems"), 1, 30000);
+    QCOMPARE(postedRows().value(0).toMap().value("brand").toString(), QString("Elm"));
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, 30000);
     QCOMPARE(m_service->lastRequest("getTVShowData").queryValue("brand"), QString("'Elm'"));
 }
 

@@ -496,19 +496,29 @@ private slots:
 
     void addBrand_data()
     {
-        QTest::addColumn<bool>("added");
-        QTest::newRow("added") << true;
-        QTest::newRow("insert answered empty") << false;
+        QTest::addColumn<QByteArray>("failure");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("added") << QByteArray() << QStringLiteral("添加成功");
+        QTest::newRow("insert answered empty") << QByteArray("empty")
+                                               << QStringLiteral("添加品牌失败：网络错误或请求超时");
+        QTest::newRow("insert refused") << QByteArray("no") << QStringLiteral("添加品牌失败：服务器拒绝了请求");
+        QTest::newRow("insert refused in words") << QByteArray("{\"msg\":\"品牌数已满\"}")
+                                                 << QStringLiteral("添加品牌失败：品牌数已满");
     }
 
+    // A brand added is listed and shown; one the service did not take is
+    // said with its reason and the list stays as it was.
     void addBrand()
     {
-        QFETCH(bool, added);
+        QFETCH(QByteArray, failure);
+        QFETCH(QString, said);
+        const bool added = failure.isEmpty();
         std::atomic<int> nextId{301};
         m_service.onRequest([&](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
             if (request.command() != QLatin1String("insert_login_photo"))
                 return false;
-            reply = FakeMakerService::text(added ? QByteArray::number(nextId++) : QByteArray());
+            reply = FakeMakerService::text(added ? QByteArray::number(nextId++)
+                                                 : failure == "empty" ? QByteArray() : failure);
             return true;
         });
         VXBrandSettingView view;
@@ -526,7 +536,7 @@ private slots:
         QCOMPARE(answerer.pending(), 0);
         // titled for what it does
         QCOMPARE(caption, QStringLiteral("添加品牌"));
-        QCOMPARE(tip(view), added ? QStringLiteral("添加成功") : QStringLiteral("添加失败"));
+        QCOMPARE(tip(view), said);
 
         int inserts = 0, changes = 0;
         for (const FakeMakerService::Request &request : m_service.requests()) {
@@ -538,6 +548,7 @@ private slots:
             QCOMPARE(changes, 0);
             QCOMPARE(view.model()->rowCount(), 2);
             QCOMPARE(label(view, "label_brandName")->text(), QStringLiteral("甲"));
+            QCOMPARE(VSetting().text(QStringLiteral("brand")), QStringLiteral("甲,乙"));
             return;
         }
         QCOMPARE(inserts, 4);
@@ -632,6 +643,57 @@ private slots:
         QCOMPARE(commandsSent().count(QStringLiteral("rename_brand")), 2);
         // and so do the local rows the next start reads it from
         QCOMPARE(localLogoRows(), (QStringList{QStringLiteral("丁:1"), QStringLiteral("乙:0")}));
+    }
+
+    void renameFailureSaysWhy_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("service stopped") << "stopped" << QStringLiteral("重命名品牌失败：网络错误或请求超时");
+        QTest::newRow("refused") << "no" << QStringLiteral("重命名品牌失败：服务器拒绝了请求");
+        QTest::newRow("refused in words") << "品牌不存在" << QStringLiteral("重命名品牌失败：品牌不存在");
+    }
+
+    // A rename the service did not take is said with its reason; the list,
+    // the header, the settings and the account's brands stay as they were.
+    void renameFailureSaysWhy()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, said);
+        VXBrandSettingView view;
+        QVERIFY(showAndLoad(view));
+        AccountStatus *account = AccountStatus::instance();
+        const auto restore = qScopeGuard([account] { account->m_brands.clear(); });
+        account->m_brands = QStringList{QStringLiteral("甲"), QStringLiteral("乙")};
+        QSignalSpy changed(account, &AccountStatus::brandsChanged);
+        QSignalSpy renamed(&view, &VXBrandSettingView::brandRenamed);
+        VNetwork *card = VNetwork::getInstance(QStringLiteral("card"));
+        const QString cardUrl = m_service.url(QStringLiteral("/card/index.php?"));
+        const auto reconnect = qScopeGuard([card, cardUrl] { card->setServerUrl(cardUrl); });
+        if (failure == QLatin1String("stopped"))
+            card->setServerUrl(QStringLiteral("http://127.0.0.1:%1/card/index.php?").arg(FakeMakerService::closedPort()));
+        else
+            m_service.onCommand(QStringLiteral("rename_brand"), FakeMakerService::text(failure.toUtf8()));
+        m_service.clearRequests();
+
+        DialogAnswerer answerer;
+        answerer.answerNext([](QWidget *w) {
+            w->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral("丁"));
+            QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btn_yes")), Qt::LeftButton);
+        });
+        click(view, "btn_rename");
+        QCOMPARE(answerer.pending(), 0);
+        QCOMPARE(tip(view), said);
+        QVERIFY(view.findChild<TipLabel *>(QStringLiteral("tipLabel"))->isVisible());
+        QCOMPARE(renamed.count(), 0);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(view.model()->item(0)->text(), QStringLiteral("甲"));
+        QCOMPARE(label(view, "label_brandName")->text(), QStringLiteral("甲"));
+        QCOMPARE(VSetting().text(QStringLiteral("brand")), QStringLiteral("甲,乙"));
+        QCOMPARE(account->brands(), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+        // the dealers' copy of the name is not asked to follow
+        QVERIFY(m_service.roundTrip(VNetwork::getInstance(QStringLiteral("friend-dolmu"))));
+        QCOMPARE(m_service.requestCount(QStringLiteral("rename_brand")), failure == QLatin1String("stopped") ? 0 : 1);
     }
 
     void deleteBrand_data()
