@@ -150,6 +150,13 @@ FirstLoginPsswrdModifyDlg::FirstLoginPsswrdModifyDlg(QWidget *parent)
 void FirstLoginPsswrdModifyDlg::showEvent(QShowEvent *event)
 {
     ModalDialog::showEvent(event);
+    // The sign-in window it lies in may not hold the keys (without a window
+    // manager nothing hands them over after the sign-in): it asks for them,
+    // else typing lands in a field that has no focus and edits go nowhere.
+    if (!isWindow() && window()->isVisible() && !window()->isActiveWindow()) {
+        window()->raise();
+        window()->activateWindow();
+    }
     // the keys start in the new password, not on the caption bar's ×
     m_newPsswrdLinEdit->setFocus(Qt::ActiveWindowFocusReason);
 }

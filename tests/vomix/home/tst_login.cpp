@@ -129,6 +129,7 @@ private slots:
     void offlineDealerAfterAnotherIsItself();
     void formStaysInSightWhileSigningIn();
     void firstLoginTabGoesToTheConfirmation();
+    void firstLoginTakesTheKeysFromAnotherWindow();
     void firstLoginAsksForANewPassword_data();
     void firstLoginAsksForANewPassword();
     void firstSignInOfAnotherAccountKeepsTheWindowAsItWas();
@@ -1047,6 +1048,52 @@ void TestLogin::firstLoginTabGoesToTheConfirmation()
     QCOMPARE(stops, (QStringList{ "newPsswrdLinEdit", "psswrdConfirmLineEdit" }));
     QCOMPARE(typed[0], QString("abc123"));
     QCOMPARE(typed[1], QString("xyz789"));
+}
+
+// The sign-in window did not hold the keys when the first-login dialog
+// came up over it: the dialog asks for them, and keys sent to the window
+// type, erase and move on in its own fields.
+void TestLogin::firstLoginTakesTheKeysFromAnotherWindow()
+{
+    m_service->onPath("/VX_Common/login/", FakeMakerService::json(reply(QJsonObject{ { "login_times", "0" } })));
+    QScopedPointer<Login> login(makeLogin());
+    QWidget elsewhere;
+    elsewhere.setWindowTitle("elsewhere");
+    elsewhere.setGeometry(10, 10, 100, 100);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    QVERIFY(!login->isActiveWindow());
+
+    bool active = false;
+    QString firstFocus;
+    QString typed[2];
+    QString afterTab;
+    DialogAnswerer answerer;
+    answerer.answerNext([&](QWidget *dialog) {
+        active = QTest::qWaitFor([&] { return dialog->window()->isActiveWindow(); }, 10000);
+        QWidget *focus = QApplication::focusWidget();
+        firstFocus = focus ? focus->objectName() : QStringLiteral("nothing");
+        QWindow *keys = dialog->window()->windowHandle();
+        for (const char c : QByteArray("wz1234"))
+            QTest::keyClick(keys, c);
+        QTest::keyClick(keys, Qt::Key_Backspace);
+        QTest::keyClick(keys, Qt::Key_Tab);
+        focus = QApplication::focusWidget();
+        afterTab = focus ? focus->objectName() : QStringLiteral("nothing");
+        for (const char c : QByteArray("ab9"))
+            QTest::keyClick(keys, c);
+        typed[0] = dialog->findChild<QLineEdit *>("newPsswrdLinEdit")->text();
+        typed[1] = dialog->findChild<QLineEdit *>("psswrdConfirmLineEdit")->text();
+        QTest::mouseClick(dialog->findChild<QWidget *>("cancel"), Qt::LeftButton);
+    });
+    login->loginWith("13800000000", "initial-pw");
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 10000);
+    QVERIFY(active);
+    QCOMPARE(firstFocus, QString("newPsswrdLinEdit"));
+    QCOMPARE(typed[0], QString("wz123"));
+    QCOMPARE(afterTab, QString("psswrdConfirmLineEdit"));
+    QCOMPARE(typed[1], QString("ab9"));
 }
 
 void TestLogin::firstLoginAsksForANewPassword_data()
