@@ -474,11 +474,15 @@ void OffLineDlg::doModify()
     // off until the repair has ended, well or not: a second press starts nothing
     m_btnRight->setEnabled(false);
     m_btnStart->setEnabled(false);
+    // the last run's percentages are not this run's
+    holdBarsForRepair();
     emit sRepair();
 }
 
 void OffLineDlg::repairWriting()
 {
+    m_heldValues.clear();
+    m_heldFormats.clear();
     resetProgress();
 }
 
@@ -486,8 +490,40 @@ void OffLineDlg::repairEnded(bool ok, const QString &reason)
 {
     m_btnRight->setEnabled(true);
     m_btnStart->setEnabled(true);
+    // A repair that never wrote left the library as it was: so are its bars
+    // (the ready bar also decides what 开始下载 does).
+    if (!ok)
+        putBackHeldBars();
+    m_heldValues.clear();
+    m_heldFormats.clear();
     if (!ok && !reason.isEmpty())
         showWarning(tr("一键修复未完成：%1").arg(reason));
+}
+
+void OffLineDlg::holdBarsForRepair()
+{
+    m_heldValues.clear();
+    m_heldFormats.clear();
+    const QList<QProgressBar *> bars = QList<QProgressBar *>{m_readyBar} + rateBars();
+    for (QProgressBar *bar : bars) {
+        m_heldValues << bar->value();
+        m_heldFormats << bar->format();
+    }
+    // shown only: the saved rates still describe the library on disk
+    clearBarTexts();
+    for (QProgressBar *bar : bars)
+        bar->setValue(0);
+}
+
+void OffLineDlg::putBackHeldBars()
+{
+    const QList<QProgressBar *> bars = QList<QProgressBar *>{m_readyBar} + rateBars();
+    if (m_heldValues.size() != bars.size() || m_heldFormats.size() != bars.size())
+        return;
+    for (int i = 0; i < bars.size(); ++i) {
+        bars.at(i)->setValue(m_heldValues.at(i));
+        bars.at(i)->setFormat(m_heldFormats.at(i));
+    }
 }
 
 void OffLineDlg::dropLibrary()
@@ -594,7 +630,32 @@ void OffLineDlg::showWarning(const QString &text)
     dialog.setText(text);
     // a notice: nothing to choose, so 确定 alone
     dialog.hideCancelButton();
+    // centred in the window it would hide the captions of the bars beside
+    // it; it finds its size and place as it shows, so follow both
+    if (!dialog.isWindow())
+        dialog.installEventFilter(this);
     dialog.exec();
+}
+
+bool OffLineDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && watched->isWidgetType())
+        keepOffCaptions(static_cast<QWidget *>(watched));
+    return QWidget::eventFilter(watched, event);
+}
+
+void OffLineDlg::keepOffCaptions(QWidget *notice)
+{
+    QWidget *room = notice->parentWidget();
+    if (!room || notice->isWindow() || !isVisible())
+        return;
+    // the captions end where the bars begin
+    const int captionsEnd = m_readyBar->mapTo(room, QPoint(0, 0)).x();
+    int x = qMax(notice->x(), captionsEnd);
+    if (x + notice->width() > room->width())
+        x = qMax(0, room->width() - notice->width());
+    if (x != notice->x())
+        notice->move(x, notice->y());
 }
 
 // ---- offline data package -------------------------------------------------

@@ -115,6 +115,8 @@ protected:
     // Laid over the main window, Tab walks the page's own buttons round,
     // never the page beneath
     bool focusNextPrevChild(bool next) override;
+    // keeps a notice over the page clear of the bars' captions
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void packageResult(bool ok, QString message);
@@ -138,6 +140,10 @@ private:
     void startZip(const QString &archive, bool compress);
     void releaseZip();
     void showWarning(const QString &text);
+    void keepOffCaptions(QWidget *notice);
+    // the bars as a repair found them, shown again if it changed nothing
+    void holdBarsForRepair();
+    void putBackHeldBars();
 
     // form
     TitleBar *m_title = nullptr;
@@ -171,6 +177,10 @@ private:
     bool m_noData = true;
     bool m_noCompany = true;
     bool m_noTv = true;
+    // values and texts of the ready bar and the rate bars as a repair began;
+    // empty once it has started writing the new library
+    QList<int> m_heldValues;
+    QStringList m_heldFormats;
     float m_done[KindCount] = {};
     XProgressBar *m_progressPanel = nullptr;
     QTimer *m_exportTimer = nullptr;

@@ -534,6 +534,8 @@ private slots:
         QVERIFY(QFile::exists(dbFile));
 
         OffLineDlg dlg;
+        // as large as the main window it lies in at 1280x720
+        dlg.resize(1280, 690);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         dlg.setReady(100);
@@ -555,7 +557,11 @@ private slots:
         // nothing local has gone yet
         QVERIFY(QFile::exists(dbFile));
         QCOMPARE(settings.value(QStringLiteral("library_version")).toString(), QStringLiteral("old"));
-        QCOMPARE(barValues(dlg), QVector<int>(11, 60).toList());
+        // while it runs the last run's percentages are not claimed for it,
+        // and what is saved still describes the library on disk
+        QCOMPARE(bar(dlg, "readyBar")->value(), 0);
+        QCOMPARE(barValues(dlg), QVector<int>(11, 0).toList());
+        QCOMPARE(storedRates(), QVector<int>(11, 60).toList());
 
         if (ok) {
             // the new library is being written: the bars start again
@@ -566,22 +572,41 @@ private slots:
         }
         DialogAnswerer answerer;
         bool offersCancel = false;
-        answerer.answerNext([&offersCancel](QWidget *notice) {
+        QStringList covered;
+        QStringList barTexts;
+        answerer.answerNext([&](QWidget *notice) {
             // a notice has nothing to choose: 确定 alone
             auto *cancel = notice->findChild<QWidget *>(QStringLiteral("btnNo"));
             offersCancel = cancel && cancel->isVisible();
+            // it hides none of the bars' captions
+            const QRect over(notice->mapTo(&dlg, QPoint(0, 0)), notice->size());
+            for (QLabel *label : dlg.findChildren<QLabel *>()) {
+                if (label->isVisible() && label->text().endsWith(QStringLiteral("："))
+                    && over.intersects(QRect(label->mapTo(&dlg, QPoint(0, 0)), label->size())))
+                    covered << label->text();
+            }
+            for (const char *name : RateBarNames)
+                barTexts << bar(dlg, name)->text();
             qobject_cast<QDialog *>(notice)->accept();
         });
-        dlg.repairEnded(ok, ok ? QString() : QStringLiteral("无法连接服务器"));
+        // a reason as long as the service's own, which makes the notice wide
+        const QString reason = QStringLiteral("一键修复需要连接服务器，现在无法连接服务器。本地图库没有改动。");
+        dlg.repairEnded(ok, ok ? QString() : reason);
         if (ok) {
             QCOMPARE(answerer.pending(), 1);
         } else {
             QCOMPARE(answerer.pending(), 0);
             QVERIFY(!offersCancel);
             QCOMPARE(answerer.lastSeen().className, QStringLiteral("WarnDlg"));
-            QVERIFY2(answerer.lastSeen().texts.contains(QStringLiteral("一键修复未完成：无法连接服务器")),
+            QVERIFY2(answerer.lastSeen().texts.contains(QStringLiteral("一键修复未完成：") + reason),
                      qPrintable(answerer.lastSeen().texts.join(QLatin1Char('|'))));
+            QVERIFY2(covered.isEmpty(), qPrintable(covered.join(QLatin1Char('|'))));
+            // nothing was written: the bars stand as before the repair, as
+            // the saved rates do
+            QCOMPARE(barTexts, QVector<QString>(11, QStringLiteral("60%")).toList());
             QCOMPARE(barValues(dlg), QVector<int>(11, 60).toList());
+            QCOMPARE(bar(dlg, "readyBar")->value(), 100);
+            QCOMPARE(storedRates(), QVector<int>(11, 60).toList());
         }
         QVERIFY(button(dlg, "btnRight")->isEnabled());
         QVERIFY(button(dlg, "btnStart")->isEnabled());
