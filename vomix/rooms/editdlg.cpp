@@ -16,9 +16,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -27,6 +30,10 @@ namespace {
 
 const QString kOffLook = QStringLiteral("background-color:#313434");
 const QString kOnLook = QStringLiteral("background-color:rgb(255,58,0)");
+// the height of the panel's background picture, and the room below the last tool
+const int kPanelHeight = 686;
+const int kPanelGap = 40;
+const int kToolHeight = 50;
 
 // Kept in the code: the resource table holds pictures only.
 // Each rule names the panel's own children: a bare "*" or type rule would
@@ -38,7 +45,7 @@ const char *const kStyleSheet = R"(
 #lblEditTitle > Button { margin-top: 8px; margin-left: 9px; border: none; border-radius: 5px;
     background-color: #313434; background-position: center; padding-left: 5px; padding-top: 3px; }
 #lblEditTitle > QLabel { margin-left: 0px; }
-#lblEditTitle { min-height: 686px; background-color: transparent; background-image: url(:/images/edit_bg.png);
+#lblEditTitle { background-color: #1e2020; background-image: url(:/images/edit_bg.png);
                 background-repeat: no-repeat; margin-top: 40px; margin-left: 3px; padding-top: 20px;
                 padding-left: 2px; }
 #lblEditRect, #lblEditModify, #lblEditUndo, #lblEditRedo, #lblEditRemove, #lblEditSave { margin-left: 5px; }
@@ -54,6 +61,27 @@ const char *const kStyleSheet = R"(
 #btnEditRemove { background-image: url(:/images/edit_empty.png); }
 #btnEditModify { background-image: url(:/images/edit_adjust.png); }
 )";
+
+// Notes an Escape that reaches the question it watches.
+class EscapeWatch : public QObject
+{
+public:
+    explicit EscapeWatch(bool *seen)
+        : m_seen(seen)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+            *m_seen = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool *m_seen;
+};
 
 } // namespace
 
@@ -120,7 +148,7 @@ void EditDlg::buildForm()
 
     m_panel = new QLabel(this);
     m_panel->setObjectName(QStringLiteral("lblEditTitle"));
-    m_panel->setFixedSize(78, 686);
+    m_panel->setFixedSize(78, kPanelHeight);
     auto *layout = new QVBoxLayout(m_panel);
     layout->setSpacing(0);
     layout->setContentsMargins(10, 0, 0, 10);
@@ -134,7 +162,8 @@ void EditDlg::buildForm()
     m_btnRedo = addTool(QStringLiteral("btnEditRedo"), tr("恢复"), QStringLiteral("lblEditRedo"));
     m_btnRemove = addTool(QStringLiteral("btnEditRemove"), tr("清空"), QStringLiteral("lblEditRemove"));
     m_btnSave = addTool(QStringLiteral("btnEditSave"), tr("保存"), QStringLiteral("lblEditSave"));
-    layout->addSpacing(40);
+    m_panelGap = new QSpacerItem(0, kPanelGap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    layout->addItem(m_panelGap);
     m_tools = {m_btnRect, m_btnQuad, m_btnPoly, m_btnShelt};
     for (Button *tool : qAsConst(m_tools))
         tool->setTip(QStringLiteral("OFF"));
@@ -148,7 +177,7 @@ Button *EditDlg::addTool(const QString &name, const QString &caption, const QStr
 {
     auto *button = new Button(m_panel);
     button->setObjectName(name);
-    button->setFixedSize(50, 50);
+    button->setFixedSize(50, kToolHeight);
     auto *label = new QLabel(caption, m_panel);
     label->setObjectName(captionName);
     m_panel->layout()->addWidget(button);
@@ -188,11 +217,73 @@ void EditDlg::setButtonsOff()
 void EditDlg::movePanel(int x, int y)
 {
     m_panel->move(x, y);
+    fitPanel();
+}
+
+void EditDlg::fitPanel()
+{
+    // The tools take what they need from the panel's top to the window's
+    // bottom: on a short screen the panel drops the room above its first
+    // and below its last tool and around each face rather than cut off the
+    // last one (保存); the room the back button takes stays.
+    if (!m_panel || !m_panelGap || !m_btnBack)
+        return;
+    const int room = height() - m_panel->y();
+    QLayout *layout = m_panel->layout();
+    const auto lookOf = [this, layout](bool compact) {
+        // the panel's own sheet, over the window's: a style change, so the
+        // frame takes its new margins at once
+        // below the back button where it hangs over the panel (its margin
+        // above the picture is 40)
+        const QRect back = m_btnBack->geometry();
+        const bool under = back.right() >= m_panel->x() && back.left() <= m_panel->geometry().right();
+        const int clear = under ? qMax(0, back.bottom() + 1 - m_panel->y() - 40) : 0;
+        const QString look = compact ? QStringLiteral("#lblEditTitle { padding-top: %1px; }"
+                                                      "#lblEditTitle > Button { margin-top: 2px; }")
+                                               .arg(clear)
+                                     : QString();
+        if (m_panel->styleSheet() != look) {
+            m_panel->setStyleSheet(look);
+            // the same face, less room around it
+            for (Button *tool : {m_btnRect, m_btnQuad, m_btnPoly, m_btnShelt, m_btnModify, m_btnUndo, m_btnRedo,
+                                 m_btnRemove, m_btnSave})
+                tool->setFixedHeight(compact ? kToolHeight - 6 : kToolHeight);
+        }
+        m_panelGap->changeSize(0, compact ? 0 : kPanelGap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        layout->invalidate();
+        return layout->totalMinimumSize().height();
+    };
+    int needed = lookOf(false);
+    if (qMax(needed, kPanelHeight) > room)
+        needed = lookOf(true);
+    else
+        needed = qMax(needed, kPanelHeight);
+    m_panel->setFixedHeight(needed);
+    // laid out now: a panel of the same height gets no resize to do it
+    layout->activate();
+}
+
+void EditDlg::keyPressEvent(QKeyEvent *event)
+{
+    // Escape leaves as the back button does; a line being drawn is taken
+    // back by its release first
+    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat() && !m_view->isDrawing()) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void EditDlg::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitPanel();
 }
 
 void EditDlg::moveBackButton(int x, int y)
 {
     m_btnBack->move(x, y);
+    fitPanel();
 }
 
 void EditDlg::setImage()
@@ -408,7 +499,19 @@ void EditDlg::closeEvent(QCloseEvent *event)
         ConfirmDlg question(this);
         question.setText(tr("退出前，确认保存？"));
         question.setTitle(tr("提示"));
-        if (question.exec() == 1) {
+        // 取消 leaves without saving; the question's × and Escape take back
+        // the leaving itself, the one way to go on drawing
+        bool stay = false;
+        if (auto *cross = question.findChild<Button *>(QStringLiteral("btnClose")))
+            connect(cross, &Button::clicked, &question, [&stay] { stay = true; });
+        EscapeWatch escape(&stay);
+        question.installEventFilter(&escape);
+        const int answer = question.exec();
+        if (answer != 1 && (stay || question.isClosed())) {
+            event->ignore();
+            return;
+        }
+        if (answer == 1) {
             m_closingAfterSave = true;
             const bool saved = saveAreas();
             m_closingAfterSave = false;

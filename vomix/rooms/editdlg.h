@@ -12,6 +12,7 @@ class EditLogic;
 class EditView;
 class LineItem;
 class QLabel;
+class QSpacerItem;
 class QUndoStack;
 class Rect;
 
@@ -66,6 +67,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildForm();
@@ -73,12 +76,14 @@ private:
     void startLoad(const QString &roomId);
     void chooseTool(Button *button, int mode);
     void toolsOff();
+    void fitPanel();
     // True once the server and the local rows both hold the areas.
     bool saveAreas();
     void push(AddCommand *command);
 
     EditView *m_view = nullptr;
     QLabel *m_panel = nullptr;
+    QSpacerItem *m_panelGap = nullptr;
     Button *m_btnBack = nullptr;
     Button *m_btnRect = nullptr;
     Button *m_btnQuad = nullptr;

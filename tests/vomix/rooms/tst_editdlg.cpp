@@ -13,6 +13,9 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QSqlError>
+#include <QApplication>
+#include <QTimer>
+#include <QPointer>
 
 using EditorFixture::Editor;
 using Fendal::VDataBase;
@@ -50,6 +53,10 @@ private slots:
     void movesAreStepsOfUndo_data();
     void movesAreStepsOfUndo();
     void leavingQuestionIsReadable();
+    void everyToolAndCaptionShows_data();
+    void everyToolAndCaptionShows();
+    void escapeLeavesAsBackDoes_data();
+    void escapeLeavesAsBackDoes();
     void savesRowsAndPosts();
     void refusedSaveShowsMessage();
     void unansweredSaveKeepsTheDrawing_data();
@@ -537,6 +544,132 @@ void TestEditDlg::leavingQuestionIsReadable()
     // the panel's captions are still white on its dark strip
     auto *caption = editor.dlg->findChild<QLabel *>(QStringLiteral("lblEditUndo"));
     QCOMPARE(caption->palette().color(QPalette::WindowText), QColor(Qt::white));
+}
+
+void TestEditDlg::everyToolAndCaptionShows_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QPoint>("panel");
+    QTest::newRow("1280x720, under the scene's back button") << QSize(1280, 720) << QPoint(0, 20);
+    QTest::newRow("1280x720, at the top") << QSize(1280, 720) << QPoint(0, 0);
+    QTest::newRow("1920x1040, where it starts") << QSize(1920, 1040) << QPoint(0, 0);
+}
+
+// On a small screen as on a large one, every tool and its whole caption
+// lies inside the window, the last one (保存) too, and clear of the back
+// button.
+void TestEditDlg::everyToolAndCaptionShows()
+{
+    QFETCH(QSize, window);
+    QFETCH(QPoint, panel);
+    Editor editor(31);
+    QVERIFY(editor.waitLoaded());
+    editor.dlg->setGeometry(QRect(QPoint(0, 0), window));
+    editor.dlg->movePanel(panel.x(), panel.y());
+    QTRY_COMPARE(editor.dlg->size(), window);
+    auto *panelLabel = editor.dlg->findChild<QLabel *>(QStringLiteral("lblEditTitle"));
+    const QRect back = editor.button(QStringLiteral("btnEditBack"))->geometry();
+    QVERIFY(panelLabel);
+    const QRect shown = panelLabel->geometry() & editor.dlg->rect();
+    const QStringList names{"Rect", "Quad", "Poly", "Shelt", "Modify", "Undo", "Redo", "Remove", "Save"};
+    int lastBottom = 0;
+    for (const QString &name : names) {
+        QWidget *tool = editor.button(QStringLiteral("btnEdit") + name);
+        auto *caption = editor.dlg->findChild<QLabel *>(QStringLiteral("lblEdit") + name);
+        QVERIFY(tool && caption);
+        for (QWidget *part : {tool, static_cast<QWidget *>(caption)}) {
+            QTRY_VERIFY(part->isVisible());
+            const QRect at(part->mapTo(editor.dlg.get(), QPoint(0, 0)), part->size());
+            // whole, below the one before, and inside the window and its panel
+            QVERIFY2(shown.contains(at), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 outside %6,%7 %8x%9")
+                                                             .arg(part->objectName()).arg(at.x()).arg(at.y())
+                                                             .arg(at.width()).arg(at.height()).arg(shown.x())
+                                                             .arg(shown.y()).arg(shown.width()).arg(shown.height())));
+            QVERIFY2(at.top() >= lastBottom, qPrintable(part->objectName()));
+            QVERIFY2(!at.intersects(back), qPrintable(part->objectName()));
+            lastBottom = at.bottom();
+        }
+        QVERIFY2(caption->height() >= caption->sizeHint().height(), qPrintable(caption->objectName()));
+        QVERIFY(caption->width() >= caption->sizeHint().width());
+    }
+}
+
+void TestEditDlg::escapeLeavesAsBackDoes_data()
+{
+    QTest::addColumn<QString>("leave");  // the key or the button that leaves
+    QTest::addColumn<bool>("drawn");     // a rectangle drawn before leaving
+    QTest::addColumn<QString>("answer"); // to the question, if one is asked
+    QTest::addColumn<bool>("stays");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("Escape, nothing drawn") << "Escape" << false << "" << false << false;
+    QTest::newRow("Escape, drawn, 确定") << "Escape" << true << "btnYes" << false << true;
+    QTest::newRow("Escape, drawn, 取消") << "Escape" << true << "btnNo" << false << false;
+    QTest::newRow("Escape, drawn, Escape again") << "Escape" << true << "Escape" << true << false;
+    QTest::newRow("Escape, drawn, ×") << "Escape" << true << "btnClose" << true << false;
+    QTest::newRow("<, drawn, 取消") << "btnEditBack" << true << "btnNo" << false << false;
+    QTest::newRow("<, drawn, Escape") << "btnEditBack" << true << "Escape" << true << false;
+    QTest::newRow("<, drawn, ×") << "btnEditBack" << true << "btnClose" << true << false;
+}
+
+// Escape leaves the editor as its back button does, asking first when the
+// drawing changed: 确定 saves and leaves, 取消 leaves without saving, and
+// the question's × or Escape keep the editor open with what was drawn.
+void TestEditDlg::escapeLeavesAsBackDoes()
+{
+    QFETCH(QString, leave);
+    QFETCH(bool, drawn);
+    QFETCH(QString, answer);
+    QFETCH(bool, stays);
+    QFETCH(bool, saved);
+    Editor editor(31);
+    QVERIFY(editor.waitLoaded());
+    if (drawn) {
+        editor.click("btnEditRect");
+        editor.drag(QPointF(20, 20), QPointF(100, 100));
+        QCOMPARE(editor.scene()->rects().size(), 1);
+        // the tool put away: Escape is no longer the drawing's
+        editor.click("btnEditRect");
+    }
+    QSignalSpy closed(editor.dlg.get(), &EditDlg::sClose);
+    QStringList asked;
+    QTimer answering;
+    QPointer<ConfirmDlg> seen;
+    answering.setInterval(10);
+    connect(&answering, &QTimer::timeout, this, [&] {
+        for (QWidget *w : QApplication::allWidgets()) {
+            auto *question = qobject_cast<ConfirmDlg *>(w);
+            if (!question || !question->isVisible() || question == seen)
+                continue;
+            seen = question;
+            asked << question->findChild<QLabel *>(QStringLiteral("lbName"))->text();
+            if (answer == QLatin1String("Escape"))
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : question, Qt::Key_Escape);
+            else
+                QTest::mouseClick(question->findChild<Button *>(answer), Qt::LeftButton);
+            return;
+        }
+    });
+    answering.start();
+    if (leave == QLatin1String("Escape")) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == editor.dlg.get() ? focus : editor.dlg.get(), Qt::Key_Escape);
+    } else {
+        editor.click(leave);
+    }
+    QCOMPARE(asked, drawn ? QStringList{QStringLiteral("退出前，确认保存？")} : QStringList());
+    QCOMPARE(editor.dlg->isVisible(), stays);
+    QCOMPARE(closed.count(), stays ? 0 : 1);
+    QCOMPARE(areaRows(31).size(), saved ? 1 : 0);
+    if (stays) {
+        // still there to be saved, and asked again on the next leave
+        QCOMPARE(editor.scene()->rects().size(), 1);
+        QVERIFY(!editor.dlg->undoStack()->isClean());
+        answer = QStringLiteral("btnNo");
+        editor.click("btnEditBack");
+        QCOMPARE(asked.size(), 2);
+        QVERIFY(!editor.dlg->isVisible());
+        QVERIFY(areaRows(31).isEmpty());
+    }
 }
 
 void TestEditDlg::savesRowsAndPosts()
