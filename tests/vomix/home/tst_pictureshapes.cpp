@@ -3,8 +3,12 @@
 #include "albumcovermodel.h"
 #include "albumdelegate.h"
 #include "caseloadview.h"
+#include "dashlabel.h"
+#include "dlgorderimage.h"
 #include "factorycaseview.h"
 #include "factorydelegate.h"
+#include "grideditscene.h"
+#include "imageviewer.h"
 #include "roomdelegate.h"
 #include "roommodel.h"
 #include "testenvironment.h"
@@ -188,14 +192,81 @@ Card carouselEntry(const QPixmap &picture)
     return card;
 }
 
+// A view that paints the picture itself, at the size it is shown, and
+// where it draws over the picture of its own once it is laid out.
+struct Pane
+{
+    QSharedPointer<QWidget> widget;
+    std::function<QRegion()> decoration;
+};
+
+using PaneMaker = std::function<Pane(const QPixmap &)>;
+
+QString savedPicture(const QString &kind, const QPixmap &picture)
+{
+    const QString file = VomixTest::TestEnvironment::root()
+            + QStringLiteral("/%1-%2x%3.png").arg(kind).arg(picture.width()).arg(picture.height());
+    if (!QFile::exists(file))
+        picture.save(file);
+    return file;
+}
+
+Pane brandPreview(const QPixmap &picture)
+{
+    // the brand dialog's preview of a login or home background, ringed by a
+    // red dashed frame, with the logo's frame and a red size tag beside it
+    auto preview = QSharedPointer<DashLabel>::create();
+    preview->setPixmap(picture);
+    DashLabel *label = preview.data();
+    return { preview, [label] {
+                const QRect whole = label->rect();
+                const QRect logo(label->logoLabel()->mapTo(label, QPoint(0, 0)), label->logoLabel()->size());
+                const QRect tag(logo.right() - 1, logo.top() - 2, whole.right() - logo.right() + 2, 40);
+                const auto ring = [](const QRect &r) { return QRegion(r) - QRegion(r.adjusted(3, 3, -3, -3)); };
+                return ring(whole) + ring(logo.adjusted(-2, -2, 2, 2)) + QRegion(tag);
+            } };
+}
+
+Pane orderPicture(const QPixmap &picture)
+{
+    auto shown = QSharedPointer<DlgOrderImage>::create();
+    shown->resize(500, 360);
+    shown->setImage(savedPicture(QStringLiteral("order"), picture));
+    return { shown, nullptr };
+}
+
+Pane carouselPicture(const QPixmap &picture)
+{
+    auto viewer = QSharedPointer<ImageViewer>::create();
+    viewer->resize(480, 300);
+    const QString file = savedPicture(QStringLiteral("slide"), picture);
+    auto item = QSharedPointer<TVItem>::create(QStringLiteral("1"), QStringLiteral("展厅"), QString(), file, QString(),
+                                               file, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
+                                               QString());
+    item->percent = 100;
+    viewer->ShowItem(item);
+    return { viewer, nullptr };
+}
+
+Pane gridCanvas(const QPixmap &picture)
+{
+    // the grid editor's product picture, its grid dots over it
+    auto canvas = QSharedPointer<GridEditScene>::create();
+    canvas->resize(420, 420);
+    canvas->setPicture(picture.toImage());
+    return { canvas, nullptr };
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(CardMaker)
+Q_DECLARE_METATYPE(PaneMaker)
 
 // Every list of the program that draws a picture of the program's or the
 // service's into its cards, handed a portrait and a landscape picture of
 // known shape: what its delegate draws keeps the picture's shape and, where
-// it cuts the picture to its box, shows the picture's middle.
+// it cuts the picture to its box, shows the picture's middle. So does every
+// view that paints such a picture itself.
 class TestPictureShapes : public QObject
 {
     Q_OBJECT
@@ -203,7 +274,37 @@ class TestPictureShapes : public QObject
 private slots:
     void cardsKeepThePictureShape_data();
     void cardsKeepThePictureShape();
+    void panesKeepThePictureShape_data();
+    void panesKeepThePictureShape();
 };
+
+namespace {
+
+// Checks what was drawn against the picture's shape and middle.
+void checkShape(const QImage &drawn, const QSize &picture, bool crops)
+{
+    const Seen seen = seenIn(drawn);
+    QVERIFY2(seen.drawn.width() >= 20 && seen.drawn.height() >= 20 && !seen.disc.isEmpty(),
+             qPrintable(QStringLiteral("the %1x%2 picture does not show").arg(picture.width()).arg(picture.height())));
+    const QString where = QStringLiteral("a %1x%2 picture drawn %3x%4 with its disc %5x%6")
+                                  .arg(picture.width()).arg(picture.height())
+                                  .arg(seen.drawn.width()).arg(seen.drawn.height())
+                                  .arg(seen.disc.width()).arg(seen.disc.height());
+    // its shape: the disc is round
+    const double round = double(seen.disc.width()) / seen.disc.height();
+    QVERIFY2(qAbs(round - 1.0) <= 0.1, qPrintable(where + QStringLiteral(": stretched")));
+    // a picture drawn whole has its own shape; one cut to its box shows its
+    // middle, the disc in the middle of what shows
+    const double own = double(picture.width()) / picture.height();
+    const double shown = double(seen.drawn.width()) / seen.drawn.height();
+    const QPoint offMiddle = seen.disc.center() - seen.drawn.center();
+    QVERIFY2(qAbs(offMiddle.x()) <= qMax(2, seen.drawn.width() / 20) && qAbs(offMiddle.y()) <= qMax(2, seen.drawn.height() / 20),
+             qPrintable(where + QStringLiteral(": not its middle")));
+    if (!crops)
+        QVERIFY2(qAbs(shown / own - 1.0) <= 0.1, qPrintable(where + QStringLiteral(": not in its shape")));
+}
+
+} // namespace
 
 void TestPictureShapes::cardsKeepThePictureShape_data()
 {
@@ -251,25 +352,50 @@ void TestPictureShapes::cardsKeepThePictureShape()
         option.palette = QApplication::palette();
         card.delegate->paint(&painter, option, card.model->index(0, 0));
     }
-    const Seen seen = seenIn(drawn);
-    QVERIFY2(seen.drawn.width() >= 20 && seen.drawn.height() >= 20 && !seen.disc.isEmpty(),
-             qPrintable(QStringLiteral("the %1x%2 picture does not show").arg(picture.width()).arg(picture.height())));
-    const QString where = QStringLiteral("a %1x%2 picture drawn %3x%4 with its disc %5x%6")
-                                  .arg(picture.width()).arg(picture.height())
-                                  .arg(seen.drawn.width()).arg(seen.drawn.height())
-                                  .arg(seen.disc.width()).arg(seen.disc.height());
-    // its shape: the disc is round
-    const double round = double(seen.disc.width()) / seen.disc.height();
-    QVERIFY2(qAbs(round - 1.0) <= 0.1, qPrintable(where + QStringLiteral(": stretched")));
-    // a picture drawn whole has its own shape; one cut to its box shows its
-    // middle, the disc in the middle of what shows
-    const double own = double(picture.width()) / picture.height();
-    const double shown = double(seen.drawn.width()) / seen.drawn.height();
-    const QPoint offMiddle = seen.disc.center() - seen.drawn.center();
-    QVERIFY2(qAbs(offMiddle.x()) <= qMax(2, seen.drawn.width() / 20) && qAbs(offMiddle.y()) <= qMax(2, seen.drawn.height() / 20),
-             qPrintable(where + QStringLiteral(": not its middle")));
-    if (!crops)
-        QVERIFY2(qAbs(shown / own - 1.0) <= 0.1, qPrintable(where + QStringLiteral(": not in its shape")));
+    checkShape(drawn, picture, crops);
+}
+
+void TestPictureShapes::panesKeepThePictureShape_data()
+{
+    QTest::addColumn<PaneMaker>("make");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<bool>("crops");
+    struct View
+    {
+        const char *name;
+        PaneMaker make;
+        bool crops;
+    };
+    // a background fills its box and is cut; a picture looked at is whole
+    const View views[] = {
+        { "brand background preview", brandPreview, true },
+        { "order picture", orderPicture, false },
+        { "carousel picture", carouselPicture, false },
+        { "grid editor picture", gridCanvas, false },
+    };
+    for (const View &view : views) {
+        QTest::newRow(qPrintable(QLatin1String(view.name) + QStringLiteral(", portrait")))
+                << view.make << QSize(120, 200) << view.crops;
+        QTest::newRow(qPrintable(QLatin1String(view.name) + QStringLiteral(", landscape")))
+                << view.make << QSize(240, 130) << view.crops;
+    }
+}
+
+void TestPictureShapes::panesKeepThePictureShape()
+{
+    QFETCH(PaneMaker, make);
+    QFETCH(QSize, picture);
+    QFETCH(bool, crops);
+    const Pane pane = make(shapedPicture(picture));
+    QVERIFY(pane.widget);
+    QImage shown = pane.widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (pane.decoration) {
+        // what the view draws of its own is left out
+        QPainter painter(&shown);
+        painter.setClipRegion(pane.decoration());
+        painter.fillRect(shown.rect(), Qt::white);
+    }
+    checkShape(shown, picture, crops);
 }
 
 VOMIX_TEST_MAIN(TestPictureShapes)

@@ -726,7 +726,10 @@ void CustomerOrder::paintEvent(QPaintEvent *event)
 {
     if (m_background && !m_background->isNull()) {
         QPainter painter(this);
-        painter.drawPixmap(rect(), m_background->scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        // the backdrop fills the window in its own shape, cut about its middle
+        QRect source(QPoint(0, 0), size().scaled(m_background->size(), Qt::KeepAspectRatio));
+        source.moveCenter(m_background->rect().center());
+        painter.drawPixmap(rect(), *m_background, source);
     }
     QWidget::paintEvent(event);
 }

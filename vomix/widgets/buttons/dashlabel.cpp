@@ -69,8 +69,14 @@ void DashLabel::paintEvent(QPaintEvent *event)
         return;
 
     QPainter painter(this);
-    if (!own->isNull())
-        painter.drawPixmap(rect(), *own);
+    if (!own->isNull()) {
+        // the background fills the preview as it fills the screen: in its
+        // own shape, cut about its middle
+        QRect source(QPoint(0, 0), size().scaled(own->size(), Qt::KeepAspectRatio));
+        source.moveCenter(own->rect().center());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(rect(), *own, source);
+    }
 
     QPen dashed(Qt::red);
     dashed.setStyle(Qt::DashLine);

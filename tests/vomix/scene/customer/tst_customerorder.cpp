@@ -156,7 +156,7 @@ private slots:
     void descriptionReadThatFailsIsTold_data();
     void descriptionReadThatFailsIsTold();
     void lateDescriptionFailureOfAnotherProductIsNotTold();
-    void secondBackgroundIsDrawnStretched();
+    void secondBackgroundFillsInItsShape();
     void controlsSlideOffAndBack();
     void silentPictureServerIsCutOff();
     void imageFileInTheTemporaryFolder();
@@ -967,9 +967,10 @@ void TestCustomerOrder::lateDescriptionFailureOfAnotherProductIsNotTold()
     QVERIFY(answerer.messages.isEmpty());
 }
 
-void TestCustomerOrder::secondBackgroundIsDrawnStretched()
+void TestCustomerOrder::secondBackgroundFillsInItsShape()
 {
-    // two halves, so a stretch shows where each half lands
+    // two halves, so a stretch shows where each half lands, and yellow
+    // edges that a wider picture cut about its middle leaves out
     QImage first(40, 20, QImage::Format_RGB32);
     first.fill(Qt::green);
     QImage second(40, 20, QImage::Format_RGB32);
@@ -977,6 +978,9 @@ void TestCustomerOrder::secondBackgroundIsDrawnStretched()
     for (int y = 0; y < 20; ++y)
         for (int x = 20; x < 40; ++x)
             second.setPixelColor(x, y, Qt::blue);
+    for (int y = 0; y < 20; ++y)
+        for (int x : {0, 1, 2, 3, 36, 37, 38, 39})
+            second.setPixelColor(x, y, Qt::yellow);
     QByteArray firstBytes, secondBytes;
     QBuffer a(&firstBytes), b(&secondBytes);
     a.open(QIODevice::WriteOnly);
@@ -997,7 +1001,8 @@ void TestCustomerOrder::secondBackgroundIsDrawnStretched()
     QImage grabbed(m_window->size(), QImage::Format_ARGB32);
     grabbed.fill(Qt::black);
     m_window->render(&grabbed, QPoint(), QRegion(), QWidget::RenderFlags());
-    // left half red, right half blue over the whole width: stretched
+    // left half red, right half blue over the whole window, the 2:1
+    // picture's sides cut off so that it keeps its shape in a 4:3 window
     QCOMPARE(grabbed.pixelColor(5, grabbed.height() - 5), QColor(Qt::red));
     QCOMPARE(grabbed.pixelColor(grabbed.width() / 2 - 5, 5), QColor(Qt::red));
     QCOMPARE(grabbed.pixelColor(grabbed.width() / 2 + 5, grabbed.height() - 5), QColor(Qt::blue));
