@@ -26,6 +26,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTcpServer>
 
 #include <memory>
 
@@ -96,6 +97,7 @@ private slots:
     void aSignedInProgramStaysSignedInAcrossARestart();
     void anEarlierRunsListFilesAreTakenOnce();
     void aChangeThatCannotBeKeptIsNotMade();
+    void aKeptPictureIsAnsweredOnTheNextRunsPort();
 
 private:
     // Starts `service` on `library` (the test's own unless given), keeping
@@ -746,6 +748,63 @@ void TestSamplePersistence::anEarlierRunsListFilesAreTakenOnce()
     QVERIFY(QFile::exists(kept + QStringLiteral("/records.kept")));
     SampleService service(library, kept);
     QCOMPARE(albumList(service), (QStringList { QStringLiteral("9700"), QStringLiteral("9701") }));
+}
+
+// A picture uploaded on one run and kept under a record with its full
+// address is answered, after a start on another port, at the address of
+// the run that serves it, and its bytes are there.
+void TestSamplePersistence::aKeptPictureIsAnsweredOnTheNextRunsPort()
+{
+    const QString kept = VomixTest::TestEnvironment::root() + QStringLiteral("/kept-addresses");
+    const QByteArray picture = VomixTest::randomBytes(3000);
+    const QString key = QStringLiteral("13900000000/Order/留下的线条图.jpg");
+    const QString name = QStringLiteral("换端口的物流图");
+    // the logistics pictures' endpoint, beside the run's main one
+    const auto pointLogistics = [] {
+        VNetwork::getInstance(QStringLiteral("logistics"))
+                ->setServerUrl(VNetwork::getInstance(QStringLiteral("defalut"))->getServerUrl().replace(
+                        QStringLiteral("appVomix2"), QStringLiteral("appVomix2Logistics")));
+    };
+    const auto pictureOf = [this, &name](const QString &day) {
+        const QString loaded = send(QStringLiteral("logistics"), QStringLiteral("cmd"),
+                                    QStringLiteral("&cmd=load_logistics&id=21&from=%1&to=%1").arg(day));
+        for (const QVariant &row : parsed(loaded).toList()) {
+            if (row.toMap().value(QStringLiteral("name")).toString() == name)
+                return row.toMap().value(QStringLiteral("file_url")).toString();
+        }
+        return QStringLiteral("(none in: %1)").arg(loaded);
+    };
+    quint16 firstPort = 0;
+    {
+        ServiceProcess first;
+        start(first, kept);
+        firstPort = first.port();
+        pointLogistics();
+        const QString url = upload(key, picture, false);
+        QCOMPARE(url, first.root() + key);
+        const QString saved = send(QStringLiteral("logistics"), QStringLiteral("cmd"),
+                                   Fendal::VCommand(QStringLiteral("save_logistic"))
+                                           .add(QStringLiteral("name"), name)
+                                           .add(QStringLiteral("url"), url)
+                                           .add(QStringLiteral("time"), QStringLiteral("26-12-16 10:00:00"))
+                                           .add(QStringLiteral("cid"), QStringLiteral("21"))
+                                           .toString());
+        QVERIFY2(saved.toInt() > 0, qPrintable(saved));
+        QCOMPARE(pictureOf(QStringLiteral("2026-12-16")), url);
+    }
+
+    // the first run's port stays taken, so the next run is on another one
+    QTcpServer taken;
+    QVERIFY(taken.listen(QHostAddress::LocalHost, firstPort));
+    ServiceProcess second;
+    restart(second, kept);
+    QVERIFY(second.port() != firstPort);
+    pointLogistics();
+    const QString url = pictureOf(QStringLiteral("2026-12-16"));
+    QCOMPARE(url, second.root() + key);
+    int status = 0;
+    QVERIFY(fetch(url, &status) == picture);
+    QCOMPARE(status, 200);
 }
 
 VOMIX_TEST_MAIN(TestSamplePersistence)

@@ -121,6 +121,47 @@ QVariantList formatFields(const QVariantMap &second, const std::function<bool(co
     return fields;
 }
 
+// The addresses of the sample's own object store in `body` on the run that
+// answers, `host` ("127.0.0.1:<port>" as the program asked it): an upload's
+// address was kept as the program sent it, with the port of the run it was
+// made on, and each start of a run listens on a port of its own.
+QByteArray ownAddressesOn(const QByteArray &body, const QByteArray &host)
+{
+    if (host.isEmpty())
+        return body;
+    QByteArray out;
+    int from = 0;
+    for (;;) {
+        int at = -1;
+        int length = 0;
+        for (const char *own : { "127.0.0.1:", "localhost:" }) {
+            // only an address's host: "//" or, in a JSON text, "\/" before it
+            for (int found = body.indexOf(own, from); found >= 0; found = body.indexOf(own, found + 1)) {
+                if (found > 0 && body.at(found - 1) == '/') {
+                    if (at < 0 || found < at) {
+                        at = found;
+                        length = int(qstrlen(own));
+                    }
+                    break;
+                }
+            }
+        }
+        if (at < 0)
+            break;
+        int end = at + length;
+        while (end < body.size() && end - at - length < 5 && body.at(end) >= '0' && body.at(end) <= '9')
+            ++end;
+        const bool port = end > at + length && (end == body.size() || body.at(end) < '0' || body.at(end) > '9');
+        out += body.mid(from, at - from);
+        out += port ? host : body.mid(at, end - at);
+        from = end;
+    }
+    if (from == 0)
+        return body;
+    out += body.mid(from);
+    return out;
+}
+
 } // namespace
 
 namespace {
@@ -283,7 +324,7 @@ SampleService::SampleService(const SampleLibrary &library, const QString &keptFo
         for (const QVariant &item : library.part(QStringLiteral("orderGroups")).toList()) {
             QVariantMap entry = item.toMap();
             entry.insert(QStringLiteral("id"), entry.value(QStringLiteral("group")).toMap().value(QStringLiteral("id")).toString());
-            groups.prepend(entry);
+            groups << entry;
         }
         m_records.hold(QStringLiteral("orderGroups"), groups);
         // the sales orders to end customers, the messages and the phone inbox
@@ -510,6 +551,8 @@ bool SampleService::answer(const Request &request, Reply &reply)
             std::fprintf(stderr, "%s\n", line.toUtf8().constData());
         reply = VomixTest::FakeMakerService::text("no", 500);
     }
+    if (reply.contentType.startsWith("text/") || reply.contentType.contains("json"))
+        reply.body = ownAddressesOn(reply.body, request.header("host"));
     return true;
 }
 
