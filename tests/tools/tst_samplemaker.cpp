@@ -202,6 +202,8 @@ private slots:
     void roomAreasSavedComeBack();
     void dealerCoefficientAndGradeAreKept();
     void localOrdersArePlacedAndDetailed();
+    void factoryGroupsAreListedNewestPlacedFirst_data();
+    void factoryGroupsAreListedNewestPlacedFirst();
     void settingsSavedComeBack_data();
     void settingsSavedComeBack();
     void productBackgroundsAreKept();
@@ -3137,6 +3139,73 @@ void TestSampleMaker::madeRecordsShowUntilDeleted()
     // all of it the service knows
     const QString added = m_service.log().mid(logBefore);
     QVERIFY2(!added.contains(QStringLiteral("unknown command")), qPrintable(added));
+}
+
+void TestSampleMaker::factoryGroupsAreListedNewestPlacedFirst_data()
+{
+    QTest::addColumn<QString>("taken"); // the day the dealer took the order; empty: now
+    QTest::newRow("taken now") << QString();
+    QTest::newRow("between the sample's groups") << QStringLiteral("2026-12-05 08:00:00");
+    QTest::newRow("before all of them") << QStringLiteral("2026-11-30 23:59:59");
+    QTest::newRow("at the time of another") << QStringLiteral("2026-12-10 14:05:00");
+}
+
+// The factory's order groups come newest placed first, by their times read
+// as times, the sample's own groups among those a run placed; of two placed
+// at one time the later made comes first.
+void TestSampleMaker::factoryGroupsAreListedNewestPlacedFirst()
+{
+    QFETCH(QString, taken);
+    takeSession(signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword));
+    const QVariantMap line { { QStringLiteral("order"),
+                               QVariantMap { { QStringLiteral("count"), QStringLiteral("1") },
+                                             { QStringLiteral("commodity_id"), QStringLiteral("101") },
+                                             { QStringLiteral("commodity_type"), QStringLiteral("1") },
+                                             { QStringLiteral("fileUrl"), QString() }, { QStringLiteral("price"), 100 },
+                                             { QStringLiteral("other_price"), 0 },
+                                             { QStringLiteral("name"), QStringLiteral("实木门 A01") },
+                                             { QStringLiteral("ps"), QString() }, { QStringLiteral("tid"), 1 } } },
+                             { QStringLiteral("attr"), QVariantList() } };
+    QVariantMap order { { QStringLiteral("cid"), QStringLiteral("1") }, { QStringLiteral("customer"), QStringLiteral("样品经销商") },
+                        { QStringLiteral("name"), QStringLiteral("排序先生") }, { QStringLiteral("tel"), QStringLiteral("13811113333") },
+                        { QStringLiteral("address"), QStringLiteral("样品巷 9 号") }, { QStringLiteral("total_price"), 100 },
+                        { QStringLiteral("state"), 0 }, { QStringLiteral("order"), QVariantList { line } } };
+    if (!taken.isEmpty())
+        order.insert(QStringLiteral("create_time"), taken);
+    const QVariantMap answer = parsed(send(QStringLiteral("newOrder"), QStringLiteral("json"), QStringLiteral("addOrder"),
+                                           QJsonDocument::fromVariant(QVariantMap { { QStringLiteral("data"), order } })
+                                                   .toJson(QJsonDocument::Compact)))
+                                       .toMap();
+    QCOMPARE(answer.value(QStringLiteral("msg")).toString(), QStringLiteral("yes"));
+    const QString placedGroup = parsed(send(QStringLiteral("newOrder"), QStringLiteral("route"),
+                                            QStringLiteral("getLocalOrderList/1/1/7")))
+                                        .toMap().value(QStringLiteral("data")).toMap().value(QStringLiteral("order")).toList()
+                                        .first().toMap().value(QStringLiteral("factory_gid")).toString();
+
+    VNetwork *consumer = VNetwork::getInstance(QStringLiteral("consumerorder"));
+    const QVariantList groups = parsed(consumer->runCmd(QStringLiteral("&cmd=load_new_order_group"))).toList();
+    QVERIFY(groups.size() >= 3);
+    QStringList listed;
+    QDateTime last;
+    int placedAt = -1;
+    for (const QVariant &entry : groups) {
+        const QVariantMap group = entry.toMap().value(QStringLiteral("group")).toMap();
+        const QString time = group.value(QStringLiteral("create_time")).toString();
+        listed << group.value(QStringLiteral("id")).toString() + QLatin1Char('@') + time;
+        const QDateTime at = QDateTime::fromString(time, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        QVERIFY2(at.isValid(), qPrintable(listed.join(QLatin1Char(' '))));
+        QVERIFY2(!last.isValid() || at <= last, qPrintable(listed.join(QLatin1Char(' '))));
+        if (group.value(QStringLiteral("id")).toString() == placedGroup) {
+            placedAt = listed.size() - 1;
+            // first among those of its time
+            QVERIFY2(!last.isValid() || at < last, qPrintable(listed.join(QLatin1Char(' '))));
+        }
+        last = at;
+    }
+    QVERIFY2(placedAt >= 0, qPrintable(placedGroup + QLatin1Char(' ') + listed.join(QLatin1Char(' '))));
+    if (!taken.isEmpty())
+        QCOMPARE(groups.at(placedAt).toMap().value(QStringLiteral("group")).toMap().value(QStringLiteral("create_time")).toString(),
+                 taken);
 }
 
 // The checkout's order as the order service keeps it: a saved order is a

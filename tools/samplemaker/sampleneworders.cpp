@@ -8,8 +8,10 @@
 #include <QMutexLocker>
 #include <QSet>
 #include <QUrl>
+#include <QVector>
 
 #include <algorithm>
+#include <numeric>
 #include <cmath>
 
 // The path-style order service ("/order/<route>"): a dealer's local orders,
@@ -107,15 +109,32 @@ int SampleService::nextOrderIdLocked() const
 
 QVariantList SampleService::factoryGroupsLocked() const
 {
-    // kept oldest first under the group's id; listed newest first, as
-    // {group, orders}
+    // listed newest placed first, as {group, orders}: by the time the group
+    // was placed, read as a time (the sample's own and a run's groups are
+    // kept in no such order), the later made first among equal times
     QVariantList groups;
+    QList<QDateTime> placed;
     for (const QVariant &item : m_records.rows(QStringLiteral("orderGroups"))) {
         QVariantMap entry = item.toMap();
         entry.remove(QStringLiteral("id"));
         groups.prepend(entry);
+        const QString time = entry.value(QStringLiteral("group")).toMap().value(QStringLiteral("create_time")).toString().trimmed();
+        QDateTime at = QDateTime::fromString(time, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        if (!at.isValid())
+            at = QDateTime::fromString(time, Qt::ISODate);
+        placed.prepend(at); // one not read as a time goes last
     }
-    return groups;
+    QVector<int> order(groups.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&placed](int a, int b) {
+        const QDateTime &first = placed.at(a);
+        const QDateTime &second = placed.at(b);
+        return first.isValid() && (!second.isValid() || first > second);
+    });
+    QVariantList listed;
+    for (int at : qAsConst(order))
+        listed << groups.at(at);
+    return listed;
 }
 
 bool SampleService::orderGroupMatches(const QVariantMap &entry, const QString &keyword)
