@@ -1,20 +1,17 @@
 #include "pagetextcache.h"
 
-#include "vdatabase.h"
+#include "keptanswertable.h"
 
-#include <QDebug>
 #include <QJsonDocument>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
 namespace {
 
-bool prepareTable(QSqlDatabase &db)
+const KeptAnswerTable &pageTexts()
 {
-    QSqlQuery query(db);
-    return db.isOpen()
-            && query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS album_page_text("
-                                         "page_id varchar(40) PRIMARY KEY, body text)"));
+    static const KeptAnswerTable pages(QStringLiteral("album_page_text"),
+                                       QStringLiteral("page_id varchar(40) PRIMARY KEY, body text"),
+                                       { QStringLiteral("page_id") });
+    return pages;
 }
 
 } // namespace
@@ -23,24 +20,10 @@ void PageTextCache::keep(const QString &pageId, const QString &json)
 {
     if (pageId.isEmpty() || !QJsonDocument::fromJson(json.toUtf8()).isArray())
         return;
-    QSqlDatabase db = Fendal::VDataBase::getInstance()->getDataBase();
-    if (!prepareTable(db))
-        return;
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("INSERT OR REPLACE INTO album_page_text(page_id, body) VALUES(?, ?)"));
-    query.addBindValue(pageId);
-    query.addBindValue(json);
-    if (!query.exec())
-        qDebug() << "keeping the texts of album page" << pageId << "failed";
+    pageTexts().keep({ pageId }, json, QStringLiteral("the texts of album page ") + pageId);
 }
 
 QString PageTextCache::read(const QString &pageId)
 {
-    QSqlDatabase db = Fendal::VDataBase::getInstance()->getDataBase();
-    if (pageId.isEmpty() || !prepareTable(db))
-        return QString();
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT body FROM album_page_text WHERE page_id = ?"));
-    query.addBindValue(pageId);
-    return query.exec() && query.next() ? query.value(0).toString() : QString();
+    return pageId.isEmpty() ? QString() : pageTexts().read({ pageId });
 }

@@ -1,20 +1,18 @@
 #include "productreadcache.h"
 
-#include "vdatabase.h"
+#include "keptanswertable.h"
 
-#include <QDebug>
 #include <QJsonDocument>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
 namespace {
 
-bool prepareTable(QSqlDatabase &db)
+const KeptAnswerTable &productReads()
 {
-    QSqlQuery query(db);
-    return db.isOpen()
-            && query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS product_read_cache("
-                                         "kind integer, pid varchar(40), body text, PRIMARY KEY(kind, pid))"));
+    static const KeptAnswerTable products(
+        QStringLiteral("product_read_cache"),
+        QStringLiteral("kind integer, pid varchar(40), body text, PRIMARY KEY(kind, pid)"),
+        { QStringLiteral("kind"), QStringLiteral("pid") });
+    return products;
 }
 
 } // namespace
@@ -23,26 +21,10 @@ void ProductReadCache::keep(Kind kind, const QString &productId, const QString &
 {
     if (productId.isEmpty() || !QJsonDocument::fromJson(json.toUtf8()).isArray())
         return;
-    QSqlDatabase db = Fendal::VDataBase::getInstance()->getDataBase();
-    if (!prepareTable(db))
-        return;
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("INSERT OR REPLACE INTO product_read_cache(kind, pid, body) VALUES(?, ?, ?)"));
-    query.addBindValue(int(kind));
-    query.addBindValue(productId);
-    query.addBindValue(json);
-    if (!query.exec())
-        qDebug() << "keeping what was read of product" << productId << "failed";
+    productReads().keep({ int(kind), productId }, json, QStringLiteral("what was read of product ") + productId);
 }
 
 QString ProductReadCache::read(Kind kind, const QString &productId)
 {
-    QSqlDatabase db = Fendal::VDataBase::getInstance()->getDataBase();
-    if (productId.isEmpty() || !prepareTable(db))
-        return QString();
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT body FROM product_read_cache WHERE kind = ? AND pid = ?"));
-    query.addBindValue(int(kind));
-    query.addBindValue(productId);
-    return query.exec() && query.next() ? query.value(0).toString() : QString();
+    return productId.isEmpty() ? QString() : productReads().read({ int(kind), productId });
 }
