@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "comboitems.h"
 
 #include "accountstatus.h"
 #include "addalbumwidget.h"
@@ -290,12 +291,8 @@ void TestVXTVShowWidget::aRenamedBrandIsFollowedOnTheNextVisit()
     page.refresh();
     QTRY_COMPARE(loaded.count(), 2);
     auto *brands = page.findChild<QComboBox *>("brand_combo_box");
-    QStringList offered;
-    QStringList managed;
-    for (int i = 0; i < brands->count(); ++i)
-        offered << brands->itemText(i);
-    for (int i = 0; i < page.manageWidget()->brandBox()->count(); ++i)
-        managed << page.manageWidget()->brandBox()->itemText(i);
+    const QStringList offered = VomixTest::comboTexts(brands);
+    const QStringList managed = VomixTest::comboTexts(page.manageWidget()->brandBox());
     QCOMPARE(offered, (QStringList { "Pine", "Elm" }));
     QCOMPARE(managed, offered);
     QCOMPARE(page.currentBrand(), QString("Elm"));
@@ -321,12 +318,7 @@ void TestVXTVShowWidget::brandChangesAreFollowedAtOnce()
     QTRY_COMPARE(loaded.count(), 1);
     openManagement(page);
     auto *brands = page.findChild<QComboBox *>("brand_combo_box");
-    const auto items = [](QComboBox *box) {
-        QStringList texts;
-        for (int i = 0; i < box->count(); ++i)
-            texts << box->itemText(i);
-        return texts;
-    };
+    const auto items = [](QComboBox *box) { return VomixTest::comboTexts(box); };
 
     account->renameBrand("Oak", "Elm");
     QCOMPARE(items(brands), (QStringList { "Pine", "Elm" }));
