@@ -95,17 +95,31 @@ void AccessoView::contextMenuEvent(QContextMenuEvent *event)
     const QModelIndex index = indexAt(event->pos());
     if (index.isValid())
         setCurrentIndex(index);
+    // signed in offline every change would go to no one: the entries are
+    // greyed and say so, and nothing is sent
+    const bool reachable = Fendal::VSetting().hasNetwork();
     QMenu menu(this);
-    menu.addAction(tr("添加图片"), this, &AccessoView::addFromComp);
+    QList<QAction *> edits;
+    edits << menu.addAction(tr("添加图片"), this, &AccessoView::addFromComp);
     if (index.isValid()) {
-        menu.addAction(tr("重命名"), this, &AccessoView::rename);
-        menu.addAction(tr("更换图片"), this, &AccessoView::changePic);
-        menu.addAction(tr("删除"), this, &AccessoView::deletePic);
+        edits << menu.addAction(tr("重命名"), this, &AccessoView::rename);
+        edits << menu.addAction(tr("更换图片"), this, &AccessoView::changePic);
+        edits << menu.addAction(tr("删除"), this, &AccessoView::deletePic);
         QMenu *move = menu.addMenu(tr("移动到"));
-        for (const QString &name : m_catalogueNames)
-            move->addAction(name, this, &AccessoView::moveCatelog);
+        if (!reachable) {
+            move->addAction(tr("离线模式下无法移动，请连接服务器后再试"))->setEnabled(false);
+        } else {
+            for (const QString &name : m_catalogueNames)
+                move->addAction(name, this, &AccessoView::moveCatelog);
+        }
     }
     menu.addAction(tr("刷新"), this, &AccessoView::refresh);
+    if (!reachable) {
+        for (QAction *edit : edits)
+            edit->setEnabled(false);
+        menu.addSeparator();
+        menu.addAction(tr("离线模式下无法修改，请连接服务器后再试"))->setEnabled(false);
+    }
     menu.exec(event->globalPos());
 }
 
@@ -333,7 +347,7 @@ void AccessoView::moveCatelog()
     QStandardItem *item = currentItem();
     // the rows of a move or delete on its way stay until its answer: the
     // view is off meanwhile, so they cannot be sent twice
-    if (!action || !item || !SendGuard::begin(this))
+    if (!action || !item || !Fendal::VSetting().hasNetwork() || !SendGuard::begin(this))
         return;
     const QString target = m_catalogueNames.key(action->text());
     const QString id = item->data(IdRole).toString();

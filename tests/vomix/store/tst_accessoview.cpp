@@ -6,6 +6,8 @@
 #include "fakemakerservice.h"
 #include "fakeobjectstore.h"
 #include "localschema.h"
+#include "menuentries.h"
+#include "popupanswerer.h"
 #include "testenvironment.h"
 #include "testpictures.h"
 #include "uploadthread.h"
@@ -21,6 +23,8 @@
 #include "vxlog.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QScopeGuard>
 #include <QFile>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
@@ -51,6 +55,7 @@ private slots:
     void deleteWaitsForTheServer();
     void localWritesKeepValuesIntact();
     void renameAndMoveFollowTheServer();
+    void offlineChangesSendNothing();
     void secondChangeWhileAnsweringSendsNothing_data();
     void secondChangeWhileAnsweringSendsNothing();
     void serverLoadIsKeptInTheBuffer();
@@ -334,6 +339,53 @@ void TestAccessoView::renameAndMoveFollowTheServer()
     QTRY_COMPARE(view.itemModel()->rowCount(), 1);
     QCOMPARE(tableNames(51), QStringList{"Screw"});
     QCOMPARE(dataOf(m_service->lastRequest("change_accesso_catelog")).value("resetCid").toString(), QString("51"));
+}
+
+// Signed in offline, the changes of the menu are greyed and say that they
+// need the service, 移动到 offers no catalogue, and a move asked for anyway
+// sends nothing; 刷新 reads the kept rows as before.
+void TestAccessoView::offlineChangesSendNothing()
+{
+    QSqlQuery insert(VDataBase::getInstance()->getDataBase());
+    QVERIFY(insert.exec("INSERT INTO accesso (id, name, cid, thumb_url, file_url) VALUES"
+                        " (170, 'Latch', 70, '', ''), (171, 'Hinge', 70, '', '')"));
+    AccessoView view;
+    view.setCatalogueNames({{"70", "Here"}, {"71", "There"}});
+    view.resize(600, 400);
+    QSignalSpy shown(&view, &AccessoView::viewNumber);
+    view.loadData("70");
+    QTRY_COMPARE(shown.count(), 1);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setCurrentIndex(view.model()->index(0, 0));
+    Fendal::VSetting().setValue("no_network", true);
+    auto restore = qScopeGuard([] { Fendal::VSetting().setValue("no_network", false); });
+    m_service->clearRequests();
+
+    QMap<QString, bool> offered;
+    VomixTest::PopupAnswerer menus(VomixTest::noteEntries(&offered));
+    const QPoint at = view.visualRect(view.model()->index(0, 0)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &event);
+    QCOMPARE(menus.menusSeen(), 1);
+    for (const char *change : {"添加图片", "重命名", "更换图片", "删除"}) {
+        QVERIFY2(offered.contains(change), change);
+        QVERIFY2(!offered.value(change), change);
+    }
+    QCOMPARE(VomixTest::submenuEntries(offered, "移动到"), QStringList{"离线模式下无法移动，请连接服务器后再试"});
+    QVERIFY(!offered.value("移动到/离线模式下无法移动，请连接服务器后再试", true));
+    QVERIFY(offered.contains("离线模式下无法修改，请连接服务器后再试"));
+    QVERIFY(!offered.value("离线模式下无法修改，请连接服务器后再试", true));
+    QVERIFY(offered.value("刷新"));
+
+    QAction there("There");
+    connect(&there, &QAction::triggered, &view, &AccessoView::moveCatelog);
+    there.trigger();
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("product")));
+    QCOMPARE(m_service->requestCount("change_accesso_catelog"), 0);
+    QCOMPARE(view.itemModel()->rowCount(), 2);
+    QCOMPARE(tableNames(70), (QStringList{"Latch", "Hinge"}));
+    QVERIFY(view.isEnabled());
 }
 
 void TestAccessoView::secondChangeWhileAnsweringSendsNothing_data()
