@@ -64,6 +64,12 @@ QString RecentItemDelegate::dayCount(const QString &lastActive, const QString &c
     return QString::number(date.daysTo(today));
 }
 
+QString RecentItemDelegate::shownDays(const QString &lastActive, const QString &createTime, const QDate &today)
+{
+    const QString days = dayCount(lastActive, createTime, today);
+    return days.isEmpty() ? days : tr("%1天").arg(days);
+}
+
 void RecentItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QString username = index.data(Qt::UserRole + 1).toString();
@@ -101,7 +107,7 @@ void RecentItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     drawCentred(painter, xc, yc, third);
     painter->restore();
 
-    const QString days = dayCount(lastActive, createTime, QDate::currentDate());
+    const QString days = shownDays(lastActive, createTime, QDate::currentDate());
     painter->save();
     painter->setFont(m_valueFont);
     painter->setPen(m_valuePen);

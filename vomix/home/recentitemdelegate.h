@@ -28,6 +28,9 @@ public:
     // Days from the last activity (else the creation) to `today`, empty when
     // neither date is set.
     static QString dayCount(const QString &lastActive, const QString &createTime, const QDate &today);
+    // The count as the row shows it, with its unit: beside 从未登录 a bare
+    // number said nothing of what it counted.
+    static QString shownDays(const QString &lastActive, const QString &createTime, const QDate &today);
 
     QPen labelPen() const { return m_labelPen; }
     QPen valuePen() const { return m_valuePen; }

@@ -367,12 +367,13 @@ void TestRecentLogin::dayCount_data()
     QTest::addColumn<QString>("lastActive");
     QTest::addColumn<QString>("createTime");
     QTest::addColumn<QString>("days");
+    QTest::addColumn<QString>("shown"); // what the row draws: the count with its unit
     const QString zero = "0000-00-00 00:00:00";
-    QTest::newRow("from last activity") << "2024-05-10 23:59:59" << "2024-01-01 00:00:00" << "10";
-    QTest::newRow("never active: from creation") << zero << "2024-05-01 08:00:00" << "19";
-    QTest::newRow("empty activity: from creation") << "" << "2024-05-19 08:00:00" << "1";
-    QTest::newRow("both zero") << zero << zero << "";
-    QTest::newRow("in the future") << "2024-05-25 00:00:00" << zero << "-5";
+    QTest::newRow("from last activity") << "2024-05-10 23:59:59" << "2024-01-01 00:00:00" << "10" << "10天";
+    QTest::newRow("never active: from creation") << zero << "2024-05-01 08:00:00" << "19" << "19天";
+    QTest::newRow("empty activity: from creation") << "" << "2024-05-19 08:00:00" << "1" << "1天";
+    QTest::newRow("both zero") << zero << zero << "" << "";
+    QTest::newRow("in the future") << "2024-05-25 00:00:00" << zero << "-5" << "-5天";
 }
 
 void TestRecentLogin::dayCount()
@@ -380,7 +381,9 @@ void TestRecentLogin::dayCount()
     QFETCH(QString, lastActive);
     QFETCH(QString, createTime);
     QFETCH(QString, days);
+    QFETCH(QString, shown);
     QCOMPARE(RecentItemDelegate::dayCount(lastActive, createTime, QDate(2024, 5, 20)), days);
+    QCOMPARE(RecentItemDelegate::shownDays(lastActive, createTime, QDate(2024, 5, 20)), shown);
 }
 
 void TestRecentLogin::paintedRow()
@@ -484,6 +487,11 @@ void TestRecentLogin::countLiesBesideItsLabel()
                                                       .arg(words.left()).arg(words.right())
                                                       .arg(count.left()).arg(count.right())));
     QVERIFY(count.right() < alone.width() - 2);
+    // the count says what it counts: drawn wider than its digits alone
+    const QString digits = RecentItemDelegate::dayCount(lastActive, createTime, QDate::currentDate());
+    const QFontMetrics metrics(QFont("微软雅黑", 10, 57));
+    QVERIFY2(count.width() > metrics.horizontalAdvance(digits),
+             qPrintable(QStringLiteral("%1 px drawn for %2").arg(count.width()).arg(digits)));
 }
 
 // The factory's lists, drawn in the panel as it shows them, read clearly.
