@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -98,6 +99,18 @@ AddAlbumWidget::AddAlbumWidget(QWidget *parent)
         else
             closeWindow();
     });
+}
+
+void AddAlbumWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // a window the window manager never sees is never made active by it: it
+    // takes the keys itself, so that Escape closes it rather than 轮播管理
+    // beneath it
+    if (isWindow() && !event->spontaneous()) {
+        raise();
+        activateWindow();
+    }
 }
 
 bool AddAlbumWidget::isAlbumOpen() const

@@ -36,6 +36,9 @@ public slots:
     void confirmClick();
     void closeWindow();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void listAlbums();
 

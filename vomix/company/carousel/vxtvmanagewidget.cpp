@@ -13,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
+#include <QCloseEvent>
+#include <QHideEvent>
 #include <QShowEvent>
 #include <QSpacerItem>
 #include <QVBoxLayout>
@@ -89,6 +91,32 @@ void VXTVManageWidget::showEvent(QShowEvent *event)
         m_keysOnActivation = true;
         raise();
         activateWindow();
+    }
+}
+
+void VXTVManageWidget::closeEvent(QCloseEvent *event)
+{
+    // the panels first, while this window still shows: the keys go back
+    // from them to it, and from it to the window it was opened from
+    closePanels();
+    QWidget::closeEvent(event);
+}
+
+void VXTVManageWidget::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        closePanels();
+}
+
+void VXTVManageWidget::closePanels()
+{
+    // the panels opened from here (the album picker) are windows of their
+    // own, which Qt leaves on screen when this one goes: they go with it
+    const QList<QWidget *> panels = findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget *panel : panels) {
+        if (panel->isWindow() && panel->isVisible())
+            panel->close();
     }
 }
 

@@ -38,9 +38,13 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
+    void closePanels();
+
     QComboBox *m_brands;
     VXTVManageView *m_view;
     QPushButton *m_delete;

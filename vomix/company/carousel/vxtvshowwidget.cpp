@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
@@ -147,10 +148,25 @@ VXTVShowWidget::VXTVShowWidget(QWidget *parent)
             m_brand = to;
     });
     connect(account, &AccountStatus::brandsChanged, this, [this] {
+        // a brand deleted while chosen gives way to the one a visit starts
+        // with, and its pictures replace the deleted brand's
+        AccountStatus *status = AccountStatus::instance();
+        const QStringList brands = status->brands();
+        const bool gone = !m_brand.isEmpty() && !brands.contains(m_brand);
+        if (gone) {
+            const QString preferred = status->userType() == 0 ? status->defaultBrand() : QString();
+            m_brand = brands.contains(preferred) ? preferred : brands.value(0);
+        }
         InitBrands();
         m_manage->InitBrands();
         m_brandBox->setCurrentText(m_brand);
         m_manage->SetBrand(m_brand);
+        if (!gone || !isVisible())
+            return;
+        if (m_brand.isEmpty())
+            LoadDataFinished(QVariantList());
+        else
+            reload();
     });
     BackOnEscape::install(this, [this] { leave(); });
 }
@@ -165,6 +181,15 @@ bool VXTVShowWidget::eventFilter(QObject *watched, QEvent *event)
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
     return QWidget::eventFilter(watched, event);
+}
+
+void VXTVShowWidget::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // 轮播管理 is a window of its own: a page left, by its back button or by
+    // the main window showing another, leaves nothing of it on screen
+    if (!event->spontaneous() && m_manage->isVisible())
+        m_manage->close();
 }
 
 void VXTVShowWidget::refresh()

@@ -114,6 +114,8 @@ private slots:
     void refreshLoadsTheAccountsBrand();
     void aRenamedBrandIsFollowedOnTheNextVisit();
     void brandChangesAreFollowedAtOnce();
+    void aDeletedChosenBrandGivesWay_data();
+    void aDeletedChosenBrandGivesWay();
     void offlinePageReadsTheLocalTableWithoutManagement();
     void everyLoadShowsPicturesFirst();
     void brandChosenInEitherSelectorIsLoaded();
@@ -135,6 +137,8 @@ private slots:
     void addedFilesAreUploadedThenThePageReloadsOnce();
     void cancelledChoicesSendNothing();
     void albumsBoundReloadTheBrand();
+    void leavingClosesTheAlbumPickerFirst_data();
+    void leavingClosesTheAlbumPickerFirst();
     // last: the store's refusals stay armed
     void failedUploadStillEndsTheBatch();
 
@@ -345,6 +349,60 @@ void TestVXTVShowWidget::brandChangesAreFollowedAtOnce()
     QCOMPARE(postedRows().value(0).toMap().value("brand").toString(), QString("Elm"));
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, 30000);
     QCOMPARE(m_service->lastRequest("getTVShowData").queryValue("brand"), QString("'Elm'"));
+}
+
+void TestVXTVShowWidget::aDeletedChosenBrandGivesWay_data()
+{
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("factory: the default brand") << 0 << QStringList { "Teak", "Oak" } << "Oak";
+    QTest::newRow("factory: the default deleted too") << 0 << QStringList { "Teak", "Elm" } << "Teak";
+    QTest::newRow("dealer: the first brand") << 1 << QStringList { "Teak", "Oak" } << "Teak";
+}
+
+// 品牌管理 deletes the brand the page shows: the page takes the brand a visit
+// would start with and shows its pictures at once, in both lists.
+void TestVXTVShowWidget::aDeletedChosenBrandGivesWay()
+{
+    QFETCH(int, userType);
+    QFETCH(QStringList, left);
+    QFETCH(QString, expected);
+    AccountStatus *account = AccountStatus::instance();
+    const auto restore = qScopeGuard([account] {
+        account->m_brands = QStringList { "Pine", "Oak" };
+        account->m_defaultBrand = "Oak";
+    });
+    account->m_userType = userType;
+    account->m_brands = QStringList { "Pine", "Teak", "Oak" };
+    QWidget window;
+    window.resize(1200, 800);
+    VXTVShowWidget page(&window);
+    window.show();
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy loaded(page.controller(), &VXTVShowController::_LoadDataFinished);
+    auto *brands = page.findChild<QComboBox *>("brand_combo_box");
+    emit brands->textActivated(QString("Pine"));
+    QTRY_COMPARE(loaded.count(), 1);
+    QCOMPARE(page.currentBrand(), QString("Pine"));
+
+    account->setBrandList(left);
+    QTRY_COMPARE(loaded.count(), 2);
+    QCOMPARE(page.currentBrand(), expected);
+    QCOMPARE(brands->currentText(), expected);
+    QCOMPARE(page.manageWidget()->brandBox()->currentText(), expected);
+    QCOMPARE(m_service->lastRequest("getTVShowData").queryValue("brand"), "'" + expected + "'");
+    const QVariantList shown = loaded.last().first().toList();
+    QVERIFY(!shown.isEmpty());
+    for (const QVariant &row : shown)
+        QCOMPARE(row.toMap().value("brand").toString(), expected);
+
+    // a change that leaves the chosen brand loads nothing again
+    account->setBrandList(left + QStringList { "Ash" });
+    QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("tv")));
+    QCOMPARE(m_service->requestCount("getTVShowData"), 2);
+    QCOMPARE(page.currentBrand(), expected);
 }
 
 void TestVXTVShowWidget::offlinePageReadsTheLocalTableWithoutManagement()
@@ -1029,6 +1087,73 @@ void TestVXTVShowWidget::albumsBoundReloadTheBrand()
     QCOMPARE(picker->brand(), QString("Oak"));
     QVERIFY(picker->isVisible());
     QCOMPARE(m_service->requestCount("load_album_cover"), 1);
+}
+
+void TestVXTVShowWidget::leavingClosesTheAlbumPickerFirst_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("返回 of 轮播管理") << "manage back";
+    QTest::newRow("back button of the page") << "page back";
+    QTest::newRow("Escape twice") << "escape";
+}
+
+// The album picker is a window of its own over 轮播管理: leaving 轮播管理 or
+// the page takes it along, and Escape closes the picker before 轮播管理.
+void TestVXTVShowWidget::leavingClosesTheAlbumPickerFirst()
+{
+    QFETCH(QString, way);
+    QWidget window;
+    window.resize(1000, 800);
+    VXTVShowWidget page(&window);
+    window.show();
+    page.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QSignalSpy loaded(page.controller(), &VXTVShowController::_LoadDataFinished);
+    page.refresh();
+    QTRY_COMPARE(loaded.count(), 1);
+    openManagement(page);
+    VXTVManageWidget *manage = page.manageWidget();
+    QTRY_VERIFY(manage->isActiveWindow());
+    add(page, 2);
+    AddAlbumWidget *picker = page.albumPicker();
+    QVERIFY(picker);
+    QVERIFY(picker->isVisible());
+    QTRY_VERIFY(picker->isActiveWindow());
+    QTRY_VERIFY(QApplication::focusWidget() && picker->isAncestorOf(QApplication::focusWidget()));
+
+    if (way == "manage back") {
+        QTest::mouseClick(manage->findChild<QPushButton *>("back_button"), Qt::LeftButton);
+        QVERIFY(!picker->isVisible());
+        QVERIFY(!manage->isVisible());
+        QVERIFY(page.isVisible());
+        QTRY_VERIFY(window.isActiveWindow());
+    } else if (way == "page back") {
+        QTest::mouseClick(page.findChild<QPushButton *>("back_button"), Qt::LeftButton);
+        QVERIFY(!picker->isVisible());
+        QVERIFY(!manage->isVisible());
+        QVERIFY(!page.isVisible());
+        QTRY_VERIFY(window.isActiveWindow());
+        page.show();
+    } else {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!picker->isVisible());
+        QVERIFY(manage->isVisible());
+        QTRY_VERIFY(manage->isActiveWindow());
+        QTRY_VERIFY(QApplication::focusWidget() && manage->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!manage->isVisible());
+        QVERIFY(page.isVisible());
+        QTRY_VERIFY(window.isActiveWindow());
+    }
+    // 轮播管理 opened again shows without the picker; 添加 brings it back
+    openManagement(page);
+    QVERIFY(!picker->isVisible());
+    add(page, 2);
+    QCOMPARE(page.albumPicker(), picker);
+    QVERIFY(picker->isVisible());
+    picker->close();
+    manage->close();
 }
 
 void TestVXTVShowWidget::failedUploadStillEndsTheBatch()
