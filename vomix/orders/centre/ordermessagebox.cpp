@@ -210,8 +210,20 @@ bool OrderMessageBox::eventFilter(QObject *watched, QEvent *event)
     }
     if (type == QEvent::KeyRelease)
         return !inside;
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+    auto *keyEvent = static_cast<QKeyEvent *>(event);
+    const int key = keyEvent->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // only a press that begins on the box is its 确定: the Return that
+        // brought it still travels up from the field it was pressed in (a
+        // line edit passes it on), and its auto-repeat follows
+        if (inside && !keyEvent->isAutoRepeat()) {
+            close();
+        } else if (!inside) {
+            m_okButton->setFocus(Qt::OtherFocusReason);
+        }
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
         close();
         return true;
     }

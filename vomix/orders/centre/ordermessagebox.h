@@ -9,9 +9,10 @@ class QPushButton;
 
 // The order centre's message: a dimmed cover over a window with a small card
 // of title, text and "确定". Without a parent it covers the active window.
-// While shown it holds the keyboard: "确定" takes the focus, Return, Enter
-// and Escape close it, and no key reaches the window under it (a Space
-// there would press the button that brought it). The focus goes back where
+// While shown it holds the keyboard: "确定" takes the focus, Return or Enter
+// pressed on the box and Escape close it, and no key reaches the window
+// under it (a Space there would press the button that brought it), nor
+// closes the box (the Return that brought it). The focus goes back where
 // it was when it closes.
 class OrderMessageBox : public QWidget
 {

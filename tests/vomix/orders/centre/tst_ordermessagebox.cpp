@@ -6,6 +6,7 @@
 #include "screenchecks.h"
 
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -60,6 +61,8 @@ private slots:
     void okHasRoomInsideTheCard();
     void newestBoxHoldsTheKeys();
     void dialogOverTheBoxKeepsItsKeys();
+    void returnThatOpensItLeavesItOpen_data();
+    void returnThatOpensItLeavesItOpen();
 };
 
 void TestOrderMessageBox::holdsTheKeysUntilClosed_data()
@@ -238,9 +241,87 @@ void TestOrderMessageBox::dialogOverTheBoxKeepsItsKeys()
     QVERIFY(box && box->isVisible());
     delete dialog;
 
+    // a Return sent under the box is held too, not taken as its 确定: the
+    // box closes on a Return pressed on it
     QTest::keyClick(page.field, Qt::Key_Return);
+    QVERIFY(box && box->isVisible());
+    QTest::keyClick(box->okButton(), Qt::Key_Return);
     QTRY_VERIFY(box.isNull());
     QVERIFY(page.field->text().isEmpty());
+}
+
+void TestOrderMessageBox::returnThatOpensItLeavesItOpen_data()
+{
+    QTest::addColumn<bool>("inDialog");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("window, Return") << false << int(Qt::Key_Return) << false;
+    QTest::newRow("window, Enter") << false << int(Qt::Key_Enter) << false;
+    QTest::newRow("window, Return held") << false << int(Qt::Key_Return) << true;
+    QTest::newRow("dialog with a default button, Return") << true << int(Qt::Key_Return) << false;
+    QTest::newRow("dialog with a default button, Enter held") << true << int(Qt::Key_Enter) << true;
+}
+
+// A field whose Return brings a message (a refusal of what was typed): the
+// same Return, on its way up from the field, its release and its
+// auto-repeat leave the box open, and a dialog's default button takes none
+// of them; a Return pressed on the box closes it.
+void TestOrderMessageBox::returnThatOpensItLeavesItOpen()
+{
+    QFETCH(bool, inDialog);
+    QFETCH(int, key);
+    QFETCH(bool, held);
+    Page page;
+    QVERIFY(QTest::qWaitForWindowActive(&page.window));
+    QDialog dialog(&page.window);
+    dialog.resize(500, 300);
+    auto *dialogField = new QLineEdit(&dialog);
+    dialogField->setGeometry(20, 20, 200, 30);
+    auto *defaultButton = new QPushButton(QStringLiteral("保存"), &dialog);
+    defaultButton->setGeometry(20, 70, 100, 30);
+    defaultButton->setDefault(true);
+    QSignalSpy defaultPressed(defaultButton, &QPushButton::clicked);
+    QLineEdit *field = page.field;
+    if (inDialog) {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        field = dialogField;
+    }
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QPointer<OrderMessageBox> box;
+    connect(field, &QLineEdit::returnPressed, field, [&box, field] {
+        box = new OrderMessageBox(field->window());
+        box->setText(QStringLiteral("请填写报价"));
+        box->show();
+    });
+
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyPress(field, Qt::Key(key), modifiers);
+    QVERIFY(box && box->isVisible());
+    if (held) {
+        // the key held down: the window system repeats it where the keys go now
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, key, modifiers, QStringLiteral("\r"), true);
+            QApplication::sendEvent(focus, &repeat);
+            QKeyEvent release(QEvent::KeyRelease, key, modifiers, QStringLiteral("\r"), true);
+            QApplication::sendEvent(focus, &release);
+        }
+    }
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    QVERIFY(box && box->isVisible());
+    QCOMPARE(defaultPressed.count(), 0);
+    QVERIFY(!inDialog || dialog.isVisible());
+    QTRY_VERIFY(box->okButton()->hasFocus());
+
+    QTest::keyClick(box->okButton(), Qt::Key(key), modifiers);
+    QTRY_VERIFY(box.isNull());
+    QCOMPARE(defaultPressed.count(), 0);
+    QVERIFY(!inDialog || dialog.isVisible());
+    QTRY_VERIFY(field->hasFocus());
 }
 
 VOMIX_TEST_MAIN(TestOrderMessageBox)
