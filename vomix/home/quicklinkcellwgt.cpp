@@ -20,7 +20,7 @@ QString stemFor(int type)
     case 2: return QStringLiteral("album");
     case 3: return QStringLiteral("order");
     case 4: return QStringLiteral("case");
-    case 5: return QStringLiteral("case"); // the cloud tile borrows the case pictures
+    case 5: return QStringLiteral("cloud");
     case 6: return QStringLiteral("tv");
     case 7: return QStringLiteral("client");
     case 8: return QStringLiteral("company");

@@ -13,6 +13,7 @@
 #include "vxpostmodel.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 
 using Fendal::VDataBase;
 using Fendal::VNetwork;
@@ -106,6 +107,38 @@ private slots:
         EditionConfig::instance()->setFlag(EditionConfig::Quenmara, false);
         QVERIFY(page.forumPage());
         QCOMPARE(page.workAreaLayout()->itemAt(0)->widget(), page.forumPage());
+    }
+
+    void forumAndDriveTilesLookApart_data()
+    {
+        QTest::addColumn<bool>("lit");
+        QTest::newRow("at rest") << false;
+        QTest::newRow("lit") << true;
+    }
+
+    // 共享交流 and 资料库 stand one above the other: each has a picture of its own.
+    void forumAndDriveTilesLookApart()
+    {
+        QFETCH(bool, lit);
+        EditionConfig::instance()->setFlag(EditionConfig::Quenmara, true);
+        QuickLinkWgt page(nullptr);
+        EditionConfig::instance()->setFlag(EditionConfig::Quenmara, false);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto *forum = page.findChild<QuickLinkCellWgt *>("widget_case");
+        auto *drive = page.findChild<QuickLinkCellWgt *>("widget_cloud");
+        QVERIFY(forum->isVisible() && drive->isVisible());
+        QCOMPARE(forum->captionLabel()->text(), QString("共享交流"));
+        if (lit) {
+            forum->highlight(forum->type());
+            drive->highlight(drive->type());
+        }
+        const QImage forumPicture = forum->pictureLabel()->pixmap()->toImage();
+        const QImage drivePicture = drive->pictureLabel()->pixmap()->toImage();
+        QVERIFY(!forumPicture.isNull() && !drivePicture.isNull());
+        QCOMPARE(forumPicture.size(), drivePicture.size());
+        QVERIFY(forumPicture.convertToFormat(QImage::Format_ARGB32)
+                != drivePicture.convertToFormat(QImage::Format_ARGB32));
     }
 
 private:
