@@ -335,7 +335,9 @@ void AlbumAddPage::showMark(Button *button, bool marked)
         button->setTextColor(QStringLiteral("white"));
     } else {
         button->setBackgroundColor(QString());
-        button->setTextColor(QStringLiteral("gray"));
+        // a tag not chosen is still a button to press: the page's own text
+        // colour, not the faded grey of a control switched off
+        button->setTextColor(m_content->palette().color(QPalette::WindowText).name());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
 #include "popupanswerer.h"
+#include "screenchecks.h"
 #include "testpictures.h"
 #include "vnetwork.h"
 #include "vsetting.h"
@@ -49,6 +50,7 @@ private slots:
     void unreadableListsShowTheMessage_data();
     void unreadableListsShowTheMessage();
     void pageTagsAreMarkedAndClicksToggle();
+    void tagsReadAsButtonsToPress();
     void addingATag_data();
     void addingATag();
     void addingATypeAppendsItsRow();
@@ -240,6 +242,36 @@ void TestAlbumAddPage::pageTagsAreMarkedAndClicksToggle()
     QCOMPARE(saved.count(), 1);
     QCOMPARE(saved.first(), (QVariantList{QString("page-42.jpg"), QString(",3,7,")}));
     QVERIFY(!page.isVisible());
+}
+
+// A tag is a button to press, marked or not: its caption stands out from
+// the page as the page's own text does, never in the faded grey of a
+// control switched off; the type captions and the marked tags read too.
+void TestAlbumAddPage::tagsReadAsButtonsToPress()
+{
+    m_service->onCommand("load_album_tag", FakeMakerService::text("9,"));
+    AlbumAddPage page;
+    page.setSelectionMode(true);
+    page.setPage(42, "page-42.jpg");
+    openPage(page);
+    QWidget *content = page.findChild<QWidget *>("content");
+    QVERIFY(content);
+    const auto inkOf = [content](Button *button) {
+        return VomixTest::ScreenChecks::inkContrast(content->grab(button->geometry()).toImage());
+    };
+    Button *marked = buttonNamed(page, "美式");
+    Button *unmarked = buttonNamed(page, "简约");
+    QVERIFY(marked && unmarked);
+    QVERIFY(!marked->backgroundColor().isEmpty());
+    QVERIFY(unmarked->backgroundColor().isEmpty());
+    QVERIFY2(inkOf(unmarked) >= 4.5, qPrintable(QString::number(inkOf(unmarked))));
+    QVERIFY2(inkOf(marked) >= 3.0, qPrintable(QString::number(inkOf(marked))));
+    const QStringList unreadable = VomixTest::ScreenChecks::unreadableTexts(&page);
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join('\n')));
+    // unmarked by a click, it looks as the tags never marked
+    QTest::mouseClick(marked, Qt::LeftButton);
+    QVERIFY(marked->backgroundColor().isEmpty());
+    QTRY_VERIFY2(inkOf(marked) >= 4.5, qPrintable(QString::number(inkOf(marked))));
 }
 
 void TestAlbumAddPage::addingATag_data()
