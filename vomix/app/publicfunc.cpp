@@ -40,6 +40,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 
 namespace {
 
@@ -416,7 +417,7 @@ QVariantList parsedList(QNetworkReply *reply)
 
 using PartsEdit = std::function<void(QStringList &)>;
 
-void editClients(QVariantMap &allClients, const QString &field, const PartsEdit &edit)
+QVariantMap editedClients(QVariantMap allClients, const QString &field, const PartsEdit &edit)
 {
     const QVariantList clients = allClients.value(QStringLiteral("clients")).toList();
     QVariantList changed;
@@ -428,6 +429,7 @@ void editClients(QVariantMap &allClients, const QString &field, const PartsEdit 
         changed.append(record);
     }
     allClients.insert(QStringLiteral("clients"), changed);
+    return allClients;
 }
 
 } // namespace
@@ -442,7 +444,56 @@ QMap<QString, QString> PublicFunc::libraries() { return m_libraries; }
 QMap<QString, QString> PublicFunc::tvShows() { return m_tvShows; }
 QStringList PublicFunc::changedBoms() { return m_changedBoms; }
 
-void PublicFunc::setAllClients(const QVariantMap &clients) { m_allClients = clients; }
+void PublicFunc::setAllClients(const QVariantMap &clients)
+{
+    storeClients(clients);
+}
+
+void PublicFunc::storeClients(const QVariantMap &clients)
+{
+    m_allClients = clients;
+    // the text is what the goods upload reads its dealers from: it must say
+    // what the list says now, not what the last load brought
+    bool ok = false;
+    const QByteArray text = serialize(clients, ok);
+    m_allClientText = ok ? QString::fromUtf8(text) : QString();
+    followBrandChanges();
+}
+
+void PublicFunc::followBrandChanges()
+{
+    static std::once_flag connected;
+    std::call_once(connected, [] {
+        AccountStatus *account = AccountStatus::instance();
+        if (!account)
+            return;
+        // 品牌管理 renames a brand at the service, which moves its dealers
+        // with it: the shared list follows at once instead of at the next load
+        QObject::connect(account, &AccountStatus::brandRenamed, account,
+                         [](const QString &from, const QString &to) { renameBrandInClients(from, to); });
+    });
+}
+
+void PublicFunc::renameBrandInClients(const QString &oldName, const QString &newName)
+{
+    if (oldName.isEmpty() || oldName == newName)
+        return;
+    QVariantMap all = m_allClients;
+    QVariantList clients = all.value(QStringLiteral("clients")).toList();
+    bool moved = false;
+    for (QVariant &client : clients) {
+        QVariantMap dealer = client.toMap();
+        if (dealer.value(QStringLiteral("brand")).toString() != oldName)
+            continue;
+        dealer.insert(QStringLiteral("brand"), newName);
+        client = dealer;
+        moved = true;
+    }
+    if (!moved)
+        return;
+    all.insert(QStringLiteral("clients"), clients);
+    storeClients(all);
+}
 void PublicFunc::setAllGrades(const QVariantMap &grades) { m_allGrades = grades; }
 void PublicFunc::setLibraryNames(const QVariantList &libraries) { m_libraryList = libraries; }
 void PublicFunc::setLibraries(const QMap<QString, QString> &libraries) { m_libraries = libraries; }
@@ -553,6 +604,7 @@ void PublicFunc::loadClientDone(QNetworkReply *reply)
     bool ok = false;
     m_allClients = parse(m_allClientText, ok).toMap();
     m_allClientLoaded = true;
+    followBrandChanges();
     emit sLoadAllClientOk();
 }
 
@@ -687,43 +739,43 @@ void PublicFunc::loadLibraries()
 
 void PublicFunc::addAlbumToClients(const QString &album)
 {
-    editClients(m_allClients, QStringLiteral("albums"), [&album](QStringList &parts) {
+    storeClients(editedClients(m_allClients, QStringLiteral("albums"), [&album](QStringList &parts) {
         parts.removeAll(album);
         parts.append(album);
-    });
+    }));
 }
 
 void PublicFunc::addLibraryToClients(const QString &library)
 {
-    editClients(m_allClients, QStringLiteral("libs"), [&library](QStringList &parts) {
+    storeClients(editedClients(m_allClients, QStringLiteral("libs"), [&library](QStringList &parts) {
         parts.removeAll(library);
         parts.append(library);
-    });
+    }));
 }
 
 void PublicFunc::removeAlbumFromClients(const QString &album)
 {
-    editClients(m_allClients, QStringLiteral("albums"), [&album](QStringList &parts) { parts.removeAll(album); });
+    storeClients(editedClients(m_allClients, QStringLiteral("albums"), [&album](QStringList &parts) { parts.removeAll(album); }));
 }
 
 void PublicFunc::renameAlbumInClients(const QString &oldName, const QString &newName)
 {
-    editClients(m_allClients, QStringLiteral("albums"), [&](QStringList &parts) {
+    storeClients(editedClients(m_allClients, QStringLiteral("albums"), [&](QStringList &parts) {
         for (QString &part : parts) {
             if (part == oldName)
                 part = newName;
         }
-    });
+    }));
 }
 
 void PublicFunc::renameLibraryInClients(const QString &oldName, const QString &newName)
 {
-    editClients(m_allClients, QStringLiteral("libs"), [&](QStringList &parts) {
+    storeClients(editedClients(m_allClients, QStringLiteral("libs"), [&](QStringList &parts) {
         for (QString &part : parts) {
             if (part == oldName)
                 part = newName;
         }
-    });
+    }));
 }
 
 QString PublicFunc::clientDoorUrl(const QString &clientId) const

@@ -98,6 +98,9 @@ public:
     static void removeAlbumFromClients(const QString &album);
     static void renameAlbumInClients(const QString &oldName, const QString &newName);
     static void renameLibraryInClients(const QString &oldName, const QString &newName);
+    // The dealers of a brand renamed at the service are that brand's under
+    // its new name; AccountStatus::brandRenamed calls it too.
+    static void renameBrandInClients(const QString &oldName, const QString &newName);
 
     QString clientDoorUrl(const QString &clientId) const;
     QString gradeName(const QString &gradeId) const;
@@ -140,6 +143,10 @@ private:
     QString m_ownGradeId;
     bool m_ownGradeLoaded = false;
     LibraryManager *m_libraryManager;
+
+    // The list and its text change together.
+    static void storeClients(const QVariantMap &clients);
+    static void followBrandChanges();
 
     static QVariantMap m_allClients;
     static QVariantMap m_allGrades;

@@ -5,8 +5,11 @@
 #include "vdatabase.h"
 #include "vnetwork.h"
 #include "vpaths.h"
+#include "vjson.h"
 #include "vsetting.h"
 
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSqlQuery>
 
 using VomixTest::FakeMakerService;
@@ -30,6 +33,8 @@ private slots:
     void albumsAndLibrariesFromServer();
     void tvShowsOnlyGrow();
     void clientEdits();
+    void clientsFollowBrandRenames_data();
+    void clientsFollowBrandRenames();
     void localLibraries();
     void localLookups();
 
@@ -236,6 +241,60 @@ void TestPublicFuncLists::clientEdits()
     const QVariantMap second = PublicFunc::allClients().value("clients").toList().at(1).toMap();
     QVERIFY(second.contains("albums"));
     QCOMPARE(second.value("albums").toString(), QString());
+}
+
+void TestPublicFuncLists::clientsFollowBrandRenames_data()
+{
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("list from the service") << true;
+    QTest::newRow("list set by a screen") << false;
+}
+
+// The text the goods upload reads its dealers from says what the list says:
+// a brand renamed in 品牌管理 moves its dealers in both at once, and so does
+// a library given to the dealers.
+void TestPublicFuncLists::clientsFollowBrandRenames()
+{
+    QFETCH(bool, loaded);
+    const QByteArray json = R"({"total":3,"clients":[{"id":1,"brand":"旧牌","libs":"x","store_id":"41"},)"
+                            R"({"id":2,"brand":"旧牌二","libs":"x"},{"id":3,"brand":"旧牌","libs":""}]})";
+    if (loaded) {
+        m_service.onCommand(QStringLiteral("load_all_client"), FakeMakerService::json(json));
+        PublicFunc *func = PublicFunc::getInstance();
+        QSignalSpy done(func, &PublicFunc::sLoadAllClientOk);
+        func->loadAllClient();
+        QVERIFY(done.wait(30000));
+    } else {
+        bool ok = false;
+        PublicFunc::setAllClients(parse(QString::fromUtf8(json), ok).toMap());
+        QVERIFY(ok);
+    }
+    AccountStatus *account = AccountStatus::instance();
+    const QStringList brands = account->m_brands;
+    const QString defaultBrand = account->m_defaultBrand;
+    const auto restore = qScopeGuard([&] {
+        account->m_brands = brands;
+        account->m_defaultBrand = defaultBrand;
+    });
+    account->renameBrand(QStringLiteral("旧牌"), QStringLiteral("新牌"));
+    PublicFunc::addLibraryToClients(QStringLiteral("y"));
+
+    const auto brandsOf = [](const QVariantMap &all) {
+        QStringList names;
+        for (const QVariant &client : all.value(QStringLiteral("clients")).toList())
+            names << client.toMap().value(QStringLiteral("brand")).toString();
+        return names;
+    };
+    const QStringList expected{"新牌", "旧牌二", "新牌"};
+    QCOMPARE(brandsOf(PublicFunc::allClients()), expected);
+    bool ok = false;
+    const QVariantMap fromText = parse(PublicFunc::allClientText(), ok).toMap();
+    QVERIFY(ok);
+    QCOMPARE(brandsOf(fromText), expected);
+    QCOMPARE(fromText.value(QStringLiteral("total")).toInt(), 3);
+    const QVariantMap first = fromText.value(QStringLiteral("clients")).toList().value(0).toMap();
+    QCOMPARE(first.value(QStringLiteral("libs")).toString(), QStringLiteral("x,y"));
+    QCOMPARE(first.value(QStringLiteral("store_id")).toString(), QStringLiteral("41"));
 }
 
 void TestPublicFuncLists::localLibraries()
