@@ -524,7 +524,31 @@ void OrderCartOperationWgt::onTotalPriceChanged()
     // a line without a price leaves the order without a total
     bool priced = false;
     const qint64 total = totalCents(&priced);
-    setBarText(m_labelTotalPrice, priced ? Money::shortText(total) : QString());
+    if (priced || m_mode != FROM_FACTORY_ORDER_PAGE) {
+        setBarText(m_labelTotalPrice, priced ? Money::shortText(total) : QString());
+        return;
+    }
+    // a factory group the factory quotes line by line: what it has quoted
+    // so far, said as a part, never passed off as the whole
+    qint64 quoted = 0;
+    int open = 0;
+    bool any = false;
+    bool held = true;
+    for (int row = 0; row < m_table->model()->rowCount(); ++row) {
+        OrderTableViewItemWidget *card = m_table->card(row);
+        if (!card)
+            continue;
+        if (!card->linePriced()) {
+            ++open;
+            continue;
+        }
+        any = true;
+        quoted = Money::plus(quoted, card->lineCents(), &held);
+        if (!held)
+            break;
+    }
+    setBarText(m_labelTotalPrice, any && held ? tr("%1（另有%2项未报价）").arg(Money::shortText(quoted)).arg(open)
+                                              : QString());
 }
 
 void OrderCartOperationWgt::onPriceChanged(int, double)

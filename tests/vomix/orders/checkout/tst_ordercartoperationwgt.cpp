@@ -174,6 +174,8 @@ private slots:
     void placingAgainAfterAFailedUploadSaysSo();
     void everyPartOfEveryLineScrollsIntoView_data();
     void everyPartOfEveryLineScrollsIntoView();
+    void partlyQuotedGroupTotalsItsQuotes_data();
+    void partlyQuotedGroupTotalsItsQuotes();
 
 private:
     QVariantList seedCart();
@@ -2024,6 +2026,52 @@ void TestOrderCartOperationWgt::everyPartOfEveryLineScrollsIntoView()
                               .arg(lineOf(part));
     QVERIFY2(hidden.isEmpty(), qPrintable("never whole in sight: " + hidden.join(", ")));
     QVERIFY(!wanted.isEmpty());
+}
+
+void TestOrderCartOperationWgt::partlyQuotedGroupTotalsItsQuotes_data()
+{
+    QTest::addColumn<QString>("lines");       // the group detail's lines
+    QTest::addColumn<QString>("before");      // the bar's total as opened
+    QTest::addColumn<QStringList>("quotes");  // "id:price", quoted one after the other
+    QTest::addColumn<QStringList>("after");   // the bar's total after each
+
+    const QString two = R"({"id":1,"gid":8,"count":1,"price":7000.55,"quoted":true,"name":"门一","attrs":[]},)"
+                        R"({"id":2,"gid":8,"count":2,"price":4000.1,"quoted":true,"name":"门二","attrs":[]},)"
+                        R"({"id":3,"gid":8,"count":1,"price":"","name":"门三","attrs":[]},)"
+                        R"({"id":4,"gid":8,"count":3,"price":"","name":"门四","attrs":[]})";
+    QTest::newRow("two of four quoted") << two << "11000.65（另有2项未报价）" << QStringList{"3:300", "4:0.35"}
+                                        << QStringList{"11300.65（另有1项未报价）", "11301"};
+    const QString none = R"({"id":1,"gid":8,"count":1,"price":"","name":"门一","attrs":[]},)"
+                         R"({"id":2,"gid":8,"count":2,"price":"","name":"门二","attrs":[]})";
+    QTest::newRow("none quoted") << none << "" << QStringList{"2:5000", "1:0.1"}
+                                 << QStringList{"5000（另有1项未报价）", "5000.1"};
+}
+
+// A group the factory quotes line by line: the bar totals the quoted lines
+// and says how many wait for theirs, follows each quote at once, and reads
+// as the plain total once every line is quoted.
+void TestOrderCartOperationWgt::partlyQuotedGroupTotalsItsQuotes()
+{
+    QFETCH(QString, lines);
+    QFETCH(QString, before);
+    QFETCH(QStringList, quotes);
+    QFETCH(QStringList, after);
+    m_form->resize(1280, 720);
+    m_service->onCommand("set_order_status", FakeMakerService::yes());
+    m_service->onPath("/newOrder/getOrderGroupDetail/8", FakeMakerService::json((R"({"data":[)" + lines + "]}").toUtf8()));
+    const QVariantMap group{{"status", 1}, {"name", "李四"}, {"tel", "13900000000"}};
+    m_form->loadOrderGroup(FROM_FACTORY_ORDER_PAGE, QVariantMap{{"groupId", 8}, {"groupMap", group}});
+    QTRY_COMPARE(m_form->table()->model()->rowCount(), lines.count("\"id\""));
+    QCOMPARE(m_form->totalPriceLabel()->text(), before);
+    QTRY_COMPARE(m_form->width(), 1280);
+    QWidget *bar = m_form->totalPriceLabel()->parentWidget();
+    for (int i = 0; i < quotes.size(); ++i) {
+        const QStringList quote = quotes.at(i).split(':');
+        m_form->onLinesPriced(8, QStringList{quote.at(0)}, QStringList{quote.at(1)});
+        QCOMPARE(m_form->totalPriceLabel()->text(), after.at(i));
+        const QStringList faults = VomixTest::ScreenChecks::cutTexts(bar);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
 }
 
 VOMIX_TEST_MAIN(TestOrderCartOperationWgt)
