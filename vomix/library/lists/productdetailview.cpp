@@ -61,13 +61,16 @@ void ProductDetailView::setDetailList(const QVariantList &records)
 {
     m_detailModel->clear();
     const QString root = Fendal::VNetwork::getInstance(QStringLiteral("card"))->getServerRootPath();
+    const bool offline = PhotoManager::offline();
     for (const QVariant &record : records) {
         const QVariantMap map = record.toMap();
         const QString address = map.value(QStringLiteral("file_url")).toString();
         const QString name = map.value(QStringLiteral("name")).toString();
         const QString localFile = PhotoManager::cachePathForUrl(address);
         QImage picture(localFile);
-        if (picture.isNull() && !address.isEmpty() && address != QLatin1String("''")) {
+        // offline only what an online session kept shows; the rest is the
+        // white box, asked of no one
+        if (picture.isNull() && !address.isEmpty() && address != QLatin1String("''") && !offline) {
             downloadWithLimit(root + QLatin1Char('/') + address, localFile);
             picture.load(localFile);
         }

@@ -199,7 +199,8 @@ private:
     void parseAreaReply(const QString &text);
     void setTabBarWidth();
     void releaseForm();
-    void setupDespDone(QNetworkReply *reply);
+    void setupDespDone(QNetworkReply *reply, const QString &productId);
+    void addDescriptions(const QVariantList &entries);
     QMap<QString, QStringList> areaMaterialLists() const;
     bool groupShows(const QString &group, int bid) const;
     // The material's price for this account, in cents; none for a price

@@ -20,6 +20,7 @@
 #include "productdetailwgt.h"
 #include "productinfo.h"
 #include "productlineprices.h"
+#include "productreadcache.h"
 #include "productutilholder.h"
 #include "qrcodewidget.h"
 #include "replyfailure.h"
@@ -185,7 +186,8 @@ void CustomerOrder::productDetailClick(RoomInfo info)
     // before the overlay is made: the wait then holds nothing of it.
     const QString address = info.thumbUrl;
     QImage picture(PhotoManager::cachePathForUrl(address));
-    if (picture.isNull() && !address.isEmpty()) {
+    // offline a picture never kept shows as none rather than be asked for
+    if (picture.isNull() && !address.isEmpty() && !PhotoManager::offline()) {
         const QString url = address.startsWith(QLatin1String("http"))
                 ? address
                 : VNetwork::getInstance(QStringLiteral("card"))->getServerRootPath() + QLatin1Char('/') + address;
@@ -659,24 +661,40 @@ void CustomerOrder::loadDescription()
 {
     if (!m_product)
         return;
+    const QString productId = m_product->id;
+    const quint64 serial = m_descriptionLoads.begin();
+    // offline the texts are those last read online (here or on the product
+    // page), placed as an answer would place them
+    if (PhotoManager::offline()) {
+        QMetaObject::invokeMethod(
+                this,
+                [this, productId, serial] {
+                    if (!m_descriptionLoads.isLatest(serial) || !m_product || m_product->id != productId)
+                        return;
+                    bool ok = false;
+                    const QVariant kept = parse(ProductReadCache::read(ProductReadCache::Descriptions, productId), ok);
+                    if (ok && kept.type() == QVariant::List)
+                        addDescriptions(kept.toList());
+                },
+                Qt::QueuedConnection);
+        return;
+    }
     VNetwork *endpoint = VNetwork::getInstance(QStringLiteral("product"));
     QNetworkReply *reply = endpoint ? endpoint->getData(Fendal::VCommand(QStringLiteral("load_product_desp"))
-                                                                .add(QStringLiteral("id"), m_product->id))
+                                                                .add(QStringLiteral("id"), productId))
                                     : nullptr;
     if (!reply)
         return;
     VNetwork::limitWait(reply);
-    const QString productId = m_product->id;
-    const quint64 serial = m_descriptionLoads.begin();
     Fendal::VReply::onFinished(reply, this, [this, productId, serial](QNetworkReply *ended) {
         // a reply for a product no longer shown places nothing, and of two
         // loads of one product only the newer adds its descriptions
         if (m_descriptionLoads.isLatest(serial) && m_product && m_product->id == productId)
-            setupDespDone(ended);
+            setupDespDone(ended, productId);
     });
 }
 
-void CustomerOrder::setupDespDone(QNetworkReply *reply)
+void CustomerOrder::setupDespDone(QNetworkReply *reply, const QString &productId)
 {
     bool ok = false;
     const QString text = QString::fromUtf8(reply->readAll());
@@ -686,7 +704,13 @@ void CustomerOrder::setupDespDone(QNetworkReply *reply)
             tellReadFailed(ReplyFailure::reason(reply, text));
         return;
     }
-    for (const QVariant &entry : parsed.toList()) {
+    ProductReadCache::keep(ProductReadCache::Descriptions, productId, text);
+    addDescriptions(parsed.toList());
+}
+
+void CustomerOrder::addDescriptions(const QVariantList &entries)
+{
+    for (const QVariant &entry : entries) {
         const QVariantMap map = entry.toMap();
         QStringList record;
         for (const char *key : {"select_area", "content", "font", "color", "file_url", "is_picture", "scale"})

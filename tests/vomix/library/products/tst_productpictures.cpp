@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QSortFilterProxyModel>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 
 using Fendal::VNetwork;
@@ -37,6 +38,7 @@ private slots:
     void missingAddressesAreNotFetched_data();
     void missingAddressesAreNotFetched();
     void silentServerEndsTheDownload();
+    void offlineAsksForNoPicture();
     void releaseReportsThePicture();
 
     void addTilePressAsksForPictures();
@@ -171,6 +173,38 @@ void TestProductPictures::silentServerEndsTheDownload()
     QCOMPARE(view.model()->index(1, 0).data(Qt::UserRole + 20).toInt(), 0);
     QCOMPARE(m_service->requestCount(), 2);
     QVERIFY(clock.elapsed() < 20000);
+}
+
+// Offline the grid shows the pictures an online session kept and the white
+// box for the others, asking the service for none.
+void TestProductPictures::offlineAsksForNoPicture()
+{
+    m_service->onPath("/card/details/", FakeMakerService::text(VomixTest::encodedPicture(30, 30, Qt::green)));
+    {
+        ProductDetailView online;
+        online.setDetailList({QVariantMap{{"file_url", "details/seen.png"}, {"name", "seen"}}});
+    }
+    QCOMPARE(m_service->requestCount(), 1);
+    VSetting().setValue("isOffLine", true);
+    VSetting().setValue("no_network", true);
+    auto restore = qScopeGuard([] {
+        VSetting().setValue("isOffLine", false);
+        VSetting().setValue("no_network", false);
+    });
+    m_service->clearRequests();
+
+    ProductDetailView view;
+    view.setDetailList({QVariantMap{{"file_url", "details/seen.png"}, {"name", "seen"}},
+                        QVariantMap{{"file_url", "details/unseen.png"}, {"name", "unseen"}}});
+    QCOMPARE(view.model()->rowCount(), 2);
+    const QImage seen = view.model()->index(0, 0).data(Qt::DecorationRole).value<QPixmap>().toImage();
+    QCOMPARE(seen.pixelColor(seen.rect().center()), QColor(Qt::green));
+    QCOMPARE(view.model()->index(1, 0).data(Qt::UserRole + 20).toInt(), 0);
+    const QImage unseen = view.model()->index(1, 0).data(Qt::DecorationRole).value<QPixmap>().toImage();
+    QCOMPARE(unseen.pixelColor(65, 50), QColor(Qt::white));
+    VNetwork::getInstance("defalut")->runCmd("&cmd=marker");
+    QCOMPARE(m_service->requestCount(), 1);
+    QCOMPARE(m_service->lastRequest().command(), QString("marker"));
 }
 
 void TestProductPictures::releaseReportsThePicture()

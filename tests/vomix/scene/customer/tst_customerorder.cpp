@@ -156,6 +156,7 @@ private slots:
     void descriptionReadThatFailsIsTold_data();
     void descriptionReadThatFailsIsTold();
     void lateDescriptionFailureOfAnotherProductIsNotTold();
+    void offlineShowsWhatWasReadOnline();
     void secondBackgroundFillsInItsShape();
     void controlsSlideOffAndBack();
     void silentPictureServerIsCutOff();
@@ -965,6 +966,62 @@ void TestCustomerOrder::lateDescriptionFailureOfAnotherProductIsNotTold()
     QTRY_VERIFY(loaded());
     QVERIFY(m_service->releaseAndWaitHandled("load_product_desp", VNetwork::getInstance("product")));
     QVERIFY(answerer.messages.isEmpty());
+}
+
+// What the window read online shows offline: the descriptions as last
+// answered, and a detail picture kept then. Offline nothing is asked of
+// the service, and a detail picture never kept shows as none.
+void TestCustomerOrder::offlineShowsWhatWasReadOnline()
+{
+    bool ok = false;
+    const QVariantMap record{{"select_area", "0.1,0.1;t"}, {"content", "seen online"}, {"font", QFont().toString()},
+                             {"color", "red"}, {"file_url", ""}, {"is_picture", "0"}, {"scale", "1"}};
+    m_service->onCommand("load_product_desp", FakeMakerService::json(serialize(QVariantList{record}, ok)));
+    const QString kept = m_service->url("/pics/kept-detail.png");
+    const QString never = m_service->url("/pics/never-detail.png");
+    QFile::remove(PhotoManager::cachePathForUrl(never));
+    m_service->onPath("/pics/", FakeMakerService::text(VomixTest::encodedPicture(20, 20, Qt::cyan)));
+    open("12", 0);
+    QTRY_COMPARE(m_window->orderView()->textDescriptionItems().size(), 1);
+    // the detail list kept this one when it fetched it
+    const QString keptPath = PhotoManager::cachePathForUrl(kept);
+    QVERIFY(QDir().mkpath(QFileInfo(keptPath).absolutePath()));
+    QFile keptFile(keptPath);
+    QVERIFY(keptFile.open(QIODevice::WriteOnly));
+    keptFile.write(VomixTest::encodedPicture(20, 20, Qt::cyan));
+    keptFile.close();
+    delete m_window;
+    m_window = nullptr;
+
+    VSetting().setValue("isOffLine", true);
+    VSetting().setValue("no_network", true);
+    auto online = qScopeGuard([] {
+        VSetting().setValue("isOffLine", false);
+        VSetting().setValue("no_network", false);
+    });
+    m_service->onCommand("load_product_desp", FakeMakerService::json("[]"));
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("product")));
+    m_service->clearRequests();
+    open("12", 1);
+    QTRY_COMPARE(m_window->orderView()->textDescriptionItems().size(), 1);
+    const auto *text = static_cast<QGraphicsTextItem *>(m_window->orderView()->textDescriptionItems().first());
+    QVERIFY(text->toPlainText().contains("seen online"));
+
+    for (const QString &address : {kept, never}) {
+        RoomInfo info;
+        info.thumbUrl = address;
+        m_window->productDetailClick(info);
+        QVERIFY(m_window->detailOverlay());
+        auto *picture = m_window->detailOverlay()->findChild<QLabel *>("overlayPicture");
+        QVERIFY(picture);
+        QCOMPARE(picture->pixmap(Qt::ReturnByValue).isNull(), address == never);
+    }
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("product")));
+    QCOMPARE(m_service->requestCount("load_product_desp"), 0);
+    QCOMPARE(m_service->requestCount([](const FakeMakerService::Request &request) {
+                 return request.path.startsWith("/pics/");
+             }),
+             0);
 }
 
 void TestCustomerOrder::secondBackgroundFillsInItsShape()
