@@ -232,21 +232,24 @@ bool VXBrandModel::addBrand(const QString &name)
     // the records come first: the brand is only listed once all four exist
     auto *row = new QStandardItem(name);
     QList<QPair<QString, QString>> downloads;
+    // a record made before a refusal is taken back, so that the service
+    // keeps no half brand the list does not show
+    const auto fail = [this, row, &name](const QString &answer, bool made) {
+        lastFailure = ReplyFailure::reason(answer);
+        delete row;
+        if (made && !takeBackBrand(name))
+            lastFailure += tr("；已建的品牌记录未能删除");
+        return false;
+    };
     for (int type = 0; type < 4; ++type) {
         const QString url = defaultPictureUrl(type);
         const QString local = PhotoManager::cachePathForUrl(url);
         const QString id = brandRequests->insertLoginPhotoWithState(QString::number(type), name, QStringLiteral("0"), 0);
-        if (!isRecordId(id)) {
-            lastFailure = ReplyFailure::reason(id);
-            delete row;
-            return false;
-        }
+        if (!isRecordId(id))
+            return fail(id, type > 0);
         const QString changed = runCard(changePhotoCommand(id, url, QStringLiteral("0")));
-        if (changed != Yes) {
-            lastFailure = ReplyFailure::reason(changed);
-            delete row;
-            return false;
-        }
+        if (changed != Yes)
+            return fail(changed, true);
         if (QImage(local).isNull())
             downloads << qMakePair(url, id);
         row->setData(url, urlRole(type));
@@ -266,6 +269,13 @@ bool VXBrandModel::addBrand(const QString &name)
     for (const auto &download : qAsConst(downloads))
         queueDownload(download.first, PhotoManager::cachePathForUrl(download.first), download.second);
     return true;
+}
+
+bool VXBrandModel::takeBackBrand(const QString &name)
+{
+    // the delete 删除 sends for a brand's pictures; the brand itself was
+    // never named to the account, so there is no brand record to drop
+    return runCard(VCommand(QStringLiteral("delete_login_photo")).add(QStringLiteral("brand"), name)) == Yes;
 }
 
 bool VXBrandModel::brandHasDistributers(const QString &name) const

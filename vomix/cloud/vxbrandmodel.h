@@ -94,6 +94,8 @@ private:
     void queueDownload(const QString &url, const QString &localFile, const QString &recordId);
     void brandImageDownloaded(const QVariant &recordId);
     bool changeLogoText(const QString &text, const QModelIndex &index, int type);
+    // Drops the picture records a failed add made; false when refused.
+    bool takeBackBrand(const QString &name);
     // The row an upload belongs to, found again when it ends.
     QStandardItem *uploadRow(const QVariantMap &data) const;
 

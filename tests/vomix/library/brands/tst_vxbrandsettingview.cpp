@@ -546,6 +546,8 @@ private slots:
         if (!added) {
             QCOMPARE(inserts, 1);
             QCOMPARE(changes, 0);
+            // nothing was made, so nothing is taken back
+            QCOMPARE(m_service.requestCount(QStringLiteral("delete_login_photo")), 0);
             QCOMPARE(view.model()->rowCount(), 2);
             QCOMPARE(label(view, "label_brandName")->text(), QStringLiteral("甲"));
             QCOMPARE(VSetting().text(QStringLiteral("brand")), QStringLiteral("甲,乙"));
@@ -559,6 +561,80 @@ private slots:
         QCOMPARE(label(view, "label_brandName")->text(), QStringLiteral("丙&新"));
         auto *list = view.findChild<QListView *>(QStringLiteral("listView_brand"));
         QCOMPARE(list->selectionModel()->selectedIndexes(), QModelIndexList{view.model()->index(2, 0)});
+    }
+
+    void failedAddTakesBackWhatItMade_data()
+    {
+        QTest::addColumn<int>("failing");
+        QTest::addColumn<QByteArray>("takeBack");
+        QTest::addColumn<QString>("said");
+        // the add's requests in turn: insert, change, insert, change ...
+        QTest::newRow("second request refused") << 2 << QByteArray("yes")
+                                                << QStringLiteral("添加品牌失败：服务器拒绝了请求");
+        QTest::newRow("third picture's insert refused") << 5 << QByteArray("yes")
+                                                        << QStringLiteral("添加品牌失败：服务器拒绝了请求");
+        QTest::newRow("take back refused too")
+                << 2 << QByteArray("no") << QStringLiteral("添加品牌失败：服务器拒绝了请求；已建的品牌记录未能删除");
+        QTest::newRow("take back unanswered")
+                << 4 << QByteArray() << QStringLiteral("添加品牌失败：服务器拒绝了请求；已建的品牌记录未能删除");
+    }
+
+    // An add refused part way takes back the records it made with the
+    // brand's own delete, names no brand to the account and says why; a take
+    // back refused as well is said too, and the list stays the account's.
+    void failedAddTakesBackWhatItMade()
+    {
+        QFETCH(int, failing);
+        QFETCH(QByteArray, takeBack);
+        QFETCH(QString, said);
+        std::atomic<int> sent{0};
+        std::atomic<int> nextId{401};
+        m_service.onRequest([&](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+            const QString command = request.command();
+            if (command == QLatin1String("delete_login_photo")) {
+                reply = FakeMakerService::text(takeBack);
+                return true;
+            }
+            if (command != QLatin1String("insert_login_photo") && command != QLatin1String("change_login_photo"))
+                return false;
+            if (++sent == failing)
+                reply = FakeMakerService::text("no");
+            else if (command == QLatin1String("insert_login_photo"))
+                reply = FakeMakerService::text(QByteArray::number(nextId++));
+            else
+                reply = FakeMakerService::yes();
+            return true;
+        });
+        VXBrandSettingView view;
+        QVERIFY(showAndLoad(view));
+        m_service.clearRequests();
+        QSignalSpy brandsChanged(AccountStatus::instance(), &AccountStatus::brandsChanged);
+
+        DialogAnswerer answerer;
+        answerer.answerNext([](QWidget *w) {
+            w->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral("丙&新"));
+            QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btn_yes")), Qt::LeftButton);
+        });
+        click(view, "btn_addBrand");
+        QCOMPARE(answerer.pending(), 0);
+        QCOMPARE(tip(view), said);
+
+        QStringList commands;
+        for (const FakeMakerService::Request &request : m_service.requests())
+            commands << request.command();
+        QCOMPARE(commands.size(), failing + 1);
+        QCOMPARE(commands.last(), QStringLiteral("delete_login_photo"));
+        const FakeMakerService::Request dropped = m_service.lastRequest(QStringLiteral("delete_login_photo"));
+        QCOMPARE(dropped.path, QStringLiteral("/card/index.php"));
+        QCOMPARE(dropped.queryValue("brand"), QStringLiteral("丙&新"));
+        for (const char *endpoint : {"friend-dolmu", "defalut"})
+            QVERIFY(m_service.roundTrip(VNetwork::getInstance(QString::fromLatin1(endpoint))));
+        QCOMPARE(m_service.requestCount(QStringLiteral("set_brand")), 0);
+        QCOMPARE(m_service.requestCount(QStringLiteral("add_brand")), 0);
+        QCOMPARE(view.model()->rowCount(), 2);
+        QCOMPARE(label(view, "label_brandName")->text(), QStringLiteral("甲"));
+        QCOMPARE(VSetting().text(QStringLiteral("brand")), QStringLiteral("甲,乙"));
+        QCOMPARE(brandsChanged.count(), 0);
     }
 
     void takenNameSaidAsABrand_data()
