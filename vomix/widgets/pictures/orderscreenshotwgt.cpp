@@ -1,5 +1,6 @@
 #include "orderscreenshotwgt.h"
 
+#include "exportnotice.h"
 #include "filechooser.h"
 #include "filefilter.h"
 #include "photomanager.h"
@@ -7,9 +8,11 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -302,9 +305,27 @@ void OrderScreenShotWgt::savePixmap()
     const QString fileName = FileChooser::saveFile(owner, QStringLiteral("save"), StartFolder::Exports,
                                                           FileFilter::of(QStringLiteral("Images"),
                                                                          {QStringLiteral("*.jpg"), QStringLiteral("*.png"),
-                                                                          QStringLiteral("*.bmp")}));
-    if (!fileName.isEmpty())
-        picture.save(fileName, nullptr, 100);
+                                                                          QStringLiteral("*.bmp")}),
+                                                          offeredName(QDateTime::currentDateTime()));
+    if (fileName.isEmpty())
+        return;
+    const QString target = withPictureSuffix(fileName);
+    ExportNotice::tell(owner, target, picture.save(target, nullptr, 100));
+}
+
+QString OrderScreenShotWgt::offeredName(const QDateTime &when)
+{
+    return tr("截图 %1.png").arg(when.toString(QStringLiteral("yyyy-MM-dd hhmmss")));
+}
+
+QString OrderScreenShotWgt::withPictureSuffix(const QString &fileName)
+{
+    // the format follows the suffix: a name without one of ours would write nothing
+    static const QStringList known{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+                                   QStringLiteral("bmp")};
+    if (known.contains(QFileInfo(fileName).suffix(), Qt::CaseInsensitive))
+        return fileName;
+    return fileName + QStringLiteral(".png");
 }
 
 void OrderScreenShotWgt::paintEvent(QPaintEvent *)

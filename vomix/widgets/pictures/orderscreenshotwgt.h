@@ -7,6 +7,7 @@
 #include <QVector>
 #include <QWidget>
 
+class QDateTime;
 class QMenu;
 class QPainter;
 class QPushButton;
@@ -33,6 +34,10 @@ public:
 
     // Where the picture passes on its way to the chosen file.
     static QString temporaryPath();
+    // The name the save dialog offers for a capture taken at `when`.
+    static QString offeredName(const QDateTime &when);
+    // A chosen name without a picture suffix gets ".png".
+    static QString withPictureSuffix(const QString &fileName);
 
 signals:
     void finishPixmap(QPixmap finishPixmap);

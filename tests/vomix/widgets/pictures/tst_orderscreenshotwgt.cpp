@@ -3,6 +3,7 @@
 #include "dialoganswerer.h"
 #include "orderscreenshotwgt.h"
 #include "popupanswerer.h"
+#include "startfolder.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -178,11 +180,13 @@ private slots:
         const QString target = folder.filePath(QStringLiteral("shot.png"));
         DialogAnswerer answerer;
         answerer.chooseFileNext(target);
+        answerer.acceptNext();
         const QStringList offered = PopupAnswerer::contextMenuAt(m_shot, QPoint(100, 100), QStringLiteral("save"));
         QDir::setCurrent(previous);
         QCOMPARE(offered, (QStringList{"save", "resize", "exit"}));
         QTRY_VERIFY(QFile::exists(target));
-        QCOMPARE(answerer.lastSeen().title, QString("save"));
+        QTRY_COMPARE(answerer.pending(), 0);
+        QCOMPARE(answerer.seen().first().title, QString("save"));
 
         const QImage saved(target);
         QCOMPARE(saved.size(), QSize(100, 80));
@@ -193,6 +197,92 @@ private slots:
         QVERIFY(!QFile::exists(OrderScreenShotWgt::temporaryPath()));
         QVERIFY(OrderScreenShotWgt::temporaryPath().startsWith(VomixTest::TestEnvironment::dataDir()));
         QVERIFY(!m_shot->isVisible());
+    }
+
+    // The chooser opens in the folder of the last export with a name of its
+    // own for the capture, ready to take.
+    void saveOffersANameInTheExportFolder()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        StartFolder::remember(StartFolder::Exports, folder.path());
+        drag(QPoint(50, 60), QPoint(150, 140));
+
+        QString startedIn;
+        QString name;
+        DialogAnswerer answerer;
+        answerer.answerNext([&](QWidget *w) {
+            auto *chooser = qobject_cast<QFileDialog *>(w);
+            QVERIFY(chooser);
+            startedIn = chooser->directory().absolutePath();
+            if (auto *edit = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name = edit->text();
+            // taken as offered
+            static_cast<QDialog *>(chooser)->done(QDialog::Accepted);
+        });
+        answerer.acceptNext();
+        QTest::mouseClick(m_shot->okButton(), Qt::LeftButton);
+        QTRY_COMPARE(answerer.pending(), 0);
+
+        QCOMPARE(QDir(startedIn), QDir(folder.path()));
+        QVERIFY2(QRegularExpression(QStringLiteral("^截图 \\d{4}-\\d{2}-\\d{2} \\d{6}\\.png$")).match(name).hasMatch(),
+                 qPrintable(name));
+        const QString written = QDir(folder.path()).filePath(name);
+        QCOMPARE(QImage(written).size(), QSize(100, 80));
+        QCOMPARE(answerer.lastSeen().objectName, QStringLiteral("exportNotice"));
+        QVERIFY2(answerer.lastSeen().texts.contains(
+                         QStringLiteral("已导出到：\n%1").arg(QDir::toNativeSeparators(written))),
+                 qPrintable(answerer.lastSeen().texts.join('|')));
+    }
+
+    // What the user typed decides the file; what happened is said, a
+    // failure with its reason.
+    void saveSaysWhereOrWhy_data()
+    {
+        QTest::addColumn<QString>("typed");   // below a scratch folder
+        QTest::addColumn<QString>("written"); // the same; empty: nothing written
+        QTest::addColumn<QString>("reason");  // empty: written
+        QTest::newRow("png") << "shot.png" << "shot.png" << "";
+        QTest::newRow("jpg in capitals") << "shot.JPG" << "shot.JPG" << "";
+        QTest::newRow("bmp") << "shot.bmp" << "shot.bmp" << "";
+        QTest::newRow("no suffix") << "shot" << "shot.png" << "";
+        QTest::newRow("a suffix of no picture") << "shot.v2" << "shot.v2.png" << "";
+        QTest::newRow("folder missing") << "missing/shot.png" << "" << "文件夹不存在";
+        QTest::newRow("a file where the folder would be") << "plain/shot.png" << "" << "路径中有同名文件，不是文件夹";
+    }
+
+    void saveSaysWhereOrWhy()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QFile plain(folder.filePath(QStringLiteral("plain")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+
+        drag(QPoint(50, 60), QPoint(150, 140));
+        DialogAnswerer answerer;
+        answerer.chooseFileNext(folder.filePath(typed));
+        answerer.acceptNext();
+        QTest::mouseClick(m_shot->okButton(), Qt::LeftButton);
+        QTRY_COMPARE(answerer.pending(), 0);
+
+        QCOMPARE(answerer.lastSeen().objectName, QStringLiteral("exportNotice"));
+        const QString said = answerer.lastSeen().texts.join('|');
+        if (reason.isEmpty()) {
+            const QString file = folder.filePath(written);
+            QCOMPARE(QImage(file).size(), QSize(100, 80));
+            QVERIFY2(said.contains(QStringLiteral("已导出到：\n%1").arg(QDir::toNativeSeparators(file))),
+                     qPrintable(said));
+        } else {
+            QVERIFY(!QFile::exists(folder.filePath(typed)));
+            QVERIFY2(said.contains(QStringLiteral("导出失败")) && said.contains(reason), qPrintable(said));
+        }
+        // only the chosen file, nothing beside it
+        const QStringList left = QDir(folder.path()).entryList(QDir::Files);
+        QCOMPARE(left, written.isEmpty() ? QStringList{"plain"} : (QStringList{"plain", written}));
     }
 
     // A capture opened over a window is a window of its own kept above it;
@@ -227,11 +317,20 @@ private slots:
                 name->setText(target);
             static_cast<QDialog *>(chooser)->done(QDialog::Accepted);
         });
+        // the notice of where it went stays above that window too
+        QPointer<QWidget> noticeOwner;
+        answerer.answerNext([&noticeOwner](QWidget *w) {
+            noticeOwner = w->parentWidget();
+            static_cast<QDialog *>(w)->accept();
+        });
         drag(QPoint(50, 60), QPoint(150, 140));
         QPointer<OrderScreenShotWgt> saved = m_shot;
         PopupAnswerer::contextMenuAt(m_shot, QPoint(100, 100), QStringLiteral("save"));
         QTRY_VERIFY(QFile::exists(target));
         QCOMPARE(owner.data(), host);
+        QTRY_COMPARE(answerer.pending(), 0);
+        QCOMPARE(answerer.lastSeen().objectName, QStringLiteral("exportNotice"));
+        QCOMPARE(noticeOwner.data(), host);
         QTRY_VERIFY(saved.isNull());
 
         m_shot = new OrderScreenShotWgt(host);
