@@ -1,6 +1,7 @@
 #include "vxclouddatawidget.h"
 
 #include "accountstatus.h"
+#include "clouddriveask.h"
 #include "filechooser.h"
 #include "filehelpers.h"
 #include "foreachindex.h"
@@ -201,6 +202,9 @@ QString VXCloudDataWidget::currentDirId() const
 
 void VXCloudDataWidget::uploadBtnClicked()
 {
+    // nothing chosen offline could be stored nor recorded
+    if (CloudDriveAsk::refuseOffline(window()))
+        return;
     const QStringList files = FileChooser::openFiles(this, tr("选择需要上传的文件"), StartFolder::Documents);
     if (files.isEmpty())
         return;

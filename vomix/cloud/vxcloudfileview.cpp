@@ -1,6 +1,6 @@
 #include "vxcloudfileview.h"
 
-#include "confirmdlg.h"
+#include "clouddriveask.h"
 #include "folderopener.h"
 #include "sendguard.h"
 #include "vxcloudfileitem.h"
@@ -42,15 +42,12 @@ void VXCloudFileView::deleteFile()
     QList<QPersistentModelIndex> files;
     for (const QModelIndex &file : selectedFiles())
         files << file;
-    if (files.isEmpty())
+    if (files.isEmpty() || CloudDriveAsk::refuseOffline(window()))
         return;
-    // the question a folder's delete asks
-    // the program's delete question, under its caption as the others are
-    ConfirmDlg box(window());
-    box.setTitle(tr("确认删除"));
-    box.setText(tr("删除后，该操作将无法恢复，是否确认删除？"));
-    const bool agreed = box.exec() == QDialog::Accepted;
-    if (!agreed)
+    QStringList names;
+    for (const QPersistentModelIndex &file : qAsConst(files))
+        names << file.data().toString();
+    if (!CloudDriveAsk::confirmDelete(window(), names))
         return;
     // the question let answers in: only the files still listed go
     QModelIndexList still;
@@ -68,7 +65,7 @@ void VXCloudFileView::deleteFile()
 void VXCloudFileView::changeDirectory()
 {
     auto *action = qobject_cast<QAction *>(sender());
-    if (!action || !m_fileModel)
+    if (!action || !m_fileModel || CloudDriveAsk::refuseOffline(window()))
         return;
     const QModelIndex folder = action->data().value<QPersistentModelIndex>();
     // no guard: it sets the folder of these files to this one, so a second
@@ -114,8 +111,13 @@ void VXCloudFileView::contextMenuEvent(QContextMenuEvent *event)
     if (!index.isValid())
         return;
     QMenu menu(this);
+    const bool offline = CloudDriveAsk::offline();
+    // offline a change would go to no one: the menu says so
+    if (offline)
+        menu.addAction(CloudDriveAsk::offlineWords())->setEnabled(false);
     QAction *remove = menu.addAction(tr("删除"));
     remove->setData(QVariant::fromValue(QPersistentModelIndex(index)));
+    remove->setEnabled(!offline);
     connect(remove, &QAction::triggered, this, &VXCloudFileView::deleteFile);
     menu.exec(event->globalPos());
 }

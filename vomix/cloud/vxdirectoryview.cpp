@@ -1,6 +1,6 @@
 #include "vxdirectoryview.h"
 
-#include "confirmdlg.h"
+#include "clouddriveask.h"
 #include "foreachindex.h"
 #include "sendguard.h"
 #include "vxcloudfilecatelogmodel.h"
@@ -47,6 +47,8 @@ QString VXDirectoryView::askName(const QString &current)
 
 void VXDirectoryView::addDirectory()
 {
+    if (CloudDriveAsk::refuseOffline(window()))
+        return;
     const QPersistentModelIndex folder = actionFolder();
     const QString name = askName(QString());
     // the new name is not in the tree until the answer: one change at a time
@@ -58,6 +60,8 @@ void VXDirectoryView::addDirectory()
 
 void VXDirectoryView::addSubDirectory()
 {
+    if (CloudDriveAsk::refuseOffline(window()))
+        return;
     const QPersistentModelIndex folder = actionFolder();
     const QString name = askName(QString());
     // the folder may have gone while the dialog was open
@@ -69,7 +73,7 @@ void VXDirectoryView::addSubDirectory()
 void VXDirectoryView::renameDirectory()
 {
     const QPersistentModelIndex folder = actionFolder();
-    if (!folder.isValid())
+    if (!folder.isValid() || CloudDriveAsk::refuseOffline(window()))
         return;
     const QString name = askName(folder.data().toString());
     if (name.isEmpty() || !folder.isValid())
@@ -81,13 +85,9 @@ void VXDirectoryView::renameDirectory()
 void VXDirectoryView::deleteDirectory()
 {
     const QPersistentModelIndex folder = actionFolder();
-    if (!folder.isValid() || SendGuard::isSending(this))
+    if (!folder.isValid() || SendGuard::isSending(this) || CloudDriveAsk::refuseOffline(window()))
         return;
-    // the program's delete question, under its caption as the others are
-    ConfirmDlg box(window());
-    box.setTitle(tr("确认删除"));
-    box.setText(tr("删除后，该操作将无法恢复，是否确认删除？"));
-    const bool agreed = box.exec() == QDialog::Accepted;
+    const bool agreed = CloudDriveAsk::confirmDelete(window(), {folder.data().toString()});
     // the folder stays until the answer: the tree is off meanwhile
     if (!agreed || !folder.isValid() || !SendGuard::begin(this))
         return;
@@ -101,7 +101,7 @@ void VXDirectoryView::moveDirectory()
         return;
     const QPersistentModelIndex target = action->data().value<QPersistentModelIndex>();
     const QModelIndex current = currentIndex();
-    if (!current.isValid())
+    if (!current.isValid() || CloudDriveAsk::refuseOffline(window()))
         return;
     // no guard: it puts the folder under this one, so a second press asks
     // for the same place
@@ -112,6 +112,11 @@ void VXDirectoryView::buildMoveMenu(QMenu *menu, const QModelIndex &folder)
 {
     const QModelIndex current = currentIndex();
     QMenu *sub = menu->addMenu(folder.isValid() ? folder.data().toString() : tr("移动到目录"));
+    // offline no folder is a place to move to: the menu says why
+    if (CloudDriveAsk::offline()) {
+        sub->addAction(CloudDriveAsk::offlineWords())->setEnabled(false);
+        return;
+    }
     const int rows = m_catelogModel->rowCount(folder);
     for (int row = 0; row < rows; ++row) {
         const QModelIndex child = m_catelogModel->index(row, 0, folder);
@@ -141,8 +146,13 @@ void VXDirectoryView::contextMenuEvent(QContextMenuEvent *event)
     const QModelIndex folder = indexAt(event->pos());
     const QVariant data = QVariant::fromValue(QPersistentModelIndex(folder));
     QMenu menu(this);
+    const bool offline = CloudDriveAsk::offline();
+    // offline the folders are shown as kept, and changed by no entry
+    if (offline)
+        menu.addAction(CloudDriveAsk::offlineWords())->setEnabled(false);
     QAction *add = menu.addAction(tr("新建目录"));
     add->setData(data);
+    add->setEnabled(!offline);
     connect(add, &QAction::triggered, this, &VXDirectoryView::addDirectory);
     if (folder.isValid()) {
         const QList<QPair<QString, void (VXDirectoryView::*)()>> entries = {
@@ -152,6 +162,7 @@ void VXDirectoryView::contextMenuEvent(QContextMenuEvent *event)
         for (const auto &entry : entries) {
             QAction *action = menu.addAction(entry.first);
             action->setData(data);
+            action->setEnabled(!offline);
             connect(action, &QAction::triggered, this, entry.second);
         }
         buildMoveMenu(&menu, QModelIndex());

@@ -25,6 +25,7 @@
 
 #include <QFileDialog>
 #include <QLabel>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -58,6 +59,9 @@ bool answerDeleteQuestion(QWidget *w, bool yes, QString *asked = nullptr)
         auto *caption = question->findChild<QLabel *>(QStringLiteral("lblTitle"));
         if (!caption || caption->text() != QStringLiteral("确认删除") || !caption->isVisible())
             *asked += QStringLiteral(" (without the caption 确认删除)");
+        // a name is shown as typed, never read as markup
+        if (question->findChild<QLabel *>(QStringLiteral("lbName"))->textFormat() != Qt::PlainText)
+            *asked += QStringLiteral(" (not plain text)");
     }
     QTest::mouseClick(question->findChild<QWidget *>(yes ? QStringLiteral("btnYes") : QStringLiteral("btnNo")),
                       Qt::LeftButton);
@@ -403,7 +407,8 @@ private slots:
         WarnAnswerer warnings;
         QCOMPARE(PopupAnswerer::contextMenuAt(tree->viewport(), second, entry).value(3), QStringLiteral("重命名"));
         QCOMPARE(answers.pending(), 0);
-        QCOMPARE(shown, rename ? QStringLiteral("二") : QStringLiteral("删除后，该操作将无法恢复，是否确认删除？"));
+        // the question names the folder it deletes
+        QCOMPARE(shown, rename ? QStringLiteral("二") : QStringLiteral("确定删除“二”吗？"));
         QTRY_COMPARE(m_service.lastRequest().path, kCloud + route);
         if (msg == "yes") {
             QTRY_COMPARE(shownNames(drive.catelogModel()), after);
@@ -458,30 +463,48 @@ private slots:
         QTRY_VERIFY(tree->isEnabled());
     }
 
-    // A file's delete asks the question a folder's does; only 确定 sends it.
+    // A file's delete asks first, naming the file (or how many are
+    // chosen); only 确定 sends it.
     void aFileDeleteAsksFirst_data()
     {
+        QTest::addColumn<QStringList>("names"); // the files listed and chosen, ids 7, 8, ...
         QTest::addColumn<bool>("yes");
-        QTest::newRow("cancelled") << false;
-        QTest::newRow("confirmed") << true;
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("route"); // empty: nothing sent
+        QTest::newRow("one, cancelled") << QStringList{"报价单.pdf"} << false << QStringLiteral("确定删除“报价单.pdf”吗？")
+                                        << QString();
+        QTest::newRow("one, confirmed") << QStringList{"报价单.pdf"} << true << QStringLiteral("确定删除“报价单.pdf”吗？")
+                                        << QStringLiteral("deleteFile/7");
+        QTest::newRow("two, confirmed") << QStringList{"报价单.pdf", "plan.docx"} << true
+                                        << QStringLiteral("确定删除选中的2项吗？") << QStringLiteral("deleteFile/7,8");
+        QTest::newRow("a name like markup") << QStringList{"<b>粗</b>.txt"} << false
+                                            << QStringLiteral("确定删除“<b>粗</b>.txt”吗？") << QString();
     }
 
     void aFileDeleteAsksFirst()
     {
+        QFETCH(QStringList, names);
         QFETCH(bool, yes);
+        QFETCH(QString, question);
+        QFETCH(QString, route);
+        QJsonArray records;
+        for (int i = 0; i < names.size(); ++i)
+            records.append(QJsonObject{{"id", 7 + i}, {"cid", "2"}, {"name", names.at(i)},
+                                       {"file_url", QStringLiteral("files/f%1.bin").arg(i)}});
         m_service.onPath(kCloud + "getAllFile",
-                         FakeMakerService::json(envelope("yes", "[{\"id\":7,\"cid\":\"2\",\"name\":\"plan.docx\","
-                                                                "\"file_url\":\"files/plan.docx\"}]")));
+                         FakeMakerService::json(envelope("yes", QJsonDocument(records).toJson(QJsonDocument::Compact))));
         m_service.onPath(kCloud + "deleteFile/", FakeMakerService::json(envelope("yes")));
         VXCloudDataWidget drive;
         loaded(drive);
         drive.resize(900, 700);
         drive.show();
         QVERIFY(QTest::qWaitForWindowExposed(&drive));
-        QTRY_COMPARE(drive.fileModel()->rowCount(), 1);
+        QTRY_COMPARE(drive.fileModel()->rowCount(), names.size());
         auto *list = drive.findChild<VXCloudFileView *>("listView");
+        for (int row = 0; row < names.size(); ++row)
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, row ? Qt::ControlModifier : Qt::NoModifier,
+                              list->visualRect(drive.filterModel()->index(row, 0)).center());
         const QPoint tile = list->visualRect(drive.filterModel()->index(0, 0)).center();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, tile);
         QString asked;
         DialogAnswerer answers;
         answers.answerNext([&](QWidget *w) {
@@ -491,15 +514,15 @@ private slots:
         });
         PopupAnswerer::contextMenuAt(list->viewport(), tile, QStringLiteral("删除"));
         QCOMPARE(answers.pending(), 0);
-        QCOMPARE(asked, QStringLiteral("删除后，该操作将无法恢复，是否确认删除？"));
+        QCOMPARE(asked, question);
         if (yes) {
             QTRY_COMPARE(drive.fileModel()->rowCount(), 0);
-            QCOMPARE(m_service.lastRequest().path, kCloud + "deleteFile/7");
+            QCOMPARE(m_service.lastRequest().path, kCloud + route);
         } else {
             QVERIFY(m_service.roundTrip(cloud()));
             for (const FakeMakerService::Request &request : m_service.requests())
                 QVERIFY(!request.path.contains(QLatin1String("deleteFile")));
-            QCOMPARE(drive.fileModel()->rowCount(), 1);
+            QCOMPARE(drive.fileModel()->rowCount(), names.size());
         }
     }
 
@@ -717,6 +740,233 @@ private slots:
         PopupAnswerer::contextMenuAt(tree->viewport(), second, QStringLiteral("删除目录"));
         QTRY_COMPARE_WITH_TIMEOUT(warnings.messages, QStringList{ QStringLiteral("删除目录失败：目录下有文件") }, 20000);
         QCOMPARE(shownNames(drive.catelogModel()), QStringList({"一", "二", "三"}));
+    }
+
+    // A folder change the service never answers is given up after the
+    // command time-out and said as timed out; the tree stays as it was and
+    // takes the next change.
+    void aSilentServiceTimesOutAFolderChange_data()
+    {
+        QTest::addColumn<QStringList>("path"); // through the menu of folder 二
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("new") << QStringList{"新建目录"} << "addCatelog/" << QStringLiteral("新建目录失败：请求超时");
+        QTest::newRow("new below") << QStringList{"新建子目录"} << "addCatelog/" << QStringLiteral("新建目录失败：请求超时");
+        QTest::newRow("delete") << QStringList{"删除目录"} << "vulexDeleteCatelog/"
+                                << QStringLiteral("删除目录失败：请求超时");
+        QTest::newRow("rename") << QStringList{"重命名"} << "editCatelog/" << QStringLiteral("重命名目录失败：请求超时");
+        QTest::newRow("move") << QStringList{"移动到目录", "三"} << "moveCatelog"
+                              << QStringLiteral("移动目录失败：请求超时");
+    }
+
+    void aSilentServiceTimesOutAFolderChange()
+    {
+        QFETCH(QStringList, path);
+        QFETCH(QString, route);
+        QFETCH(QString, said);
+        VXCloudDataWidget drive;
+        loaded(drive);
+        drive.resize(900, 700);
+        drive.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        auto *tree = drive.findChild<VXDirectoryView *>("directoryView");
+        const QModelIndex second = drive.catelogModel()->index(1, 0);
+        tree->setCurrentIndex(second);
+        FakeMakerService::Reply held = FakeMakerService::json(envelope("yes", "[{\"fId\":\"2\",\"id\":21,\"name\":\"新名\"}]"));
+        held.held = true;
+        m_service.onPath(kCloud + route, held);
+        const auto released = qScopeGuard([this] { m_service.releaseAll(); });
+        const int timeout = VNetwork::commandTimeout();
+        const auto restore = qScopeGuard([timeout] { VNetwork::setCommandTimeout(timeout); });
+        VNetwork::setCommandTimeout(1000);
+        // the name box or the delete question, where the entry asks one
+        DialogAnswerer answers;
+        if (path.size() == 1) {
+            answers.answerNext([](QWidget *w) {
+                if (!answerDeleteQuestion(w, true)) {
+                    w->findChild<QLineEdit *>("lineEdit")->setText(QStringLiteral("新名"));
+                    QTest::mouseClick(w->findChild<QPushButton *>("btn_yes"), Qt::LeftButton);
+                }
+                if (w->isVisible())
+                    w->close();
+            });
+        }
+        WarnAnswerer warnings;
+        PopupAnswerer menus(PopupAnswerer::choose(path));
+        const QPoint at = tree->visualRect(second).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree->viewport(), &event);
+        QVERIFY(m_service.waitForHeld(1));
+        QCOMPARE(answers.pending(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(warnings.messages, QStringList{said}, 20000);
+        QCOMPARE(shownNames(drive.catelogModel()), QStringList({"一", "二", "三"}));
+        QCOMPARE(drive.catelogModel()->rowCount(second), 0);
+        QTRY_VERIFY(tree->isEnabled());
+    }
+
+    // A read of the folders or the files the service never answers ends
+    // after the command time-out, said as timed out.
+    void aSilentServiceTimesOutAListRead_data()
+    {
+        QTest::addColumn<bool>("folders"); // the folder tree, else the file list
+        QTest::newRow("folders") << true;
+        QTest::newRow("files") << false;
+    }
+
+    void aSilentServiceTimesOutAListRead()
+    {
+        QFETCH(bool, folders);
+        FakeMakerService::Reply held = FakeMakerService::json(envelope("yes", folders ? kFolders : "[]"));
+        held.held = true;
+        m_service.onPath(kCloud + (folders ? "getAllCatelog" : "getAllFile"), held);
+        const auto released = qScopeGuard([this] { m_service.releaseAll(); });
+        const int timeout = VNetwork::commandTimeout();
+        const auto restore = qScopeGuard([timeout] { VNetwork::setCommandTimeout(timeout); });
+        VNetwork::setCommandTimeout(1000);
+        VXCloudDataWidget drive;
+        QSignalSpy treeFailed(drive.catelogModel(), &VXCloudFileCatelogModel::loadFailed);
+        drive.reload();
+        QVERIFY(m_service.waitForHeld(1));
+        if (folders) {
+            QVERIFY(treeFailed.wait(20000));
+            QCOMPARE(treeFailed.first().first().toString(), QStringLiteral("请求超时"));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!drive.listFailure()->isHidden(), 20000);
+            QCOMPARE(drive.listFailure()->text(), QStringLiteral("读取文件列表失败：请求超时"));
+        }
+    }
+
+    // Offline the drive shows what it read and changes nothing: its menus
+    // say why their changes are off, 上传 says so, and a change asked all
+    // the same sends nothing.
+    void offlineTheDriveChangesNothing_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("folder menu") << "folder";
+        QTest::newRow("menu on empty space") << "empty";
+        QTest::newRow("file menu") << "file";
+        QTest::newRow("upload") << "upload";
+    }
+
+    void offlineTheDriveChangesNothing()
+    {
+        QFETCH(QString, where);
+        m_service.onPath(kCloud + "getAllFile",
+                         FakeMakerService::json(envelope("yes", "[{\"id\":7,\"cid\":\"2\",\"name\":\"plan.docx\","
+                                                                "\"file_url\":\"files/plan.docx\"}]")));
+        for (const char *change : {"addCatelog/", "vulexDeleteCatelog/", "editCatelog/", "moveCatelog", "deleteFile/",
+                                   "moveFileToCatelog/", "uploadFile"})
+            m_service.onPath(kCloud + change, FakeMakerService::json(envelope("yes")));
+        VSetting().setValue(QStringLiteral("no_network"), true);
+        const auto online = qScopeGuard([] { VSetting().setValue(QStringLiteral("no_network"), false); });
+        VXCloudDataWidget drive;
+        loaded(drive);
+        drive.resize(900, 700);
+        drive.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        // what was read is shown
+        QTRY_COMPARE(drive.fileModel()->rowCount(), 1);
+        auto *tree = drive.findChild<VXDirectoryView *>("directoryView");
+        auto *list = drive.findChild<VXCloudFileView *>("listView");
+        const QModelIndex second = drive.catelogModel()->index(1, 0);
+        tree->setCurrentIndex(second);
+        const QString words = QStringLiteral("离线模式下无法修改，请连接服务器后再试");
+        // every window that shows: the program's notices by their words,
+        // anything else (a chooser, a name box, a question) as unexpected
+        QStringList shown;
+        DialogAnswerer dialogs;
+        std::function<void()> answerAll = [&] {
+            dialogs.answerNext([&](QWidget *w) {
+                if (auto *notice = qobject_cast<WarnDlg *>(w)) {
+                    shown << notice->findChild<QLabel *>(QStringLiteral("lbContent"))->text();
+                    notice->agree();
+                } else {
+                    shown << QStringLiteral("unexpected ") + QString::fromLatin1(w->metaObject()->className());
+                    if (auto *dialog = qobject_cast<QDialog *>(w))
+                        dialog->reject();
+                }
+                answerAll();
+            });
+        };
+        answerAll();
+
+        if (where == QLatin1String("upload")) {
+            QTest::mouseClick(drive.findChild<QPushButton *>("btn_upload"), Qt::LeftButton);
+            // said, and no chooser opened
+            QTRY_COMPARE(shown, QStringList{words});
+        } else {
+            // every entry that would change something is off; one says why
+            QStringList on;
+            QStringList off;
+            QStringList moveTo;
+            PopupAnswerer menus([&](QMenu *menu) {
+                for (QAction *action : menu->actions()) {
+                    if (QMenu *sub = action->menu()) {
+                        for (QAction *inner : sub->actions())
+                            moveTo << inner->text() + (inner->isEnabled() ? " (on)" : QString());
+                        continue;
+                    }
+                    (action->isEnabled() ? on : off) << action->text();
+                }
+                menu->close();
+            });
+            QWidget *view = where == QLatin1String("file") ? list->viewport() : tree->viewport();
+            QPoint at;
+            if (where == QLatin1String("folder"))
+                at = tree->visualRect(second).center();
+            else if (where == QLatin1String("empty"))
+                at = QPoint(tree->viewport()->width() / 2, tree->viewport()->height() - 5);
+            else
+                at = list->visualRect(drive.filterModel()->index(0, 0)).center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+            QApplication::sendEvent(view, &event);
+            QTRY_COMPARE(menus.menusSeen(), 1);
+            QCOMPARE(on, QStringList());
+            QVERIFY2(off.contains(words), qPrintable(off.join(',')));
+            if (where == QLatin1String("folder")) {
+                QCOMPARE(off, QStringList({words, "新建目录", "新建子目录", "删除目录", "重命名"}));
+                // no folder is offered to move to
+                QCOMPARE(moveTo, QStringList{words});
+            } else if (where == QLatin1String("empty")) {
+                QCOMPARE(off, QStringList({words, "新建目录"}));
+            } else {
+                QCOMPARE(off, QStringList({words, "删除"}));
+            }
+
+            // a change asked all the same (a menu opened before) is refused, said once each
+            QMenu moveMenu;
+            QAction move(QStringLiteral("三"));
+            move.setData(QVariant::fromValue(QPersistentModelIndex(drive.catelogModel()->index(2, 0))));
+            QAction onFolder(QStringLiteral("二"));
+            onFolder.setData(QVariant::fromValue(QPersistentModelIndex(second)));
+            QList<QMetaObject::Connection> links;
+            if (where == QLatin1String("file")) {
+                list->selectionModel()->select(drive.filterModel()->index(0, 0), QItemSelectionModel::Select);
+                links << connect(&onFolder, &QAction::triggered, list, &VXCloudFileView::deleteFile)
+                      << connect(&move, &QAction::triggered, list, &VXCloudFileView::changeDirectory);
+                onFolder.trigger();
+                move.trigger();
+                QTRY_COMPARE(shown, QStringList({words, words}));
+            } else {
+                links << connect(&onFolder, &QAction::triggered, tree, &VXDirectoryView::addDirectory)
+                      << connect(&onFolder, &QAction::triggered, tree, &VXDirectoryView::addSubDirectory)
+                      << connect(&onFolder, &QAction::triggered, tree, &VXDirectoryView::deleteDirectory)
+                      << connect(&onFolder, &QAction::triggered, tree, &VXDirectoryView::renameDirectory)
+                      << connect(&move, &QAction::triggered, tree, &VXDirectoryView::moveDirectory);
+                onFolder.trigger();
+                move.trigger();
+                // no name asked, no delete question
+                QTRY_COMPARE(shown, QStringList({words, words, words, words, words}));
+            }
+        }
+        // a marker after it all: only the reads went out
+        QVERIFY(m_service.roundTrip(cloud()));
+        for (const FakeMakerService::Request &request : m_service.requests())
+            QVERIFY2(request.path.endsWith("/getAllCatelog") || request.path.endsWith("/getAllFile"),
+                     qPrintable(request.path));
+        QCOMPARE(shownNames(drive.catelogModel()), QStringList({"一", "二", "三"}));
+        QCOMPARE(drive.fileModel()->rowCount(), 1);
+        QCOMPARE(drive.fileModel()->index(0, 0).data(VXCloudFileItem::DirIdRole).toString(), QStringLiteral("2"));
     }
 
     void aDoubleClickFetchesAFileNotYetHere()

@@ -93,6 +93,9 @@ void VXCloudFileCatelogModel::track(QNetworkReply *reply, const Pending &pending
 {
     if (!reply)
         return;
+    // a silent service is given up after the command time-out, as the file
+    // requests are, and the change said failed as timed out
+    VNetwork::limitWait(reply);
     m_pending.insert(reply, pending);
     VReply::onFinished(reply, this, [this, reply, done](QNetworkReply *ended) {
         (this->*done)(ended);
@@ -117,6 +120,7 @@ void VXCloudFileCatelogModel::loadCatelog()
     QNetworkReply *reply = VNetwork::getInstance(CloudEndpoint)->getData(QStringLiteral("getAllCatelog"));
     if (!reply)
         return;
+    VNetwork::limitWait(reply);
     VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
         // a later load has emptied the tree again: only its answer fills it
         if (m_loads.isLatest(serial))

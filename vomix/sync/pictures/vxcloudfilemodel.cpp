@@ -127,6 +127,8 @@ void VXCloudFileModel::loadCloudFile()
     QNetworkReply *reply = VNetwork::getInstance(CloudFileEndpoint)->getData(QStringLiteral("getAllFile"));
     if (!reply)
         return;
+    // the list's words come after the command time-out, not never
+    VNetwork::limitWait(reply);
     VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
         if (m_loads.isLatest(serial))
             loadCloudFileFinished(ended);
