@@ -39,6 +39,7 @@ struct RetryState
 {
     QPointer<QTimer> timer;
     int firstDelayMs = 15000;
+    int maxDelayMs = UploadThread::MaxRetryDelayMs;
     int rounds = 0;
 };
 
@@ -47,8 +48,6 @@ RetryState &retryState()
     static RetryState state;
     return state;
 }
-
-const int MaxRetryDelayMs = 5 * 60 * 1000;
 
 QString takeBackKey(const QString &table, const QString &id)
 {
@@ -411,10 +410,11 @@ void UploadThread::sendTakeBack(const QString &table, const QString &id)
     });
 }
 
-void UploadThread::setRetryDelay(int msecs)
+void UploadThread::setRetryDelay(int msecs, int maxMsecs)
 {
     RetryState &state = retryState();
     state.firstDelayMs = qMax(0, msecs);
+    state.maxDelayMs = qMax(state.firstDelayMs, maxMsecs);
     state.rounds = 0;
     if (state.timer)
         state.timer->stop();
@@ -437,10 +437,16 @@ void UploadThread::scheduleRetry()
     if (state.timer->isActive())
         return;
     qint64 delay = state.firstDelayMs;
-    for (int i = 0; i < state.rounds && delay < MaxRetryDelayMs; ++i)
+    for (int i = 0; i < state.rounds && delay < state.maxDelayMs; ++i)
         delay *= 2;
     ++state.rounds;
-    state.timer->start(int(qMin<qint64>(delay, MaxRetryDelayMs)));
+    state.timer->start(int(qMin<qint64>(delay, state.maxDelayMs)));
+}
+
+int UploadThread::retryDelayDue()
+{
+    const RetryState &state = retryState();
+    return state.timer && state.timer->isActive() ? state.timer->interval() : -1;
 }
 
 void UploadThread::resendTakeBacks()

@@ -51,8 +51,12 @@ public:
     // after `msecs`, each round left unanswered waits twice as long (five
     // minutes at most), for RetryRounds rounds; after those only the other
     // occasions send it. 0 turns the timer off. Not while signed in offline.
-    static void setRetryDelay(int msecs);
+    // `maxMsecs` bounds the wait of a round (tests shorten it).
+    static constexpr int MaxRetryDelayMs = 5 * 60 * 1000;
+    static void setRetryDelay(int msecs, int maxMsecs = MaxRetryDelayMs);
     static constexpr int RetryRounds = 10;
+    // The wait of the round of resends now timed; -1 when none is.
+    static int retryDelayDue();
     // Record ids of `table` kept for taking back: the service may still
     // list them, but their file never came.
     static QSet<QString> keptTakeBackIds(const QString &table);

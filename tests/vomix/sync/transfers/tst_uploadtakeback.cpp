@@ -8,6 +8,7 @@
 #include "vpaths.h"
 #include "vsetting.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 using VomixTest::FakeMakerService;
@@ -30,6 +31,9 @@ private slots:
     void keptUntilTheServiceTakesIt();
     void keptAcrossARestartAndSentAtSignIn();
     void oneTakingBackOutAtATime();
+    void timedResendsDoubleAndStop_data();
+    void timedResendsDoubleAndStop();
+    void timedResendWaitsOfflineForTheSignIn();
 
 private:
     QString objectUrl(const QString &key) const { return m_store->baseUrl() + QLatin1Char('/') + key; }
@@ -220,6 +224,79 @@ void TestUploadTakeBack::oneTakingBackOutAtATime()
     QVERIFY(ended.wait(20000));
     QCOMPARE(ended.last().at(2).toBool(), true);
     QCOMPARE(UploadThread::keptTakeBacks(), QStringList());
+}
+
+void TestUploadTakeBack::timedResendsDoubleAndStop_data()
+{
+    QTest::addColumn<int>("firstMs");
+    QTest::addColumn<int>("maxMs");
+    QTest::addColumn<QList<int>>("waits");
+    QTest::newRow("doubling") << 1 << int(UploadThread::MaxRetryDelayMs)
+                              << QList<int>{ 1, 2, 4, 8, 16, 32, 64, 128, 256, 512 };
+    QTest::newRow("bounded") << 3 << 10 << QList<int>{ 3, 6, 10, 10, 10, 10, 10, 10, 10, 10 };
+}
+
+// The service keeps refusing a taking back: the timer sends it again after
+// a wait that doubles each round up to its bound, for ten rounds, and then
+// times nothing more (the next upload or sign-in still sends it).
+void TestUploadTakeBack::timedResendsDoubleAndStop()
+{
+    QFETCH(int, firstMs);
+    QFETCH(int, maxMs);
+    QFETCH(QList<int>, waits);
+    UploadThread::setRetryDelay(firstMs, maxMs);
+    const auto untimed = qScopeGuard([] { UploadThread::setRetryDelay(0); });
+    m_service->onCommand(QStringLiteral("delete_upload"), FakeMakerService::text("no"));
+    UploadThread *queue = UploadThread::getInstance();
+    QSignalSpy ended(queue, &UploadThread::sTakeBackEnded);
+    // the wait timed as each refusal is handled
+    QList<int> timed;
+    QObject listening;
+    connect(queue, &UploadThread::sTakeBackEnded, &listening, [&timed] { timed << UploadThread::retryDelayDue(); });
+    givePageUp(QStringLiteral("910"));
+    const int rounds = UploadThread::RetryRounds;
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), rounds + 1, 60000);
+    waits << -1;
+    QCOMPARE(timed, waits);
+    QCOMPARE(UploadThread::retryDelayDue(), -1);
+    QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance(QStringLiteral("defalut"))));
+    QCOMPARE(takeBacksSent(), rounds + 1);
+    for (const QList<QVariant> &end : qAsConst(ended))
+        QCOMPARE(end, QList<QVariant>({ QString("album"), QString("910"), false }));
+    QCOMPARE(UploadThread::keptTakeBacks(), QStringList{ "album:910" });
+}
+
+// Signed in offline, the timed round sends nothing; the taking back stays
+// kept for the next online sign-in.
+void TestUploadTakeBack::timedResendWaitsOfflineForTheSignIn()
+{
+    UploadThread::setRetryDelay(1);
+    const auto untimed = qScopeGuard([] {
+        UploadThread::setRetryDelay(0);
+        Fendal::VSetting settings;
+        settings.setValue(QStringLiteral("isOffLine"), false);
+        settings.setValue(QStringLiteral("no_network"), false);
+    });
+    m_service->onCommand(QStringLiteral("delete_upload"), FakeMakerService::text("no"));
+    UploadThread *queue = UploadThread::getInstance();
+    QSignalSpy ended(queue, &UploadThread::sTakeBackEnded);
+    bool offlineAtEnd = false;
+    QObject listening;
+    // offline before the timer can fire: the refusal's handler times the round
+    connect(queue, &UploadThread::sTakeBackEnded, &listening, [&offlineAtEnd] {
+        Fendal::VSetting settings;
+        settings.setValue(QStringLiteral("isOffLine"), true);
+        settings.setValue(QStringLiteral("no_network"), true);
+        offlineAtEnd = UploadThread::retryDelayDue() == 1;
+    });
+    givePageUp(QStringLiteral("911"));
+    QVERIFY(ended.count() > 0 || ended.wait(20000));
+    QVERIFY(offlineAtEnd);
+    QTRY_COMPARE(UploadThread::retryDelayDue(), -1);
+    QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance(QStringLiteral("defalut"))));
+    QCOMPARE(takeBacksSent(), 1);
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(UploadThread::keptTakeBacks(), QStringList{ "album:911" });
 }
 
 VOMIX_TEST_MAIN(TestUploadTakeBack)
