@@ -62,7 +62,8 @@ AlbumDespEditDlg::AlbumDespEditDlg(QWidget *parent)
 
     auto *first = new QHBoxLayout;
     first->setObjectName(QStringLiteral("horizontalLayout"));
-    first->addWidget(boldLabel(QStringLiteral("label_2"), tr("素材描述"), this));
+    m_subject = boldLabel(QStringLiteral("label_2"), tr("素材描述"), this);
+    first->addWidget(m_subject);
     first->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     layout->addLayout(first);
 
@@ -188,6 +189,11 @@ void AlbumDespEditDlg::cancleBtnClicked()
 void AlbumDespEditDlg::setCaption(const QString &caption)
 {
     m_title->setTitle(caption);
+}
+
+void AlbumDespEditDlg::setSubject(const QString &subject)
+{
+    m_subject->setText(subject);
 }
 
 void AlbumDespEditDlg::paintEvent(QPaintEvent *event)

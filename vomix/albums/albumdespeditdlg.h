@@ -9,6 +9,7 @@
 class Button;
 class ColorDlg;
 class FontDlg;
+class QLabel;
 class QTextEdit;
 class TitleBar;
 
@@ -29,6 +30,8 @@ public:
     // The caption on the title bar, the album's by default: the product
     // page names its own editor.
     void setCaption(const QString &caption);
+    // What the text describes, named above it: a material's by default.
+    void setSubject(const QString &subject);
 
     QTextEdit *editor() const { return m_edit; }
     ColorDlg *colorDialog() const { return m_colorDlg; }
@@ -50,6 +53,7 @@ protected:
 
 private:
     TitleBar *m_title = nullptr;
+    QLabel *m_subject = nullptr;
     QTextEdit *m_edit = nullptr;
     Button *m_btnFont = nullptr;
     Button *m_btnColor = nullptr;

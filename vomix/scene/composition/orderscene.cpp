@@ -1004,6 +1004,7 @@ void OrderScene::doEditDesp()
         m_despEditor = new AlbumDespEditDlg(viewWindow(this));
         // the editor is the album's: here it edits the product's description
         m_despEditor->setCaption(tr("产品描述编辑"));
+        m_despEditor->setSubject(tr("产品描述"));
         // its window may close before the scene goes
         connect(m_despEditor, &QObject::destroyed, this, [this] { m_despEditor = nullptr; });
         connect(m_despEditor, &AlbumDespEditDlg::doDespFinished, this, &OrderScene::doEditDespFinished);

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPen>
+#include <QTextDocument>
 #include <QStyleOptionGraphicsItem>
 
 namespace {
@@ -15,6 +16,8 @@ VXGraphicsTextItem::VXGraphicsTextItem()
     : QGraphicsTextItem(nullptr)
 {
     setZValue(1001);
+    // placed or moved on its picture, it wraps again inside it
+    setFlag(ItemSendsGeometryChanges);
 }
 
 QRectF VXGraphicsTextItem::boundingRect() const
@@ -41,11 +44,43 @@ void VXGraphicsTextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem
 
 void VXGraphicsTextItem::setMovable(bool movable)
 {
-    GraphicsItemFlags flags = ItemIsSelectable | ItemIsFocusable;
+    GraphicsItemFlags flags = ItemIsSelectable | ItemIsFocusable | ItemSendsGeometryChanges;
     if (movable)
         flags |= ItemIsMovable;
     setFlags(flags);
     if (movable != m_movable)
         prepareGeometryChange();
     m_movable = movable;
+}
+
+void VXGraphicsTextItem::fitWithin(const QRectF &area)
+{
+    if (!area.isValid())
+        return;
+    if (m_fitting)
+        return;
+    m_fitting = true;
+    setTextWidth(-1);
+    const qreal natural = document()->size().width();
+    if (pos().x() + natural > area.right()) {
+        // a narrow column at the very edge reads worse than a text moved in
+        const qreal least = qMin(natural, area.width() / 3);
+        if (area.right() - pos().x() < least)
+            setPos(qMax(area.left(), area.right() - least), pos().y());
+        setTextWidth(area.right() - pos().x());
+    }
+    m_fitting = false;
+}
+
+void VXGraphicsTextItem::fitWithinParent()
+{
+    if (QGraphicsItem *picture = parentItem())
+        fitWithin(picture->boundingRect());
+}
+
+QVariant VXGraphicsTextItem::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (change == ItemPositionHasChanged || change == ItemParentHasChanged)
+        fitWithinParent();
+    return QGraphicsTextItem::itemChange(change, value);
 }

@@ -19,8 +19,19 @@ public:
     void setMovable(bool movable);
     bool isMovable() const { return m_movable; }
 
+    // Wraps the text inside `area` (in its parent's coordinates) where it
+    // would run past its right edge, and moves it in from an edge too close
+    // to leave room for a line of a few words.
+    void fitWithin(const QRectF &area);
+    // fitWithin() the picture it stands on, if any.
+    void fitWithinParent();
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+
 private:
     bool m_movable = false;
+    bool m_fitting = false;
 };
 
 #endif // VXGRAPHICSTEXTITEM_H

@@ -17,6 +17,7 @@
 #include "vxroomitem.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDebug>
 #include <QDir>
@@ -25,9 +26,12 @@
 #include <QGraphicsPixmapItem>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineF>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -316,11 +320,16 @@ void VXProductGraphicsView::addTextDescription()
     text->setParentItem(product);
     text->setPos(product->mapFromScene(mapToScene(p)));
     text->setMovable(true);
-    text->setPlainText(tr("文字描述"));
-    QFont font = text->font();
-    font.setPointSize(72);
+    // the picture is shown scaled: the text reads at the program's own
+    // size on the screen, whatever the picture's
+    QFont font = QApplication::font();
+    const qreal shown = (product->sceneTransform() * viewportTransform()).map(QLineF(0, 0, 1, 0)).length();
+    if (shown > 0 && font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() / shown);
+    else if (shown > 0 && font.pixelSize() > 0)
+        font.setPixelSize(qMax(1, qRound(font.pixelSize() / shown)));
     text->setFont(font);
-    editText(text);
+    editText(text, true);
 }
 
 void VXProductGraphicsView::editDescriptionText()
@@ -330,17 +339,33 @@ void VXProductGraphicsView::editDescriptionText()
         editText(static_cast<VXGraphicsTextItem *>(item));
 }
 
-void VXProductGraphicsView::editText(VXGraphicsTextItem *text)
+void VXProductGraphicsView::editText(VXGraphicsTextItem *text, bool added)
 {
     AlbumDespEditDlg dialog(this);
     // the editor is the album's: here it edits a product's description
     dialog.setCaption(tr("产品描述编辑"));
-    dialog.setDescription(text->toHtml(), text->font(), text->defaultTextColor());
+    dialog.setSubject(tr("产品描述"));
+    // a hint, not a text to delete first
+    dialog.editor()->setPlaceholderText(tr("文字描述"));
+    dialog.setDescription(added ? QString() : text->toHtml(), text->font(), text->defaultTextColor());
+    // the page may load another product while the editor is open
+    const QPointer<VXProductGraphicsView> alive(this);
+    const QPointer<QGraphicsTextItem> edited(text);
     dialog.exec();
+    if (!alive || !edited)
+        return;
     const QVariantMap map = dialog.description();
-    text->setHtml(map.value(QStringLiteral("content")).toString());
+    const QString html = map.value(QStringLiteral("content")).toString();
+    QTextDocument typed;
+    typed.setHtml(html);
+    if (added && typed.toPlainText().trimmed().isEmpty()) {
+        delete text;
+        return;
+    }
+    text->setHtml(html);
     text->setFont(map.value(QStringLiteral("font")).value<QFont>());
     text->setDefaultTextColor(map.value(QStringLiteral("color")).value<QColor>());
+    text->fitWithinParent();
 }
 
 void VXProductGraphicsView::deleteDescription()

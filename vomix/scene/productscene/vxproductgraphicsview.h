@@ -94,7 +94,8 @@ protected:
 
 private:
     QPoint actionPoint() const;
-    void editText(VXGraphicsTextItem *text);
+    // A new text that comes back from its editor empty is taken away again.
+    void editText(VXGraphicsTextItem *text, bool added = false);
     void showMenu(QMenu &menu);
 
     VXProductScene *m_scene = nullptr;

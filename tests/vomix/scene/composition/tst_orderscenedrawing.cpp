@@ -20,6 +20,7 @@
 #include <QGraphicsPixmapItem>
 #include <QKeyEvent>
 #include <QLineF>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -460,13 +461,17 @@ void TestOrderSceneDrawing::textDescriptionIsEditedThroughItsMenu()
 
     QSignalSpy changed(scene(), &OrderScene::sDespItemChanged);
     QString caption;
-    answerer.answerNext([&caption](QWidget *dialog) {
+    QString subject;
+    answerer.answerNext([&caption, &subject](QWidget *dialog) {
         // titled for what it edits: the product's description, not an album's
         if (auto *bar = dialog->findChild<TitleBar *>(QStringLiteral("title"))) {
             QTextDocument shown;
             shown.setHtml(bar->title());
             caption = shown.toPlainText();
         }
+        // and the text named above it is the product's, not a material's
+        if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("label_2")))
+            subject = label->text();
         dialog->findChild<QTextEdit *>("textEdit")->setPlainText("橱柜说明");
         QMetaObject::invokeMethod(dialog, "okBtnClicked", Qt::QueuedConnection);
     });
@@ -474,6 +479,7 @@ void TestOrderSceneDrawing::textDescriptionIsEditedThroughItsMenu()
     QCOMPARE(offered, QStringList({"更改描述", "删除"}));
     QCOMPARE(answerer.pending(), 0);
     QCOMPARE(caption, QString("产品描述编辑"));
+    QCOMPARE(subject, QString("产品描述"));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(text->toPlainText(), QString("橱柜说明"));
 

@@ -5,6 +5,7 @@
 #include "vxhiddengraphicspixmapitem.h"
 #include "vxhiddengraphicstextitem.h"
 
+#include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QTextDocument>
@@ -22,6 +23,8 @@ private slots:
     void frameOnlyWhileMovableAndShown();
     void fixedItemsStayClickable();
     void hiddenTextShowsThePointUntilFocused();
+    void textStaysInsideItsPicture_data();
+    void textStaysInsideItsPicture();
 
 private:
     static QImage grab(QGraphicsScene &scene, const QSize &size);
@@ -186,8 +189,11 @@ void TestDescriptionItems::fixedItemsStayClickable()
     QCOMPARE(picture.flags(), QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemIsFocusable);
     QVERIFY(!picture.isMovable());
     text.setMovable(false);
-    QCOMPARE(text.flags(), QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemIsFocusable);
-    QCOMPARE(hiddenText.flags(), QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemIsFocusable);
+    // a text also hears of its moves, to wrap again inside its picture
+    const QGraphicsItem::GraphicsItemFlags textFlags =
+        QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemIsFocusable | QGraphicsItem::ItemSendsGeometryChanges;
+    QCOMPARE(text.flags(), textFlags);
+    QCOMPARE(hiddenText.flags(), textFlags);
 
     // The frame is cut to whole pixels of the exposed rectangle.
     QCOMPARE(VXGraphicsPixmapItem::frameRect(QRectF(0, 0, 100.9, 50)), QRect(3, 3, 94, 44));
@@ -216,6 +222,51 @@ void TestDescriptionItems::hiddenTextShowsThePointUntilFocused()
     QCOMPARE(item->mode(), 0);
     shot = grab(scene, QSize(300, 200));
     QVERIFY(isRed(shot.pixel(28, 28)));
+}
+
+void TestDescriptionItems::textStaysInsideItsPicture_data()
+{
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<QPointF>("placed"); // as a load places a kept text
+    QTest::addColumn<QPointF>("movedTo"); // then dragged there (or not moved)
+    QTest::addColumn<bool>("wraps");
+    const QPointF still(-1, -1);
+    QTest::newRow("short text, room enough") << false << QPointF(10, 10) << still << false;
+    QTest::newRow("placed near the right edge") << false << QPointF(250, 40) << still << true;
+    QTest::newRow("placed at the edge") << false << QPointF(299, 40) << still << true;
+    QTest::newRow("dragged past the edge") << false << QPointF(10, 10) << QPointF(280, 60) << true;
+    QTest::newRow("hidden kind, near the edge") << true << QPointF(250, 40) << still << true;
+}
+
+// A description text on a picture wraps inside it, wherever it is placed
+// or moved, and never runs past the picture's right edge.
+void TestDescriptionItems::textStaysInsideItsPicture()
+{
+    QFETCH(bool, hidden);
+    QFETCH(QPointF, placed);
+    QFETCH(QPointF, movedTo);
+    QFETCH(bool, wraps);
+    QGraphicsScene scene(0, 0, 600, 400);
+    auto *picture = new QGraphicsPixmapItem(filled(300, 200, Qt::gray));
+    picture->setPos(100, 50);
+    scene.addItem(picture);
+    VXGraphicsTextItem *text = hidden ? new VXHiddenGraphicsTextItem : new VXGraphicsTextItem;
+    const bool longText = wraps || movedTo.x() >= 0;
+    // narrower than the picture, wider than the room by its right edge
+    text->setPlainText(longText ? "Walnut, oiled by hand" : "Oak");
+    text->setMovable(true);
+    text->setParentItem(picture);
+    text->setPos(placed);
+    if (movedTo.x() >= 0)
+        text->setPos(movedTo);
+    const QRectF box = text->mapRectToParent(text->QGraphicsTextItem::boundingRect());
+    QVERIFY2(box.left() >= 0 && box.right() <= 300.5,
+             qPrintable(QStringLiteral("%1..%2 on a picture 300 wide").arg(box.left()).arg(box.right())));
+    const qreal line = QFontMetricsF(text->font()).height();
+    QCOMPARE(text->document()->size().height() > 2 * line, wraps);
+    // a text moved back into room unwraps again
+    text->setPos(0, 0);
+    QVERIFY(text->document()->size().height() < 2 * line);
 }
 
 VOMIX_TEST_MAIN(TestDescriptionItems)

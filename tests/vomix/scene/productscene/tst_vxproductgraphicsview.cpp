@@ -4,6 +4,7 @@
 #include "editionconfig.h"
 #include "albumdespeditdlg.h"
 #include "albumdespitem.h"
+#include "button.h"
 #include "titlebar.h"
 #include "polygonwdt.h"
 #include "popupanswerer.h"
@@ -18,6 +19,11 @@
 #include "vxroomitem.h"
 
 #include <QAction>
+#include <QFontMetricsF>
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QTextEdit>
+#include <QLabel>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
@@ -53,6 +59,7 @@ private slots:
     void controlWheelScalesTheDescriptionOnly();
     void descriptionMenuFollowsTheItem_data();
     void descriptionMenuFollowsTheItem();
+    void newTextDescriptionOpensTheEditor_data();
     void newTextDescriptionOpensTheEditor();
     void addedPictureIsQueuedForUpload();
     void roomAreaTilingRedrawsLive();
@@ -308,38 +315,99 @@ void TestVXProductGraphicsView::descriptionMenuFollowsTheItem()
     QCOMPARE(rightClick(at), offered);
 }
 
+void TestVXProductGraphicsView::newTextDescriptionOpensTheEditor_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<bool>("fitted");  // the picture scaled to the view, as the page shows it
+    QTest::addColumn<QPointF>("at");   // where it is added, as a share of the picture
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("confirmed");
+    const QString longText = "Walnut door panel, oiled by hand, with a brushed steel handle on the left side "
+                             "and soft closing hinges";
+    QTest::newRow("short, 1:1") << QSize(400, 300) << false << QPointF(0.05, 0.1) << "Oak" << true;
+    QTest::newRow("long, 1:1") << QSize(400, 300) << false << QPointF(0.05, 0.1) << longText << true;
+    QTest::newRow("long, scaled picture") << QSize(2400, 1800) << true << QPointF(0.3, 0.5) << longText << true;
+    QTest::newRow("long, at the right edge") << QSize(400, 300) << false << QPointF(0.97, 0.5) << longText << true;
+    QTest::newRow("nothing typed") << QSize(400, 300) << false << QPointF(0.05, 0.1) << "" << true;
+    QTest::newRow("only spaces typed") << QSize(400, 300) << false << QPointF(0.05, 0.1) << "   " << true;
+    QTest::newRow("cancelled") << QSize(400, 300) << false << QPointF(0.05, 0.1) << "Oak" << false;
+}
+
+// A new text opens its editor empty, "文字描述" only a hint, under the
+// names of what it edits; it stays only when something was typed and
+// confirmed, reads at the program's own text size on the screen, and
+// wraps inside the picture, never past its right edge.
 void TestVXProductGraphicsView::newTextDescriptionOpensTheEditor()
 {
-    VXProductItem *item = product(400, 300, Qt::gray);
-    m_view->resetViewSize();
+    QFETCH(QSize, picture);
+    QFETCH(bool, fitted);
+    QFETCH(QPointF, at);
+    QFETCH(QString, typed);
+    QFETCH(bool, confirmed);
+    VXProductItem *item = product(picture.width(), picture.height(), Qt::gray);
+    if (!fitted)
+        m_view->resetViewSize();
     DialogAnswerer answerer;
     QString editor;
     QStringList captions;
-    answerer.answerNext([&editor, &captions](QWidget *dialog) {
+    QString subject;
+    QString startText;
+    QString hint;
+    answerer.answerNext([&](QWidget *dialog) {
         editor = dialog->metaObject()->className();
-        // titled for what it edits here
         if (auto *bar = dialog->findChild<TitleBar *>(QStringLiteral("title"))) {
             QTextDocument shown;
             shown.setHtml(bar->title());
             captions << shown.toPlainText();
         }
-        dialog->close();
+        if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("label_2")))
+            subject = label->text();
+        auto *edit = dialog->findChild<QTextEdit *>(QStringLiteral("textEdit"));
+        startText = edit->toPlainText();
+        hint = edit->placeholderText();
+        QTest::keyClicks(edit, typed);
+        QTest::mouseClick(dialog->findChild<Button *>(confirmed ? "btnOk" : "btnCancel"), Qt::LeftButton);
     });
-    m_view->addTextAction()->setData(m_view->mapFromScene(item->mapToScene(20, 30)));
+    const QPointF where(picture.width() * at.x(), picture.height() * at.y());
+    m_view->addTextAction()->setData(m_view->mapFromScene(item->mapToScene(where)));
     m_view->addTextAction()->trigger();
     QCOMPARE(editor, QString("AlbumDespEditDlg"));
     QCOMPARE(captions, QStringList({"产品描述编辑"}));
+    QCOMPARE(subject, QString("产品描述"));
+    QCOMPARE(startText, QString());
+    QCOMPARE(hint, QString("文字描述"));
 
     VXGraphicsTextItem *text = nullptr;
     for (QGraphicsItem *child : item->childItems()) {
         if (child->type() == VXGraphicsTextItem::Type)
             text = static_cast<VXGraphicsTextItem *>(child);
     }
+    if (!confirmed || typed.trimmed().isEmpty()) {
+        QVERIFY(!text);
+        return;
+    }
     QVERIFY(text);
-    QCOMPARE(text->toPlainText(), QString("文字描述"));
-    QCOMPARE(text->font().pointSize(), 72);
+    QCOMPARE(text->toPlainText(), typed);
     QVERIFY(text->isMovable());
-    QVERIFY(qAbs(text->pos().x() - 20) <= 1 && qAbs(text->pos().y() - 30) <= 1);
+    // where it was asked for, to the view's pixel
+    const qreal scale = m_view->transform().m11() * item->sceneTransform().m11();
+    const qreal pixel = 1.5 / scale;
+    QVERIFY2(text->pos().x() <= where.x() + pixel && qAbs(text->pos().y() - where.y()) <= pixel,
+             qPrintable(QStringLiteral("at %1,%2").arg(text->pos().x()).arg(text->pos().y())));
+
+    // as tall on the screen as the program's text
+    const qreal shownHeight = QFontMetricsF(text->font()).height() * scale;
+    const qreal normalHeight = QFontMetricsF(QApplication::font()).height();
+    QVERIFY2(qAbs(shownHeight - normalHeight) <= normalHeight * 0.15,
+             qPrintable(QStringLiteral("%1 px on the screen for %2 (%3 pt at %4)").arg(shownHeight).arg(normalHeight).arg(text->font().pointSizeF()).arg(scale)));
+
+    // the text's box ends inside the picture; a long one wraps onto more lines
+    const QRectF box = text->mapRectToParent(text->QGraphicsTextItem::boundingRect());
+    QVERIFY2(box.right() <= picture.width() + 0.5 && box.left() >= 0,
+             qPrintable(QStringLiteral("%1..%2 on a picture %3 wide").arg(box.left()).arg(box.right()).arg(picture.width())));
+    const qreal line = QFontMetricsF(text->font()).horizontalAdvance(typed);
+    if (line > picture.width())
+        QVERIFY(text->document()->documentLayout()->documentSize().height() > 2 * QFontMetricsF(text->font()).height());
 }
 
 void TestVXProductGraphicsView::addedPictureIsQueuedForUpload()
