@@ -86,16 +86,20 @@
 #include "paymentwidget.h"
 #include "percentdlg.h"
 #include "photomanager.h"
+#include "photoshowdlg.h"
 #include "productcustomerutil.h"
 #include "productbackgroundsettingwidget.h"
 #include "productdetailview.h"
 #include "productinfodlg.h"
 #include "productlistview.h"
 #include "productpricemodel.h"
+#include "productpricewidget.h"
 #include "productpriceselectdlg.h"
 #include "productpricesetdlg.h"
 #include "productsetting.h"
 #include "productshowwidget.h"
+#include "productview.h"
+#include "sortproxymodel.h"
 #include "publicfunc.h"
 #include "rightwidget.h"
 #include "samplelibrary.h"
@@ -143,6 +147,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 using VomixTest::ServiceProcess;
 
@@ -299,6 +304,7 @@ private slots:
     void libraryRowAndMatchPanel();
     void olderSlideshow();
     void anAddedDealerSignsInThroughTheProgram();
+    void clientPricesFromTheLibraryPage();
     // last: every command the screens sent was known
     void serviceKnewEveryCommand();
 
@@ -1640,6 +1646,65 @@ void TestSampleScreens::olderSlideshow() {
 // A dealer the factory adds with the dealer form's command signs in through
 // the program's sign-in window with the account and password sent, and its
 // first load brings its libraries and the albums given to it.
+// 图库's 客户价格 as the sample dealer works it: the button shows for the
+// dealer, whose account may set prices (the factory's page has none), the
+// panel lists the library's products, and a retail price changed there
+// reaches the service under the dealer's id, as the next full load reads it,
+// and the dealer's own price table.
+void TestSampleScreens::clientPricesFromTheLibraryPage()
+{
+    QVERIFY(signIn(SampleLibrary::DealerUser, SampleLibrary::DealerPassword));
+    VomixTest::DialogAnswerer answerer;
+    QWidget window;
+    window.resize(1400, 900);
+    auto *layout = new QVBoxLayout(&window);
+    auto *page = new PhotoShowDlg(&window);
+    layout->addWidget(page);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    page->openProducts();
+    ProductView *grid = page->productView();
+    QTRY_VERIFY_WITH_TIMEOUT(grid && grid->isLoaded() && grid->proxy()->rowCount() > 0, kLoadTimeout);
+    auto *button = page->findChild<QPushButton *>(QStringLiteral("btn_price"));
+    QVERIFY(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    ProductPriceWidget *panel = grid->priceWidget();
+    QVERIFY(panel && panel->isVisible());
+    auto *table = panel->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    QVERIFY(table && table->rowCount() > 0);
+    const QString id = table->item(0, 0)->data(Qt::UserRole).toString();
+    QVERIFY(!id.isEmpty());
+    table->item(0, 2)->setText(QStringLiteral("3456.5"));
+    QSignalSpy reloaded(panel, &ProductPriceWidget::sReloadProduct);
+    QTest::mouseClick(panel->findChild<Button *>(QStringLiteral("btnYes")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(reloaded.count(), 1, kLoadTimeout);
+    QVERIFY(!panel->isVisible());
+    QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.lastSeen().texts.join(QLatin1Char(' '))));
+
+    const QString dealer = Fendal::VSetting().text(QStringLiteral("client_id"));
+    QVERIFY(!dealer.isEmpty());
+    bool ok = false;
+    const QVariantMap loaded = parse(Fendal::VNetwork::getInstance(QStringLiteral("defalut"))
+                                             ->runCmd(QStringLiteral("&cmd=load_all_sql_first"), false),
+                                     ok)
+                                       .toMap();
+    QVERIFY(ok);
+    QStringList kept;
+    for (const QVariant &row : loaded.value(QStringLiteral("client_product_price")).toList()) {
+        const QVariantMap price = row.toMap();
+        if (price.value(QStringLiteral("pid")).toString() == id)
+            kept << price.value(QStringLiteral("client_id")).toString() + QLatin1Char(':')
+                            + price.value(QStringLiteral("price")).toString();
+    }
+    QCOMPARE(kept, QStringList { dealer + QStringLiteral(":3456.5") });
+    QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+    QVERIFY(query.prepare(QStringLiteral("SELECT price FROM client_product_price WHERE pid = ? AND client_id = ?")));
+    query.addBindValue(id);
+    query.addBindValue(dealer);
+    QVERIFY(query.exec() && query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("3456.5"));
+}
+
 void TestSampleScreens::anAddedDealerSignsInThroughTheProgram()
 {
     QVERIFY(signIn(SampleLibrary::FactoryUser, SampleLibrary::FactoryPassword));
