@@ -33,6 +33,7 @@
 #include "replyenvelope.h"
 #include "samplelibrary.h"
 #include "samplereplies.h"
+#include "samplerecords.h"
 #include "sampleservice.h"
 #include "outlinetext.h"
 #include "scanorderview.h"
@@ -202,6 +203,7 @@ private slots:
     void roomAreasSavedComeBack();
     void dealerCoefficientAndGradeAreKept();
     void localOrdersArePlacedAndDetailed();
+    void keptLocalOrdersWithoutAnAccountAreGivenOne();
     void factoryGroupsAreListedNewestPlacedFirst_data();
     void factoryGroupsAreListedNewestPlacedFirst();
     void settingsSavedComeBack_data();
@@ -4741,4 +4743,81 @@ void TestSampleMaker::doorTilingOfARoomAreaIsKept()
     saved = areasOf().first().toMap();
     QCOMPARE(saved.value(QStringLiteral("id")), area.value(QStringLiteral("id")));
     QCOMPARE(saved.value(QStringLiteral("door_count")).toInt(), 5);
+}
+
+// Local orders an earlier run kept without their account (the kept file of
+// a run before each order had one): the sample's own goes to its factory,
+// one placed under an account's name to that account, any other to the
+// factory; each is listed to its account alone, and kept so.
+void TestSampleMaker::keptLocalOrdersWithoutAnAccountAreGivenOne()
+{
+    SampleLibrary library;
+    QString error;
+    QVERIFY2(library.load(m_folder, &error), qPrintable(error));
+    QString factoryId;
+    QString dealerId;
+    QString dealerName;
+    for (const QVariant &item : library.accounts()) {
+        const QVariantMap login = item.toMap().value(QStringLiteral("login")).toMap();
+        if (item.toMap().value(QStringLiteral("kind")).toString() == QLatin1String("factory")) {
+            factoryId = login.value(QStringLiteral("id")).toString();
+        } else {
+            dealerId = login.value(QStringLiteral("id")).toString();
+            dealerName = login.value(QStringLiteral("name")).toString();
+        }
+    }
+    QVERIFY(!factoryId.isEmpty() && !dealerId.isEmpty() && factoryId != dealerId && !dealerName.isEmpty());
+
+    const QString kept = VomixTest::TestEnvironment::root() + QStringLiteral("/kept-orders-without-cid");
+    {
+        SampleRecords earlier;
+        QVERIFY(earlier.keepIn(kept));
+        earlier.hold(QStringLiteral("localOrders"), QVariantList());
+        QVariantList rows = library.part(QStringLiteral("localOrders")).toList();
+        QVERIFY(!rows.isEmpty());
+        QVariantMap dealers = rows.first().toMap();
+        dealers.insert(QStringLiteral("id"), 9601);
+        dealers.insert(QStringLiteral("name"), QStringLiteral("钱女士"));
+        dealers.insert(QStringLiteral("customer"), dealerName);
+        QVariantMap nobodys = rows.first().toMap();
+        nobodys.insert(QStringLiteral("id"), 9602);
+        nobodys.insert(QStringLiteral("name"), QStringLiteral("孙先生"));
+        nobodys.insert(QStringLiteral("customer"), QStringLiteral("已不在的门店"));
+        rows << dealers << nobodys;
+        for (const QVariant &row : qAsConst(rows)) {
+            QVariantMap order = row.toMap();
+            order.remove(QStringLiteral("cid"));
+            earlier.put(QStringLiteral("localOrders"), order);
+        }
+    }
+    const auto listed = [](SampleService &service, const QString &cid) {
+        SampleService::Request request;
+        request.method = "GET";
+        request.path = QStringLiteral("/DO_DO_Dazi/1.0.1/order/getLocalOrderList/") + cid + QStringLiteral("/1/20");
+        request.rawTarget = request.path.toUtf8();
+        SampleService::Reply reply;
+        service.answer(request, reply);
+        QStringList names;
+        for (const QVariant &order : QJsonDocument::fromJson(reply.body).object().value(QStringLiteral("data")).toObject()
+                                             .value(QStringLiteral("order")).toArray().toVariantList())
+            names << order.toMap().value(QStringLiteral("name")).toString();
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const QStringList factorys{QStringLiteral("孙先生"), QStringLiteral("赵先生")};
+    {
+        SampleService service(library, kept);
+        QCOMPARE(listed(service, factoryId), factorys);
+        QCOMPARE(listed(service, dealerId), QStringList{QStringLiteral("钱女士")});
+    }
+    // as the next start reads the kept file
+    SampleRecords next;
+    QVERIFY(next.keepIn(kept));
+    next.hold(QStringLiteral("localOrders"), QVariantList());
+    QHash<QString, QString> owners;
+    for (const QVariant &order : next.rows(QStringLiteral("localOrders")))
+        owners.insert(order.toMap().value(QStringLiteral("name")).toString(), order.toMap().value(QStringLiteral("cid")).toString());
+    QCOMPARE(owners.value(QStringLiteral("赵先生")), factoryId);
+    QCOMPARE(owners.value(QStringLiteral("孙先生")), factoryId);
+    QCOMPARE(owners.value(QStringLiteral("钱女士")), dealerId);
 }

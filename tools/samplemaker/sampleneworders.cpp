@@ -86,6 +86,37 @@ bool lineQuoted(const QVariantMap &line, int groupStatus)
     return line.value(QStringLiteral("quoted")).toBool() || groupStatus >= 2;
 }
 
+// The account a kept local order without a cid belongs to (an earlier run
+// kept them so): the one account whose name it was placed under, as the
+// checkout sends the account's name as "customer", or else the account of
+// the sample's own local order (the factory's 赵先生).
+QString ownerOfUnowned(const QVariantMap &order, const QVariantList &accounts, const QVariantList &sampleOrders)
+{
+    const QString customer = order.value(QStringLiteral("customer")).toString().trimmed();
+    QStringList named;
+    for (const QVariant &item : accounts) {
+        const QVariantMap login = item.toMap().value(QStringLiteral("login")).toMap();
+        const QString id = login.value(QStringLiteral("id")).toString();
+        if (!customer.isEmpty() && !id.isEmpty() && login.value(QStringLiteral("name")).toString().trimmed() == customer
+            && !named.contains(id))
+            named << id;
+    }
+    if (named.size() == 1)
+        return named.first();
+    QString fallback;
+    for (const QVariant &item : sampleOrders) {
+        const QVariantMap own = item.toMap();
+        const QString cid = own.value(QStringLiteral("cid")).toString();
+        if (cid.isEmpty())
+            continue;
+        if (own.value(QStringLiteral("name")).toString() == QStringLiteral("赵先生"))
+            return cid;
+        if (fallback.isEmpty())
+            fallback = cid;
+    }
+    return fallback;
+}
+
 } // namespace
 
 QVariantList SampleService::placedSteps(const QString &placedAt)
@@ -530,6 +561,19 @@ bool SampleService::changeOrderLinesLocked(const QStringList &ids, const QVarian
 void SampleService::addKeptOrderCommands()
 {
     const QString groups = QStringLiteral("orderGroups");
+    {
+        // local orders an earlier run kept without their account would be
+        // listed to none: each is given its own, and kept so
+        const QVariantList accounts = m_records.rows(QStringLiteral("accounts"));
+        const QVariantList sampleOrders = m_library.part(QStringLiteral("localOrders")).toList();
+        m_records.change(QStringLiteral("localOrders"),
+                         [](const QVariantMap &order) { return order.value(QStringLiteral("cid")).toString().trimmed().isEmpty(); },
+                         [&accounts, &sampleOrders](QVariantMap &order) {
+                             const QString owner = ownerOfUnowned(order, accounts, sampleOrders);
+                             if (!owner.isEmpty())
+                                 order.insert(QStringLiteral("cid"), owner);
+                         });
+    }
     // "ids" and "price" are lists of the same length: each line's quote
     m_commands.insert(QStringLiteral("provide_price"), [this, groups](const Request &request) {
         const QString gid = request.queryValue(QStringLiteral("gid"));
