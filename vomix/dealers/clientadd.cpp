@@ -643,6 +643,14 @@ void ClientAdd::set3dShows(const QMap<QString, QString> &shows)
 
 void ClientAdd::load3dShows()
 {
+    // A new dealer has no showrooms yet, and a wait for the server's empty
+    // answer before the form shows dropped what was typed meanwhile: the
+    // keys had no field to go to.
+    if (m_clientId == QLatin1String("-1")) {
+        for (QCheckBox *box : qAsConst(m_showBoxes))
+            box->setChecked(false);
+        return;
+    }
     const QString reply = Fendal::VNetwork::getInstance(QStringLiteral("app-dolmu"))
                                   ->runCmd(Fendal::VCommand(QStringLiteral("get_client3d_show"))
                                                    .add(QStringLiteral("id"), m_clientId),

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -80,6 +81,8 @@ private slots:
     void libSelectKeys();
     void albumsThroughAlbumSelect();
     void quotaStopsAdding();
+    void firstKeysLandInTheNewDealersName_data();
+    void firstKeysLandInTheNewDealersName();
     void albumMadeInThisRunIsOffered();
     void answerLandsOnItsDealer_data();
     void answerLandsOnItsDealer();
@@ -740,6 +743,58 @@ void TestClientManageWidget::heldSaveOutlivesAddPress()
     QVERIFY(form->isVisible());
     QCOMPARE(form->clientId(), QString("-1"));
     QCOMPARE(form->findChild<QLineEdit *>("letName")->text(), QString());
+}
+
+void TestClientManageWidget::firstKeysLandInTheNewDealersName_data()
+{
+    QTest::addColumn<QString>("before"); // what was done in the screen before 添加
+    QTest::newRow("first opening") << "";
+    QTest::newRow("after a search") << "search";
+    QTest::newRow("after editing a dealer") << "edit";
+    QTest::newRow("after closing an added one") << "add";
+}
+
+// 添加 and typing at once: the keys come in right behind the click, as a
+// quick typist's do, and every one lands in 客户, the first ones too.
+void TestClientManageWidget::firstKeysLandInTheNewDealersName()
+{
+    QFETCH(QString, before);
+    m_service->onCommand("load_price_password", FakeMakerService::text(""));
+    m_service->onCommand("client_coefficient", FakeMakerService::json("[]"));
+    m_service->onCommand("get_client3d_show", FakeMakerService::text(""));
+    m_service->onCommand("get_all_td_shows", FakeMakerService::json("[]"));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    if (before == "search") {
+        m_window->searchBox()->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), "zh");
+    } else if (before == "edit" || before == "add") {
+        if (before == "edit")
+            clickCell(rowOf("张三"), ClientManageWidget::ColModify);
+        else
+            QTest::mouseClick(m_window->addButton(), Qt::LeftButton);
+        QVERIFY(m_window->clientForm()->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!m_window->clientForm()->isVisible());
+    }
+    // queued to the window before the click is handled: they reach whatever
+    // holds the keys when their turn comes
+    const QString typed = "North";
+    for (const QChar c : typed) {
+        const int key = Qt::Key_A + (c.toUpper().unicode() - 'A');
+        const Qt::KeyboardModifiers shift = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+        QCoreApplication::postEvent(m_window->windowHandle(), new QKeyEvent(QEvent::KeyPress, key, shift, QString(c)));
+        QCoreApplication::postEvent(m_window->windowHandle(), new QKeyEvent(QEvent::KeyRelease, key, shift, QString(c)));
+    }
+    QTest::mouseClick(m_window->addButton(), Qt::LeftButton);
+    ClientAdd *form = m_window->clientForm();
+    QVERIFY(form->isVisible());
+    auto *name = form->findChild<QLineEdit *>("letName");
+    QTRY_COMPARE(name->text(), typed);
+    // and what follows goes on in the same field
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(name));
+    QTest::keyClicks(QApplication::focusWidget(), "st");
+    QCOMPARE(name->text(), typed + "st");
 }
 
 void TestClientManageWidget::quotaStopsAdding()
