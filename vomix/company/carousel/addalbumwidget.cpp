@@ -69,8 +69,9 @@ AddAlbumWidget::AddAlbumWidget(QWidget *parent)
     titleLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_confirm = pickerTitleButton(tr("确定"), QStringLiteral("btn_confirm"), orange, title);
     titleLayout->addWidget(m_confirm);
+    // the program's darker button blue: white reads on it
     m_cancel = pickerTitleButton(tr("取消"), QStringLiteral("btn_cancel"),
-                           QStringLiteral("background-color:rgb(51,154,254);\nborder-radius:5px;\ncolor:white;"), title);
+                                 QStringLiteral("background-color:rgb(31,127,224);\nborder-radius:5px;\ncolor:white;"), title);
     titleLayout->addWidget(m_cancel);
 
     m_view = new AlbumCoverView(background);

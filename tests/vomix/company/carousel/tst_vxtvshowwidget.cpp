@@ -14,6 +14,7 @@
 #include "localschema.h"
 #include "percentviewer.h"
 #include "photomanager.h"
+#include "screenchecks.h"
 #include "testpictures.h"
 #include "tvitem.h"
 #include "tvadddlg.h"
@@ -39,6 +40,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -97,6 +99,46 @@ private:
     int m_shown = 0;
 };
 
+// Presses Escape in every dialog that shows, once it runs, and keeps what
+// was wrong then: it stayed, or the keys did not come back to `under`.
+class EscapeOnShow : public QObject
+{
+public:
+    explicit EscapeOnShow(QWidget *under)
+        : m_under(under)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~EscapeOnShow() override { qApp->removeEventFilter(this); }
+
+    QStringList shown;
+    QStringList faults;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        if (!dialog || event->type() != QEvent::Show || event->spontaneous())
+            return false;
+        shown << QString::fromLatin1(dialog->metaObject()->className());
+        QPointer<QDialog> held(dialog);
+        QMetaObject::invokeMethod(
+                this,
+                [this, held] {
+                    if (held)
+                        faults << VomixTest::ScreenChecks::leftByKey(held, m_under);
+                    // one that stayed is named above and closed, so the test goes on
+                    if (held && held->isVisible())
+                        held->reject();
+                },
+                Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QWidget *m_under;
+};
+
 // The carousel page against the fake service and a real tv_photo table:
 // which brand it loads, online and offline, what a load does to the
 // selectors and views, the enlarged viewer, and adding entries from files
@@ -139,6 +181,7 @@ private slots:
     void albumsBoundReloadTheBrand();
     void leavingClosesTheAlbumPickerFirst_data();
     void leavingClosesTheAlbumPickerFirst();
+    void managementReadsWholeAndEscapeLeavesEachDialog();
     // last: the store's refusals stay armed
     void failedUploadStillEndsTheBatch();
 
@@ -181,6 +224,14 @@ void TestVXTVShowWidget::initTestCase()
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(VomixTest::encodedPicture(80, 60, name == "a.png" ? QColor(200, 40, 40) : QColor(40, 40, 200)));
+    }
+    // the brands' videos start as an MP4 does: a file that plainly is none is not played
+    for (const QString &brand : { "Oak", "Pine" }) {
+        const QString path = PhotoManager::cachePathForUrl(m_service->url("/vids/" + brand + ".mp4"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\0\0\0\x18" "ftypmp42\0\0\0\0" "mp42isom", 24) + QByteArray(3000, 'v'));
     }
     QSqlQuery insert = Fendal::VDataBase::getInstance()->getQuery();
     QVERIFY(insert.prepare("INSERT INTO tv_photo(id,name,is_selected,type,priority,brand,thumb_url,file_url)"
@@ -241,8 +292,8 @@ QByteArray TestVXTVShowWidget::rows(const QString &brand) const
     const QString picture = m_service->url(brand == "Oak" ? "/pics/a.png" : "/pics/b.png");
     return QString("[{\"id\":\"%1-p\",\"name\":\"p\",\"type\":\"0\",\"brand\":\"%1\",\"thumb_url\":\"%2\","
                    "\"file_url\":\"%2\"},{\"id\":\"%1-v\",\"name\":\"v\",\"type\":\"3\",\"brand\":\"%1\","
-                   "\"thumb_url\":\"%2\",\"file_url\":\"%2\"}]")
-            .arg(brand, picture)
+                   "\"thumb_url\":\"%2\",\"file_url\":\"%3\"}]")
+            .arg(brand, picture, m_service->url("/vids/" + brand + ".mp4"))
             .toUtf8();
 }
 
@@ -1154,6 +1205,72 @@ void TestVXTVShowWidget::leavingClosesTheAlbumPickerFirst()
     QVERIFY(picker->isVisible());
     picker->close();
     manage->close();
+}
+
+// 轮播管理 as its user sees it: every text stands out from what lies behind
+// it and shows whole, on the page, the management window and the album
+// picker; Escape leaves each dialog the management window opens, back to
+// it with the keys, and nothing is sent or opened by the dialogs so left.
+void TestVXTVShowWidget::managementReadsWholeAndEscapeLeavesEachDialog()
+{
+    using namespace VomixTest::ScreenChecks;
+    QWidget window;
+    window.resize(1280, 720);
+    VXTVShowWidget page(&window);
+    window.show();
+    page.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QSignalSpy loaded(page.controller(), &VXTVShowController::_LoadDataFinished);
+    page.refresh();
+    QTRY_COMPARE(loaded.count(), 1);
+    QStringList faults = unreadableTexts(&page) + cutTexts(&page);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+
+    openManagement(page);
+    VXTVManageWidget *manage = page.manageWidget();
+    QTRY_VERIFY(manage->isActiveWindow());
+    VXTVManageView *view = manage->view();
+    QTRY_VERIFY(view->model()->rowCount() == 2);
+    faults = unreadableTexts(manage) + cutTexts(manage);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+
+    // Escape is pressed inside each dialog once it shows, then its answer is
+    // read
+    EscapeOnShow escape(manage);
+    QTest::mouseClick(manage->findChild<QPushButton *>("add_button"), Qt::LeftButton);
+    QCOMPARE(escape.shown, QStringList { "TVAddDlg" });
+    QVERIFY2(escape.faults.isEmpty(), qPrintable("添加: " + escape.faults.join('\n')));
+    QVERIFY(!page.albumPicker());
+    QVERIFY(!page.fileAdder());
+
+    // 删除 with nothing ticked says so; with entries ticked it asks
+    auto *remove = manage->findChild<QPushButton *>("delete_button");
+    for (bool ticked : { false, true }) {
+        if (ticked)
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+        escape.shown.clear();
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QCOMPARE(escape.shown, QStringList { ticked ? "ConfirmDlg" : "WarnDlg" });
+        QVERIFY2(escape.faults.isEmpty(),
+                 qPrintable(QString("删除 (%1 ticked): ").arg(ticked ? 1 : 0) + escape.faults.join('\n')));
+    }
+    QCOMPARE(view->TickedIds(), QStringList { "Oak-p" });
+
+    add(page, 2);
+    AddAlbumWidget *picker = page.albumPicker();
+    QVERIFY(picker);
+    QVERIFY(QTest::qWaitForWindowExposed(picker));
+    QTRY_VERIFY(picker->coverView()->model()->rowCount() == 2);
+    faults = unreadableTexts(picker) + cutTexts(picker);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    faults = leftByKey(picker, manage);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    faults = leftByKey(manage, &page);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    QVERIFY(page.isVisible());
+    QCOMPARE(m_service->requestCount("deleteTVShowData"), 0);
+    QCOMPARE(m_service->requestCount("bind_to_tv"), 0);
 }
 
 void TestVXTVShowWidget::failedUploadStillEndsTheBatch()
