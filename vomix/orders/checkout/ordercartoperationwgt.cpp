@@ -193,6 +193,9 @@ OrderCartOperationWgt::OrderCartOperationWgt(QWidget *parent)
     m_table->setAlternatingRowColors(false);
     m_table->setHeaderItems(QVariantList{QVariantMap()});
     m_table->verticalHeader()->hide();
+    // its one column has no caption: shown, the header is a blank band over
+    // the first line, 45 pixels a small screen cannot spare
+    m_table->horizontalHeader()->hide();
     m_table->setStyleSheet(m_table->commonStyleSheet());
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);

@@ -176,6 +176,8 @@ private slots:
     void everyPartOfEveryLineScrollsIntoView();
     void partlyQuotedGroupTotalsItsQuotes_data();
     void partlyQuotedGroupTotalsItsQuotes();
+    void firstLineStartsRightUnderTheCustomer_data();
+    void firstLineStartsRightUnderTheCustomer();
 
 private:
     QVariantList seedCart();
@@ -1931,10 +1933,10 @@ void TestOrderCartOperationWgt::nothingToSendOrNoFormatsSaysSo()
     QCOMPARE(newOrderRequests("addOrder").size(), 0);
 }
 
-// On a 1280x720 screen the order centre leaves the form about 1160x615 and
-// its lines area under 300 pixels, less than a line with its size table:
-// the wheel and the scroll bars bring every part of every line into sight,
-// the last line's and the lower fields of each too.
+// On a screen a little lower than 1280x720 (a taskbar, a larger font) the
+// form gets about 1160x560 and its lines area less than a line with its
+// size table: the wheel and the scroll bars bring every part of every line
+// into sight, the last line's and the lower fields of each too.
 void TestOrderCartOperationWgt::everyPartOfEveryLineScrollsIntoView_data()
 {
     QTest::addColumn<int>("userType");
@@ -1946,7 +1948,7 @@ void TestOrderCartOperationWgt::everyPartOfEveryLineScrollsIntoView()
 {
     QFETCH(int, userType);
     VSetting().setValue("user_type", userType);
-    m_form->resize(1160, 615);
+    m_form->resize(1160, 560);
     m_service->onCommand("set_order_status", FakeMakerService::yes());
     m_service->onPath("/newOrder/getOrderGroupDetail/8",
                       FakeMakerService::json(R"({"data":[)"
@@ -2072,6 +2074,51 @@ void TestOrderCartOperationWgt::partlyQuotedGroupTotalsItsQuotes()
         const QStringList faults = VomixTest::ScreenChecks::cutTexts(bar);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
+}
+
+void TestOrderCartOperationWgt::firstLineStartsRightUnderTheCustomer_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::newRow("cart") << int(FROM_CART_PAGE);
+    QTest::newRow("local order") << int(FROM_LOCAL_ORDER_PAGE);
+    QTest::newRow("factory group") << int(FROM_FACTORY_ORDER_PAGE);
+}
+
+// On a 1280x720 screen the order centre leaves the form about 1160x615 and
+// the lines area under 300 pixels: no blank band above the first line
+// takes any of it.
+void TestOrderCartOperationWgt::firstLineStartsRightUnderTheCustomer()
+{
+    QFETCH(int, from);
+    m_form->resize(1160, 615);
+    if (from == FROM_CART_PAGE) {
+        m_form->loadCartLines(FROM_CART_PAGE, seedCart());
+        QTRY_COMPARE(m_form->table()->model()->rowCount(), 2);
+    } else if (from == FROM_LOCAL_ORDER_PAGE) {
+        openLocalOrder();
+    } else {
+        m_service->onCommand("set_order_status", FakeMakerService::yes());
+        m_service->onPath("/newOrder/getOrderGroupDetail/8",
+                          FakeMakerService::json(R"({"data":[{"id":1,"gid":8,"count":1,"price":10,"attrs":[]}]})"));
+        const QVariantMap group{{"status", 2}, {"name", "李四"}, {"tel", "13900000000"}};
+        m_form->loadOrderGroup(FROM_FACTORY_ORDER_PAGE, QVariantMap{{"groupId", 8}, {"groupMap", group}});
+        QTRY_COMPARE(m_form->table()->model()->rowCount(), 1);
+    }
+    QTRY_COMPARE(m_form->size(), QSize(1160, 615));
+    OrderTableViewItemWidget *first = m_form->table()->card(0);
+    QTRY_VERIFY(first && first->isVisible());
+    int customerBottom = 0;
+    for (const char *name : {"customerEdit", "phoneEdit", "addressEdit", "depositEdit", "remarkEdit"}) {
+        auto *field = m_form->findChild<QLineEdit *>(name);
+        QVERIFY(field && field->isVisible());
+        customerBottom = qMax(customerBottom, field->mapTo(m_form, QPoint(0, field->height())).y());
+    }
+    const int lineTop = first->mapTo(m_form, QPoint(0, 0)).y();
+    QVERIFY2(lineTop >= customerBottom, qPrintable(QString("line at %1, customer down to %2").arg(lineTop).arg(customerBottom)));
+    // the gap of the form's layout and the table's frame, nothing more
+    QVERIFY2(lineTop - customerBottom <= 24,
+             qPrintable(QString("a band of %1 pixels over the first line").arg(lineTop - customerBottom)));
+    QCOMPARE(first->mapTo(m_form->table()->viewport(), QPoint(0, 0)).y(), 0);
 }
 
 VOMIX_TEST_MAIN(TestOrderCartOperationWgt)
