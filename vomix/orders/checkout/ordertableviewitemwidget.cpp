@@ -497,11 +497,23 @@ void OrderTableViewItemWidget::loadLine()
         m_factoryPrice->setStyleSheet(m_readOnlyStyle);
     }
     m_factoryPrice->setEnabled(false);
+    showQuoteScope();
 
     const int lineStatus = m_line.value(QStringLiteral("status")).toInt();
     setProduceStatus(lineStatus == 1 ? tr("已生产") : lineStatus == 2 ? tr("已发货") : QString());
     if (m_factory)
         m_produce->setText(lineStatus == 0 ? tr("生产") : lineStatus == 1 ? tr("发货") : QString());
+}
+
+void OrderTableViewItemWidget::showQuoteScope()
+{
+    if (m_type != 2)
+        return;
+    // the factory quotes the line, all its pieces together: read as the
+    // price of one, a quote of 5000 for 2 would look half what it is
+    const QString scope = tr("整行报价：本行%1件合计，不是单价").arg(m_line.value(QStringLiteral("count")).toInt());
+    m_factoryPrice->setToolTip(scope);
+    m_factoryPriceLabel->setToolTip(scope);
 }
 
 bool OrderTableViewItemWidget::hasOwnQuote() const
@@ -1006,6 +1018,7 @@ void OrderTableViewItemWidget::onAccountChanged(QString text)
         m_line.insert(piecesKey(), held ? QVariant(Money::toDouble(amount)) : QVariant());
     }
     m_line.insert(QStringLiteral("count"), text);
+    showQuoteScope();
     showTotal();
     emit AccountChanged(m_row, count);
 }

@@ -162,6 +162,8 @@ private:
     void loadMoney();
     // A line of a factory group the factory has quoted on its own.
     bool hasOwnQuote() const;
+    // Says on the quote's field that a quote is the whole line's price.
+    void showQuoteScope();
     void takeFormats(const QList<OrderFormatInfo> &formats);
     void showFormat(int index);
     void applySavedAttributes();

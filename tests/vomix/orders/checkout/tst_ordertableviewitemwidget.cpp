@@ -78,6 +78,8 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void quoteReadsAsTheWholeLines_data();
+    void quoteReadsAsTheWholeLines();
     void optionPictureKeepsItsShape_data();
     void optionPictureKeepsItsShape();
 
@@ -371,6 +373,43 @@ void TestOrderTableViewItemWidget::largestAmountNeverWraps()
     QCOMPARE(amount->text(), QString("90000000000000000"));
     QCOMPARE(card->lineCents(), Q_INT64_C(9000000000000000000));
     QVERIFY(card->linePriced());
+}
+
+void TestOrderTableViewItemWidget::quoteReadsAsTheWholeLines_data()
+{
+    QTest::addColumn<QVariantMap>("line");   // besides orderLine(0)
+    QTest::addColumn<int>("groupStatus");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("scope");
+    QTest::newRow("quoted, 2 pieces") << QVariantMap{{"price", "5000"}, {"count", 2}, {"quoted", true}} << 1
+                                      << "￥5000" << "本行2件合计";
+    QTest::newRow("group quoted, 3 pieces") << QVariantMap{{"price", "900"}, {"count", 3}} << 2 << "￥900" << "本行3件合计";
+    QTest::newRow("waiting, 1 piece") << QVariantMap{{"price", ""}, {"count", 1}} << 0 << "未报价" << "本行1件合计";
+}
+
+// The factory's quote is the price of the whole line, all its pieces: its
+// field and caption say so, with the line's count, and the line's total is
+// the quote, not the quote times the count.
+void TestOrderTableViewItemWidget::quoteReadsAsTheWholeLines()
+{
+    QFETCH(QVariantMap, line);
+    QFETCH(int, groupStatus);
+    QFETCH(QString, shown);
+    QFETCH(QString, scope);
+    QVariantMap data = orderLine(0);
+    data.insert("other_price", 0);
+    for (auto it = line.cbegin(); it != line.cend(); ++it)
+        data.insert(it.key(), it.value());
+    OrderTableViewItemWidget *card = makeCard(2, data, QVariantMap{{"status", groupStatus}});
+    QVERIFY(QTest::qWaitForWindowExposed(card));
+    auto *price = child<QLineEdit>(card, "lineEditFactorPrice");
+    QCOMPARE(price->text(), shown);
+    for (QWidget *part : {static_cast<QWidget *>(price), static_cast<QWidget *>(child<QLabel>(card, "labelManuFacturePrice"))}) {
+        QVERIFY2(part->toolTip().contains("整行报价"), qPrintable(part->toolTip()));
+        QVERIFY2(part->toolTip().contains(scope), qPrintable(part->toolTip()));
+    }
+    if (shown.startsWith("￥"))
+        QCOMPARE(child<QLabel>(card, "label_Amount")->text(), shown.mid(1));
 }
 
 // A group whose lines are quoted one by one: a quoted line shows its quote
