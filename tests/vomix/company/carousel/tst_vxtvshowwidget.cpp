@@ -36,6 +36,7 @@
 #include "vxtvviewlist.h"
 #include "videoviewer.h"
 #include "vxuploadmanager.h"
+#include "windowreturn.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -113,6 +114,8 @@ public:
 
     QStringList shown;
     QStringList faults;
+    // a dialog of this class is answered otherwise
+    QString skipped;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -121,6 +124,8 @@ protected:
         if (!dialog || event->type() != QEvent::Show || event->spontaneous())
             return false;
         shown << QString::fromLatin1(dialog->metaObject()->className());
+        if (shown.last() == skipped)
+            return false;
         QPointer<QDialog> held(dialog);
         QMetaObject::invokeMethod(
                 this,
@@ -1214,6 +1219,10 @@ void TestVXTVShowWidget::leavingClosesTheAlbumPickerFirst()
 void TestVXTVShowWidget::managementReadsWholeAndEscapeLeavesEachDialog()
 {
     using namespace VomixTest::ScreenChecks;
+    // as in the program: a window of its own gone gives the keys back to
+    // the window it belongs to
+    WindowReturn::install();
+    const auto uninstall = qScopeGuard([] { WindowReturn::uninstall(); });
     QWidget window;
     window.resize(1280, 720);
     VXTVShowWidget page(&window);
@@ -1243,6 +1252,14 @@ void TestVXTVShowWidget::managementReadsWholeAndEscapeLeavesEachDialog()
     QVERIFY2(escape.faults.isEmpty(), qPrintable("添加: " + escape.faults.join('\n')));
     QVERIFY(!page.albumPicker());
     QVERIFY(!page.fileAdder());
+    // 本地添加's file chooser
+    escape.skipped = "TVAddDlg";
+    escape.shown.clear();
+    add(page, 1);
+    QCOMPARE(escape.shown, (QStringList { "TVAddDlg", "QFileDialog" }));
+    QVERIFY2(escape.faults.isEmpty(), qPrintable("本地添加: " + escape.faults.join('\n')));
+    QVERIFY(!page.fileAdder());
+    escape.skipped.clear();
 
     // 删除 with nothing ticked says so; with entries ticked it asks
     auto *remove = manage->findChild<QPushButton *>("delete_button");
