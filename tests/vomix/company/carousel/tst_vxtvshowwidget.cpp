@@ -1150,6 +1150,7 @@ void TestVXTVShowWidget::leavingClosesTheAlbumPickerFirst_data()
     QTest::addColumn<QString>("way");
     QTest::newRow("返回 of 轮播管理") << "manage back";
     QTest::newRow("back button of the page") << "page back";
+    QTest::newRow("page hidden by its window") << "page hidden";
     QTest::newRow("Escape twice") << "escape";
 }
 
@@ -1184,8 +1185,11 @@ void TestVXTVShowWidget::leavingClosesTheAlbumPickerFirst()
         QVERIFY(!manage->isVisible());
         QVERIFY(page.isVisible());
         QTRY_VERIFY(window.isActiveWindow());
-    } else if (way == "page back") {
-        QTest::mouseClick(page.findChild<QPushButton *>("back_button"), Qt::LeftButton);
+    } else if (way == "page back" || way == "page hidden") {
+        if (way == "page back")
+            QTest::mouseClick(page.findChild<QPushButton *>("back_button"), Qt::LeftButton);
+        else
+            page.hide(); // as the main window does when it shows another page
         QVERIFY(!picker->isVisible());
         QVERIFY(!manage->isVisible());
         QVERIFY(!page.isVisible());
