@@ -9,20 +9,20 @@
 
 namespace VomixTest {
 
-// A pop-up handler that notes each entry a menu offers and whether it can
+// A pop-up handler that notes each entry a menu shows and whether it can
 // be chosen (a submenu's entries as "submenu/entry"), then closes it.
 inline PopupAnswerer::Handler noteEntries(QMap<QString, bool> *enabled)
 {
     return [enabled](QMenu *menu) {
         enabled->clear();
         for (QAction *action : menu->actions()) {
-            if (action->isSeparator())
+            if (action->isSeparator() || !action->isVisible())
                 continue;
             enabled->insert(action->text(), action->isEnabled());
             if (!action->menu())
                 continue;
             for (QAction *inner : action->menu()->actions()) {
-                if (!inner->isSeparator())
+                if (!inner->isSeparator() && inner->isVisible())
                     enabled->insert(action->text() + QLatin1Char('/') + inner->text(), inner->isEnabled());
             }
         }

@@ -5,6 +5,7 @@
 #include "albumutilholder.h"
 #include "button.h"
 #include "confirmdlg.h"
+#include "vsetting.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -179,6 +180,11 @@ void AlbumCatelogWidget::showError(const QString &text)
 
 void AlbumCatelogWidget::addClicked()
 {
+    // the add button too: signed in offline a chapter would go to no one
+    if (!Fendal::VSetting().hasNetwork()) {
+        showError(tr("离线模式下无法修改，请连接服务器后再试"));
+        return;
+    }
     AddAlbumCatelogDlg dialog(parentWidget());
     dialog.setPageCount(m_pageCount);
     connect(&dialog, &AddAlbumCatelogDlg::sAddCatelog, this, &AlbumCatelogWidget::addCatelog);
@@ -268,6 +274,14 @@ void AlbumCatelogWidget::contextMenuEvent(QContextMenuEvent *event)
         }
     }
     menu.addAction(m_addAction);
+    // signed in offline a change would go to no one: greyed, and saying so
+    const bool reachable = Fendal::VSetting().hasNetwork();
+    for (QAction *edit : {m_editAction, m_deleteAction, m_addAction})
+        edit->setEnabled(reachable);
+    if (!reachable) {
+        menu.addSeparator();
+        menu.addAction(tr("离线模式下无法修改，请连接服务器后再试"))->setEnabled(false);
+    }
     menu.exec(event->globalPos());
 }
 

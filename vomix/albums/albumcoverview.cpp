@@ -282,23 +282,31 @@ void AlbumCoverView::contextMenuEvent(QContextMenuEvent *event)
 {
     const QModelIndex index = indexAt(event->pos());
     QMenu menu(this);
+    QList<QAction *> edits;
     if (index.isValid() && !m_readOnly
         && index.data(AlbumCoverModel::IdRole).toString() != QLatin1String(AlbumCoverModel::NewAlbumId)) {
-        menu.addAction(tr("设置封面"), this, &AlbumCoverView::setCoverClicked);
-        menu.addAction(tr("重命名"), this, &AlbumCoverView::renameClicked);
-        menu.addAction(tr("删除画册"), this, &AlbumCoverView::deleteClicked);
-        menu.addAction(tr("设置角标"), this, &AlbumCoverView::setAlbumMark);
+        edits << menu.addAction(tr("设置封面"), this, &AlbumCoverView::setCoverClicked);
+        edits << menu.addAction(tr("重命名"), this, &AlbumCoverView::renameClicked);
+        edits << menu.addAction(tr("删除画册"), this, &AlbumCoverView::deleteClicked);
+        edits << menu.addAction(tr("设置角标"), this, &AlbumCoverView::setAlbumMark);
         if (!index.data(AlbumCoverModel::MarkRole).toString().isEmpty())
-            menu.addAction(tr("清除角标"), this, &AlbumCoverView::clearAlbumMark);
+            edits << menu.addAction(tr("清除角标"), this, &AlbumCoverView::clearAlbumMark);
         if (EditionConfig::instance()->flag(EditionConfig::InnerVersion))
             menu.addAction(tr("导出画册"), this, &AlbumCoverView::exportAlbum);
     }
     if (editionGrant()) {
-        menu.addAction(tr("设置封面"), this, &AlbumCoverView::setCoverClicked);
-        menu.addAction(tr("重命名"), this, &AlbumCoverView::renameClicked);
-        menu.addAction(tr("删除画册"), this, &AlbumCoverView::deleteClicked);
+        edits << menu.addAction(tr("设置封面"), this, &AlbumCoverView::setCoverClicked);
+        edits << menu.addAction(tr("重命名"), this, &AlbumCoverView::renameClicked);
+        edits << menu.addAction(tr("删除画册"), this, &AlbumCoverView::deleteClicked);
     }
     menu.addAction(tr("刷新"), this, [this] { loadData(); });
+    // signed in offline a change would go to no one: greyed, and saying so
+    if (!edits.isEmpty() && !Fendal::VSetting().hasNetwork()) {
+        for (QAction *edit : qAsConst(edits))
+            edit->setEnabled(false);
+        menu.addSeparator();
+        menu.addAction(tr("离线模式下无法修改，请连接服务器后再试"))->setEnabled(false);
+    }
     if (!m_contextMenuDisabled)
         menu.exec(event->globalPos());
 }

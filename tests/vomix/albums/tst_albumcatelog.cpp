@@ -6,10 +6,13 @@
 #include "button.h"
 #include "confirmanswerer.h"
 #include "dialoganswerer.h"
+#include "menuentries.h"
 #include "popupanswerer.h"
 #include "warnanswerer.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -41,6 +44,7 @@ private slots:
     void deleteThroughTheMenu_data();
     void deleteThroughTheMenu();
     void readOnlyReadsLocallyAndOffersNothing();
+    void offlineChangesSendNothing();
     void tabTogglesThePanel();
 
 private:
@@ -339,6 +343,43 @@ void TestAlbumCatelog::readOnlyReadsLocallyAndOffersNothing()
     QCOMPARE(captions(panel), QStringList{ "      9    床|21" });
     QVERIFY(!panel.addButton()->isVisible());
     QCOMPARE(PopupAnswerer::contextMenuAt(&panel, centreOf(panel, 0)), QStringList());
+}
+
+// Signed in offline, the chapters read before stay, the menu's changes are
+// greyed under one line that says they need the service, and the add button
+// says it and sends nothing.
+void TestAlbumCatelog::offlineChangesSendNothing()
+{
+    AlbumCatelogWidget panel;
+    panel.resize(320, 600);
+    panel.show();
+    panel.loadData("501");
+    const QPoint at = centreOf(panel, 1);
+    Fendal::VSetting().setValue("no_network", true);
+    auto restore = qScopeGuard([] { Fendal::VSetting().setValue("no_network", false); });
+    m_service->clearRequests();
+
+    const QString notice = QStringLiteral("离线模式下无法修改，请连接服务器后再试");
+    QMap<QString, bool> offered;
+    {
+        PopupAnswerer menus(VomixTest::noteEntries(&offered));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, panel.mapToGlobal(at));
+        QApplication::sendEvent(&panel, &event);
+        QCOMPARE(menus.menusSeen(), 1);
+    }
+    for (const char *change : {"编辑", "删除", "添加"}) {
+        QVERIFY2(offered.contains(change), change);
+        QVERIFY2(!offered.value(change), change);
+    }
+    QVERIFY(offered.contains(notice));
+    QVERIFY(!offered.value(notice, true));
+
+    VomixTest::ConfirmAnswerer errors;
+    QTest::mouseClick(panel.addButton(), Qt::LeftButton);
+    QTRY_COMPARE(errors.questions, QStringList{ "提示|" + notice });
+    QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("album")));
+    QCOMPARE(m_service->requestCount(), 0);
+    QCOMPARE(captions(panel), (QStringList{ "      1    木门|11", "      4    衣柜|12" }));
 }
 
 void TestAlbumCatelog::tabTogglesThePanel()

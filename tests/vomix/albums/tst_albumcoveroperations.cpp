@@ -4,6 +4,7 @@
 #include "button.h"
 #include "confirmanswerer.h"
 #include "dialoganswerer.h"
+#include "menuentries.h"
 #include "popupanswerer.h"
 #include "publicfunc.h"
 #include "renamedlg.h"
@@ -11,6 +12,7 @@
 #include "vxmarksettingdlg.h"
 #include "warnanswerer.h"
 
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +45,7 @@ private slots:
     void menuOffersItsEntries_data();
     void menuOffersItsEntries();
     void disabledMenuShowsNothing();
+    void offlineChangesAreGreyed();
     void deleteSendsAllIdsThenEachToTheDealers();
     void refusedDeleteChangesNothing();
     void deleteWithoutSelectionTellsSo();
@@ -206,6 +209,32 @@ void TestAlbumCoverOperations::disabledMenuShowsNothing()
     openView(view, kSeven);
     view.disableContextMenu();
     QCOMPARE(PopupAnswerer::contextMenuAt(view.viewport(), centreOf(view, 0)), QStringList());
+}
+
+// Signed in offline, a card's changes are greyed under one line that says
+// they need the service; 刷新 reads as before.
+void TestAlbumCoverOperations::offlineChangesAreGreyed()
+{
+    EditionConfig::instance()->setFlag(EditionConfig::InnerVersion, true);
+    AlbumCoverView view;
+    openView(view, kSeven);
+    Fendal::VSetting().setValue("no_network", true);
+    auto restore = qScopeGuard([] { Fendal::VSetting().setValue("no_network", false); });
+    const QPoint at = centreOf(view, 4);
+    QMap<QString, bool> offered;
+    PopupAnswerer menus(VomixTest::noteEntries(&offered));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &event);
+    QCOMPARE(menus.menusSeen(), 1);
+    for (const char *change : {"设置封面", "重命名", "删除画册", "设置角标", "清除角标"}) {
+        QVERIFY2(offered.contains(change), change);
+        QVERIFY2(!offered.value(change), change);
+    }
+    QVERIFY(offered.value("刷新"));
+    QVERIFY(offered.contains("导出画册"));
+    const QString notice = QStringLiteral("离线模式下无法修改，请连接服务器后再试");
+    QVERIFY(offered.contains(notice));
+    QVERIFY(!offered.value(notice, true));
 }
 
 void TestAlbumCoverOperations::deleteSendsAllIdsThenEachToTheDealers()

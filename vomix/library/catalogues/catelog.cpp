@@ -614,6 +614,8 @@ void Catelog::createActions()
     m_shareMenu = new QMenu(tr("共享到"), this);
     m_menu->addMenu(m_moveMenu);
     m_menu->addMenu(m_shareMenu);
+    m_actOffline = m_menu->addAction(tr("离线模式下无法修改，请连接服务器后再试"));
+    m_actOffline->setEnabled(false);
 }
 
 void Catelog::connectActions()
@@ -668,6 +670,12 @@ void Catelog::showContextMenu()
     // signed in offline nothing can move or be shared: the two menus say so
     // rather than send what no one answers
     const bool reachable = Fendal::VSetting().hasNetwork();
+    // nor can the other changes, save those of a tree kept only here
+    const bool changeable = reachable || m_localMode;
+    for (QAction *edit : {m_actAdd, m_actAddSub, m_actRename, m_actDelete, m_actUp, m_actDown, m_actBind, m_actUnder,
+                          m_actReplace, m_actUnShare})
+        edit->setEnabled(changeable);
+    m_actOffline->setVisible(!changeable);
     bool otherLibrary = false;
     for (auto it = m_libraries.constBegin(); it != m_libraries.constEnd(); ++it) {
         if (it.key() == m_libraryId)
@@ -747,6 +755,11 @@ QString Catelog::captionFor(const QString &name) const
 void Catelog::doAdd()
 {
     contextItem = nullptr;
+    // the add button too: signed in offline only a tree kept here changes
+    if (!m_localMode && !Fendal::VSetting().hasNetwork()) {
+        warn(tr("离线模式下无法修改，请连接服务器后再试"));
+        return;
+    }
     QString name;
     if (!askName(m_brandMode ? tr("添加品牌") : tr("添加目录"), m_brandMode ? tr("品牌名：") : tr("目录名："),
                  QString(), &name))

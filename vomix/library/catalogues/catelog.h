@@ -207,6 +207,8 @@ private:
     QAction *m_actUnder = nullptr;
     QAction *m_actReplace = nullptr;
     QAction *m_actUnShare = nullptr;
+    // greyed, shown signed in offline: the changes need the service
+    QAction *m_actOffline = nullptr;
     // library id -> name, the targets of the two submenus
     QMap<QString, QString> m_libraries;
     WaitCursor *m_addWait = nullptr;

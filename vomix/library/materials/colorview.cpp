@@ -406,19 +406,23 @@ void ColorView::mouseDoubleClickEvent(QMouseEvent *event)
 
 void ColorView::contextMenuEvent(QContextMenuEvent *event)
 {
+    // signed in offline a change would go to no one: the changes are
+    // greyed and say so; what reads the kept pictures stays
+    const bool reachable = Fendal::VSetting().hasNetwork();
     QMenu menu(this);
+    QList<QAction *> edits;
     menu.addAction(tr("刷新"), this, &ColorView::refresh);
-    menu.addAction(tr("从电脑添加"), this, &ColorView::addFromComp);
+    edits << menu.addAction(tr("从电脑添加"), this, &ColorView::addFromComp);
     const bool onItem = indexAt(event->pos()).isValid();
     if (onItem) {
-        menu.addAction(tr("更换图片"), this, &ColorView::changePic);
+        edits << menu.addAction(tr("更换图片"), this, &ColorView::changePic);
         menu.addAction(tr("重新加载图片"), this, &ColorView::reloadPhoto);
         menu.addAction(tr("用PS打开"), this, &ColorView::openPs);
         menu.addSeparator();
-        menu.addAction(tr("删除"), this, &ColorView::deletePic);
-        menu.addAction(tr("重命名"), this, &ColorView::rename);
+        edits << menu.addAction(tr("删除"), this, &ColorView::deletePic);
+        edits << menu.addAction(tr("重命名"), this, &ColorView::rename);
         QMenu *move = menu.addMenu(tr("移动到"));
-        if (!Fendal::VSetting().hasNetwork()) {
+        if (!reachable) {
             // signed in offline: a move would go to no one
             move->addAction(tr("离线模式下无法移动，请连接服务器后再试"))->setEnabled(false);
         } else {
@@ -427,8 +431,14 @@ void ColorView::contextMenuEvent(QContextMenuEvent *event)
                     move->addAction(it.key(), this, &ColorView::moveCatelog);
             }
         }
-        menu.addAction(tr("标签"), this, &ColorView::addLabel);
-        menu.addAction(tr("设置价格"), this, &ColorView::setColorPrice);
+        edits << menu.addAction(tr("标签"), this, &ColorView::addLabel);
+        edits << menu.addAction(tr("设置价格"), this, &ColorView::setColorPrice);
+    }
+    if (!reachable) {
+        for (QAction *edit : qAsConst(edits))
+            edit->setEnabled(false);
+        menu.addSeparator();
+        menu.addAction(tr("离线模式下无法修改，请连接服务器后再试"))->setEnabled(false);
     }
     menu.exec(event->globalPos());
 }

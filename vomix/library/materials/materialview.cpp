@@ -753,31 +753,41 @@ void MaterialView::deleteUpdate(const QString &label, const QStringList &ids)
 
 void MaterialView::contextMenuEvent(QContextMenuEvent *event)
 {
+    // signed in offline a change would go to no one: the changes are
+    // greyed and say so; what reads the kept pictures stays
+    const bool reachable = Fendal::VSetting().hasNetwork();
     QMenu menu(this);
+    QList<QAction *> edits;
     menu.addAction(tr("刷新"), this, &MaterialView::refresh);
-    menu.addAction(tr("添加图片"), this, &MaterialView::sAddFiles);
-    menu.addAction(tr("添加组图片"), this, [this] { emit sAddFamily(QString()); });
+    edits << menu.addAction(tr("添加图片"), this, &MaterialView::sAddFiles);
+    edits << menu.addAction(tr("添加组图片"), this, [this] { emit sAddFamily(QString()); });
     if (indexAt(event->pos()).isValid()) {
         menu.addSeparator();
-        menu.addAction(tr("删除"), this, &MaterialView::deletePic);
-        menu.addAction(tr("重命名"), this, &MaterialView::rename);
+        edits << menu.addAction(tr("删除"), this, &MaterialView::deletePic);
+        edits << menu.addAction(tr("重命名"), this, &MaterialView::rename);
         QMenu *move = menu.addMenu(tr("移动到"));
-        if (!Fendal::VSetting().hasNetwork()) {
+        if (!reachable) {
             // signed in offline: a move would go to no one
             move->addAction(tr("离线模式下无法移动，请连接服务器后再试"))->setEnabled(false);
         } else {
             for (auto it = m_catalogueMap.cbegin(); it != m_catalogueMap.cend(); ++it)
                 connect(move->addAction(it.key()), &QAction::triggered, this, &MaterialView::moveCatelog);
         }
-        menu.addAction(tr("标签"), this, &MaterialView::addLabel);
-        menu.addAction(tr("设置价格"), this, &MaterialView::setBomPrice);
-        menu.addAction(tr("更换图片"), this, &MaterialView::changePic);
-        menu.addAction(tr("更换缩略图"), this, &MaterialView::changeFace);
+        edits << menu.addAction(tr("标签"), this, &MaterialView::addLabel);
+        edits << menu.addAction(tr("设置价格"), this, &MaterialView::setBomPrice);
+        edits << menu.addAction(tr("更换图片"), this, &MaterialView::changePic);
+        edits << menu.addAction(tr("更换缩略图"), this, &MaterialView::changeFace);
         menu.addAction(tr("重新加载图片"), this, &MaterialView::reloadPhoto);
-        menu.addAction(tr("设置组"), this, &MaterialView::setGroup);
-        menu.addAction(tr("批量设置颜色"), this, &MaterialView::changeColorByGroup);
+        edits << menu.addAction(tr("设置组"), this, &MaterialView::setGroup);
+        edits << menu.addAction(tr("批量设置颜色"), this, &MaterialView::changeColorByGroup);
         menu.addAction(tr("详情"), this, &MaterialView::showMaterialDetail);
         menu.addAction(tr("用PS打开"), this, &MaterialView::openPs);
+    }
+    if (!reachable) {
+        for (QAction *edit : qAsConst(edits))
+            edit->setEnabled(false);
+        menu.addSeparator();
+        menu.addAction(tr("离线模式下无法修改，请连接服务器后再试"))->setEnabled(false);
     }
     menu.exec(event->globalPos());
 }

@@ -6,6 +6,7 @@
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
 #include "localschema.h"
+#include "menuentries.h"
 #include "materiallibrarywindow.h"
 #include "popupanswerer.h"
 #include "publicfunc.h"
@@ -58,6 +59,7 @@ private slots:
     void moveToOtherLibrary();
     void shareWithOtherLibrary();
     void offlineMoveAndShareSendNothing();
+    void offlineChangesAreGreyed();
     void subCategoryMenuOffersItsMoves();
     void bindEmitsTheId();
     void materialMarksFlip();
@@ -516,6 +518,48 @@ void TestCatelogEdit::offlineMoveAndShareSendNothing()
             seen << entry.text + ":" + entry.subTexts.join('|');
     }
     QCOMPARE(seen, (QStringList{ "移动到:" + notice, "共享到:" + notice }));
+    QVERIFY(nothingMoreSent(0));
+    QCOMPARE(captions(tree), (QStringList{ "A", "B" }));
+}
+
+// Signed in offline, the changes of the menu are greyed under one line that
+// says they need the service, and the add button says it and sends nothing;
+// online again they can be chosen.
+void TestCatelogEdit::offlineChangesAreGreyed()
+{
+    addCategory(1, "A", 1, 0);
+    addCategory(2, "B", 2, 0);
+    Catelog tree;
+    tree.setEditMenuEnabled(true);
+    tree.setType("product");
+    tree.setLibraryId("7");
+    tree.refresh();
+    tree.show();
+    const QString notice = QStringLiteral("离线模式下无法修改，请连接服务器后再试");
+    const QStringList changes{ "添加目录", "添加子目录", "重命名", "删除", "下移", "取消共享" };
+    for (const bool offline : { true, false }) {
+        VSetting().setValue("no_network", offline);
+        auto restore = qScopeGuard([] { VSetting().setValue("no_network", false); });
+        QMap<QString, bool> offered;
+        PopupAnswerer menus(VomixTest::noteEntries(&offered));
+        QTest::mouseClick(item(tree, "A"), Qt::RightButton);
+        QTRY_COMPARE(menus.menusSeen(), 1);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        for (const QString &change : changes) {
+            QVERIFY2(offered.contains(change), qPrintable(change));
+            QCOMPARE(offered.value(change), !offline);
+        }
+        QCOMPARE(offered.contains(notice), offline);
+        QVERIFY(!offered.value(notice));
+    }
+
+    VSetting().setValue("no_network", true);
+    auto restore = qScopeGuard([] { VSetting().setValue("no_network", false); });
+    DialogAnswerer answerer;
+    answerer.acceptNext();
+    QTest::mouseClick(tree.addButton(), Qt::LeftButton);
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY(answerer.lastSeen().texts.contains(notice));
     QVERIFY(nothingMoreSent(0));
     QCOMPARE(captions(tree), (QStringList{ "A", "B" }));
 }

@@ -9,6 +9,7 @@
 #include "fakeobjectstore.h"
 #include "imageeditorscript.h"
 #include "localschema.h"
+#include "menuentries.h"
 #include "photomanager.h"
 #include "popupanswerer.h"
 #include "renamedlg.h"
@@ -700,7 +701,8 @@ void TestColorEditing::menuOffersEveryOperation()
 }
 
 // Signed in offline, 移动到 says the move needs the service and offers no
-// target to send a move to.
+// target to send a move to; the other changes are greyed under one line
+// that says so, while the reads stay.
 void TestColorEditing::offlineMoveOffersNoTarget()
 {
     QWidget frame;
@@ -719,7 +721,8 @@ void TestColorEditing::offlineMoveOffersNoTarget()
     auto restore = qScopeGuard([] { Fendal::VSetting().setValue("no_network", false); });
     m_service->clearRequests();
 
-    VomixTest::PopupAnswerer offline(VomixTest::PopupAnswerer::closeMenu());
+    QMap<QString, bool> enabled;
+    VomixTest::PopupAnswerer offline(VomixTest::noteEntries(&enabled));
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
     QApplication::sendEvent(view->viewport(), &event);
     QCOMPARE(offline.menusSeen(), 1);
@@ -729,6 +732,14 @@ void TestColorEditing::offlineMoveOffersNoTarget()
             moves = entry.subTexts;
     }
     QCOMPARE(moves, QStringList{"离线模式下无法移动，请连接服务器后再试"});
+    for (const char *change : {"从电脑添加", "更换图片", "删除", "重命名", "标签", "设置价格"}) {
+        QVERIFY2(enabled.contains(change), change);
+        QVERIFY2(!enabled.value(change), change);
+    }
+    for (const char *read : {"刷新", "重新加载图片", "用PS打开"})
+        QVERIFY2(enabled.value(read), read);
+    QVERIFY(enabled.contains("离线模式下无法修改，请连接服务器后再试"));
+    QVERIFY(!enabled.value("离线模式下无法修改，请连接服务器后再试", true));
     QCOMPARE(m_service->requestCount(), 0);
 }
 

@@ -14,6 +14,7 @@
 #include "popupanswerer.h"
 #include "materialmodel.h"
 #include "materialview.h"
+#include "menuentries.h"
 #include "photomanager.h"
 #include "showfullview.h"
 #include "testpictures.h"
@@ -578,10 +579,13 @@ void TestMaterialView::menuOffersTheOperations()
     QTRY_COMPARE(confirm.questions.size(), 1);
 
     // 移动到 lists the catalogues online; signed in offline it says that a
-    // move needs the service and lists no target
+    // move needs the service and lists no target, and the other changes are
+    // greyed under one line that says so, while the reads stay
+    const QString notice = QStringLiteral("离线模式下无法修改，请连接服务器后再试");
     for (const bool offline : { false, true }) {
         Fendal::VSetting().setValue("no_network", offline);
-        VomixTest::PopupAnswerer answerer(VomixTest::PopupAnswerer::closeMenu());
+        QMap<QString, bool> enabled;
+        VomixTest::PopupAnswerer answerer(VomixTest::noteEntries(&enabled));
         QContextMenuEvent event(QContextMenuEvent::Mouse, first.center(), view.viewport()->mapToGlobal(first.center()));
         QApplication::sendEvent(view.viewport(), &event);
         QCOMPARE(answerer.menusSeen(), 1);
@@ -594,6 +598,15 @@ void TestMaterialView::menuOffersTheOperations()
         const QStringList expected = offline ? QStringList{ "离线模式下无法移动，请连接服务器后再试" }
                                              : QStringList{ "Oak", "Woods" };
         QCOMPARE(moves, expected);
+        for (const char *change : {"添加图片", "添加组图片", "删除", "重命名", "标签", "设置价格", "更换图片", "更换缩略图",
+                                   "设置组", "批量设置颜色"}) {
+            QVERIFY2(enabled.contains(change), change);
+            QCOMPARE(enabled.value(change), !offline);
+        }
+        for (const char *read : {"刷新", "重新加载图片", "详情", "用PS打开"})
+            QVERIFY2(enabled.value(read), read);
+        QCOMPARE(enabled.contains(notice), offline);
+        QVERIFY(!enabled.value(notice));
     }
 }
 
