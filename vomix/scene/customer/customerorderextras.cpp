@@ -616,6 +616,12 @@ void CustomerOrder::addDescription()
         setDescriptionEditing(false);
         return;
     }
+    // signed in offline the save would go to no one: the descriptions stay
+    // open for editing and nothing is sent
+    if (PhotoManager::offline()) {
+        WarnDlg::inform(tr("离线模式下无法修改，请连接服务器后再试"), this);
+        return;
+    }
     // one save on its way at a time: the button is off until it is answered
     if (!SendGuard::begin(btnAddDescription))
         return;

@@ -970,7 +970,8 @@ void TestCustomerOrder::lateDescriptionFailureOfAnotherProductIsNotTold()
 
 // What the window read online shows offline: the descriptions as last
 // answered, and a detail picture kept then. Offline nothing is asked of
-// the service, and a detail picture never kept shows as none.
+// the service, a detail picture never kept shows as none, and a save of the
+// descriptions says it needs the service and keeps them open for editing.
 void TestCustomerOrder::offlineShowsWhatWasReadOnline()
 {
     bool ok = false;
@@ -1016,7 +1017,14 @@ void TestCustomerOrder::offlineShowsWhatWasReadOnline()
         QVERIFY(picture);
         QCOMPARE(picture->pixmap(Qt::ReturnByValue).isNull(), address == never);
     }
+    VomixTest::WarnAnswerer answerer;
+    QTest::mouseClick(m_window->descriptionButton(), Qt::LeftButton);
+    QCOMPARE(m_window->descriptionLabel()->objectName(), QStringLiteral("保存描述"));
+    QTest::mouseClick(m_window->descriptionButton(), Qt::LeftButton);
+    QTRY_COMPARE(answerer.messages, QStringList{ "离线模式下无法修改，请连接服务器后再试" });
+    QCOMPARE(m_window->descriptionLabel()->objectName(), QStringLiteral("保存描述"));
     QVERIFY(m_service->roundTrip(VNetwork::getInstance("product")));
+    QCOMPARE(m_service->requestCount("save_product_desp"), 0);
     QCOMPARE(m_service->requestCount("load_product_desp"), 0);
     QCOMPARE(m_service->requestCount([](const FakeMakerService::Request &request) {
                  return request.path.startsWith("/pics/");
