@@ -523,8 +523,17 @@ void ColorListView::contextMenuEvent(QContextMenuEvent *event)
         || m_clickedIndex.data(ListRole::Kind).toString() != QLatin1String(kPictureKind))
         return;
     QMenu menu(this);
-    menu.addAction(m_colourDeleteAction);
-    menu.addAction(m_replaceAction);
+    if (!Fendal::VSetting().hasNetwork()) {
+        // signed in offline both would go to no one: shown greyed, saying so
+        // (the actions themselves stay as the send guard leaves them)
+        for (const QAction *edit : {m_colourDeleteAction, m_replaceAction})
+            menu.addAction(edit->text())->setEnabled(false);
+        menu.addSeparator();
+        menu.addAction(tr("离线模式下无法修改，请连接服务器后再试"))->setEnabled(false);
+    } else {
+        menu.addAction(m_colourDeleteAction);
+        menu.addAction(m_replaceAction);
+    }
     menu.exec(event->globalPos());
 }
 

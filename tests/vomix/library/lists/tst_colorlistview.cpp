@@ -8,6 +8,7 @@
 #include "listmodel.h"
 #include "listroles.h"
 #include "localschema.h"
+#include "menuentries.h"
 #include "photomanager.h"
 #include "publicfunc.h"
 #include "testpictures.h"
@@ -17,6 +18,8 @@
 #include "vsetting.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QScopeGuard>
 #include <QSortFilterProxyModel>
 #include <QSqlQuery>
 #include <QStandardItem>
@@ -52,6 +55,7 @@ private slots:
     void deleteAnsweredYesRebuildsThePictures();
     void deleteRefusedKeepsThePictures();
     void eachDeleteTakesItsOwnPicture();
+    void offlineMenuSendsNothing();
 
 private:
     static QByteArray coloursJson(int count, int binding = 0);
@@ -377,6 +381,36 @@ void TestColorListView::eachDeleteTakesItsOwnPicture()
     QCOMPARE(updated.last().first().value<QList<int>>(), QList<int>{3});
     QCOMPARE(list->listModel()->rowCount(), 1);
     QCOMPARE(list->listModel()->item(0)->data(ListRole::Id).toInt(), 503);
+}
+
+// Signed in offline, a picture's menu shows its two changes greyed under
+// one line saying they need the service; online they can be chosen.
+void TestColorListView::offlineMenuSendsNothing()
+{
+    QScopedPointer<ColorListView> list(loadedList(coloursJson(2)));
+    list->setEditable(true);
+    list->showColorToProduct({1, 2});
+    list->doItemsLayout();
+    const QPoint at = list->visualRect(list->proxy()->index(0, 0)).center();
+    const QString notice = QStringLiteral("离线模式下无法修改，请连接服务器后再试");
+    for (const bool offline : { false, true }) {
+        VSetting().setValue("no_network", offline);
+        auto restore = qScopeGuard([] { VSetting().setValue("no_network", false); });
+        QMap<QString, bool> offered;
+        VomixTest::PopupAnswerer menus(VomixTest::noteEntries(&offered));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &event);
+        QCOMPARE(menus.menusSeen(), 1);
+        for (const char *change : {"删除(&D)", "替换此图"}) {
+            QVERIFY2(offered.contains(change), change);
+            QCOMPARE(offered.value(change), !offline);
+        }
+        QCOMPARE(offered.contains(notice), offline);
+    }
+    // the list's own entries are left as they were for the next online menu
+    QVERIFY(list->colourDeleteAction()->isEnabled());
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("defalut")));
+    QCOMPARE(m_service->requestCount("del_product_to_color"), 0);
 }
 
 VOMIX_TEST_MAIN(TestColorListView)
