@@ -4,6 +4,7 @@
 #include "percentviewer.h"
 #include "tvitem.h"
 #include "videooutput.h"
+#include "videosignature.h"
 
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -102,6 +103,12 @@ void VideoViewer::ShowItem(QSharedPointer<TVItem> item)
     m_noVideo->hide();
     m_percent->SetItem(item);
     if (item->percent == 100) {
+        // a file that is plainly no video is said at once: a player may
+        // never answer for it, leaving a black screen until the bound
+        if (!VideoSignature::fileRecognised(item->file_path)) {
+            showCannotPlay();
+            return;
+        }
         m_percent->hide();
         showPlayer(true);
         m_player->openFile(item->file_path);

@@ -78,6 +78,8 @@ private slots:
     void videoThatNeverLoadsSaysSoAndTheListGoesOn_data();
     void videoThatNeverLoadsSaysSoAndTheListGoesOn();
     void fileThatIsNoVideoSaysSoWithTheProgramsOwnPlayer();
+    void fileThatIsPlainlyNoVideoIsSaidAtOnce_data();
+    void fileThatIsPlainlyNoVideoIsSaidAtOnce();
     void noVideoSaysSo();
     void videosFollowEachOtherInListMode();
     void singleModeRepeatsUntilListModeIsChosen();
@@ -90,6 +92,10 @@ private:
     QString url(const QString &name) const { return m_service->url("/pics/" + name); }
     // Puts a picture of `colour` (or plain bytes) in the cache for `name`.
     QString cache(const QString &name, const QColor &colour = Qt::red);
+    // A file that starts as an MP4 does, for the player to take.
+    QString cacheVideo(const QString &name);
+    static QByteArray videoBytes();
+    static QString cacheBytes(const QString &url, const QByteArray &bytes);
     QVariantMap row(const QString &id, const QString &type, const QString &name) const;
     static QColor middle(QWidget *widget);
     // What the progress text looks like on a widget of this size.
@@ -134,6 +140,27 @@ QString TestVXTVViewers::cache(const QString &name, const QColor &colour)
     if (file.open(QIODevice::WriteOnly))
         file.write(VomixTest::encodedPicture(40, 30, colour));
     return path;
+}
+
+QByteArray TestVXTVViewers::videoBytes()
+{
+    // an "ftyp" box, then filler: the fake players read nothing further
+    return QByteArray("\0\0\0\x18" "ftypmp42\0\0\0\0" "mp42isom", 24) + QByteArray(3000, 'v');
+}
+
+QString TestVXTVViewers::cacheBytes(const QString &fileUrl, const QByteArray &bytes)
+{
+    const QString path = PhotoManager::cachePathForUrl(fileUrl);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return path;
+}
+
+QString TestVXTVViewers::cacheVideo(const QString &name)
+{
+    return cacheBytes(url(name), videoBytes());
 }
 
 QVariantMap TestVXTVViewers::row(const QString &id, const QString &type, const QString &name) const
@@ -391,7 +418,7 @@ void TestVXTVViewers::missingVideoPlaysOnceItsFileArrives()
 {
     VomixTest::FakeMediaPlayers players;
     VomixTest::FakeVideoOutputs outputs;
-    FakeMakerService::Reply reply = FakeMakerService::text(QByteArray(3000, 'v'));
+    FakeMakerService::Reply reply = FakeMakerService::text(videoBytes());
     reply.held = true;
     m_service->onPath("/pics/", reply);
     QWidget page;
@@ -438,7 +465,7 @@ void TestVXTVViewers::videoThatCannotBePlayedSaysSo()
     VomixTest::FakeVideoOutputs outputs;
     m_service->onPath("/pics/", FakeMakerService::text("no such file", 404));
     if (!downloadFails)
-        cache("broken.mp4");
+        cacheVideo("broken.mp4");
     QWidget page;
     VXTVVideoViewer viewer(&page);
     page.show();
@@ -464,7 +491,7 @@ void TestVXTVViewers::videoThatCannotBePlayedSaysSo()
     QVERIFY(!textPixels(widget->percentViewer()->grab().toImage()).isEmpty());
 
     // the next video shows as usual
-    cache("fine.mp4");
+    cacheVideo("fine.mp4");
     viewer.SetViewList(VXTVViewList::fromRows({ row("6", "3", "fine.mp4") }));
     viewer.Start();
     QVERIFY(!widget->percentViewer()->isVisible());
@@ -484,7 +511,10 @@ void TestVXTVViewers::videoThePlayerQuietlyGivesUpOnSaysSo()
     {
         ~ResetFactory() { MediaPlayer::setFactory(MediaPlayer::Factory()); }
     } reset;
-    cache("quiet.mp4");
+    // the bound far off: only the player's own word can bring the text
+    VideoViewer::setLimits(600000, 3000);
+    const auto restore = qScopeGuard([] { VideoViewer::setLimits(15000, 3000); });
+    cacheVideo("quiet.mp4");
     QWidget page;
     VXTVVideoViewer viewer(&page);
     page.show();
@@ -517,8 +547,8 @@ void TestVXTVViewers::videoThatNeverLoadsSaysSoAndTheListGoesOn()
     VomixTest::FakeVideoOutputs outputs;
     VideoViewer::setLimits(300, 300);
     const auto restore = qScopeGuard([] { VideoViewer::setLimits(15000, 3000); });
-    cache("text.mp4");
-    const QString next = cache("next.mp4");
+    cacheVideo("text.mp4");
+    const QString next = cacheVideo("next.mp4");
     QWidget page;
     VXTVVideoViewer viewer(&page);
     page.show();
@@ -571,7 +601,8 @@ void TestVXTVViewers::fileThatIsNoVideoSaysSoWithTheProgramsOwnPlayer()
         QDir().mkpath(QFileInfo(files.last()).absolutePath());
         QFile file(files.last());
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("these are notes, not a video\n");
+        // it starts as an MP4 does, so that the player is the one to find out
+        file.write(videoBytes().left(24) + "these are notes, not a video\n");
     }
     QWidget page;
     VXTVVideoViewer viewer(&page);
@@ -589,6 +620,48 @@ void TestVXTVViewers::fileThatIsNoVideoSaysSoWithTheProgramsOwnPlayer()
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(widget->player()->media(), QUrl::fromLocalFile(files.at(1)), 20000);
     viewer.Stop();
+}
+
+void TestVXTVViewers::fileThatIsPlainlyNoVideoIsSaidAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("one byte") << QByteArray("v");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("a picture") << VomixTest::encodedPicture(40, 30, Qt::red);
+    QTest::newRow("an error page") << QByteArray("<html><body>404 Not Found</body></html>");
+    QTest::newRow("cut short before its mark") << videoBytes().left(6);
+}
+
+// A file no player could take is said as soon as it is shown, long before
+// the bound for a player that never answers (set far off here: the fake
+// players never answer), and the list goes on to the next.
+void TestVXTVViewers::fileThatIsPlainlyNoVideoIsSaidAtOnce()
+{
+    QFETCH(QByteArray, bytes);
+    VomixTest::FakeMediaPlayers players;
+    VomixTest::FakeVideoOutputs outputs;
+    VideoViewer::setLimits(600000, 300);
+    const auto restore = qScopeGuard([] { VideoViewer::setLimits(15000, 3000); });
+    cacheBytes(url("odd.mp4"), bytes);
+    const QString next = cacheVideo("after.mp4");
+    QWidget page;
+    VXTVVideoViewer viewer(&page);
+    page.show();
+    viewer.SetViewList(VXTVViewList::fromRows({ row("31", "3", "odd.mp4"), row("32", "3", "after.mp4") }));
+    QSignalSpy finished(&viewer, &VXTVViewer::_ViewFinished);
+    viewer.View("31");
+    VideoViewer *widget = viewer.videoViewer();
+    QTRY_VERIFY(widget->percentViewer()->isVisible());
+    QCOMPARE(widget->percentViewer()->progressText(), QString("视频无法播放"));
+    QVERIFY(!widget->output()->isVisible());
+    QVERIFY(!widget->slider()->isVisible());
+    QVERIFY(players.played.isEmpty());
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+    QCOMPARE(players.played.size(), 1);
+    QCOMPARE(players.played.last(), QUrl::fromLocalFile(next));
+    QVERIFY(widget->output()->isVisible());
+    QVERIFY(!widget->percentViewer()->isVisible());
 }
 
 // With no video at all the viewer says so, instead of an empty black player
@@ -614,7 +687,7 @@ void TestVXTVViewers::noVideoSaysSo()
     QVERIFY(!widget->percentViewer()->isVisible());
     QVERIFY(players.played.isEmpty());
 
-    cache("first.mp4");
+    cacheVideo("first.mp4");
     viewer.SetViewList(VXTVViewList::fromRows({ row("8", "3", "first.mp4") }));
     viewer.Start();
     QVERIFY(!word->isVisible());
@@ -634,8 +707,8 @@ void TestVXTVViewers::videosFollowEachOtherInListMode()
 {
     VomixTest::FakeMediaPlayers players;
     VomixTest::FakeVideoOutputs outputs;
-    const QString first = cache("v1.mp4");
-    const QString second = cache("v2.mp4");
+    const QString first = cacheVideo("v1.mp4");
+    const QString second = cacheVideo("v2.mp4");
     QWidget page;
     VXTVVideoViewer viewer(&page);
     viewer.SetViewList(VXTVViewList::fromRows({ row("1", "3", "v1.mp4"), row("2", "3", "v2.mp4") }));
@@ -664,8 +737,8 @@ void TestVXTVViewers::singleModeRepeatsUntilListModeIsChosen()
 {
     VomixTest::FakeMediaPlayers players;
     VomixTest::FakeVideoOutputs outputs;
-    cache("s1.mp4");
-    cache("s2.mp4");
+    cacheVideo("s1.mp4");
+    cacheVideo("s2.mp4");
     QWidget page;
     page.resize(300, 200);
     VXTVVideoViewer viewer(&page);
