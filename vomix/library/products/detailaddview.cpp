@@ -4,6 +4,7 @@
 #include "detailaddviewutil.h"
 #include "libraryresources.h"
 #include "sendguard.h"
+#include "vsetting.h"
 #include "warndlg.h"
 
 #include <QAction>
@@ -165,6 +166,14 @@ void DetailAddView::contextMenuEvent(QContextMenuEvent *event)
     if (!index.isValid() || index.data(PathRole).toInt() == AddTileId)
         return;
     QMenu menu(this);
-    menu.addAction(m_deleteAction);
+    // signed in offline a picture the server holds cannot be deleted there:
+    // greyed, saying so; one only added here still goes
+    if (!index.data(IdRole).toString().isEmpty() && !Fendal::VSetting().hasNetwork()) {
+        menu.addAction(m_deleteAction->text())->setEnabled(false);
+        menu.addSeparator();
+        menu.addAction(tr("离线模式下无法修改，请连接服务器后再试"))->setEnabled(false);
+    } else {
+        menu.addAction(m_deleteAction);
+    }
     menu.exec(event->globalPos());
 }

@@ -4,6 +4,7 @@
 #include "detailaddview.h"
 #include "dialoganswerer.h"
 #include "fakemakerservice.h"
+#include "menuentries.h"
 #include "photomanager.h"
 #include "productdetailview.h"
 #include "productlogic.h"
@@ -12,6 +13,7 @@
 #include "vsetting.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QSortFilterProxyModel>
 #include <QScopeGuard>
@@ -45,6 +47,7 @@ private slots:
     void deletingARecordedPictureKeepsTheOthers();
     void serverPictureGoesOnlyOnYes_data();
     void serverPictureGoesOnlyOnYes();
+    void offlineKeepsTheServersPictures();
     void eachStoredDeleteTakesItsOwnPicture();
     void clearForgetsEverything();
 
@@ -310,6 +313,38 @@ void TestProductPictures::serverPictureGoesOnlyOnYes()
     QCOMPARE(view.photoPaths(), yes ? QStringList{b} : (QStringList{a, b}));
     if (yes)
         QCOMPARE(view.model()->index(0, 0).data(Qt::UserRole).toString(), b);
+}
+
+// Signed in offline, the menu of a picture the server holds shows 删除
+// greyed under one line saying it needs the service; a picture only added
+// here can still be taken out.
+void TestProductPictures::offlineKeepsTheServersPictures()
+{
+    DetailAddView view;
+    view.resize(600, 300);
+    view.addStoredPhoto(writePicture("a.png", Qt::red), "55");
+    view.addPhoto(writePicture("b.png", Qt::green));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    VSetting().setValue("no_network", true);
+    auto restore = qScopeGuard([] { VSetting().setValue("no_network", false); });
+    const QString notice = QStringLiteral("离线模式下无法修改，请连接服务器后再试");
+    for (const int row : {0, 1}) {
+        const bool stored = row == 0;
+        QMap<QString, bool> offered;
+        VomixTest::PopupAnswerer menus(VomixTest::noteEntries(&offered));
+        const QPoint at = centreOfRow(&view, row);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view.viewport(), &event);
+        QCOMPARE(menus.menusSeen(), 1);
+        QVERIFY(offered.contains("删除"));
+        QCOMPARE(offered.value("删除"), !stored);
+        QCOMPARE(offered.contains(notice), stored);
+    }
+    QVERIFY(view.deleteAction()->isEnabled());
+    VNetwork::getInstance("defalut")->runCmd("&cmd=marker");
+    QCOMPARE(m_service->requestCount(), 1);
+    QCOMPARE(view.model()->rowCount(), 2);
 }
 
 void TestProductPictures::eachStoredDeleteTakesItsOwnPicture()
