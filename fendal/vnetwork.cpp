@@ -1,6 +1,4 @@
 #include "vnetwork.h"
-
-#include "networkwords.h"
 #include "vwait.h"
 
 #include "vsetting.h"
@@ -305,8 +303,6 @@ QString VNetwork::waitForText(QNetworkReply *reply, const QString &url, bool wit
     if (withTimeout && !reply->isFinished()) {
         if (!quiet)
             LOG(ERROR) << "网络请求超时，请求地址：" << utf8(maskedUrl(url));
-        // the abort's error is logged as the time-out it is
-        reply->setProperty("vnetworkTimedOut", true);
         reply->abort();
         text = QLatin1String(""); // empty, not null
     } else {
@@ -327,12 +323,6 @@ void VNetwork::error(QNetworkReply::NetworkError code)
 
 void VNetwork::logReplyError(QNetworkReply *reply, QNetworkReply::NetworkError code)
 {
-    // a request the program called off (a page left, a newer search) is no fault
-    if (code == QNetworkReply::OperationCanceledError && !timedOut(reply)) {
-        if (reply)
-            LOG(INFO) << "request cancelled: " << utf8(maskedUrl(reply->url().toString(QUrl::FullyEncoded)));
-        return;
-    }
     if (reply) {
         const QString url = reply->url().toString(QUrl::FullyEncoded);
         LOG(ERROR) << "error request: " << utf8(maskedUrl(url));
@@ -340,25 +330,27 @@ void VNetwork::logReplyError(QNetworkReply *reply, QNetworkReply::NetworkError c
             return;
     }
 
-    // the same words the user reads for the same failure; a cancel that
-    // gets here was cut off at the time limit
-    QString message = NetworkWords::forError(
-            code == QNetworkReply::OperationCanceledError ? QNetworkReply::TimeoutError : code);
-    const int status = reply ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
-    if (message.isEmpty() && status >= 400)
-        message = NetworkWords::refused() + QStringLiteral("（%1）").arg(status);
-    if (message.isEmpty()) {
-        switch (code) {
-        case QNetworkReply::NetworkSessionFailedError:
-            message = QStringLiteral("登录失效");
-            break;
-        case QNetworkReply::UnknownContentError:
-            message = QStringLiteral("无效的网络请求");
-            break;
-        default:
-            message = QStringLiteral("无法连接到服务器，请检查您的网络连接") + QString::number(int(code));
-            break;
-        }
+    QString message;
+    switch (code) {
+    case QNetworkReply::ConnectionRefusedError:
+        // nothing listens at the address: the request never reached a server
+        message = QStringLiteral("连接被拒绝，服务器没有运行或地址不对");
+        break;
+    case QNetworkReply::RemoteHostClosedError:
+        message = QStringLiteral("服务器响应故障");
+        break;
+    case QNetworkReply::TimeoutError:
+        message = QStringLiteral("请求超时");
+        break;
+    case QNetworkReply::NetworkSessionFailedError:
+        message = QStringLiteral("登录失效");
+        break;
+    case QNetworkReply::UnknownContentError:
+        message = QStringLiteral("无效的网络请求");
+        break;
+    default:
+        message = QStringLiteral("无法连接到服务器，请检查您的网络连接") + QString::number(int(code));
+        break;
     }
     LOG(ERROR) << "网络连接出错：" << utf8(message);
 }
