@@ -339,21 +339,7 @@ bool VXBrandModel::renameBrand(const QModelIndex &index, const QString &newName)
     LocalBrands::rename(oldName, newName);
     // the service moves the brand's dealers to the new name: so does the
     // shared dealer list, which the dealers' window filters by brand
-    QVariantMap all = PublicFunc::allClients();
-    QVariantList clients = all.value(QStringLiteral("clients")).toList();
-    bool moved = false;
-    for (QVariant &client : clients) {
-        QVariantMap dealer = client.toMap();
-        if (dealer.value(QStringLiteral("brand")).toString() != oldName)
-            continue;
-        dealer.insert(QStringLiteral("brand"), newName);
-        client = dealer;
-        moved = true;
-    }
-    if (moved) {
-        all.insert(QStringLiteral("clients"), clients);
-        PublicFunc::setAllClients(all);
-    }
+    PublicFunc::renameBrandInClients(oldName, newName);
     itemFromIndex(index)->setText(newName);
     // the sign-in's own note of the brands and the default, which 虚拟展厅
     // and the dealers' list read; they follow at once
