@@ -186,6 +186,12 @@ void VXCloudDataWidget::reload()
     m_listUnread = false;
     m_treeUnread = false;
     m_listFailure->hide();
+    // offline the drive is read from nowhere: an empty page would look like
+    // a drive without files. What a read brings all the same takes the words away.
+    if (CloudDriveAsk::offline()) {
+        m_listFailure->setText(tr("离线模式下无法查看资料库，请连接服务器后再试"));
+        m_listFailure->show();
+    }
     m_fileModel->loadCloudFile();
     m_catelogModel->loadCatelog();
     m_filter->dirIds.clear();

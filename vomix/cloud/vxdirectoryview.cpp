@@ -37,7 +37,9 @@ QStringList VXDirectoryView::allNames() const
 
 QString VXDirectoryView::askName(const QString &current)
 {
-    VXRenameDialog dialog(this);
+    // inside the narrow tree it would be cut at the column's edge: it lies
+    // over the whole window, as the delete question does
+    VXRenameDialog dialog(window());
     dialog.setNames(allNames());
     dialog.setText(current);
     if (dialog.exec() != QDialog::Accepted)

@@ -355,6 +355,56 @@ private slots:
         QCOMPARE(m_service.lastRequest().path, kCloud + "addCatelog/2/0/子/0/null/1");
     }
 
+    // The folder name box is wider than the tree's column: it lies over the
+    // drive, centred, with its field and buttons whole.
+    void theFolderNameBoxLiesWholeOverTheDrive_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("onFolder");
+        QTest::newRow("new folder, empty space") << "新建目录" << false;
+        QTest::newRow("new folder beside one") << "新建目录" << true;
+        QTest::newRow("sub-folder") << "新建子目录" << true;
+        QTest::newRow("rename") << "重命名" << true;
+    }
+
+    void theFolderNameBoxLiesWholeOverTheDrive()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, onFolder);
+        VXCloudDataWidget drive;
+        loaded(drive);
+        drive.resize(900, 700);
+        drive.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        auto *tree = drive.findChild<VXDirectoryView *>("directoryView");
+        const QPoint at = onFolder ? tree->visualRect(drive.catelogModel()->index(1, 0)).center()
+                                   : QPoint(tree->viewport()->width() / 2, tree->viewport()->height() - 5);
+        QStringList cut;
+        QRect box;
+        bool asked = false;
+        DialogAnswerer answers;
+        answers.answerNext([&](QWidget *w) {
+            asked = true;
+            box = QRect(w->mapTo(&drive, QPoint(0, 0)), w->size());
+            for (const char *name : {"title", "lineEdit", "btn_yes", "btn_cancel"}) {
+                auto *part = w->findChild<QWidget *>(QLatin1String(name));
+                if (!part || part->visibleRegion() != QRegion(part->rect()))
+                    cut << QLatin1String(name);
+            }
+            QTest::mouseClick(w->findChild<QPushButton *>("btn_cancel"), Qt::LeftButton);
+        });
+        PopupAnswerer::contextMenuAt(tree->viewport(), at, entry);
+        QTRY_VERIFY(asked);
+        QCOMPARE(cut, QStringList());
+        QVERIFY2(drive.rect().contains(box), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(box.x()).arg(box.y())
+                                                                 .arg(box.width()).arg(box.height())));
+        QVERIFY(qAbs(box.center().x() - drive.rect().center().x()) <= 1);
+        QVERIFY(qAbs(box.center().y() - drive.rect().center().y()) <= 1);
+        // cancelled: nothing sent
+        for (const FakeMakerService::Request &request : m_service.requests())
+            QVERIFY2(!request.path.contains(QLatin1String("Catelog/")), qPrintable(request.path));
+    }
+
     void renameAndDeleteFromTheMenu_data()
     {
         QTest::addColumn<QString>("entry");
@@ -580,8 +630,8 @@ private slots:
     }
 
     // A list that could not be read is said over the empty list, with its
-    // reason and no box to dismiss; offline nothing is said. The next
-    // read that works takes the words away.
+    // reason and no box to dismiss; offline it says the drive needs the
+    // service. The next read that works takes the words away.
     void aFailedListReadIsSaidInTheList_data()
     {
         QTest::addColumn<int>("action");
@@ -598,7 +648,8 @@ private slots:
         QTest::newRow("error page") << int(FakeMakerService::Reply::Answer) << 502
                                     << QByteArray("<html>bad gateway</html>") << false
                                     << QStringLiteral("读取文件列表失败：服务器出错（502）");
-        QTest::newRow("offline") << int(FakeMakerService::Reply::Drop) << 200 << QByteArray() << true << QString();
+        QTest::newRow("offline") << int(FakeMakerService::Reply::Drop) << 200 << QByteArray() << true
+                                 << QStringLiteral("离线模式下无法查看资料库，请连接服务器后再试");
     }
 
     void aFailedListReadIsSaidInTheList()
