@@ -70,6 +70,11 @@ bool isDownloadable(const QString &url)
     return !url.isEmpty() && url != QLatin1String("''") && url != QLatin1String("'");
 }
 
+QString offlineWords()
+{
+    return AlbumCoverView::tr("离线模式下无法修改，请连接服务器后再试");
+}
+
 } // namespace
 
 AlbumCoverView::AlbumCoverView(QWidget *parent)
@@ -299,20 +304,38 @@ void AlbumCoverView::contextMenuEvent(QContextMenuEvent *event)
         edits << menu.addAction(tr("重命名"), this, &AlbumCoverView::renameClicked);
         edits << menu.addAction(tr("删除画册"), this, &AlbumCoverView::deleteClicked);
     }
-    menu.addAction(tr("刷新"), this, [this] { loadData(); });
-    // signed in offline a change would go to no one: greyed, and saying so
-    if (!edits.isEmpty() && !Fendal::VSetting().hasNetwork()) {
+    QAction *refresh = menu.addAction(tr("刷新"), this, [this] { loadData(); });
+    // signed in offline a change would go to no one, and a refresh would
+    // bring nothing new: greyed, and saying so
+    if (isOffline()) {
         for (QAction *edit : qAsConst(edits))
             edit->setEnabled(false);
+        refresh->setEnabled(false);
         menu.addSeparator();
-        menu.addAction(tr("离线模式下无法修改，请连接服务器后再试"))->setEnabled(false);
+        menu.addAction(edits.isEmpty() ? tr("离线模式下无法刷新，请连接服务器后再试") : offlineWords())->setEnabled(false);
     }
     if (!m_contextMenuDisabled)
         menu.exec(event->globalPos());
 }
 
+bool AlbumCoverView::isOffline()
+{
+    return !VSetting().hasNetwork();
+}
+
+bool AlbumCoverView::refuseOffline()
+{
+    if (!isOffline())
+        return false;
+    WarnDlg::inform(offlineWords(), window());
+    return true;
+}
+
 void AlbumCoverView::addAlbum()
 {
+    // offline nothing could be made: no name is asked, nothing is sent
+    if (refuseOffline())
+        return;
     QWidget *owner = parentWidget();
     for (int level = 1; level < 4 && owner; ++level)
         owner = owner->parentWidget();
@@ -383,6 +406,8 @@ void AlbumCoverView::syncAlbumToDealers(const QString &uid, const QString &album
 
 void AlbumCoverView::renameClicked()
 {
+    if (refuseOffline())
+        return;
     const QPersistentModelIndex album = m_proxy->mapToSource(currentIndex());
     const QString id = album.data(AlbumCoverModel::IdRole).toString();
     if (!AlbumCoverModel::isAlbumId(id))
@@ -450,6 +475,9 @@ void AlbumCoverView::renameServiceCover(const QString &id, const QString &name)
 
 void AlbumCoverView::deleteClicked()
 {
+    // the page's 删除画册 stays pressable offline: it says why it does nothing
+    if (refuseOffline())
+        return;
     const QModelIndexList albums = selectedAlbums();
     if (albums.isEmpty()) {
         showTip(tr("没有画册被选中"));
@@ -478,6 +506,8 @@ void AlbumCoverView::deleteClicked()
 
 void AlbumCoverView::setAlbumMark()
 {
+    if (refuseOffline())
+        return;
     const QModelIndexList albums = selectedAlbums();
     if (albums.isEmpty())
         return;
@@ -504,6 +534,8 @@ void AlbumCoverView::setAlbumMark()
 
 void AlbumCoverView::clearAlbumMark()
 {
+    if (refuseOffline())
+        return;
     const QModelIndexList albums = selectedAlbums();
     if (albums.isEmpty())
         return;
@@ -667,6 +699,8 @@ void AlbumCoverView::setServiceCover(const QString &id, const QString &url)
 
 void AlbumCoverView::setCoverClicked()
 {
+    if (refuseOffline())
+        return;
     const QString file = FileChooser::openFile(this, tr("选择图片"), StartFolder::Pictures,
                                                       FileFilter::of(tr("格式"), {QStringLiteral("*.jpg"), QStringLiteral("*.png")}));
     if (file.isEmpty())

@@ -82,6 +82,10 @@ private:
     // The selected albums' rows of the model, in selection order.
     QModelIndexList selectedAlbums() const;
     void showTip(const QString &text);
+    // signed in offline: a change would go to no one
+    static bool isOffline();
+    // offline: says the change needs the service, and true
+    bool refuseOffline();
 
     AlbumCoverModel *m_model = nullptr;
     albumCoverProxyModel *m_proxy = nullptr;

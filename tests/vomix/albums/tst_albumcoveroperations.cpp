@@ -45,7 +45,10 @@ private slots:
     void menuOffersItsEntries_data();
     void menuOffersItsEntries();
     void disabledMenuShowsNothing();
+    void offlineChangesAreGreyed_data();
     void offlineChangesAreGreyed();
+    void offlineChangesSayTheyNeedTheService_data();
+    void offlineChangesSayTheyNeedTheService();
     void deleteSendsAllIdsThenEachToTheDealers();
     void refusedDeleteChangesNothing();
     void deleteWithoutSelectionTellsSo();
@@ -211,30 +214,104 @@ void TestAlbumCoverOperations::disabledMenuShowsNothing()
     QCOMPARE(PopupAnswerer::contextMenuAt(view.viewport(), centreOf(view, 0)), QStringList());
 }
 
-// Signed in offline, a card's changes are greyed under one line that says
-// they need the service; 刷新 reads as before.
+void TestAlbumCoverOperations::offlineChangesAreGreyed_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("editable") << false << QStringList { "设置封面", "重命名", "删除画册", "设置角标", "清除角标" }
+                              << QStringLiteral("离线模式下无法修改，请连接服务器后再试");
+    QTest::newRow("read-only") << true << QStringList() << QStringLiteral("离线模式下无法刷新，请连接服务器后再试");
+}
+
+// Signed in offline, a card's changes and 刷新 (which would bring nothing
+// new) are greyed under one line that says they need the service.
 void TestAlbumCoverOperations::offlineChangesAreGreyed()
 {
+    QFETCH(bool, readOnly);
+    QFETCH(QStringList, changes);
+    QFETCH(QString, notice);
     EditionConfig::instance()->setFlag(EditionConfig::InnerVersion, true);
     AlbumCoverView view;
+    if (readOnly)
+        view.setReadOnly();
     openView(view, kSeven);
     Fendal::VSetting().setValue("no_network", true);
     auto restore = qScopeGuard([] { Fendal::VSetting().setValue("no_network", false); });
-    const QPoint at = centreOf(view, 4);
+    const QPoint at = readOnly ? QPoint(view.viewport()->width() - 5, view.viewport()->height() - 5)
+                               : centreOf(view, 4);
     QMap<QString, bool> offered;
     PopupAnswerer menus(VomixTest::noteEntries(&offered));
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
     QApplication::sendEvent(view.viewport(), &event);
     QCOMPARE(menus.menusSeen(), 1);
-    for (const char *change : {"设置封面", "重命名", "删除画册", "设置角标", "清除角标"}) {
-        QVERIFY2(offered.contains(change), change);
-        QVERIFY2(!offered.value(change), change);
+    for (const QString &change : changes) {
+        QVERIFY2(offered.contains(change), qPrintable(change));
+        QVERIFY2(!offered.value(change), qPrintable(change));
     }
-    QVERIFY(offered.value("刷新"));
-    QVERIFY(offered.contains("导出画册"));
-    const QString notice = QStringLiteral("离线模式下无法修改，请连接服务器后再试");
-    QVERIFY(offered.contains(notice));
+    QVERIFY(offered.contains("刷新"));
+    QVERIFY(!offered.value("刷新", true));
+    QCOMPARE(offered.contains("导出画册"), !readOnly);
+    QVERIFY2(offered.contains(notice), qPrintable(QStringList(offered.keys()).join(',')));
     QVERIFY(!offered.value(notice, true));
+    QCOMPARE(m_service->requestCount(), 0);
+}
+
+void TestAlbumCoverOperations::offlineChangesSayTheyNeedTheService_data()
+{
+    QTest::addColumn<QString>("change");
+    for (const char *change : { "new-album card", "删除画册", "删除画册 without a selection", "重命名", "设置角标",
+                                "清除角标", "设置封面" })
+        QTest::newRow(change) << QString::fromUtf8(change);
+}
+
+// Offline a change reached all the same (the new-album card, the page's
+// 删除画册 button, a menu opened before) says that it needs the service,
+// asks nothing and sends nothing.
+void TestAlbumCoverOperations::offlineChangesSayTheyNeedTheService()
+{
+    QFETCH(QString, change);
+    AlbumCoverView view;
+    openView(view, kSeven);
+    if (!change.endsWith("without a selection"))
+        select(view, { 4 });
+    Fendal::VSetting().setValue("no_network", true);
+    auto restore = qScopeGuard([] { Fendal::VSetting().setValue("no_network", false); });
+    QStringList shown;
+    DialogAnswerer dialogs;
+    std::function<void()> answerAll = [&] {
+        dialogs.answerNext([&](QWidget *w) {
+            if (auto *notice = qobject_cast<WarnDlg *>(w)) {
+                shown << notice->findChild<QLabel *>(QStringLiteral("lbContent"))->text();
+                notice->agree();
+            } else {
+                shown << QStringLiteral("unexpected ") + QString::fromLatin1(w->metaObject()->className());
+                if (auto *dialog = qobject_cast<QDialog *>(w))
+                    dialog->reject();
+                else
+                    w->close();
+            }
+            answerAll();
+        });
+    };
+    answerAll();
+    if (change == "new-album card")
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, 7));
+    else if (change.startsWith("删除画册"))
+        view.deleteClicked();
+    else if (change == "重命名")
+        view.renameClicked();
+    else if (change == "设置角标")
+        view.setAlbumMark();
+    else if (change == "清除角标")
+        view.clearAlbumMark();
+    else
+        view.setCoverClicked();
+    QTRY_COMPARE(shown, QStringList { "离线模式下无法修改，请连接服务器后再试" });
+    QCOMPARE(m_service->requestCount(), 0);
+    QCOMPARE(AlbumCoverFixture::ids(*view.coverModel()),
+             QStringList({ "11", "12", "13", "14", "15", "16", "17", "-10000" }));
+    QCOMPARE(view.coverModel()->index(4, 0).data(AlbumCoverModel::MarkRole).toString(), QString("新品:rgb(255,0,0)"));
 }
 
 void TestAlbumCoverOperations::deleteSendsAllIdsThenEachToTheDealers()

@@ -6,6 +6,7 @@
 #include "dialoganswerer.h"
 #include "screenchecks.h"
 #include "waitdlg.h"
+#include "warndlg.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QStyle>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 using AlbumCoverFixture::Cover;
 using VomixTest::ConfirmAnswerer;
@@ -39,6 +41,8 @@ private slots:
     void reloadShowsTheOverlayWhileLoading();
     void deleteButtonSendsOnceDuringItsWait();
     void newButtonAsksForTheName();
+    void offlineButtonsSayTheyNeedTheService_data();
+    void offlineButtonsSayTheyNeedTheService();
     void newButtonKeepsOffTheRightEdge();
     void searchLabelKeepsOffTheLeftEdge();
     void dealerBoxShowsTheChosenNameWhole();
@@ -216,6 +220,55 @@ void TestAlbumCoverWidget::newButtonAsksForTheName()
     QCOMPARE(answers.pending(), 0);
     QCOMPARE(answers.lastSeen().className, QString("RenameDlg"));
     QCOMPARE(m_service->requestCount("add_album_cover"), 0);
+}
+
+void TestAlbumCoverWidget::offlineButtonsSayTheyNeedTheService_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("删除画册, an album selected") << "删除画册" << true;
+    QTest::newRow("删除画册, none selected") << "删除画册" << false;
+    QTest::newRow("新建画册") << "新建画册" << false;
+}
+
+// Signed in offline the bar's buttons say that they need the service, ask
+// nothing (no question, no name) and send nothing.
+void TestAlbumCoverWidget::offlineButtonsSayTheyNeedTheService()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, selected);
+    AlbumCoverWidget page;
+    page.resize(1400, 900);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.reload();
+    if (selected)
+        page.view()->selectionModel()->select(page.view()->model()->index(0, 0), QItemSelectionModel::Select);
+    m_service->clearRequests();
+    Fendal::VSetting().setValue("no_network", true);
+    const auto online = qScopeGuard([] { Fendal::VSetting().setValue("no_network", false); });
+    QStringList shown;
+    DialogAnswerer dialogs;
+    std::function<void()> answerAll = [&] {
+        dialogs.answerNext([&](QWidget *w) {
+            if (auto *notice = qobject_cast<WarnDlg *>(w)) {
+                shown << notice->findChild<QLabel *>(QStringLiteral("lbContent"))->text();
+                notice->agree();
+            } else {
+                shown << QStringLiteral("unexpected ") + QString::fromLatin1(w->metaObject()->className());
+                if (auto *dialog = qobject_cast<QDialog *>(w))
+                    dialog->reject();
+                else
+                    w->close();
+            }
+            answerAll();
+        });
+    };
+    answerAll();
+    QTest::mouseClick(button == "新建画册" ? page.newButton() : page.deleteButton(), Qt::LeftButton);
+    QTRY_COMPARE(shown, QStringList { "离线模式下无法修改，请连接服务器后再试" });
+    QCOMPARE(m_service->requestCount(), 0);
+    QCOMPARE(AlbumCoverFixture::ids(*page.view()->model()), QStringList({ "1", "2", "-10000" }));
 }
 
 // 新建画册, the last button of the bar, keeps the bar's spacing from the
