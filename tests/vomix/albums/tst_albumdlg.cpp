@@ -60,6 +60,8 @@ private slots:
     void closingStopsTheDownloads_data();
     void closingStopsTheDownloads();
     void coverDoubleClickOpensTheViewer();
+    void escapeLeavesTheViewerAsItsBackDoes_data();
+    void escapeLeavesTheViewerAsItsBackDoes();
     void stripAndChaptersMoveThePage();
     void pageLiesBelowTheToolBar();
     void qrViewCoversTheAlbumExactly();
@@ -487,6 +489,78 @@ void TestAlbumDlg::coverDoubleClickOpensTheViewer()
                        grid->visualRect(grid->model()->index(0, 0)).center());
     QCOMPARE(page.albumDlg(), dlg);
     QVERIFY(dlg->isReadOnly());
+}
+
+void TestAlbumDlg::escapeLeavesTheViewerAsItsBackDoes_data()
+{
+    QTest::addColumn<QString>("before"); // what the user did in the viewer first
+    QTest::addColumn<bool>("readOnly"); // as offline and for a dealer
+    QTest::newRow("just opened") << "" << false;
+    QTest::newRow("page clicked") << "page" << false;
+    QTest::newRow("strip clicked") << "strip" << false;
+    QTest::newRow("strip's arrow pressed") << "arrow" << false;
+    QTest::newRow("next page pressed") << "next" << false;
+    // read from the local tables, which hold no pages here
+    QTest::newRow("read-only, just opened") << "" << true;
+    QTest::newRow("read-only, page clicked") << "page" << true;
+    QTest::newRow("read-only, strip's arrow pressed") << "arrow" << true;
+}
+
+// Opened from the covers inside the main window, the full album view is
+// left by Escape as by its back button, whatever was clicked in it, and
+// the covers take the keys again.
+void TestAlbumDlg::escapeLeavesTheViewerAsItsBackDoes()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, readOnly);
+    for (const char *url : PictureUrls)
+        AlbumCoverFixture::cachePicture(url, VomixTest::encodedPicture(40, 30, Qt::gray));
+    m_service->onCommand("load_album_cover",
+                         FakeMakerService::json(AlbumCoverFixture::coverList({ { "501", "新品画册", "900", "", "" } })));
+    m_service->onCommand("album_client", FakeMakerService::json(R"([{"uid":"900","uname":"自己"}])"));
+    // the main window, its work area, and the covers in it
+    QWidget window;
+    window.resize(1280, 720);
+    auto *area = new QWidget(&window);
+    area->setGeometry(window.rect());
+    auto *page = new AlbumCoverWidget(area);
+    page->setGeometry(area->rect());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    AlbumCoverView *grid = page->view();
+    grid->loadData();
+    QTRY_VERIFY(grid->model()->rowCount() > 0);
+    if (readOnly)
+        page->reloadView();
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       grid->visualRect(grid->model()->index(0, 0)).center());
+    AlbumDlg *dlg = page->albumDlg();
+    QVERIFY(dlg);
+    QCOMPARE(dlg->window(), &window);
+    QCOMPARE(dlg->isReadOnly(), readOnly);
+    QTRY_VERIFY(dlg->isVisible());
+    QCOMPARE(dlg->albumId(), QStringLiteral("501"));
+    if (before == "page") {
+        QTest::mouseClick(dlg->view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          dlg->view()->viewport()->rect().center() + QPoint(0, 60));
+    } else if (before == "strip") {
+        AlbumListView *strip = dlg->bottomWidget()->listView();
+        QTest::mouseClick(strip->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          strip->visualRect(strip->model()->index(1, 0)).center());
+        QTRY_COMPARE(dlg->currentIndex(), 1);
+    } else if (before == "arrow") {
+        QTest::mouseClick(dlg->bottomWidget()->leftButton(), Qt::LeftButton);
+    } else if (before == "next") {
+        QTest::mouseClick(dlg->nextButton(), Qt::LeftButton);
+        QTRY_COMPARE(dlg->currentIndex(), 1);
+    }
+    QWidget *keys = QApplication::focusWidget();
+    QVERIFY2(keys && (keys == dlg || dlg->isAncestorOf(keys)),
+             keys ? keys->metaObject()->className() : "no widget holds the keys");
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!dlg->isVisible());
+    QVERIFY(page->isVisible());
+    QTRY_VERIFY(QApplication::focusWidget() && !dlg->isAncestorOf(QApplication::focusWidget()));
 }
 
 // The strip lists the album's spreads and jumps to the one clicked; a
