@@ -16,7 +16,8 @@ LocalOrderTableViewItemOperationWidget::LocalOrderTableViewItemOperationWidget(i
     m_placed = new QLabel(tr("已下单"), this);
     m_placed->setObjectName(QStringLiteral("labelPlaced"));
     m_placed->setAlignment(Qt::AlignCenter);
-    m_placed->setStyleSheet(QStringLiteral("color: rgb(83, 83, 83);"));
+    // the page's sheet paints every widget white: the row's own colour shows through
+    m_placed->setStyleSheet(QStringLiteral("color: rgb(83, 83, 83); background-color: transparent;"));
     m_placed->hide();
     layout->addWidget(m_placed);
     connect(m_button, &QPushButton::pressed, this, &LocalOrderTableViewItemOperationWidget::OnOrderBtnPressed);

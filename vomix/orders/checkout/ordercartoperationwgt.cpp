@@ -550,8 +550,9 @@ void OrderCartOperationWgt::onTotalPriceChanged()
         if (!held)
             break;
     }
-    setBarText(m_labelTotalPrice, any && held ? tr("%1（另有%2项未报价）").arg(Money::shortText(quoted)).arg(open)
-                                              : QString());
+    // nothing quoted yet is said so, not left as an empty total
+    const QString partly = held ? tr("%1（另有%2项未报价）").arg(Money::shortText(quoted)).arg(open) : QString();
+    setBarText(m_labelTotalPrice, any ? partly : tr("未报价"));
 }
 
 void OrderCartOperationWgt::onPriceChanged(int, double)

@@ -11,11 +11,14 @@
 #include "ordercartoperationwgt.h"
 #include "ordercommonheaderview.h"
 #include "paginationtool.h"
+#include "screenchecks.h"
 #include "tiplabel.h"
 #include "vjson.h"
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -60,6 +63,23 @@ QVariantMap bodyOf(const FakeMakerService::Request &request)
     return parse(QString::fromUtf8(request.body), ok).toMap().value("data").toMap();
 }
 
+// The colour most seen in `picture`.
+QColor mostSeen(const QImage &picture)
+{
+    QHash<QRgb, int> seen;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ++seen[picture.pixel(x, y)];
+    QRgb most = 0;
+    int times = -1;
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        if (it.value() > times) {
+            most = it.key();
+            times = it.value();
+        }
+    return QColor::fromRgb(most);
+}
+
 OrderMessageBox *messageBox()
 {
     for (QWidget *w : QApplication::allWidgets())
@@ -102,6 +122,8 @@ private slots:
     void placingSendsDetailThenEdit_data();
     void placingSendsDetailThenEdit();
     void placedOrderIsNotPlacedAgain();
+    void placedCellWearsItsRowsColour_data();
+    void placedCellWearsItsRowsColour();
     void placingQuestionBelongsToThePagesWindow();
     void failedDetailPlacesNothing_data();
     void failedDetailPlacesNothing();
@@ -629,6 +651,46 @@ void TestLocaOrderMainWgt::placedOrderIsNotPlacedAgain()
     QCOMPARE(m_service->requestCount(), 0);
     QCOMPARE(answerer.seen().size(), 0);
     QCOMPARE(answerer.pending(), 1);
+}
+
+void TestLocaOrderMainWgt::placedCellWearsItsRowsColour_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::newRow("plain row") << 0;
+    QTest::newRow("alternate row") << 1;
+}
+
+// The 已下单 cell lies on its row as the other cells do: no box of another
+// colour over the row's own, and its words stand out from it.
+void TestLocaOrderMainWgt::placedCellWearsItsRowsColour()
+{
+    QFETCH(int, row);
+    QVariantMap first = group(1);
+    first.insert("state", 0);
+    QVariantMap second = group(2);
+    second.insert("state", 0);
+    showGroups({first, second});
+    LocalOrderMainTableView *table = m_page->table();
+    auto *operation =
+            qobject_cast<LocalOrderTableViewItemOperationWidget *>(table->indexWidget(table->model()->index(row, 8)));
+    QVERIFY(operation);
+    QTRY_VERIFY(operation->placedLabel()->isVisible());
+
+    const QImage shown = table->viewport()->grab().toImage();
+    // inside the grid lines: the cell's own paint and what lies on it
+    const QRect cell = table->visualRect(table->model()->index(row, 8)).adjusted(2, 2, -2, -2);
+    const QRect neighbour = table->visualRect(table->model()->index(row, 7)).adjusted(2, 2, -2, -2);
+    const QColor rowColour = shown.pixelColor(neighbour.topLeft());
+    QCOMPARE(rowColour, row % 2 ? QColor(245, 245, 245) : QColor(Qt::white));
+    const QImage picture = shown.copy(cell);
+    QCOMPARE(mostSeen(picture), rowColour);
+    // the label's own area: no box of another colour behind the words
+    const QRect words(operation->placedLabel()->mapTo(table->viewport(), QPoint(0, 0)),
+                      operation->placedLabel()->size());
+    QCOMPARE(mostSeen(shown.copy(words)), rowColour);
+    QCOMPARE(shown.pixelColor(words.topLeft() + QPoint(1, 1)), rowColour);
+    const double contrast = VomixTest::ScreenChecks::inkContrast(picture);
+    QVERIFY2(contrast >= 3.0, qPrintable(QString::number(contrast)));
 }
 
 // The question before placing is the window's own dialog: without that

@@ -2045,7 +2045,7 @@ void TestOrderCartOperationWgt::partlyQuotedGroupTotalsItsQuotes_data()
                                         << QStringList{"11300.65（另有1项未报价）", "11301"};
     const QString none = R"({"id":1,"gid":8,"count":1,"price":"","name":"门一","attrs":[]},)"
                          R"({"id":2,"gid":8,"count":2,"price":"","name":"门二","attrs":[]})";
-    QTest::newRow("none quoted") << none << "" << QStringList{"2:5000", "1:0.1"}
+    QTest::newRow("none quoted") << none << "未报价" << QStringList{"2:5000", "1:0.1"}
                                  << QStringList{"5000（另有1项未报价）", "5000.1"};
 }
 
@@ -2067,6 +2067,8 @@ void TestOrderCartOperationWgt::partlyQuotedGroupTotalsItsQuotes()
     QCOMPARE(m_form->totalPriceLabel()->text(), before);
     QTRY_COMPARE(m_form->width(), 1280);
     QWidget *bar = m_form->totalPriceLabel()->parentWidget();
+    const QStringList opened = VomixTest::ScreenChecks::cutTexts(bar);
+    QVERIFY2(opened.isEmpty(), qPrintable(opened.join(QLatin1Char('\n'))));
     for (int i = 0; i < quotes.size(); ++i) {
         const QStringList quote = quotes.at(i).split(':');
         m_form->onLinesPriced(8, QStringList{quote.at(0)}, QStringList{quote.at(1)});
