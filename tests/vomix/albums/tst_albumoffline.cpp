@@ -9,10 +9,14 @@
 #include "albumlistview.h"
 #include "albumutilholder.h"
 #include "albumview.h"
+#include "dialoganswerer.h"
+#include "fakeobjectstore.h"
+#include "uploadthread.h"
 
 #include <QComboBox>
 #include <QGraphicsPixmapItem>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 using VomixTest::FakeMakerService;
 
@@ -32,6 +36,8 @@ private slots:
     void whatWasSeenOnlineShowsOffline();
     void pageNeverOpenedOnlineShowsItsOwn_data();
     void pageNeverOpenedOnlineShowsItsOwn();
+    void pageGainedOnlineShowsOffline_data();
+    void pageGainedOnlineShowsOffline();
 
 private:
     static QColor centreColour(AlbumView *view);
@@ -45,6 +51,7 @@ private:
     QStringList pagesAsked() const;
 
     FakeMakerService *m_service = nullptr;
+    VomixTest::FakeObjectStore *m_store = nullptr;
     QString m_pictureRoot;
 };
 
@@ -123,6 +130,11 @@ void TestAlbumOffline::initTestCase()
     m_service = new FakeMakerService(this);
     AlbumCoverFixture::pointEndpoints(*m_service);
     m_pictureRoot = Fendal::VNetwork::getInstance("defalut")->getServerUrl();
+    m_store = new VomixTest::FakeObjectStore;
+    m_store->setParent(this);
+    Fendal::VSetting settings;
+    settings.setValue("oss_picture_host", m_store->baseUrl());
+    settings.setValue("oss_endpoint", m_store->baseUrl());
 }
 
 void TestAlbumOffline::init()
@@ -335,6 +347,98 @@ void TestAlbumOffline::pageNeverOpenedOnlineShowsItsOwn()
     dlg.preClicked();
     QCOMPARE(centreColour(dlg.view()), kColours[0]);
     QCOMPARE(texts(dlg.view()), QStringList{ "<p>新品上市</p>" });
+    QCOMPARE(dlg.runningDownloads(), 0);
+    QCOMPARE(pagesAsked(), QStringList());
+}
+
+void TestAlbumOffline::pageGainedOnlineShowsOffline_data()
+{
+    QTest::addColumn<bool>("addedHere"); // else listed by the service after the full load
+    QTest::newRow("listed after the full load") << false;
+    QTest::newRow("added here through 添加页面") << true;
+}
+
+// A page the full load never wrote, seen online in the viewer (listed by
+// the service since, or added in that run), shows its picture, text-free,
+// and its thumbnail in the strip offline, as the others do.
+void TestAlbumOffline::pageGainedOnlineShowsOffline()
+{
+    QFETCH(bool, addedHere);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    int added = -1;
+    {
+        AlbumDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        if (addedHere) {
+            m_service->onCommand("add_album", FakeMakerService::text("905"));
+            m_service->onCommand("change_album_pic", FakeMakerService::yes());
+            dlg.loadData("501");
+            QTRY_COMPARE_WITH_TIMEOUT(centreColour(dlg.view()), kColours[0], 20000);
+            const QString file = folder.filePath("new.png");
+            QFile picture(file);
+            QVERIFY(picture.open(QIODevice::WriteOnly));
+            picture.write(VomixTest::encodedPicture(400, 300, Qt::magenta));
+            picture.close();
+            VomixTest::DialogAnswerer answerer;
+            answerer.chooseFileNext(file);
+            dlg.addClicked();
+            QCOMPARE(answerer.pending(), 0);
+            // it joins the album once its picture is stored
+            QTRY_COMPARE_WITH_TIMEOUT(dlg.pictures().size(), 4, 30000);
+            added = 1;
+        } else {
+            m_service->onCommand("load_album",
+                                 FakeMakerService::json(QByteArray(pagesReply()).replace(
+                                         "}],", R"(},{"id":"604","aid":"501","priority":"4","file_url":"album/o604.png","thumb_url":"album/o604_t.png"}],)")));
+            m_service->onPath("/files/album/o604_t.png",
+                              FakeMakerService::Reply { 200, VomixTest::encodedPicture(40, 30, Qt::magenta), "image/png" });
+            m_service->onPath("/files/album/o604.png",
+                              FakeMakerService::Reply { 200, VomixTest::encodedPicture(400, 300, Qt::magenta), "image/png" });
+            dlg.loadData("501");
+            added = 3;
+        }
+        QCOMPARE(dlg.pictures().size(), 4);
+        // the added page is shown as it joins: back to the first
+        for (int back = dlg.currentIndex(); back > 0; --back)
+            dlg.preClicked();
+        // every page opened, its picture downloaded through the viewer
+        for (int i = 0; i < 4; ++i) {
+            if (i > 0)
+                dlg.nextClicked();
+            QCOMPARE(dlg.currentIndex(), i);
+            const QColor expected = i == added ? QColor(Qt::magenta) : kColours[i < added ? i : i - 1];
+            QTRY_COMPARE_WITH_TIMEOUT(centreColour(dlg.view()), expected, 20000);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(dlg.runningDownloads(), 0, 20000);
+        QTRY_COMPARE(thumbnailsShown(dlg), 4);
+    }
+
+    forgetAnswers();
+    AlbumUtilHolder(3).clearCache(1, addedHere ? "905" : "604");
+    AlbumUtilHolder(3).clearCache(2, addedHere ? "905" : "604");
+    Fendal::VSetting settings;
+    settings.setValue("isOffLine", true);
+    settings.setValue("no_network", true);
+    Fendal::VNetwork::getInstance("defalut")->setServerUrl(QString());
+    m_service->clearRequests();
+
+    AlbumDlg dlg;
+    dlg.setReadOnlyMode();
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.loadData("501");
+    QCOMPARE(dlg.pictures().size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0)
+            dlg.nextClicked();
+        QCOMPARE(dlg.currentIndex(), i);
+        const QColor expected = i == added ? QColor(Qt::magenta) : kColours[i < added ? i : i - 1];
+        QCOMPARE(centreColour(dlg.view()), expected);
+        QCOMPARE(texts(dlg.view()), i == 0 ? QStringList{ "<p>新品上市</p>" } : QStringList());
+    }
+    QCOMPARE(thumbnailsShown(dlg), 4);
     QCOMPARE(dlg.runningDownloads(), 0);
     QCOMPARE(pagesAsked(), QStringList());
 }
