@@ -38,6 +38,7 @@ ObjectStoreStatus gaveUp(const TransferWait &wait)
 {
     ObjectStoreStatus status;
     status.errorCode = QStringLiteral("NetworkError");
+    status.networkError = QNetworkReply::TimeoutError;
     status.errorMessage = wait.limitReached() ? QStringLiteral("not done within %1 ms").arg(wait.limitMs())
                                               : QStringLiteral("nothing moved for %1 ms").arg(wait.roundMs());
     return status;
@@ -169,6 +170,7 @@ ObjectStoreStatus ObjectStoreClient::finish(const Fendal::BulkTransfer &transfer
         *replyBody = data;
     if (status.code == 0) {
         status.errorCode = QStringLiteral("NetworkError");
+        status.networkError = transfer.error();
         status.errorMessage = transfer.errorString();
     } else if (!status.isOk()) {
         const QMap<QString, QString> fields = xmlFields(data, {QStringLiteral("Code"),

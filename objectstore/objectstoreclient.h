@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QNetworkReply>
 #include <QPair>
 #include <QString>
 #include <QUrl>
@@ -31,6 +32,9 @@ struct ObjectStoreStatus
     QString errorCode;
     QString errorMessage;
     QString requestId;
+    // Why nothing came back when code is 0 (TimeoutError for a store that
+    // took the request and stayed silent).
+    QNetworkReply::NetworkError networkError = QNetworkReply::NoError;
 
     bool isOk() const { return code >= 200 && code < 300; }
 };

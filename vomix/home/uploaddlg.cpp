@@ -109,6 +109,20 @@ QString UploadDlg::kindLabel(const QString &tableName)
     return tableName;
 }
 
+QString UploadDlg::codeLabel(const QString &code)
+{
+    // rows a run of an earlier version left unshown
+    static const QList<QPair<const char *, const char *>> words = {
+        {"NetworkError", QT_TR_NOOP("网络错误")}, {"FileError", QT_TR_NOOP("文件错误")},
+        {"NoAnswer", QT_TR_NOOP("无应答")},      {"Refused", QT_TR_NOOP("被拒绝")},
+    };
+    for (const auto &word : words) {
+        if (code == QLatin1String(word.first))
+            return tr(word.second);
+    }
+    return code;
+}
+
 void UploadDlg::addItem(QString key, QString name)
 {
     m_keys.append(key);
@@ -187,7 +201,7 @@ void UploadDlg::showErrors()
             continue;
         m_shownIds << id;
         const QString fileName = query.value(2).toString();
-        const QString code = query.value(5).toString();
+        const QString code = codeLabel(query.value(5).toString());
         const QString message = query.value(4).toString();
 
         auto *kind = new QLabel(kindLabel(query.value(1).toString()));

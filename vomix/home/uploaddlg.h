@@ -36,6 +36,9 @@ public:
     Button *confirmButton() const { return m_btnConfirm; }
 
     static QString kindLabel(const QString &tableName);
+    // A failure's code as the list shows it: the names earlier versions
+    // stored in words, any other code as it is.
+    static QString codeLabel(const QString &code);
 
 signals:
     void sDelete(QString key);

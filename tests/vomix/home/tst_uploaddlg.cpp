@@ -40,6 +40,8 @@ private slots:
     void failureWindowLiesOverItsParent_data();
     void failureWindowLiesOverItsParent();
     void longReasonEndsInAnEllipsis();
+    void storedCodesShownInWords_data();
+    void storedCodesShownInWords();
     void failureWindowTakesTheKeysFromTheWindowBeneath_data();
     void failureWindowTakesTheKeysFromTheWindowBeneath();
 
@@ -351,7 +353,7 @@ void TestUploadDlg::failureWindowLiesOverItsParent()
     QVERIFY(dlg.isWindow());
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QCOMPARE(dlg.errorRows().value(0),
-             (QStringList{ "画册上传：", "page3", "NetworkError", "无法连接图片服务器" }));
+             (QStringList{ "画册上传：", "page3", "网络错误", "无法连接图片服务器" }));
 
     auto *close = dlg.titleBar()->findChild<QWidget *>(QStringLiteral("btnClose"));
     QVERIFY(close && close->isVisible());
@@ -372,6 +374,37 @@ void TestUploadDlg::failureWindowLiesOverItsParent()
         QTest::mouseClick(dlg.findChild<QWidget *>(leave), Qt::LeftButton);
     QVERIFY(!dlg.isVisible());
     QVERIFY(parent.isVisible());
+}
+
+// A code is said in words: those the queue writes now as they are, the
+// names an earlier version stored (a row it left unshown) translated.
+void TestUploadDlg::storedCodesShownInWords_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("time-out") << "请求超时" << "请求超时";
+    QTest::newRow("refused") << "连接被拒绝" << "连接被拒绝";
+    QTest::newRow("store's status") << "403" << "403";
+    QTest::newRow("earlier network name") << "NetworkError" << "网络错误";
+    QTest::newRow("earlier file name") << "FileError" << "文件错误";
+    QTest::newRow("earlier unanswered") << "NoAnswer" << "无应答";
+    QTest::newRow("earlier refusal") << "Refused" << "被拒绝";
+}
+
+void TestUploadDlg::storedCodesShownInWords()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QSqlQuery query(Fendal::VDataBase::getInstance()->getDataBase());
+    query.prepare("INSERT INTO upload_error (tableName,fileName,is_read,error_msg,error_code) VALUES(?,?,0,?,?)");
+    query.addBindValue(QStringLiteral("album"));
+    query.addBindValue(QStringLiteral("/pics/big2.png"));
+    query.addBindValue(QStringLiteral("图片服务器没有应答"));
+    query.addBindValue(stored);
+    QVERIFY(query.exec());
+    UploadDlg dlg;
+    dlg.showErrors();
+    QCOMPARE(dlg.errorRows().value(0), (QStringList{ "画册上传：", "big2", shown, "图片服务器没有应答" }));
 }
 
 // A reason wider than its column is shown up to an ellipsis, whole in its

@@ -539,6 +539,7 @@ bool HttpFile::uploadFileByOSSByVomix(QString localPath, QString objectUrl, QStr
 {
     Q_UNUSED(unused)
     m_servRet.clear();
+    m_uploadError = QNetworkReply::NoError;
     updateDataReadProgress(0, 100);
     // A missing file would otherwise be stored as an empty object.
     QFileInfo info(localPath);
@@ -559,8 +560,14 @@ bool HttpFile::uploadFileByOSSByVomix(QString localPath, QString objectUrl, QStr
                     updateDataReadProgress(sent, total);
             },
             &failedStep);
-    if (status.isOk())
+    m_uploadError = status.networkError;
+    if (status.isOk()) {
+        m_errorMsg.clear();
+        m_errorCode.clear();
         return true;
+    }
+    m_errorCode = status.errorCode;
+    m_errorMsg = status.errorMessage.isEmpty() ? QStringLiteral("upload failed") : status.errorMessage;
     static const char *const what[] = { "Init multipart upload failed", "Multipart upload part from file failed: ",
                                         "List multipart failed: ", "Complete multipart upload from file failed: " };
     qWarning().noquote() << what[failedStep] << status.code << status.errorCode << status.errorMessage;
@@ -587,6 +594,7 @@ bool HttpFile::uploadFileByOSS(QString localPath, QString objectUrl, QString unu
     const ObjectStoreStatus status = client.putObjectFromFileBySignedUrl(url, localPath, type);
     updateDataReadProgress(90, 100);
 
+    m_uploadError = status.networkError;
     if (status.isOk()) {
         m_errorMsg.clear();
         m_errorCode.clear();
@@ -601,10 +609,17 @@ bool HttpFile::uploadFileByOSS(QString localPath, QString objectUrl, QString unu
 
 bool HttpFile::uploadToObjectStore(const QString &localPath, const QString &objectUrl)
 {
+    // A silent store is not asked again, nor for the size: a frozen
+    // service would hold each of those calls for a whole time-out too.
+    const auto silent = [this] { return m_uploadError == QNetworkReply::TimeoutError; };
     bool ok = uploadFileByOSSByVomix(localPath, objectUrl);
+    if (!ok && silent())
+        return false;
     qDebug() << "file size: " << queryRemoteSize(objectUrl);
     for (int attempt = 0; attempt < 3 && !ok; ++attempt) {
         ok = uploadFileByOSS(localPath, objectUrl);
+        if (!ok && silent())
+            return false;
         queryRemoteSize(objectUrl);
     }
     return ok;

@@ -68,7 +68,12 @@ public:
     bool uploadFileByOSSByVomix(QString localPath, QString objectUrl, QString unused = QString());
     bool uploadFileByOSS(QString localPath, QString objectUrl, QString unused = QString());
     // The multipart upload, then up to 3 single puts while it has failed.
+    // A store that takes the request and stays silent is not asked again:
+    // every further try would only wait as long.
     bool uploadToObjectStore(const QString &localPath, const QString &objectUrl);
+    // Why the last upload got no answer from the store: NoError when it
+    // answered or the upload was stored.
+    QNetworkReply::NetworkError uploadError() const { return m_uploadError; }
 
     // The longest a download or request of this object waits in all on the
     // GUI thread (0, the default: the command time-out, as every synchronous
@@ -164,6 +169,7 @@ private:
     bool m_syncToDisk = true;
     bool m_netError = false;
     QNetworkReply::NetworkError m_lastError = QNetworkReply::NoError;
+    QNetworkReply::NetworkError m_uploadError = QNetworkReply::NoError;
     bool m_running = false;
     bool m_endPending = false;
     bool m_broken = false;

@@ -2,6 +2,7 @@
 
 #include "bomlogic.h"
 #include "httpfile.h"
+#include "networkwords.h"
 #include "photomanager.h"
 #include "replyenvelope.h"
 #include "replyfailure.h"
@@ -16,6 +17,9 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSet>
@@ -54,6 +58,22 @@ QString takeBackKey(const QString &table, const QString &id)
     return Fendal::VDataBase::getInstance()->path() + QLatin1Char('\n') + table + QLatin1Char(':') + id;
 }
 
+bool preparePossiblePageTable(QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    return query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS album_page_possible("
+                                     "id integer PRIMARY KEY autoincrement, albumId varchar(255), "
+                                     "listedIds text)"));
+}
+
+// Album lists asked for on behalf of kept adds, by database and album.
+// GUI thread only.
+QSet<QString> &pageListsOut()
+{
+    static QSet<QString> out;
+    return out;
+}
+
 bool prepareTakeBackTable(QSqlDatabase &db)
 {
     QSqlQuery query(db);
@@ -63,28 +83,39 @@ bool prepareTakeBackTable(QSqlDatabase &db)
 }
 
 // Why a task could not be stored, as the failed-upload list shows it: a
-// code and the reason in words.
+// short code and the reason, both in words the user reads.
 QPair<QString, QString> failureOf(const QString &filename, bool uploaded, const QString &reply,
                                   const HttpFile &file)
 {
+    const QPair<QString, QString> unreadable{ UploadThread::tr("文件错误"), UploadThread::tr("本地图片无法读取") };
     if (filename.isEmpty() || !QFileInfo(filename).isReadable())
-        return { QStringLiteral("FileError"), UploadThread::tr("本地图片无法读取") };
+        return unreadable;
     if (!uploaded) {
-        const QString code = file.getErrorCode().isEmpty() ? QStringLiteral("NetworkError") : file.getErrorCode();
-        if (code == QLatin1String("NetworkError"))
-            return { code, UploadThread::tr("无法连接图片服务器") };
-        if (code == QLatin1String("FileError"))
-            return { code, UploadThread::tr("本地图片无法读取") };
+        const QString storeCode = file.getErrorCode();
+        if (storeCode == QLatin1String("FileError"))
+            return unreadable;
+        if (storeCode.isEmpty() || storeCode == QLatin1String("NetworkError")) {
+            // nothing came back from the store
+            const QNetworkReply::NetworkError error = file.uploadError();
+            QString words = Fendal::NetworkWords::forError(error);
+            if (words.isEmpty())
+                words = UploadThread::tr("网络错误");
+            if (error == QNetworkReply::TimeoutError)
+                return { words, UploadThread::tr("图片服务器没有应答") };
+            if (error == QNetworkReply::RemoteHostClosedError)
+                return { words, UploadThread::tr("与图片服务器的连接中断") };
+            return { words, UploadThread::tr("无法连接图片服务器") };
+        }
         QString words = UploadThread::tr("图片服务器拒绝保存");
         if (!file.getErrorMsg().isEmpty())
             words += UploadThread::tr("：") + file.getErrorMsg().left(80);
-        return { code, words };
+        return { storeCode, words };
     }
     const QString answer = reply.trimmed();
-    const QString code = answer.isEmpty() ? QStringLiteral("NoAnswer")
+    const QString code = answer.isEmpty() ? UploadThread::tr("无应答")
                                           : (answer.size() <= 20 && !answer.contains(QLatin1Char('<'))
                                                      ? answer
-                                                     : QStringLiteral("Refused"));
+                                                     : UploadThread::tr("被拒绝"));
     return { code, UploadThread::tr("图片已保存，服务器未确认：") + ReplyFailure::reason(reply) };
 }
 
@@ -293,9 +324,12 @@ void UploadThread::run()
                 emit sUploadProductOk(filename, reply);
             }
         } else {
-            // a task without a file cannot get better by trying again
+            // a task without a file cannot get better by trying again; a
+            // store that stays silent costs a whole time-out per try, so
+            // it gets fewer
+            const bool silent = !uploaded && file->uploadError() == QNetworkReply::TimeoutError;
             const int tried = filename.isEmpty() ? MaxAttempts : ++attempts[serverfile];
-            if (tried >= MaxAttempts) {
+            if (tried >= (silent ? MaxSilentAttempts : MaxAttempts)) {
                 attempts.remove(serverfile);
                 const QPair<QString, QString> failure = failureOf(filename, uploaded, reply, *file);
                 recordError(task, failure.first, failure.second);
@@ -341,6 +375,11 @@ void UploadThread::deleteOnServer(const QVariantMap &task)
         return;
     if (table == QLatin1String("bom"))
         BomLogic::removeBom(id);
+    keepTakeBack(table, id);
+}
+
+void UploadThread::keepTakeBack(const QString &table, const QString &id)
+{
     // kept before it is sent: a service that is away, or a program that is
     // ended before the answer, leaves it for the next try
     QSqlDatabase db = Fendal::VDataBase::getInstance()->getDataBase();
@@ -467,6 +506,141 @@ void UploadThread::resendTakeBacks()
         kept << qMakePair(query.value(0).toString(), query.value(1).toString());
     for (const auto &record : qAsConst(kept))
         sendTakeBack(record.first, record.second);
+    for (const QString &albumId : possiblePageAlbums())
+        checkPossiblePages(albumId);
+}
+
+void UploadThread::keepPossiblePage(const QString &albumId, const QStringList &listedIds)
+{
+    QSqlDatabase db = Fendal::VDataBase::getInstance()->getDataBase();
+    if (!db.isOpen() || !preparePossiblePageTable(db))
+        return;
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("INSERT INTO album_page_possible (albumId, listedIds) VALUES(?, ?)"));
+    query.addBindValue(albumId);
+    query.addBindValue(listedIds.join(QLatin1Char(',')));
+    if (!query.exec())
+        qDebug() << "keeping a possible album page failed" << albumId;
+    // the service is looked at again once it may answer
+    retryState().rounds = 0;
+    scheduleRetry();
+}
+
+QStringList UploadThread::possiblePageAlbums()
+{
+    QStringList albums;
+    QSqlDatabase db = Fendal::VDataBase::getInstance()->getDataBase();
+    if (!db.isOpen() || !preparePossiblePageTable(db))
+        return albums;
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT albumId FROM album_page_possible ORDER BY id")))
+        return albums;
+    while (query.next()) {
+        const QString albumId = query.value(0).toString();
+        if (!albums.contains(albumId))
+            albums << albumId;
+    }
+    return albums;
+}
+
+QStringList UploadThread::takeBackHalfMadePages(const QString &albumId, const QVariantList &pages)
+{
+    QStringList taken;
+    QSqlDatabase db = Fendal::VDataBase::getInstance()->getDataBase();
+    if (!db.isOpen() || !preparePossiblePageTable(db))
+        return taken;
+    QList<QSet<QString>> adds;
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT listedIds FROM album_page_possible WHERE albumId = ? ORDER BY id"));
+    query.addBindValue(albumId);
+    if (!query.exec())
+        return taken;
+    while (query.next()) {
+        const QStringList listed = query.value(0).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+        adds << QSet<QString>(listed.begin(), listed.end());
+    }
+    if (adds.isEmpty())
+        return taken;
+
+    // a page an upload of this program is still storing is no stray one,
+    // and one already being taken back is counted for its own add
+    QSet<QString> filling = m_instance ? m_instance->openTaskIds(QStringLiteral("album")) : QSet<QString>();
+    filling.unite(keptTakeBackIds(QStringLiteral("album")));
+    QList<qlonglong> blank;
+    for (const QVariant &page : pages) {
+        const QVariantMap map = page.toMap();
+        bool number = false;
+        const qlonglong id = map.value(QStringLiteral("id")).toString().toLongLong(&number);
+        if (!number || id <= 0 || filling.contains(QString::number(id)))
+            continue;
+        if (map.value(QStringLiteral("file_url")).toString().trimmed().isEmpty()
+            && map.value(QStringLiteral("thumb_url")).toString().trimmed().isEmpty())
+            blank << id;
+    }
+    std::sort(blank.begin(), blank.end());
+    // each kept add made one page at most, one its album did not list then
+    for (const QSet<QString> &listed : qAsConst(adds)) {
+        for (int i = 0; i < blank.size(); ++i) {
+            const QString id = QString::number(blank.at(i));
+            if (listed.contains(id))
+                continue;
+            taken << id;
+            blank.removeAt(i);
+            break;
+        }
+    }
+    // the list has answered: what it did not show was never made
+    QSqlQuery forget(db);
+    forget.prepare(QStringLiteral("DELETE FROM album_page_possible WHERE albumId = ?"));
+    forget.addBindValue(albumId);
+    if (!forget.exec())
+        qDebug() << "forgetting possible album pages failed" << albumId;
+    for (const QString &id : qAsConst(taken)) {
+        qDebug() << "album" << albumId << "page" << id << "was made by an add that brought no answer: taken back";
+        keepTakeBack(QStringLiteral("album"), id);
+    }
+    return taken;
+}
+
+void UploadThread::checkPossiblePages(const QString &albumId)
+{
+    const QString key = Fendal::VDataBase::getInstance()->path() + QLatin1Char('\n') + albumId;
+    if (pageListsOut().contains(key))
+        return;
+    QNetworkReply *reply = Fendal::VNetwork::getInstance(QStringLiteral("album"))
+                                   ->getData(Fendal::VCommand(QStringLiteral("load_album"))
+                                                     .add(QStringLiteral("aid"), albumId));
+    if (!reply)
+        return;
+    pageListsOut().insert(key);
+    Fendal::VReply::onFinished(reply, QCoreApplication::instance(), [key, albumId](QNetworkReply *reply) {
+        pageListsOut().remove(key);
+        const QByteArray body = reply->readAll();
+        const QJsonValue pages = QJsonDocument::fromJson(body).object().value(QStringLiteral("album"));
+        // an answer for another account's database changes nothing here
+        const bool here = key == Fendal::VDataBase::getInstance()->path() + QLatin1Char('\n') + albumId;
+        if (reply->error() == QNetworkReply::NoError && pages.isArray()) {
+            if (here)
+                takeBackHalfMadePages(albumId, pages.toArray().toVariantList());
+        } else {
+            qDebug() << "album" << albumId << "list not read for a possible page:"
+                     << ReplyFailure::reason(reply, QString::fromUtf8(body));
+            scheduleRetry();
+        }
+    });
+}
+
+QSet<QString> UploadThread::openTaskIds(const QString &table)
+{
+    QSet<QString> ids;
+    QMutexLocker lock(&m_mutex);
+    for (const QList<QVariantMap> *list : {&m_pending, &m_incoming}) {
+        for (const QVariantMap &task : *list) {
+            if (fieldText(task, "table") == table)
+                ids.insert(fieldText(task, "id"));
+        }
+    }
+    return ids;
 }
 
 QSet<QString> UploadThread::keptTakeBackIds(const QString &table)

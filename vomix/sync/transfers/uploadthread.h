@@ -24,6 +24,10 @@ class UploadThread : public QThread
 public:
     // How often a failing task is tried before it is given up.
     static constexpr int MaxAttempts = 3;
+    // The same for a task whose store took the request and never answered:
+    // each try waits a whole time-out, so the user hears of it in a minute
+    // or two rather than after every try of a frozen service.
+    static constexpr int MaxSilentAttempts = 2;
 
     static UploadThread *getInstance();
     // Ends the queue after the upload under way, waiting a short while at
@@ -62,6 +66,20 @@ public:
     static QSet<QString> keptTakeBackIds(const QString &table);
     // Takings back kept for the account, as "table:id", oldest first.
     static QStringList keptTakeBacks();
+
+    // An "add_album" that brought no answer may still have made its page,
+    // which then stands with no picture. It is kept with the ids the album
+    // listed when it was sent, until the album's list is read again. GUI
+    // thread only.
+    static void keepPossiblePage(const QString &albumId, const QStringList &listedIds);
+    // Albums with such a page kept, oldest first.
+    static QStringList possiblePageAlbums();
+    // Reads the album's page list as the service answered it: a page with
+    // no picture that was not listed when a kept add went out, and that no
+    // upload of this program still fills, is taken back (one for each kept
+    // add); the kept adds of the album are then forgotten. Returns the ids
+    // taken back. GUI thread only.
+    static QStringList takeBackHalfMadePages(const QString &albumId, const QVariantList &pages);
 
 public slots:
     void setEnd();
@@ -102,6 +120,12 @@ private:
     static void deleteUploadRow(const QString &serverfile);
     static void deleteOnServer(const QVariantMap &task);
     static void sendTakeBack(const QString &table, const QString &id);
+    // Keeps a taking back and sends it.
+    static void keepTakeBack(const QString &table, const QString &id);
+    // Asks for the album's page list to look for a page a kept add made.
+    static void checkPossiblePages(const QString &albumId);
+    // Record ids of `table` that tasks not yet ended still fill.
+    QSet<QString> openTaskIds(const QString &table);
     // Starts the timer for the next round of resends, unless one is due
     // or the rounds are spent.
     static void scheduleRetry();

@@ -30,6 +30,7 @@ private slots:
     void keptUntilTheServiceTakesIt_data();
     void keptUntilTheServiceTakesIt();
     void keptAcrossARestartAndSentAtSignIn();
+    void aSilentStoreIsGivenUpAfterFewTries();
     void oneTakingBackOutAtATime();
     void timedResendsDoubleAndStop_data();
     void timedResendsDoubleAndStop();
@@ -150,7 +151,7 @@ void TestUploadTakeBack::keptUntilTheServiceTakesIt()
     QCOMPARE(UploadThread::keptTakeBacks(), QStringList{ "album:907" });
     // the failure says what failed and why
     QCOMPARE(rows("SELECT tableName || '|' || fileName || '|' || error_code || '|' || error_msg FROM upload_error"),
-             QStringList{ "album|page907.png|NetworkError|无法连接图片服务器" });
+             QStringList{ "album|page907.png|连接被拒绝|无法连接图片服务器" });
 
     // the service is back and takes it: the next upload sends it again
     serviceAt(m_service->baseUrl());
@@ -200,6 +201,43 @@ void TestUploadTakeBack::keptAcrossARestartAndSentAtSignIn()
 }
 
 // A sign-in and an upload close together send a kept taking back once.
+// A store that takes every request and never answers (a frozen service):
+// the page's upload ends after two tries of one request each, instead of
+// trying the multipart and three single puts over and over, the failure
+// says it was a time-out, and the page made for it is taken back.
+void TestUploadTakeBack::aSilentStoreIsGivenUpAfterFewTries()
+{
+    FakeMakerService silent;
+    FakeMakerService::Reply hang;
+    hang.action = FakeMakerService::Reply::Hang;
+    silent.setDefaultReply(hang);
+    Fendal::VSetting settings;
+    settings.setValue(QStringLiteral("oss_picture_host"), silent.baseUrl());
+    settings.setValue(QStringLiteral("oss_endpoint"), silent.baseUrl());
+    // nothing ever answers, so the clock cannot beat an answer
+    const int timeout = Fendal::VNetwork::commandTimeout();
+    Fendal::VNetwork::setCommandTimeout(1000);
+    const auto restore = qScopeGuard([timeout] { Fendal::VNetwork::setCommandTimeout(timeout); });
+    m_service->onCommand(QStringLiteral("delete_upload"), FakeMakerService::yes());
+
+    UploadThread *queue = UploadThread::getInstance();
+    QSignalSpy over(queue, &UploadThread::sUploadOver);
+    QSignalSpy ended(queue, &UploadThread::sTakeBackEnded);
+    queue->addTask(m_service->url(QStringLiteral("/api?&cmd=change_album_pic&id=909")),
+                   VomixTest::writeUploadFile(QStringLiteral("page909.png")), QStringLiteral("album"),
+                   QStringLiteral("909"), objectUrl(QStringLiteral("acme/album/909.png")), true);
+    queue->startUpload();
+    QVERIFY(over.wait(60000));
+
+    QCOMPARE(silent.requestCount(), 2);
+    QCOMPARE(rows("SELECT error_code || '|' || error_msg FROM upload_error"),
+             QStringList{ "请求超时|图片服务器没有应答" });
+    QCOMPARE(m_service->requestCount(QStringLiteral("change_album_pic")), 0);
+    QVERIFY(ended.count() > 0 || ended.wait(20000));
+    QCOMPARE(ended.last(), QList<QVariant>({ QString("album"), QString("909"), true }));
+    QCOMPARE(m_service->lastRequest(QStringLiteral("delete_upload")).queryValue("id"), QString("909"));
+}
+
 void TestUploadTakeBack::oneTakingBackOutAtATime()
 {
     m_service->onCommand(QStringLiteral("delete_upload"), FakeMakerService::text("no"));
