@@ -44,6 +44,9 @@ AlbumListView::AlbumListView(QWidget *parent)
     // offline no album list can be read and no picture moved: the menu says so
     m_offlineAction = new QAction(tr("离线模式下无法移动图片，请连接服务器后再试"), this);
     m_offlineAction->setEnabled(false);
+    // nor could a refresh bring anything new
+    m_offlineRefreshAction = new QAction(tr("离线模式下无法刷新，请连接服务器后再试"), this);
+    m_offlineRefreshAction->setEnabled(false);
     m_tipLabel = new TipLabel(this);
     if (!offline())
         loadAlbums();
@@ -101,6 +104,11 @@ void AlbumListView::contextMenuEvent(QContextMenuEvent *event)
         else
             m_moveMenu->addActions(m_moveActions);
         m_contextMenu->addAction(m_refreshAction);
+        m_refreshAction->setEnabled(!offline());
+        if (offline())
+            m_contextMenu->addAction(m_offlineRefreshAction);
+        else
+            m_contextMenu->removeAction(m_offlineRefreshAction);
     }
     m_contextMenu->exec(event->globalPos());
 }

@@ -56,6 +56,7 @@ private:
     QString m_targetAlbumId;
     QAction *m_refreshAction = nullptr;
     QAction *m_offlineAction = nullptr;
+    QAction *m_offlineRefreshAction = nullptr;
     TipLabel *m_tipLabel = nullptr;
 };
 

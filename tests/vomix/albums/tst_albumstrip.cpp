@@ -5,6 +5,7 @@
 #include "albumitemmodel.h"
 #include "albumlistview.h"
 #include "button.h"
+#include "menuentries.h"
 #include "popupanswerer.h"
 #include "tiplabel.h"
 
@@ -271,8 +272,8 @@ void TestAlbumStrip::emptySpaceMenuBeforeAnyThumbnail()
 }
 
 // Signed in without the service, the strip asks nothing of it: 移动到...
-// says that moving needs the service, and a move asked for anyway sends
-// nothing and says the same.
+// says that moving needs the service, 刷新 is greyed under a line saying
+// why, and a move asked for anyway sends nothing and says the same.
 void TestAlbumStrip::offlineMoveAsksNothing()
 {
     Fendal::VSetting().setValue("no_network", true);
@@ -283,11 +284,17 @@ void TestAlbumStrip::offlineMoveAsksNothing()
     AlbumListView *view = strip.listView();
     const QRect second = view->visualRect(view->itemModel()->index(1, 0));
 
-    PopupAnswerer answerer(PopupAnswerer::closeMenu());
+    QMap<QString, bool> entries;
+    PopupAnswerer answerer(VomixTest::noteEntries(&entries));
     QContextMenuEvent event(QContextMenuEvent::Mouse, second.center(), view->viewport()->mapToGlobal(second.center()));
     QApplication::sendEvent(view->viewport(), &event);
     QCOMPARE(answerer.menusSeen(), 1);
-    QCOMPARE(answerer.texts(), (QStringList{ "移动到...", "刷新" }));
+    QCOMPARE(answerer.texts(), (QStringList{ "移动到...", "刷新", "离线模式下无法刷新，请连接服务器后再试" }));
+    QCOMPARE(entries.value("刷新", true), false);
+    QCOMPARE(entries.value("离线模式下无法刷新，请连接服务器后再试", true), false);
+    QSignalSpy refresh(&strip, &AlbumBottomWidget::sUpdateProductList);
+    PopupAnswerer::contextMenuAt(view->viewport(), second.center(), "刷新");
+    QCOMPARE(refresh.count(), 0);
     const QString notice = QStringLiteral("离线模式下无法移动图片，请连接服务器后再试");
     const QList<QAction *> offered = view->moveMenu()->actions();
     QCOMPARE(offered.size(), 1);
