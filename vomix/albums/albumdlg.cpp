@@ -318,6 +318,11 @@ void AlbumDlg::loadData(QString albumId)
     // service answers; the list below leaves it out either way
     UploadThread::resendTakeBacks();
     const QString text = m_holder->request(m_readOnly ? 125 : 120);
+    // an add that brought no answer may have made a page after all: the
+    // list shows it now, without a picture, and it is taken back
+    const QJsonValue listed = QJsonDocument::fromJson(text.toUtf8()).object().value(QStringLiteral("album"));
+    if (listed.isArray())
+        UploadThread::takeBackHalfMadePages(albumId, listed.toArray().toVariantList());
     setupData(text);
     // kept as shown, without a half-made page: once that is taken back the
     // offline list must not bring it again
@@ -983,6 +988,12 @@ void AlbumDlg::addClicked()
             reasons << reason;
         // no answer at all: the pages after it would only wait for the same
         if (reply.trimmed().isEmpty()) {
+            // the service may still have made the page; the next reading of
+            // the album's list finds it, by the pages listed now
+            QStringList listedIds;
+            for (int k = 0; k < m_pictures.size(); ++k)
+                listedIds << pictureText(k, "id");
+            UploadThread::keepPossiblePage(m_albumId, listedIds);
             notAdded += files.size() - i - 1;
             break;
         }

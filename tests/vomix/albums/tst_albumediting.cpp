@@ -29,6 +29,7 @@
 #include "warnanswerer.h"
 
 #include <QClipboard>
+#include <algorithm>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QJsonArray>
@@ -90,6 +91,8 @@ private slots:
     void halfMadePageIsTakenBackOnceTheServiceAnswers_data();
     void halfMadePageIsTakenBackOnceTheServiceAnswers();
     void halfMadePageListedMeanwhileLeavesTheViewer();
+    void pageOfAnUnansweredAddIsTakenBack_data();
+    void pageOfAnUnansweredAddIsTakenBack();
     void coverFromThePage();
     void qrCodeCarriesTheAlbumPage();
     void qrCodeViewLeavesOnEscape();
@@ -170,6 +173,7 @@ void TestAlbumEditing::init()
 {
     // nothing kept for taking back by one case is left out of the next one's album
     QSqlQuery(Fendal::VDataBase::getInstance()->getDataBase()).exec("DELETE FROM upload_takeback");
+    QSqlQuery(Fendal::VDataBase::getInstance()->getDataBase()).exec("DELETE FROM album_page_possible");
     m_service->clearReplies();
     m_service->clearRequests();
     m_service->setDefaultReply(FakeMakerService::json("[]"));
@@ -872,6 +876,111 @@ void TestAlbumEditing::halfMadePageListedMeanwhileLeavesTheViewer()
     dlg.loadData("501");
     QCOMPARE(shownIds(dlg), (QStringList{ "601", "602", "603" }));
     QCOMPARE(UploadThread::keptTakeBacks(), QStringList{ "album:907" });
+}
+
+void TestAlbumEditing::pageOfAnUnansweredAddIsTakenBack_data()
+{
+    QTest::addColumn<QString>("way");
+    // the queue started behind the add looks at the list at once
+    QTest::newRow("made, seen as the queue starts") << "queue";
+    // the list cannot be read then: the next opening of the album finds it
+    QTest::newRow("made, album opened again") << "reopen";
+    QTest::newRow("made, retry timer") << "timer";
+    QTest::newRow("never made") << "never";
+}
+
+// The service stalls on "add_album" past the program's time-out, which says
+// the page was not added; it then makes the page after all, with no
+// picture. The next reading of the album's list takes that page back with
+// "delete_upload", and the viewer never shows it. A page without a picture
+// that the album already listed when the add went out is not the add's and
+// stays. Where the list has no new page, nothing is taken back and the add
+// is forgotten.
+void TestAlbumEditing::pageOfAnUnansweredAddIsTakenBack()
+{
+    QFETCH(QString, way);
+    QByteArray before;
+    QByteArray after;
+    {
+        QJsonObject list = QJsonDocument::fromJson(album(3)).object();
+        QJsonArray pages = list.value("album").toArray();
+        // another page without a picture, listed before the add went out
+        pages.append(QJsonObject{ { "id", "650" }, { "aid", "501" }, { "priority", "4" },
+                                  { "file_url", "" }, { "thumb_url", "" } });
+        list.insert("album", pages);
+        before = QJsonDocument(list).toJson(QJsonDocument::Compact);
+        pages.insert(1, QJsonObject{ { "id", "908" }, { "aid", "501" }, { "priority", "2" },
+                                     { "file_url", "" }, { "thumb_url", "" } });
+        list.insert("album", pages);
+        after = QJsonDocument(list).toJson(QJsonDocument::Compact);
+    }
+    m_service->onCommand("load_album", FakeMakerService::json(before));
+    FakeMakerService::Reply stalled = FakeMakerService::text("908");
+    stalled.held = true;
+    m_service->onCommand("add_album", stalled);
+    m_service->onCommand("delete_upload", FakeMakerService::yes());
+    const QString file = writePicture("stalled.png", 300, 200, Qt::red);
+    AlbumDlg dlg;
+    dlg.show();
+    dlg.loadData("501");
+    QCOMPARE(shownIds(dlg), (QStringList{ "601", "602", "603", "650" }));
+
+    FakeMakerService::Reply dropped;
+    dropped.action = FakeMakerService::Reply::Drop;
+    if (way == QLatin1String("queue"))
+        m_service->onCommand("load_album", FakeMakerService::json(after));
+    else if (way != QLatin1String("never"))
+        m_service->onCommand("load_album", dropped);
+    if (way == QLatin1String("timer"))
+        UploadThread::setRetryDelay(300);
+    QSignalSpy ended(UploadThread::getInstance(), &UploadThread::sTakeBackEnded);
+
+    // the held answer never comes in time: the add ends on the time-out
+    Fendal::VNetwork::setCommandTimeout(1000);
+    VomixTest::DialogAnswerer answerer;
+    answerer.chooseFileNext(file);
+    VomixTest::WarnAnswerer warnings;
+    dlg.addClicked();
+    Fendal::VNetwork::setCommandTimeout(30000);
+    QCOMPARE(warnings.messages, QStringList{ "1张图片未能添加到画册：网络错误或请求超时" });
+
+    // the service has made the page after all, and lists it from now on
+    if (way == QLatin1String("reopen") || way == QLatin1String("timer")) {
+        QTRY_VERIFY(m_service->requestCount("load_album") >= 2);
+        QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("album")));
+        m_service->onCommand("load_album", FakeMakerService::json(after));
+    }
+    if (way == QLatin1String("reopen")) {
+        QCOMPARE(UploadThread::possiblePageAlbums(), QStringList{ "501" });
+        AlbumUtilHolder(3).clearCache(3, "501");
+        dlg.loadData("501");
+        QCOMPARE(shownIds(dlg), (QStringList{ "601", "602", "603", "650" }));
+    }
+    // (an earlier case's page 907 may still be on its way back)
+    const auto takingsBackOf = [this](const QString &id) {
+        return m_service->requestCount([id](const FakeMakerService::Request &request) {
+            return request.command() == QLatin1String("delete_upload") && request.queryValue("id") == id;
+        });
+    };
+    if (way != QLatin1String("never")) {
+        const QList<QVariant> taken{ QString("album"), QString("908"), true };
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(ended.cbegin(), ended.cend(),
+                                             [&taken](const QList<QVariant> &end) { return end == taken; }),
+                                 60000);
+        QCOMPARE(takingsBackOf("908"), 1);
+        QVERIFY(!UploadThread::keptTakeBacks().contains("album:908"));
+    } else {
+        QTRY_COMPARE(UploadThread::possiblePageAlbums(), QStringList());
+        // a marker behind any taking back the list could have sent
+        QVERIFY(m_service->roundTrip(Fendal::VNetwork::getInstance("defalut")));
+    }
+    QCOMPARE(takingsBackOf("650"), 0);
+    QCOMPARE(UploadThread::possiblePageAlbums(), QStringList());
+    if (way == QLatin1String("never")) {
+        AlbumUtilHolder(3).clearCache(3, "501");
+        dlg.loadData("501");
+        QCOMPARE(shownIds(dlg), (QStringList{ "601", "602", "603", "650" }));
+    }
 }
 
 void TestAlbumEditing::coverFromThePage()
