@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
@@ -60,7 +61,8 @@ inline FakeMakerService::Reply dropped()
 }
 
 // What a save that was not kept gets back: the service's refusal ("no"),
-// the web server's error page ("error page") or no answer ("dropped").
+// the web server's error page ("error page") or no answer ("dropped"); with
+// the service stopped ("stopped") nothing reaches it at all.
 inline FakeMakerService::Reply failedReply(const QString &kind)
 {
     if (kind == QLatin1String("no"))
@@ -78,8 +80,9 @@ inline void addFailureRows(const char *prefix, const QString &button, const QStr
 {
     const QList<QPair<QString, QString>> kinds{
             {QStringLiteral("no"), QStringLiteral("服务器拒绝了请求")},
-            {QStringLiteral("error page"), QStringLiteral("服务器出错")},
-            {QStringLiteral("dropped"), QStringLiteral("网络错误或请求超时")}};
+            {QStringLiteral("error page"), QStringLiteral("服务器出错（500）")},
+            {QStringLiteral("dropped"), QStringLiteral("连接中断")},
+            {QStringLiteral("stopped"), QStringLiteral("连接被拒绝")}};
     for (const auto &kind : kinds)
         QTest::addRow("%s, %s", prefix, qPrintable(kind.first))
                 << button << command << kind.first << failed + kind.second;
@@ -472,10 +475,16 @@ struct EditCases
     {
         load(order);
         service->onCommand(command, failedReply(failure));
+        const QString serviceUrl = service->url(QStringLiteral("/consumer.php?"));
+        auto restart = qScopeGuard([serviceUrl] { orderNetwork()->setServerUrl(serviceUrl); });
+        if (failure == QLatin1String("stopped"))
+            orderNetwork()->setServerUrl(
+                    QStringLiteral("http://127.0.0.1:%1/consumer.php?").arg(FakeMakerService::closedPort()));
         QPushButton *control = button(pressed);
         // the reply cannot end before the event loop runs again
         QTest::mouseClick(control, Qt::LeftButton);
         QVERIFY(FakeMakerService::waitForHandledReply(orderNetwork(), command));
+        orderNetwork()->setServerUrl(serviceUrl);
         for (QSignalSpy *spy : quiet)
             QCOMPARE(spy->size(), 0);
         QVERIFY(!editor->toast() || !editor->toast()->isVisible());

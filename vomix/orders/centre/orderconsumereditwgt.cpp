@@ -61,7 +61,8 @@ OrderConsumerEditWgt::~OrderConsumerEditWgt()
 }
 
 OrderHttpRequestUtil *OrderConsumerEditWgt::sendOf(
-        QPushButton *control, std::function<void(const QString &action, const QString &content)> handler)
+        QPushButton *control,
+        std::function<void(const QString &action, const QString &content, const QString &failure)> handler)
 {
     // signed out the request object sends nothing and answers nothing: the
     // control must not wait for it
@@ -71,10 +72,10 @@ OrderHttpRequestUtil *OrderConsumerEditWgt::sendOf(
     // whatever was sent last
     auto *request = new OrderHttpRequestUtil(this);
     const QPointer<QPushButton> held(control);
-    connect(request, &OrderHttpRequestUtil::doRequestDone, this,
-            [request, held, handler](const QString &action, const QString &content) {
+    connect(request, &OrderHttpRequestUtil::doRequestEnded, this,
+            [request, held, handler](const QString &action, const QString &content, const QString &failure) {
                 request->deleteLater();
-                handler(action, content);
+                handler(action, content, failure);
                 SendGuard::end(held.data());
             });
     return request;
@@ -270,11 +271,11 @@ bool OrderConsumerEditWgt::isSaved(const QString &reply)
     return reply == QLatin1String("yes");
 }
 
-void OrderConsumerEditWgt::showFailure(const QString &failed, const QString &reply)
+void OrderConsumerEditWgt::showFailure(const QString &failed, const QString &reply, const QString &failure)
 {
     auto *box = new OrderMessageBox(ancestor(5));
     box->setTitle(tr("提示"));
-    box->setText(failed + ReplyFailure::reason(reply));
+    box->setText(failed + (failure.isEmpty() ? ReplyFailure::reason(reply) : failure));
     box->show();
 }
 

@@ -72,9 +72,10 @@ protected:
     void showToast(const QString &text, bool centreEachTime);
     // Only this answer means the server kept what was sent.
     static bool isSaved(const QString &reply);
-    // Tells the user that `failed` did not happen and why: the server's own
-    // words, or what a missing or broken answer means.
-    void showFailure(const QString &failed, const QString &reply);
+    // Tells the user that `failed` did not happen and why: what the
+    // transfer met (`failure`, see OrderHttpRequestUtil::doRequestEnded),
+    // else the server's own words or what a broken answer means.
+    void showFailure(const QString &failed, const QString &reply, const QString &failure);
     QDateTime now() const;
     // The parent of the parent, `level` times over; null where the chain ends.
     QWidget *ancestor(int level);
@@ -82,10 +83,12 @@ protected:
     // text that is no amount and for a negative one.
     bool readDeposit(QString *exact) const;
     // A request object for one send of `control`: the control is off until
-    // the answer has reached `handler` with the action it answers; null (send
-    // nothing) while an earlier send of the control is on its way.
-    OrderHttpRequestUtil *sendOf(QPushButton *control,
-                                 std::function<void(const QString &action, const QString &content)> handler);
+    // the answer has reached `handler` with the action it answers and why it
+    // brought nothing; null (send nothing) while an earlier send of the
+    // control is on its way.
+    OrderHttpRequestUtil *sendOf(
+            QPushButton *control,
+            std::function<void(const QString &action, const QString &content, const QString &failure)> handler);
 
     QLineEdit *m_customer = nullptr;
     QLineEdit *m_phone = nullptr;

@@ -894,8 +894,8 @@ void OrderMainWindow::confirmQuote()
 {
     if (!m_detailPage || !signedIn() || !SendGuard::begin(m_btnQuoteConfirm))
         return;
-    oneShotRequest(OrderHttpRequestUtil::ACTION_PROVIDE_PRICE, [this](const QString &content) {
-        onDoRequestDone(QLatin1String(OrderHttpRequestUtil::ACTION_PROVIDE_PRICE), content);
+    oneShotRequest(OrderHttpRequestUtil::ACTION_PROVIDE_PRICE, [this](const QString &content, const QString &failure) {
+        quoteAnswered(content, failure);
         SendGuard::end(m_btnQuoteConfirm);
     })->doRequestProvidePrice(m_detailPage->groupId(), m_detailPage->allOrderIds().join(QLatin1Char(',')),
                               m_detailPage->allOrderPrices().join(QLatin1Char(',')));
@@ -922,12 +922,12 @@ void OrderMainWindow::onQuotedClicked(int gid, QStringList orderIDS, QStringList
     // its press and waits for its answer, and another card's is a quote of
     // its own
     oneShotRequest(OrderHttpRequestUtil::ACTION_PROVIDE_PRICE,
-                   [this, gid, orderIDS, orderPrices](const QString &content) {
-                       if (isYesAnswer(content))
+                   [this, gid, orderIDS, orderPrices](const QString &content, const QString &failure) {
+                       if (failure.isEmpty() && isYesAnswer(content))
                            m_checkoutPage->onLinesPriced(gid, orderIDS, orderPrices);
                        else
                            offerQuotesAgain(orderIDS, orderPrices);
-                       onDoRequestDone(QLatin1String(OrderHttpRequestUtil::ACTION_PROVIDE_PRICE), content);
+                       quoteAnswered(content, failure);
                    })
         ->doRequestProvidePrice(gid, orderIDS.join(QLatin1Char(',')), orderPrices.join(QLatin1Char(',')));
 }
@@ -944,6 +944,18 @@ void OrderMainWindow::offerQuotesAgain(const QStringList &orderIds, const QStrin
     }
 }
 
+void OrderMainWindow::quoteAnswered(const QString &content, const QString &failure)
+{
+    qDebug() << "ACTION_PROVIDE_PRICE = " << content;
+    if (failure.isEmpty() && isYesAnswer(content)) {
+        replyTip(m_quoteTip, tr("报价成功!"));
+        m_placePage->loadData(searchText());
+        return;
+    }
+    // a failed transfer says what it met; a refusal says it in the server's words
+    tellQuoteFailed(failure.isEmpty() ? ReplyFailure::reason(content) : failure);
+}
+
 void OrderMainWindow::tellQuoteFailed(const QString &reason)
 {
     // over the whole window: it stays until read
@@ -954,16 +966,16 @@ void OrderMainWindow::tellQuoteFailed(const QString &reason)
     box->show();
 }
 
-OrderHttpRequestUtil *OrderMainWindow::oneShotRequest(const char *action,
-                                                      std::function<void(const QString &content)> handler)
+OrderHttpRequestUtil *OrderMainWindow::oneShotRequest(
+        const char *action, std::function<void(const QString &content, const QString &failure)> handler)
 {
     auto *request = new OrderHttpRequestUtil(this);
-    connect(request, &OrderHttpRequestUtil::doRequestDone, this,
-            [request, action, handler](const QString &done, const QString &content) {
+    connect(request, &OrderHttpRequestUtil::doRequestEnded, this,
+            [request, action, handler](const QString &done, const QString &content, const QString &failure) {
                 if (done != QLatin1String(action))
                     return;
                 request->deleteLater();
-                handler(content);
+                handler(content, failure);
             });
     return request;
 }
@@ -975,7 +987,7 @@ void OrderMainWindow::onBtnBatchProductPressed()
     const QStringList ids = m_detailPage ? m_detailPage->selectedOrderIds() : QStringList();
     if (ids.isEmpty() || !signedIn() || !SendGuard::begin(m_btnBatchProduct))
         return;
-    oneShotRequest(OrderHttpRequestUtil::ACTION_BEGIN_PRODUCTION, [this](const QString &content) {
+    oneShotRequest(OrderHttpRequestUtil::ACTION_BEGIN_PRODUCTION, [this](const QString &content, const QString &) {
         onDoRequestDone(QLatin1String(OrderHttpRequestUtil::ACTION_BEGIN_PRODUCTION), content);
         SendGuard::end(m_btnBatchProduct);
     })->doRequestBeginProduction(ids.join(QLatin1Char(',')));
@@ -985,7 +997,8 @@ void OrderMainWindow::onProductClicked(int orderId)
 {
     // unguarded: the row's button is not ours, and a second "begin" sets the
     // same state again
-    oneShotRequest(OrderHttpRequestUtil::ACTION_BEGIN_PRODUCTION, [this, orderId](const QString &content) {
+    oneShotRequest(OrderHttpRequestUtil::ACTION_BEGIN_PRODUCTION,
+                   [this, orderId](const QString &content, const QString &) {
         onDoRequestDone(QLatin1String(OrderHttpRequestUtil::ACTION_BEGIN_PRODUCTION), content);
         if (isYesAnswer(content))
             m_checkoutPage->onLineProduced(orderId);
@@ -1045,7 +1058,8 @@ void OrderMainWindow::beginDeliver(const QString &ids)
                 qDebug() << "ACTION_BEGIN_DELIVER = " << content;
                 if (!isYesAnswer(content))
                     return;
-                oneShotRequest(OrderHttpRequestUtil::ACTION_UPDATE_LOGISTICE, [this, ids](const QString &content) {
+                oneShotRequest(OrderHttpRequestUtil::ACTION_UPDATE_LOGISTICE,
+                               [this, ids](const QString &content, const QString &) {
                     onDoRequestDone(QLatin1String(OrderHttpRequestUtil::ACTION_UPDATE_LOGISTICE), content);
                     if (!isYesAnswer(content))
                         return;
@@ -1078,7 +1092,7 @@ void OrderMainWindow::onPlaceMainDeleteClicked(bool)
         return;
     const char *action = current == m_localOrderPage ? OrderHttpRequestUtil::ACTION_DELETENEWORDER_GRPUP
                                                      : OrderHttpRequestUtil::ACTION_DELETE_ORDER_GROUP;
-    OrderHttpRequestUtil *request = oneShotRequest(action, [this, action](const QString &content) {
+    OrderHttpRequestUtil *request = oneShotRequest(action, [this, action](const QString &content, const QString &) {
         onDoRequestDone(QLatin1String(action), content);
         SendGuard::end(m_btnDelete);
     });
@@ -1143,15 +1157,6 @@ void OrderMainWindow::onDoRequestDone(QString action, QString content)
         if (isYesAnswer(content)) {
             replyTip(m_deliveryTip, tr("发货成功!"));
             m_placePage->refreshCurrentPage(QString());
-        }
-    } else if (action == QLatin1String(OrderHttpRequestUtil::ACTION_PROVIDE_PRICE)) {
-        qDebug() << "ACTION_PROVIDE_PRICE = " << content;
-        if (isYesAnswer(content)) {
-            replyTip(m_quoteTip, tr("报价成功!"));
-            m_placePage->loadData(searchText());
-        } else {
-            // a refusal in the server's words, a failure with its reason
-            tellQuoteFailed(ReplyFailure::reason(content));
         }
     } else if (action == QLatin1String(OrderHttpRequestUtil::ACTION_DELETE_ORDER_GROUP)) {
         qDebug() << "ACTION_DELETE_ORDER_GROUP = " << content;

@@ -187,7 +187,10 @@ private:
     void beginDeliver(const QString &ids);
     // A request object of its own for one action: its answer comes back with
     // what was asked, whatever was sent meanwhile, and the object goes.
-    OrderHttpRequestUtil *oneShotRequest(const char *action, std::function<void(const QString &content)> handler);
+    // The handler also learns why a request brought no answer (see
+    // OrderHttpRequestUtil::doRequestEnded).
+    OrderHttpRequestUtil *oneShotRequest(const char *action,
+                                         std::function<void(const QString &content, const QString &failure)> handler);
     QString exportFilePath() const;
     void exportComposer();
     // Writes the sheet and says where it went (or that it failed).
@@ -195,6 +198,8 @@ private:
     void tellExport(const QString &text);
     // The cards of these lines take back the prices that were not quoted.
     void offerQuotesAgain(const QStringList &orderIds, const QStringList &prices);
+    // What came of a quote: taken, refused, or failed on the way.
+    void quoteAnswered(const QString &content, const QString &failure);
     void tellQuoteFailed(const QString &reason);
 
     bool m_isFactory = false;

@@ -141,9 +141,10 @@ void OrderMeasureOperationWgt::onSaveMeasureSizeClicked(bool)
 {
     if (!customerGiven())
         return;
-    OrderHttpRequestUtil *request = sendOf(m_saveSize, [this](const QString &action, const QString &content) {
-        onDoRequestDone(action, content);
-    });
+    OrderHttpRequestUtil *request =
+            sendOf(m_saveSize, [this](const QString &action, const QString &content, const QString &failure) {
+                onDoRequestDone(action, content, failure);
+            });
     if (request)
         request->doRequestUpdateConsumerMeasureOrders(currentDataMap());
 }
@@ -155,10 +156,11 @@ void OrderMeasureOperationWgt::onPlace2FactoryClicked(bool)
     // placing goes on from what was saved, and only once the save said
     // "yes": the map is taken at the click, not when the answer comes
     const QVariantMap sent = currentDataMap();
-    OrderHttpRequestUtil *request = sendOf(m_place, [this, sent](const QString &action, const QString &content) {
+    OrderHttpRequestUtil *request = sendOf(m_place, [this, sent](const QString &action, const QString &content,
+                                                                 const QString &failure) {
         const bool saved = action == QLatin1String(OrderHttpRequestUtil::ACTION_UPDATE_CONSUMER_MEASURE_ORDERS)
-                && isSaved(content);
-        onDoRequestDone(action, content);
+                && failure.isEmpty() && isSaved(content);
+        onDoRequestDone(action, content, failure);
         if (saved)
             emit btnPlace2FactoryClicked(sent);
     });
@@ -167,14 +169,14 @@ void OrderMeasureOperationWgt::onPlace2FactoryClicked(bool)
     request->doRequestUpdateConsumerMeasureOrders(sent);
 }
 
-void OrderMeasureOperationWgt::onDoRequestDone(QString action, QString content)
+void OrderMeasureOperationWgt::onDoRequestDone(QString action, QString content, QString failure)
 {
     if (action != QLatin1String(OrderHttpRequestUtil::ACTION_UPDATE_CONSUMER_MEASURE_ORDERS))
         return;
     qDebug() << content.left(200);
     // a refusal, an error page and a failed request alike: nothing was kept
-    if (!isSaved(content)) {
-        showFailure(tr("保存测量尺寸失败："), content);
+    if (!failure.isEmpty() || !isSaved(content)) {
+        showFailure(tr("保存测量尺寸失败："), content, failure);
         return;
     }
     showToast(tr("保存测量尺寸成功!"), true);

@@ -31,7 +31,7 @@ signals:
 private slots:
     void onSaveMeasureSizeClicked(bool checked);
     void onPlace2FactoryClicked(bool checked);
-    void onDoRequestDone(QString action, QString content);
+    void onDoRequestDone(QString action, QString content, QString failure = QString());
 
 private:
     void readMeasureFormats();

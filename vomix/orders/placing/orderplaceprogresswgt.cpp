@@ -7,11 +7,13 @@
 #include "vcommand.h"
 #include "vjson.h"
 #include "vnetwork.h"
+#include "vwait.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QPointer>
 #include <QStandardItemModel>
 
 namespace {
@@ -66,10 +68,12 @@ void OrderPlaceProgressWgt::initListView()
     m_centerWidget->layout()->addWidget(m_failure);
 }
 
-void OrderPlaceProgressWgt::showFailure(const QString &reply)
+void OrderPlaceProgressWgt::showFailure(const QString &reply, const QString &failure)
 {
     // nothing was sent without a session
-    const QString reason = reply.isNull() ? tr("未登录") : ReplyFailure::reason(reply);
+    const QString reason = !failure.isEmpty() ? failure
+            : reply.isNull()                    ? tr("未登录")
+                                                : ReplyFailure::reason(reply);
     qWarning() << "order progress not read:" << reason;
     m_failure->setText(tr("读取生产进度失败：") + reason);
     m_listView->hide();
@@ -111,6 +115,33 @@ void OrderPlaceProgressWgt::progressOf(const QVariantMap &order, int *percent, i
         *percent = int(float(double(finished) / double(steps.size())) * 100);
 }
 
+QString OrderPlaceProgressWgt::readRecords(const QString &gid, QString *failure)
+{
+    const QString command = Fendal::VCommand(QStringLiteral("get_order")).add(QStringLiteral("gid"), gid);
+    QNetworkReply *request = Fendal::VNetwork::getInstance(QStringLiteral("defalut"))->getData(command);
+    if (!request)
+        return QString(); // signed out: nothing went out
+    // the common quiet wait: the page stays as it is until the answer or the time-out
+    const QPointer<QNetworkReply> held(request);
+    const bool ended = Fendal::VWait::forReply(request, Fendal::VNetwork::commandTimeout());
+    QString text = QLatin1String("");
+    if (!held) {
+        *failure = ReplyFailure::reason(QString());
+        return text;
+    }
+    if (!ended) {
+        held->abort();
+        *failure = ReplyFailure::reason(QNetworkReply::TimeoutError, 0);
+    } else if (held->error() != QNetworkReply::NoError) {
+        // the program's words for what the connection met, not a guess
+        *failure = ReplyFailure::reason(held.data(), QString());
+    } else {
+        text += QString::fromUtf8(held->readAll());
+    }
+    delete held.data();
+    return text;
+}
+
 void OrderPlaceProgressWgt::loadData(QVariantList orders)
 {
     m_model->removeRows(0, m_model->rowCount());
@@ -122,13 +153,13 @@ void OrderPlaceProgressWgt::loadData(QVariantList orders)
 
     // one request for the whole group: its orders share the group id
     const QString gid = m_orders.first().toMap().value(QStringLiteral("gid")).toString();
-    const QString reply = Fendal::VNetwork::getInstance(QStringLiteral("defalut"))
-                                  ->runCmd(Fendal::VCommand(QStringLiteral("get_order")).add(QStringLiteral("gid"), gid));
+    QString failure;
+    const QString reply = readRecords(gid, &failure);
     bool ok = false;
-    const QVariant answer = parse(reply, ok);
+    const QVariant answer = failure.isEmpty() ? parse(reply, ok) : QVariant();
     // without the records every order would read as done or as not begun
     if (!ok || answer.type() != QVariant::List) {
-        showFailure(reply);
+        showFailure(reply, failure);
         return;
     }
     const QVariantList records = answer.toList();

@@ -53,7 +53,11 @@ private slots:
 
 private:
     void initListView();
-    void showFailure(const QString &reply);
+    // `failure`: what the transfer met, else `reply` says why (null: nothing
+    // was sent).
+    void showFailure(const QString &reply, const QString &failure);
+    // The group's progress records as the service answers them, or why not.
+    static QString readRecords(const QString &gid, QString *failure);
 
     QListView *m_listView = nullptr;
     QStandardItemModel *m_model = nullptr;

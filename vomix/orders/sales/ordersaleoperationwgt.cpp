@@ -130,8 +130,9 @@ void OrderSaleOperationWgt::onSaveClicked(bool)
 {
     if (!customerGiven())
         return;
-    OrderHttpRequestUtil *request = sendOf(m_save, [this](const QString &action, const QString &content) {
-        onDoRequestDone(action, content);
+    OrderHttpRequestUtil *request = sendOf(m_save, [this](const QString &action, const QString &content,
+                                                         const QString &failure) {
+        onDoRequestDone(action, content, failure);
     });
     if (request)
         request->doRequestUpdateConsumerOrder(orderBody(QString()));
@@ -141,23 +142,24 @@ void OrderSaleOperationWgt::onMeasureClicked(bool)
 {
     if (!customerGiven())
         return;
-    OrderHttpRequestUtil *request = sendOf(m_measure, [this](const QString &action, const QString &content) {
-        onDoRequestDone(action, content);
+    OrderHttpRequestUtil *request = sendOf(m_measure, [this](const QString &action, const QString &content,
+                                                         const QString &failure) {
+        onDoRequestDone(action, content, failure);
     });
     if (request)
         request->doRequestArrangeMeasure(orderBody(now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
 }
 
-void OrderSaleOperationWgt::onDoRequestDone(QString action, QString content)
+void OrderSaleOperationWgt::onDoRequestDone(QString action, QString content, QString failure)
 {
     const bool arrange = action == QLatin1String(OrderHttpRequestUtil::ACTION_ARRANGE_MEASURE);
     const bool save = action == QLatin1String(OrderHttpRequestUtil::ACTION_UPDATE_CONSUMER_ORDER);
     if (!arrange && !save)
         return;
     // a refusal, an error page and a failed request alike: nothing was kept
-    if (!isSaved(content)) {
-        qDebug() << "sale order request" << action << "failed:" << content.left(200);
-        showFailure(arrange ? tr("安排测量失败：") : tr("保存失败："), content);
+    if (!failure.isEmpty() || !isSaved(content)) {
+        qDebug() << "sale order request" << action << "failed:" << failure << content.left(200);
+        showFailure(arrange ? tr("安排测量失败：") : tr("保存失败："), content, failure);
         return;
     }
     if (arrange) {

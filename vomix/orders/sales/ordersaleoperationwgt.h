@@ -32,7 +32,7 @@ public slots:
     void onMeasureClicked(bool checked);
     void onSaveClicked(bool checked);
     void onPrintClicked(bool checked);
-    void onDoRequestDone(QString action, QString content);
+    void onDoRequestDone(QString action, QString content, QString failure = QString());
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

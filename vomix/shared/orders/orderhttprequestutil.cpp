@@ -1,6 +1,7 @@
 #include "orderhttprequestutil.h"
 
 #include "loadserial.h"
+#include "replyfailure.h"
 
 #include "vcommand.h"
 #include "vjson.h"
@@ -8,6 +9,7 @@
 #include "vreply.h"
 
 #include <QNetworkReply>
+#include <QPointer>
 
 using Fendal::VCommand;
 using Fendal::VNetwork;
@@ -118,7 +120,14 @@ void OrderHttpRequestUtil::onFinished(QNetworkReply *reply, quintptr key)
         id = m_currentId;
     if (!reply)
         return;
-    emit doRequestDone(id, QString::fromUtf8(reply->readAll()));
+    const QString data = QString::fromUtf8(reply->readAll());
+    const QString failure =
+            reply->error() != QNetworkReply::NoError ? ReplyFailure::reason(reply, QString()) : QString();
+    // a receiver of the first may let this object go
+    const QPointer<OrderHttpRequestUtil> alive(this);
+    emit doRequestDone(id, data);
+    if (alive)
+        emit doRequestEnded(id, data, failure);
 }
 
 void OrderHttpRequestUtil::consumerOrder(const char *id, const char *command, const QVariant &data)

@@ -95,6 +95,11 @@ public slots:
 
 signals:
     void doRequestDone(QString id, QString data);
+    // Follows doRequestDone with why the request brought no answer: the
+    // program's words for a refused, cut or timed-out connection or an
+    // error status; empty when an answer came (its text is the caller's to
+    // judge).
+    void doRequestEnded(QString id, QString data, QString failure);
 
 private:
     enum Tie { Current = 1, Mapped = 2, Both = Current | Mapped };

@@ -912,21 +912,34 @@ void TestOrderMainWindow::cardQuoteSaysWhatCameOfIt_data()
 {
     QTest::addColumn<int>("action");
     QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("stopped"); // nothing listens where the quote goes
     QTest::addColumn<QString>("said");
-    QTest::newRow("taken") << int(FakeMakerService::Reply::Answer) << QByteArray("yes") << QString();
-    QTest::newRow("refused") << int(FakeMakerService::Reply::Answer) << QByteArray("价格有误")
+    QTest::newRow("taken") << int(FakeMakerService::Reply::Answer) << QByteArray("yes") << false << QString();
+    QTest::newRow("refused") << int(FakeMakerService::Reply::Answer) << QByteArray("价格有误") << false
                              << QString("报价失败：价格有误");
-    QTest::newRow("error page") << int(FakeMakerService::Reply::Answer) << QByteArray("<html>500</html>")
+    QTest::newRow("refused in json") << int(FakeMakerService::Reply::Answer)
+                                     << QByteArray(R"({"msg":"该订单已报价"})") << false
+                                     << QString("报价失败：该订单已报价");
+    QTest::newRow("error page") << int(FakeMakerService::Reply::Answer) << QByteArray("<html>500</html>") << false
                                 << QString("报价失败：服务器出错");
-    QTest::newRow("connection closed") << int(FakeMakerService::Reply::Drop) << QByteArray()
-                                       << QString("报价失败：网络错误或请求超时");
+    QTest::newRow("connection closed") << int(FakeMakerService::Reply::Drop) << QByteArray() << false
+                                       << QString("报价失败：连接中断");
+    QTest::newRow("no answer") << int(FakeMakerService::Reply::Hang) << QByteArray() << false
+                               << QString("报价失败：请求超时");
+    QTest::newRow("service stopped") << int(FakeMakerService::Reply::Answer) << QByteArray("yes") << true
+                                     << QString("报价失败：连接被拒绝");
 }
 
 void TestOrderMainWindow::cardQuoteSaysWhatCameOfIt()
 {
     QFETCH(int, action);
     QFETCH(QByteArray, answer);
+    QFETCH(bool, stopped);
     QFETCH(QString, said);
+    // only the unanswered quote waits out the time limit: short enough to
+    // keep the test quick
+    if (FakeMakerService::Reply::Action(action) == FakeMakerService::Reply::Hang)
+        VNetwork::setCommandTimeout(2000);
     VSetting().setValue("user_type", 0);
     makeWindow();
     FakeMakerService::Reply reply = FakeMakerService::text(answer);
@@ -937,14 +950,21 @@ void TestOrderMainWindow::cardQuoteSaysWhatCameOfIt()
     OrderTableViewItemWidget *second = checkout->table()->card(1);
     auto *price = second->findChild<QLineEdit *>("lineEditFactorPrice");
     auto *ok = second->findChild<QPushButton *>("pushButtonOK");
+    VNetwork *order = VNetwork::getInstance("order");
+    const QString serviceUrl = m_service->url("/order.php?");
+    auto restart = qScopeGuard([order, serviceUrl] { order->setServerUrl(serviceUrl); });
+    if (stopped)
+        order->setServerUrl(QString("http://127.0.0.1:%1/order.php?").arg(FakeMakerService::closedPort()));
     quoteOnCard(second, "66.5");
-    // (a closed connection may be tried again by the network layer itself)
-    QTRY_VERIFY(!requestsOf("provide_price").isEmpty());
-    const FakeMakerService::Request quote = requestsOf("provide_price").first();
-    QCOMPARE(quote.queryValue("gid"), QString("8"));
-    QCOMPARE(quote.formValue("ids"), QString("2"));
-    QCOMPARE(quote.formValue("price"), QString("66.5"));
-    QCOMPARE(quote.cookie(), QByteArray("PHPSESSID=s53w"));
+    if (!stopped) {
+        // (a closed connection may be tried again by the network layer itself)
+        QTRY_VERIFY(!requestsOf("provide_price").isEmpty());
+        const FakeMakerService::Request quote = requestsOf("provide_price").first();
+        QCOMPARE(quote.queryValue("gid"), QString("8"));
+        QCOMPARE(quote.formValue("ids"), QString("2"));
+        QCOMPARE(quote.formValue("price"), QString("66.5"));
+        QCOMPARE(quote.cookie(), QByteArray("PHPSESSID=s53w"));
+    }
 
     if (said.isEmpty()) {
         QTRY_VERIFY(tipShown(m_window->quoteTip(), "报价成功!"));
@@ -962,6 +982,8 @@ void TestOrderMainWindow::cardQuoteSaysWhatCameOfIt()
     QCOMPARE(price->text(), QString("66.5"));
     QVERIFY(ok->isVisible());
     QCOMPARE(checkout->table()->card(0)->findChild<QLineEdit *>("lineEditFactorPrice")->text(), QString("未报价"));
+    // the service back: the same price goes again
+    order->setServerUrl(serviceUrl);
     const int sent = requestsOf("provide_price").size();
     m_service->onCommand("provide_price", FakeMakerService::yes());
     QTest::mouseClick(ok, Qt::LeftButton);

@@ -229,9 +229,11 @@ void TestOrderPlaceProgressWgt::failedRequestShowsNoProgress_data()
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("told");
     QTest::newRow("error text") << "error: no session" << "读取生产进度失败：error: no session";
-    QTest::newRow("error page") << "error page" << "读取生产进度失败：服务器出错";
+    QTest::newRow("error page") << "error page" << "读取生产进度失败：服务器出错（500）";
     QTest::newRow("not a list") << "object" << "读取生产进度失败：服务器拒绝了请求";
-    QTest::newRow("time-out") << "time-out" << "读取生产进度失败：网络错误或请求超时";
+    QTest::newRow("time-out") << "time-out" << "读取生产进度失败：请求超时";
+    QTest::newRow("dropped") << "dropped" << "读取生产进度失败：连接中断";
+    QTest::newRow("service stopped") << "stopped" << "读取生产进度失败：连接被拒绝";
     QTest::newRow("signed out") << "signed out" << "读取生产进度失败：未登录";
 }
 
@@ -253,6 +255,13 @@ void TestOrderPlaceProgressWgt::failedRequestShowsNoProgress()
         silent.action = FakeMakerService::Reply::Hang;
         m_service->onCommand("get_order", silent);
         VNetwork::setCommandTimeout(300);
+    } else if (failure == "dropped") {
+        FakeMakerService::Reply dropped;
+        dropped.action = FakeMakerService::Reply::Drop;
+        m_service->onCommand("get_order", dropped);
+    } else if (failure == "stopped") {
+        VNetwork::getInstance("defalut")->setServerUrl(
+                QString("http://127.0.0.1:%1/app/index.php?").arg(FakeMakerService::closedPort()));
     } else if (failure == "signed out") {
         VSetting().setValue("session_id", "");
         VNetwork::getInstance("defalut");
@@ -261,6 +270,7 @@ void TestOrderPlaceProgressWgt::failedRequestShowsNoProgress()
     }
     m_page->loadData({order("1", 1), order("2", 2, "已出库"), order("3", 0)});
     VNetwork::setCommandTimeout(10000);
+    VNetwork::getInstance("defalut")->setServerUrl(m_service->url("/app/index.php?"));
     VSetting().setValue("session_id", "s53p");
     VNetwork::getInstance("defalut");
 
