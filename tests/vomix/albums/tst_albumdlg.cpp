@@ -10,6 +10,7 @@
 #include "albumlistview.h"
 #include "albumtitle.h"
 #include "imagetextbutton.h"
+#include "popupanswerer.h"
 #include "qrcodewidget.h"
 #include "screenchecks.h"
 #include "albumitem.h"
@@ -63,6 +64,11 @@ private slots:
     void escapeLeavesTheViewerAsItsBackDoes_data();
     void escapeLeavesTheViewerAsItsBackDoes();
     void stripAndChaptersMoveThePage();
+    void chaptersPanelLeavesTheBackButtonFree_data();
+    void chaptersPanelLeavesTheBackButtonFree();
+    void pageCaptionKeepsTheViewersFont_data();
+    void pageCaptionKeepsTheViewersFont();
+    void stripRefreshReadsThePagesAgain();
     void pageLiesBelowTheToolBar();
     void qrViewCoversTheAlbumExactly();
     void captionAndBatchButtonLieApart_data();
@@ -595,7 +601,7 @@ void TestAlbumDlg::stripAndChaptersMoveThePage()
 
     QTest::mouseClick(dlg.catalogue()->tabButton(), Qt::LeftButton);
     QVERIFY(dlg.isCatalogueShown());
-    QTRY_COMPARE(dlg.catalogue()->pos(), QPoint(0, 40));
+    QTRY_COMPARE(dlg.catalogue()->pos(), QPoint(0, dlg.title()->height()));
     QTest::mouseClick(dlg.catalogue()->chapterButtons().at(0), Qt::LeftButton);
     QCOMPARE(dlg.currentIndex(), 0);
     QTest::mouseClick(dlg.catalogue()->chapterButtons().at(1), Qt::LeftButton);
@@ -609,7 +615,108 @@ void TestAlbumDlg::stripAndChaptersMoveThePage()
     // a press on the viewer slides the panel out again
     QTest::mousePress(&dlg, Qt::LeftButton, Qt::NoModifier, QPoint(dlg.width() / 2, dlg.height() / 2));
     QVERIFY(!dlg.isCatalogueShown());
-    QTRY_COMPARE(dlg.catalogue()->pos(), QPoint(-275, 40));
+    QTRY_COMPARE(dlg.catalogue()->pos(), QPoint(-275, dlg.title()->height()));
+}
+
+void TestAlbumDlg::chaptersPanelLeavesTheBackButtonFree_data()
+{
+    QTest::addColumn<bool>("byEscape"); // or by the back button
+    QTest::newRow("Escape") << true;
+    QTest::newRow("back button") << false;
+}
+
+// The chapters' panel opens below the tool bar, clear of its back button,
+// which still takes a click; what it writes reads on its dark face. Escape
+// closes the panel first, and only then leaves the viewer.
+void TestAlbumDlg::chaptersPanelLeavesTheBackButtonFree()
+{
+    QFETCH(bool, byEscape);
+    for (const char *url : PictureUrls)
+        AlbumCoverFixture::cachePicture(url, VomixTest::encodedPicture(40, 30, Qt::gray));
+    m_service->onCommand("load_album_catelog",
+                         FakeMakerService::json(R"([{"id":"11","name":"木门","start_page":"1","end_page":"3"}])"));
+    AlbumDlg dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    dlg.loadData("501");
+    QCOMPARE(dlg.catalogue()->chapterButtons().size(), 1);
+    QTest::mouseClick(dlg.catalogue()->tabButton(), Qt::LeftButton);
+    QVERIFY(dlg.isCatalogueShown());
+    QTRY_COMPARE(dlg.catalogue()->x(), 0);
+
+    QVERIFY(dlg.catalogue()->addButton()->isVisible());
+    QCOMPARE(VomixTest::ScreenChecks::unreadableTexts(dlg.catalogue()), QStringList());
+    QPushButton *back = dlg.title()->backButton();
+    const QRect backArea(back->mapTo(&dlg, QPoint(0, 0)), back->size());
+    QVERIFY2(!dlg.catalogue()->geometry().intersects(backArea),
+             qPrintable(QStringLiteral("the panel reaches up to %1, the back button down to %2")
+                                .arg(dlg.catalogue()->y()).arg(backArea.bottom())));
+    QCOMPARE(dlg.childAt(backArea.center()), back);
+
+    if (byEscape) {
+        QTest::keyClick(dlg.windowHandle(), Qt::Key_Escape);
+        QVERIFY(!dlg.isCatalogueShown());
+        QVERIFY(dlg.isVisible());
+        QTRY_COMPARE(dlg.catalogue()->x(), -275);
+        QVERIFY(dlg.catalogue()->tabButton()->isVisible());
+        QTest::keyClick(dlg.windowHandle(), Qt::Key_Escape);
+    } else {
+        QTest::mouseClick(back, Qt::LeftButton);
+    }
+    QTRY_VERIFY(!dlg.isVisible());
+}
+
+void TestAlbumDlg::pageCaptionKeepsTheViewersFont_data()
+{
+    QTest::addColumn<bool>("readFirst"); // the album read before the viewer first paints
+    QTest::newRow("read once shown") << false;
+    QTest::newRow("read before shown, as offline") << true;
+}
+
+// The page caption is drawn in the viewer's own font however soon the album
+// is read: read at once (offline) it was once shrunk at its first paint.
+void TestAlbumDlg::pageCaptionKeepsTheViewersFont()
+{
+    QFETCH(bool, readFirst);
+    AlbumDlg dlg;
+    if (readFirst)
+        dlg.loadData("501");
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    if (!readFirst)
+        dlg.loadData("501");
+    Button *caption = dlg.pageLabel();
+    QCOMPARE(caption->text(), QStringLiteral("第1页 · 1/2"));
+    // painted twice: whatever a paint changes shows in the next one
+    caption->grab();
+    caption->grab();
+    QCOMPARE(caption->font().pointSizeF(), dlg.font().pointSizeF());
+    QVERIFY(caption->width() >= QFontMetrics(dlg.font()).horizontalAdvance(caption->text()));
+}
+
+// The strip's 刷新 reads the album's pages again: one the service lists
+// since joins the viewer and its strip.
+void TestAlbumDlg::stripRefreshReadsThePagesAgain()
+{
+    for (const char *url : PictureUrls)
+        AlbumCoverFixture::cachePicture(url, VomixTest::encodedPicture(40, 30, Qt::gray));
+    AlbumDlg dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.loadData("501");
+    QCOMPARE(dlg.pictures().size(), 3);
+    m_service->onCommand("load_album",
+                         FakeMakerService::json(albumReply().replace(
+                                 "}],", R"(},{"id":"604","aid":"501","priority":"4","file_url":"album/p603.png","thumb_url":""}],)")));
+    m_service->clearRequests();
+    AlbumListView *strip = dlg.bottomWidget()->listView();
+    const QPoint card = strip->visualRect(strip->model()->index(1, 0)).center();
+    QCOMPARE(VomixTest::PopupAnswerer::contextMenuAt(strip->viewport(), card, "刷新"),
+             (QStringList{ "移动到...", "刷新" }));
+    QTRY_COMPARE(dlg.pictures().size(), 4);
+    QCOMPARE(m_service->requestCount("load_album"), 1);
+    QCOMPARE(m_service->lastRequest("load_album").queryValue("aid"), QStringLiteral("501"));
+    QTRY_COMPARE(strip->itemModel()->rowCount(), 4);
 }
 
 // The page lies below the tool bar: zoomed in, it fills the view up to
