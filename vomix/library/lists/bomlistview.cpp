@@ -21,6 +21,7 @@
 #include <QContextMenuEvent>
 #include <QDebug>
 #include <QFileInfo>
+#include <QHash>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QNetworkReply>
@@ -191,18 +192,47 @@ void eachBom(const QString &columns, const QVector<qint64> &ids, Row row)
         qDebug() << "[BomListView]" << reader.lastError();
 }
 
-// The rows of these ids as the maps a reply's rows are.
+// The rows of these ids as the maps a reply's rows are, in the order of `ids`.
 QVector<QVariantMap> bomMaps(const QVector<qint64> &ids)
 {
-    QVector<QVariantMap> maps;
-    eachBom(columnList(), ids, [&maps](const LocalRowReader &reader) {
+    QVector<qint64> ascending = ids;
+    std::sort(ascending.begin(), ascending.end());
+    ascending.erase(std::unique(ascending.begin(), ascending.end()), ascending.end());
+    QHash<qint64, QVariantMap> byId;
+    eachBom(columnList(), ascending, [&byId](const LocalRowReader &reader) {
         QVariantMap map;
         for (int column = 0; column < ColumnCount; ++column)
             map.insert(rowKey(column), reader.value(column));
-        maps.append(map);
+        byId.insert(reader.integer(IdColumn), map);
         return true;
     });
+    QVector<QVariantMap> maps;
+    maps.reserve(byId.size());
+    for (qint64 id : ids) {
+        const auto found = byId.constFind(id);
+        if (found != byId.constEnd())
+            maps.append(*found);
+    }
     return maps;
+}
+
+// The kept materials of these ids (ascending) in the order the service's
+// list shows them: sorted by name as its answer is, the rows taken in id
+// order before that.
+QVector<qint64> nameOrder(const QVector<qint64> &ids)
+{
+    QVariantList named;
+    eachBom(QStringLiteral("id,name"), ids, [&named](const LocalRowReader &reader) {
+        named.append(QVariantMap{{QStringLiteral("id"), reader.integer(0)},
+                                 {QStringLiteral("name"), reader.value(1).toString()}});
+        return true;
+    });
+    ListView::sortMapsByKey(named, QStringLiteral("name"));
+    QVector<qint64> ordered;
+    ordered.reserve(named.size());
+    for (const QVariant &row : qAsConst(named))
+        ordered.append(row.toMap().value(QStringLiteral("id")).toLongLong());
+    return ordered;
 }
 
 QVariantMap densityOf(const QVariantMap &map)
@@ -337,29 +367,31 @@ void BomListView::doBomOffLine()
     m_loadedCount = 0;
     QVector<qint64> ids;
     if (ListSql::sortedIds(m_idText, &ids)) {
+        // in the order an online answer lists them, not as the table keeps them
+        const QVector<qint64> ordered = nameOrder(ids);
+        const QVector<qint64> firstIds = ordered.mid(0, OffLineBatch);
         // The first batch is kept as read; of the rows after it only the
         // ids, read again when "more" or a filter shows them.
+        m_laterIds = ordered.mid(OffLineBatch);
+        QVector<qint64> ascending = firstIds;
+        std::sort(ascending.begin(), ascending.end());
         auto page = QSharedPointer<OffLinePage>::create();
-        qint64 lastId = 0;
-        eachBom(columnList(), ids, [&page, &lastId](const LocalRowReader &reader) {
+        QHash<qint64, int> rowOfId;
+        eachBom(columnList(), ascending, [&page, &rowOfId](const LocalRowReader &reader) {
+            rowOfId.insert(reader.integer(IdColumn), page->rows.rowCount());
             reader.keepRow(&page->rows);
-            lastId = reader.integer(IdColumn);
-            return page->rows.rowCount() < OffLineBatch;
+            return true;
         });
         const int kept = page->rows.rowCount();
-        if (kept == OffLineBatch) {
-            const QVector<qint64> rest(std::upper_bound(ids.cbegin(), ids.cend(), lastId), ids.cend());
-            eachBom(QStringLiteral("id"), rest, [this](const LocalRowReader &reader) {
-                m_laterIds.append(reader.integer(0));
-                return true;
-            });
-        }
         m_loadedCount = kept + m_laterIds.size();
         // up to ten thousand items reach the views as one insertion
         const QSharedPointer<const OffLinePage> shared = page;
         QList<QStandardItem *> batch;
         batch.reserve(kept);
-        for (int row = 0; row < kept; ++row) {
+        for (qint64 id : firstIds) {
+            const int row = rowOfId.value(id, -1);
+            if (row < 0)
+                continue;
             QStandardItem *item = new OffLineBomItem(shared, row);
             batch.append(item);
             // the id list runs beside the items: a later page's

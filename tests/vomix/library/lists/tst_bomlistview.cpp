@@ -14,6 +14,9 @@
 #include "vnetwork.h"
 #include "vsetting.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSortFilterProxyModel>
 #include <QSqlQuery>
 #include <QStandardItem>
@@ -45,6 +48,9 @@ private slots:
     void offLineThumbnailPastTenThousandFindsItsItem();
     void offLineRowsPastTheBatchAsTheTableGivesThem_data();
     void offLineRowsPastTheBatchAsTheTableGivesThem();
+    void offLineListsAsTheServiceAnswers_data();
+    void offLineListsAsTheServiceAnswers();
+    void offLineRowsPastTheBatchFollowTheNames();
     void colourSwitchTakesRowsPastTheBatch();
     void pickedMaterialsFetchTheirThumbnails();
     void colourSwitchPicksTheCounterpart();
@@ -59,6 +65,8 @@ private:
     static QByteArray bomsJson(int count, const QString &colour = QString());
     void insertBoms(int count);
     void insertVariedBoms(const QList<int> &ids);
+    void insertNamedBoms(const QStringList &names);
+    static QList<int> shownIds(BomListView *list);
     static QList<QVariantMap> tableRows(const QString &ids);
     static void compareItem(QStandardItem *item, const QVariantMap &row);
     void release(ListView *list, int row);
@@ -110,7 +118,8 @@ void TestBomListView::insertBoms(int count)
     QVERIFY(query.prepare("INSERT INTO bom(id,cid,name,thumb_url,file_url,price,unit) VALUES(?,1,?,'','f',?,?)"));
     for (int id = 1; id <= count; ++id) {
         query.addBindValue(id);
-        query.addBindValue(QStringLiteral("m%1").arg(id));
+        // the names sort as the ids do, as an online answer would list them
+        query.addBindValue(QStringLiteral("m%1").arg(id, 5, 10, QLatin1Char('0')));
         query.addBindValue(QString::number(id * 2));
         query.addBindValue(id % 4);
         QVERIFY(query.exec());
@@ -130,7 +139,7 @@ void TestBomListView::insertVariedBoms(const QList<int> &ids)
     for (int id : ids) {
         query.addBindValue(id);
         query.addBindValue(id % 7);
-        query.addBindValue(QStringLiteral("橡木%1").arg(id));
+        query.addBindValue(QStringLiteral("橡木%1").arg(id, 5, 10, QLatin1Char('0')));
         query.addBindValue(id % 5);
         query.addBindValue(QVariant());
         query.addBindValue(QString::number(id % 3));
@@ -143,8 +152,36 @@ void TestBomListView::insertVariedBoms(const QList<int> &ids)
     QVERIFY(db.commit());
 }
 
-// What the list has always shown: the rows "id IN (...)" reads through Qt's
-// driver, in the order it reads them.
+// One material per name, under the ids 1, 2, ... in the names' order.
+void TestBomListView::insertNamedBoms(const QStringList &names)
+{
+    QSqlDatabase db = VDataBase::getInstance()->getDataBase();
+    QVERIFY(db.transaction());
+    QSqlQuery query(db);
+    QVERIFY(query.prepare("INSERT INTO bom(id,cid,name,thumb_url,file_url,price,unit) VALUES(?,1,?,'','f',?,1)"));
+    for (int i = 0; i < names.size(); ++i) {
+        query.addBindValue(i + 1);
+        query.addBindValue(names.at(i));
+        query.addBindValue(QString::number(i + 10));
+        QVERIFY(query.exec());
+    }
+    QVERIFY(db.commit());
+}
+
+// The ids of the materials the list shows, in its order.
+QList<int> TestBomListView::shownIds(BomListView *list)
+{
+    QList<int> ids;
+    for (int row = 0; row < list->listModel()->rowCount(); ++row) {
+        const int id = list->listModel()->item(row)->data(ListRole::Id).toInt();
+        if (id > 0)
+            ids << id;
+    }
+    return ids;
+}
+
+// What the list shows: the rows "id IN (...)" reads through Qt's driver, in
+// the order it reads them (id order, which the fixtures' names keep).
 QList<QVariantMap> TestBomListView::tableRows(const QString &ids)
 {
     const QStringList keys{"id", "name", "cid", "hdensity_value", "vdensity_value", "up_value", "down_value",
@@ -465,6 +502,83 @@ void TestBomListView::offLineRowsPastTheBatchAsTheTableGivesThem()
     QCOMPARE(list.proxy()->index(0, 0).data(ListRole::Name).toString(), lastName);
     for (int row = BomListView::OffLineBatch; row < rows.size(); ++row)
         compareItem(model->item(row), rows.at(row));
+}
+
+void TestBomListView::offLineListsAsTheServiceAnswers_data()
+{
+    QTest::addColumn<QStringList>("names"); // ids 1, 2, ... as stored and answered
+    QTest::addColumn<QList<int>>("shown");
+    QTest::newRow("upper panel materials")
+            << QStringList{"磨砂玻璃", "长虹玻璃", "灰镜", "颗粒板", "多层板", "生态板", "格条玻璃"}
+            << QList<int>{5, 7, 3, 6, 1, 2, 4};
+    // equal names keep the answer's order; "A" with its place after it
+    // ("A4") comes after "A1" with its own ("A12")
+    QTest::newRow("equal names, a name within another") << QStringList{"灰镜", "A1", "灰镜", "A", "B"}
+                                                         << QList<int>{2, 4, 5, 1, 3};
+}
+
+// Signed in offline, the kept materials come in the order the service's
+// answer shows them online.
+void TestBomListView::offLineListsAsTheServiceAnswers()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QList<int>, shown);
+    insertNamedBoms(names);
+    QJsonArray answer;
+    QStringList ids;
+    for (int i = 0; i < names.size(); ++i) {
+        answer.append(QJsonObject{{"id", QString::number(i + 1)}, {"cid", "1"}, {"name", names.at(i)},
+                                  {"thumb_url", ""}, {"file_url", "f"}, {"price", QString::number(i + 10)},
+                                  {"unit", "1"}});
+        ids << QString::number(i + 1);
+    }
+    m_service->onCommand("load_bom_with_bids", FakeMakerService::json(QJsonDocument(answer).toJson()));
+
+    BomListView online;
+    QSignalSpy onlineLoaded(&online, qOverload<bool>(&ListView::sLoadBomDone));
+    online.loadBoms(ids.join(','));
+    QVERIFY(onlineLoaded.wait());
+    QCOMPARE(shownIds(&online), shown);
+
+    BomListView offline;
+    offline.setOffline(true);
+    QSignalSpy offlineLoaded(&offline, qOverload<bool>(&ListView::sLoadBomDone));
+    offline.loadBoms(ids.join(','));
+    QVERIFY(offlineLoaded.wait());
+    QCOMPARE(shownIds(&offline), shown);
+    QCOMPARE(offline.listModel()->item(0)->data(ListRole::Name).toString(), names.at(shown.first() - 1));
+    QCOMPARE(m_service->requestCount("load_bom_with_bids"), 1);
+}
+
+// Past the first ten thousand, the rows "more" brings follow the names too.
+void TestBomListView::offLineRowsPastTheBatchFollowTheNames()
+{
+    const int count = BomListView::OffLineBatch + 2;
+    QStringList names;
+    QStringList ids;
+    for (int id = 1; id <= count; ++id) {
+        names << QStringLiteral("m%1").arg(count + 1 - id, 5, 10, QLatin1Char('0'));
+        ids << QString::number(id);
+    }
+    insertNamedBoms(names);
+    BomListView list;
+    list.setOffline(true);
+    list.resize(600, 200);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QSignalSpy loaded(&list, qOverload<bool>(&ListView::sLoadBomDone));
+    list.loadBoms(ids.join(','));
+    QVERIFY(loaded.wait());
+    QCOMPARE(list.loadedCount(), count);
+    ListModel *model = list.listModel();
+    QCOMPARE(model->rowCount(), BomListView::OffLineBatch + 1);
+    QCOMPARE(model->item(0)->data(ListRole::Id).toInt(), count);
+    QCOMPARE(model->item(BomListView::OffLineBatch - 1)->data(ListRole::Id).toInt(), 3);
+    release(&list, BomListView::OffLineBatch);
+    QTRY_COMPARE(model->rowCount(), count);
+    QCOMPARE(model->item(count - 2)->data(ListRole::Id).toInt(), 2);
+    QCOMPARE(model->item(count - 1)->data(ListRole::Id).toInt(), 1);
+    QCOMPARE(model->item(count - 1)->data(ListRole::Name).toString(), QString("m%1").arg(count, 5, 10, QLatin1Char('0')));
 }
 
 void TestBomListView::colourSwitchTakesRowsPastTheBatch()
