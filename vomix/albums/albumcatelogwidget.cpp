@@ -39,7 +39,8 @@ AlbumCatelogWidget::AlbumCatelogWidget(QWidget *parent)
     m_btnAdd = new Button(header);
     m_btnAdd->setObjectName(QStringLiteral("btnAdd"));
     m_btnAdd->setText(tr("+添加"));
-    m_btnAdd->setTextColor(QStringLiteral("blue"));
+    // a link's blue, light enough to read on the panel's near-black
+    m_btnAdd->setTextColor(QStringLiteral("#78b4ff"));
     m_btnAdd->setUnderline();
     m_btnAdd->setFixedSize(70, 30);
     headerRow->addWidget(m_btnAdd);

@@ -85,6 +85,10 @@ QVariantList withoutHalfMadePages(const QVariantList &pages)
 
 // The height of the tool bar across the top.
 const int TitleHeight = 110;
+// the chapters' panel opens below the tool bar, clear of its back button;
+// closed, only its 45 wide tab shows
+const int CatalogueTop = TitleHeight;
+const int CatalogueHidden = -275;
 
 const char SaveButtonStyle[] = "background-color:rgb(255, 68, 0);border:1px solid rgb(255, 68, 0);"
                                "border-radius:3px; color: white;";
@@ -169,6 +173,10 @@ void AlbumDlg::buildForm()
     m_pageLabel->setTextColor(QStringLiteral("lightblue"));
     m_pageLabel->setHoverUnderline();
     m_pageLabel->setFixedSize(80, 30);
+    // sized to its caption in showPageNumber: a shrink at the first paint
+    // would make it smaller whenever the caption is there before that paint
+    // (an album read at once, offline) and not when it comes after
+    m_pageLabel->setFitPending(false);
     m_pageLabel->move(50, h - 190);
 
     m_previousButton = new Button(this);
@@ -214,9 +222,9 @@ void AlbumDlg::buildForm()
     m_changeWidget->setGeometry(available);
     m_changeWidget->hide();
     m_catalogue = new AlbumCatelogWidget(this);
-    m_catalogue->setFixedSize(320, h - 40);
+    m_catalogue->setFixedSize(320, h - CatalogueTop);
     // the drawer's tab, 45 wide, shows whole
-    m_catalogue->move(-275, 40);
+    m_catalogue->move(CatalogueHidden, CatalogueTop);
 
     m_bottomWidget->raise();
 
@@ -239,6 +247,8 @@ void AlbumDlg::buildForm()
     connect(m_bottomWidget, &AlbumBottomWidget::sClicked, this, &AlbumDlg::doSelectPhoto);
     connect(m_bottomWidget, &AlbumBottomWidget::sMoveLeft, this, &AlbumDlg::preClicked);
     connect(m_bottomWidget, &AlbumBottomWidget::sMoveRight, this, &AlbumDlg::nextClicked);
+    // the strip's 刷新 reads the album's pages again
+    connect(m_bottomWidget, &AlbumBottomWidget::sUpdateProductList, this, &AlbumDlg::refresh);
     connect(m_catalogue, &AlbumCatelogWidget::sCatelogClicked, this, &AlbumDlg::catelogClicked);
     connect(m_catalogue, &AlbumCatelogWidget::sHideCatelog, this, &AlbumDlg::hideCatelogWidget);
     connect(m_catalogue, &AlbumCatelogWidget::sShowCatelog, this, &AlbumDlg::showCatelogWidget);
@@ -259,6 +269,11 @@ void AlbumDlg::buildForm()
     // while hot areas are edited the title and its back are away: Escape
     // then leaves nothing, so no edit is dropped by a stray key
     BackOnEscape::install(this, [this] {
+        // the chapters' panel lies over the viewer: it goes first
+        if (m_catalogueShown) {
+            m_catalogue->showCatelogWidget();
+            return;
+        }
         if (m_title->isVisible() && m_title->backButton()->isVisible())
             m_title->backButton()->click();
     });
@@ -652,8 +667,8 @@ void AlbumDlg::showCatelogWidget()
     m_catalogue->raise();
     auto *slide = new QPropertyAnimation(m_catalogue, "pos", this);
     slide->setDuration(500);
-    slide->setStartValue(QPoint(-275, 40));
-    slide->setEndValue(QPoint(0, 40));
+    slide->setStartValue(QPoint(CatalogueHidden, CatalogueTop));
+    slide->setEndValue(QPoint(0, CatalogueTop));
     slide->setEasingCurve(QEasingCurve::OutQuart);
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
@@ -662,8 +677,8 @@ void AlbumDlg::hideCatelogWidget()
 {
     auto *slide = new QPropertyAnimation(m_catalogue, "pos", this);
     slide->setDuration(500);
-    slide->setStartValue(QPoint(0, 40));
-    slide->setEndValue(QPoint(-275, 40));
+    slide->setStartValue(QPoint(0, CatalogueTop));
+    slide->setEndValue(QPoint(CatalogueHidden, CatalogueTop));
     slide->setEasingCurve(QEasingCurve::OutQuart);
     slide->start(QAbstractAnimation::DeleteWhenStopped);
     m_catalogueShown = false;
