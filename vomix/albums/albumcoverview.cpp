@@ -414,6 +414,7 @@ void AlbumCoverView::renameClicked()
         return;
     const QString oldName = album.data(Qt::DisplayRole).toString();
     RenameDlg dialog(window());
+    dialog.setTitle(tr("重命名画册"));
     dialog.setText(oldName);
     dialog.setLabelText(tr("请输入画册名:"));
     QString newName;

@@ -9,6 +9,7 @@
 #include "publicfunc.h"
 #include "renamedlg.h"
 #include "tiplabel.h"
+#include "titlebar.h"
 #include "vxmarksettingdlg.h"
 #include "warnanswerer.h"
 
@@ -22,6 +23,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QSqlQuery>
+#include <QTextDocument>
 
 using AlbumCoverFixture::Cover;
 using VomixTest::ConfirmAnswerer;
@@ -575,27 +577,33 @@ void TestAlbumCoverOperations::takenOrEmptyNameIsRefusedWhereTyped_data()
     QTest::addColumn<bool>("rename");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("new, empty") << false << "" << "名称不能为空!";
-    QTest::newRow("new, blanks") << false << "   " << "名称不能为空!";
-    QTest::newRow("new, another's name") << false << "C " << "此名称已存在!";
-    QTest::newRow("rename, empty") << true << "" << "名称不能为空!";
-    QTest::newRow("rename, another's name") << true << " C" << "此名称已存在!";
+    QTest::addColumn<QString>("title"); // of the name dialog, saying what it does
+    QTest::newRow("new, empty") << false << "" << "名称不能为空!" << "添加画册";
+    QTest::newRow("new, blanks") << false << "   " << "名称不能为空!" << "添加画册";
+    QTest::newRow("new, another's name") << false << "C " << "此名称已存在!" << "添加画册";
+    QTest::newRow("rename, empty") << true << "" << "名称不能为空!" << "重命名画册";
+    QTest::newRow("rename, another's name") << true << " C" << "此名称已存在!" << "重命名画册";
 }
 
 // Refused in the dialog still open, which keeps the text as typed; cancelled
-// then, nothing is sent.
+// then, nothing is sent. Each name dialog is titled for what it does.
 void TestAlbumCoverOperations::takenOrEmptyNameIsRefusedWhereTyped()
 {
     QFETCH(bool, rename);
     QFETCH(QString, typed);
     QFETCH(QString, message);
+    QFETCH(QString, title);
     AlbumCoverView view;
     openView(view, kSeven);
     DialogAnswerer answers;
     QPointer<RenameDlg> asked;
-    answers.answerNext([&asked, typed](QWidget *dialog) {
+    QString titled;
+    answers.answerNext([&asked, &titled, typed](QWidget *dialog) {
         asked = qobject_cast<RenameDlg *>(dialog);
         QVERIFY(asked);
+        QTextDocument caption;
+        caption.setHtml(dialog->findChild<TitleBar *>()->title());
+        titled = caption.toPlainText().trimmed();
         auto *line = dialog->findChild<QLineEdit *>("lnInput");
         line->clear();
         QTest::keyClicks(line, typed);
@@ -627,6 +635,7 @@ void TestAlbumCoverOperations::takenOrEmptyNameIsRefusedWhereTyped()
         QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, 7));
     }
     QCOMPARE(answers.pending(), 0);
+    QCOMPARE(titled, title);
     QCOMPARE(told, "提示|" + message);
     QVERIFY(openUnder);
     QVERIFY(same);
