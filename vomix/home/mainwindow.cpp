@@ -195,7 +195,7 @@ void MainWindow::initWidgets(const QString &accountText)
     const QList<QPair<QPushButton *, QString>> stems = {
         {ui->btn_product, QStringLiteral("product")}, {ui->btn_album, QStringLiteral("album")},
         {ui->btn_order, QStringLiteral("order")},     {ui->btn_case, QStringLiteral("case")},
-        {ui->btn_forum, QStringLiteral("case")},      {ui->btn_cloud, QStringLiteral("case")},
+        {ui->btn_forum, QStringLiteral("case")},      {ui->btn_cloud, QStringLiteral("cloud")},
         {ui->btn_show, QStringLiteral("tv")},         {ui->btn_card, QStringLiteral("company")},
         {ui->btn_new_card, QStringLiteral("company")}, {ui->btn_client, QStringLiteral("client")},
         {ui->btn_grid, QStringLiteral("grid")},       {ui->btn_userControl, QStringLiteral("client")},

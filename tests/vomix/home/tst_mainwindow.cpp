@@ -280,6 +280,9 @@ void TestMainWindow::formAndGeometry()
     }
     QVERIFY(window.findChild<QPushButton *>("btn_product")->styleSheet().contains(":/images/home_icon_product.png"));
     QVERIFY(window.findChild<QPushButton *>("btn_forum")->styleSheet().contains(":/images/home_icon_case.png"));
+    // 共享交流 and 资料库 stand side by side in one edition: each has its own picture
+    QVERIFY(window.findChild<QPushButton *>("btn_cloud")->styleSheet().contains(":/images/home_icon_cloud.png"));
+    QVERIFY(QFile::exists(":/images/home_icon_cloud.png"));
     QVERIFY(window.findChild<QPushButton *>("btn_vomix")->styleSheet().isEmpty());
     QCOMPARE(window.findChild<Button *>("btnQQF")->size(), QSize(116, 37));
     QVERIFY(window.findChild<QLabel *>("lblPhone")->isHidden());
