@@ -15,6 +15,7 @@ ImageViewer::ImageViewer(QWidget *parent)
 void ImageViewer::ShowItem(QSharedPointer<TVItem> item)
 {
     m_item = item;
+    m_showsNone = !item;
     m_image = item ? QImage(item->file_path) : QImage();
     m_holders.clear();
     if (item) {
@@ -34,17 +35,21 @@ QString ImageViewer::progressText() const
 {
     // a download that ended without the file never reaches 100: say why
     // instead of a percent that stays where it stopped
+    if (m_showsNone)
+        return QString();
     if (m_item && m_item->download_failed)
         return m_item->failureText();
-    return tr("下载进度:") + QString::number(m_item ? m_item->percent : m_lastPercent) + QLatin1Char('%');
+    // before the first entry comes, the first load is under way
+    return tr("下载进度:") + QString::number(m_item ? m_item->percent : 0) + QLatin1Char('%');
 }
 
 void ImageViewer::paintEvent(QPaintEvent *)
 {
+    // a list without pictures draws nothing, not even a progress
+    if (m_showsNone)
+        return;
     QPainter painter(this);
-    if (m_item)
-        m_lastPercent = m_item->percent;
-    if (m_lastPercent == 100) {
+    if (m_item && m_item->percent == 100) {
         // the whole picture in its own shape, centred; the page shows around it
         if (m_image.isNull())
             return;

@@ -21,7 +21,7 @@ public:
     void ShowItem(QSharedPointer<TVItem> item);
     QSharedPointer<TVItem> currentItem() const { return m_item; }
     // What the widget draws while the file is not in: the progress, or why
-    // its download failed.
+    // its download failed; nothing while a list without pictures is shown.
     QString progressText() const;
 
 signals:
@@ -38,7 +38,8 @@ private:
     QImage m_image;
     QSharedPointer<TVItem> m_item;
     VXTVShow::Holders m_holders;
-    int m_lastPercent = 0;
+    // shown "none" on purpose (a list without pictures), not yet anything
+    bool m_showsNone = false;
 };
 
 #endif // IMAGEVIEWER_H

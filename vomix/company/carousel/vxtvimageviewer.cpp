@@ -35,8 +35,13 @@ void VXTVImageViewer::View(const QString &id)
 
 void VXTVImageViewer::Start()
 {
-    if (m_list->images.isEmpty())
+    if (m_list->images.isEmpty()) {
+        // a brand without pictures shows none: never the last brand's
+        m_timer->stop();
+        m_position = 0;
+        m_widget->ShowItem({});
         return;
+    }
     showAt(0);
     m_timer->start(3000);
 }

@@ -45,6 +45,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -166,6 +167,7 @@ private slots:
     void offlinePageReadsTheLocalTableWithoutManagement();
     void everyLoadShowsPicturesFirst();
     void brandChosenInEitherSelectorIsLoaded();
+    void aBrandWithoutEntriesShowsNothingOfTheLast();
     void deleteFromTheManagementPageReloads();
     void deleteAsksAndSaysHowItEnded_data();
     void deleteAsksAndSaysHowItEnded();
@@ -293,7 +295,10 @@ bool TestVXTVShowWidget::downloadsIdle()
 
 QByteArray TestVXTVShowWidget::rows(const QString &brand) const
 {
-    // one picture and one video per brand, all in the cache
+    // one picture and one video per brand, all in the cache; Birch, just
+    // added, has none yet
+    if (brand == "Birch")
+        return "[]";
     const QString picture = m_service->url(brand == "Oak" ? "/pics/a.png" : "/pics/b.png");
     return QString("[{\"id\":\"%1-p\",\"name\":\"p\",\"type\":\"0\",\"brand\":\"%1\",\"thumb_url\":\"%2\","
                    "\"file_url\":\"%2\"},{\"id\":\"%1-v\",\"name\":\"v\",\"type\":\"3\",\"brand\":\"%1\","
@@ -520,6 +525,56 @@ void TestVXTVShowWidget::brandChosenInEitherSelectorIsLoaded()
     QTRY_COMPARE(loaded.count(), 3);
     QCOMPARE(brands->currentText(), QString("Oak"));
     QCOMPARE(m_service->requestCount("getTVShowData"), 3);
+}
+
+// A brand just added has no pictures yet: chosen after one that has, the
+// viewer shows nothing of the other brand, in pictures and in videos, and
+// nothing turns on.
+void TestVXTVShowWidget::aBrandWithoutEntriesShowsNothingOfTheLast()
+{
+    AccountStatus *account = AccountStatus::instance();
+    const auto restore = qScopeGuard([account] { account->m_brands = QStringList { "Pine", "Oak" }; });
+    account->m_brands = QStringList { "Pine", "Oak", "Birch" };
+    QWidget window;
+    window.resize(1000, 800);
+    VXTVShowWidget page(&window);
+    window.show();
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy loaded(page.controller(), &VXTVShowController::_LoadDataFinished);
+    page.refresh();
+    QTRY_COMPARE(loaded.count(), 1);
+    ImageViewer *picture = page.imageViewer()->imageViewer();
+    const QColor oakRed(200, 40, 40);
+    const auto showsRed = [picture, oakRed] {
+        return picture->grab().toImage().pixelColor(picture->rect().center()) == oakRed;
+    };
+    QTRY_VERIFY(showsRed());
+    QVERIFY(page.imageViewer()->stepTimer()->isActive());
+
+    auto *brands = page.findChild<QComboBox *>("brand_combo_box");
+    emit brands->textActivated(QString("Birch"));
+    QTRY_COMPARE(loaded.count(), 2);
+    QCOMPARE(page.currentBrand(), QString("Birch"));
+    QCOMPARE(page.selectWidget()->view()->entries()->rowCount(), 0);
+    QVERIFY(page.imageViewer()->IsActive());
+    QVERIFY(picture->currentItem().isNull());
+    QCOMPARE(picture->progressText(), QString());
+    QVERIFY(!showsRed());
+    QVERIFY(!page.imageViewer()->stepTimer()->isActive());
+
+    page.SetViewType(3);
+    VideoViewer *video = page.videoViewer()->videoViewer();
+    QVERIFY(page.videoViewer()->IsActive());
+    QVERIFY(video->findChild<QLabel *>("noVideo")->isVisible());
+    QVERIFY(!video->percentViewer()->isVisible());
+
+    // back to the brand with pictures: its picture shows and turns again
+    emit brands->textActivated(QString("Oak"));
+    QTRY_COMPARE(loaded.count(), 3);
+    QVERIFY(!picture->currentItem().isNull());
+    QTRY_VERIFY(showsRed());
+    QVERIFY(page.imageViewer()->stepTimer()->isActive());
 }
 
 void TestVXTVShowWidget::deleteFromTheManagementPageReloads()

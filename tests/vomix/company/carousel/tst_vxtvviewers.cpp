@@ -67,7 +67,7 @@ private slots:
     void picturesKeepTheirShape_data();
     void picturesKeepTheirShape();
     void pickRestartsTheTimer();
-    void listWithoutPicturesKeepsTheLastOne();
+    void listWithoutPicturesShowsNone();
     void pictureInProgressShowsItsPercentThenThePicture();
     void pictureWhoseDownloadFailsSaysWhy_data();
     void pictureWhoseDownloadFailsSaysWhy();
@@ -304,7 +304,9 @@ void TestVXTVViewers::pickRestartsTheTimer()
     QCOMPARE(viewer.position(), 1);
 }
 
-void TestVXTVViewers::listWithoutPicturesKeepsTheLastOne()
+// A list without pictures after one with: the last list's picture goes, and
+// no progress is drawn in its place, as nothing is coming.
+void TestVXTVViewers::listWithoutPicturesShowsNone()
 {
     cache("keep.png", QColor(10, 120, 240));
     QWidget page;
@@ -316,10 +318,15 @@ void TestVXTVViewers::listWithoutPicturesKeepsTheLastOne()
     QCOMPARE(textPixels(viewer.Widget()->grab().toImage()), zero);
     viewer.SetViewList(VXTVViewList::fromRows({ row("1", "0", "keep.png") }));
     viewer.Start();
+    QCOMPARE(middle(viewer.Widget()), QColor(10, 120, 240));
+    QVERIFY(viewer.stepTimer()->isActive());
     viewer.SetViewList(VXTVViewList::fromRows({}));
     viewer.Start();
     viewer.ShowNext();
-    QCOMPARE(middle(viewer.Widget()), QColor(10, 120, 240));
+    QVERIFY(middle(viewer.Widget()) != QColor(10, 120, 240));
+    QVERIFY(textPixels(viewer.Widget()->grab().toImage()).isEmpty());
+    QCOMPARE(viewer.imageViewer()->progressText(), QString());
+    QVERIFY(!viewer.stepTimer()->isActive());
     QCOMPARE(viewer.position(), 0);
 }
 
