@@ -1676,10 +1676,14 @@ void TestSampleScreens::clientPricesFromTheLibraryPage()
     QVERIFY(!id.isEmpty());
     table->item(0, 2)->setText(QStringLiteral("3456.5"));
     QSignalSpy reloaded(panel, &ProductPriceWidget::sReloadProduct);
+    answerer.acceptNext(); // the save is said
     QTest::mouseClick(panel->findChild<Button *>(QStringLiteral("btnYes")), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(reloaded.count(), 1, kLoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, kLoadTimeout);
     QVERIFY(!panel->isVisible());
-    QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.lastSeen().texts.join(QLatin1Char(' '))));
+    QCOMPARE(answerer.seen().size(), 1);
+    QVERIFY2(answerer.lastSeen().texts.contains(QStringLiteral("价格已保存")),
+             qPrintable(answerer.lastSeen().texts.join(QLatin1Char(' '))));
 
     const QString dealer = Fendal::VSetting().text(QStringLiteral("client_id"));
     QVERIFY(!dealer.isEmpty());

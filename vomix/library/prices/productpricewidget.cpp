@@ -7,6 +7,7 @@
 #include "photomanager.h"
 #include "productpricewidgetutil.h"
 #include "renamedlg.h"
+#include "replyfailure.h"
 #include "sendguard.h"
 #include "titlebar.h"
 #include "vdatabase.h"
@@ -80,6 +81,8 @@ ProductPriceWidget::ProductPriceWidget(QWidget *parent)
         move(area.width() / 2 - 250, area.height() / 2 - 250);
     }
     m_title->setDialogMode(1);
+    // named as the button that opens it, not after the program
+    m_title->setTitle(tr("客户价格"));
     m_title->hideHelpButton();
     m_title->hideMinButton();
     m_btnYes->setText(tr("确定"));
@@ -117,6 +120,7 @@ ProductPriceWidget::ProductPriceWidget(QWidget *parent)
     connect(m_btnYes, &Button::clicked, this, &ProductPriceWidget::doSave);
     connect(m_btnNo, &Button::clicked, this, &QWidget::close);
     connect(m_util, &ProductPriceWidgetUtil::sSaveDone, this, &ProductPriceWidget::saveDone);
+    connect(m_util, &ProductPriceWidgetUtil::sSaveFailed, this, &ProductPriceWidget::saveFailed);
     connect(m_util, &ProductPriceWidgetUtil::sLoadAllProductDone, this, &ProductPriceWidget::setupAllProduct);
     connect(m_cbxBasic, &QCheckBox::clicked, this, &ProductPriceWidget::checkBasic);
     connect(m_btnSetPsd, &Button::clicked, this, &ProductPriceWidget::setPassword);
@@ -251,8 +255,9 @@ void ProductPriceWidget::doSave()
 void ProductPriceWidget::saveDone(QString reply)
 {
     if (reply != QLatin1String("yes")) {
-        // the service kept the old prices, and so does this computer
-        warn(tr("保存出错") + reply);
+        // the service kept the old prices, and so does this computer; the
+        // panel stays open with what was typed
+        saveFailed(ReplyFailure::reason(reply));
         return;
     }
     emit sPrice(m_lastPrice);
@@ -260,7 +265,7 @@ void ProductPriceWidget::saveDone(QString reply)
     const QString cid = VSetting().value(QStringLiteral("client_id")).toString();
     QString error;
     if (!ProductPriceWidgetUtil::storePrices(m_kind, m_changes, cid, &error)) {
-        warn(tr("保存出错") + error);
+        warn(tr("保存出错：") + error);
         return;
     }
     if (m_kind == QLatin1String("product"))
@@ -269,6 +274,18 @@ void ProductPriceWidget::saveDone(QString reply)
         emit sReloadBom();
     else
         emit sReloadColor();
+    // the list behind shows the new prices; say that they are kept
+    WarnDlg notice(parentWidget());
+    notice.setTitle(tr("提示"));
+    notice.setText(tr("价格已保存"));
+    notice.hideIcon();
+    notice.hideCancelButton();
+    notice.exec();
+}
+
+void ProductPriceWidget::saveFailed(const QString &reason)
+{
+    warn(tr("保存出错：") + reason);
 }
 
 void ProductPriceWidget::showCost(bool shown)

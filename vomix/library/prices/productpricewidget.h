@@ -37,6 +37,7 @@ signals:
 public slots:
     void doSave();
     void saveDone(QString reply);
+    void saveFailed(const QString &reason);
     void checkBasic(bool checked);
     void setPassword();
     void doSetPassWord(QString password);

@@ -1,5 +1,6 @@
 #include "productpricewidgetutil.h"
 
+#include "replyfailure.h"
 #include "vcommand.h"
 #include "vdatabase.h"
 #include "vjson.h"
@@ -62,8 +63,16 @@ QString ProductPriceWidgetUtil::setPricePassword(const QString &password, const 
 
 void ProductPriceWidgetUtil::saveDone(QNetworkReply *reply)
 {
-    if (reply)
-        emit sSaveDone(QString::fromUtf8(reply->readAll()));
+    if (!reply)
+        return;
+    const QString body = QString::fromUtf8(reply->readAll());
+    if (reply->error() == QNetworkReply::NoError) {
+        emit sSaveDone(body);
+        return;
+    }
+    // an empty body tells nothing: the transfer's own failure says why
+    if (!ReplyFailure::cancelled(reply))
+        emit sSaveFailed(ReplyFailure::reason(reply, body));
 }
 
 void ProductPriceWidgetUtil::loadAllProductDone(QNetworkReply *reply)

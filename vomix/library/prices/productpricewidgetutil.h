@@ -17,8 +17,8 @@ class ProductPriceWidgetUtil : public QWidget
 public:
     explicit ProductPriceWidgetUtil(QWidget *parent = nullptr);
 
-    // sSaveDone carries the answer; the reply (null when nothing was sent)
-    // is for the send guard of the caller.
+    // sSaveDone carries the answer, sSaveFailed why none came; the reply
+    // (null when nothing was sent) is for the send guard of the caller.
     QNetworkReply *savePrices(const QVariantList &records, const QString &clientId);
     QNetworkReply *saveBomPrices(const QVariantList &records, const QString &clientId);
     QNetworkReply *saveColorPrices(const QVariantList &records, const QString &clientId);
@@ -33,6 +33,10 @@ public:
 
 signals:
     void sSaveDone(QString reply);
+    // The save's transfer failed (no service, a time-out, an error status):
+    // the reason in words for the user. Not sent for a save the program
+    // broke off itself.
+    void sSaveFailed(QString reason);
     void sLoadAllProductDone(QString reply);
 
 public slots:

@@ -6,6 +6,7 @@
 #include "localschema.h"
 #include "passwordhash.h"
 #include "productpricewidget.h"
+#include "titlebar.h"
 #include "vdatabase.h"
 #include "vjson.h"
 #include "vnetwork.h"
@@ -19,7 +20,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QTimer>
 
 using Fendal::VDataBase;
@@ -42,8 +45,8 @@ private slots:
     void accountDecidesTheColumns_data();
     void accountDecidesTheColumns();
     void dealerSavesTheEditedRows();
-    void refusedSaveWritesNothing_data();
-    void refusedSaveWritesNothing();
+    void failedSaveSaysWhyAndKeepsWhatWasTyped_data();
+    void failedSaveSaysWhyAndKeepsWhatWasTyped();
     void withoutTheRightSaveOnlyCloses();
     void costColumnNeedsThePassword_data();
     void costColumnNeedsThePassword();
@@ -166,6 +169,10 @@ void TestProductPriceWidget::accountDecidesTheColumns()
     panel.show();
     QTableWidget *table = panel.table();
     QCOMPARE(table->rowCount(), 4);
+    // titled as the button that opens it, for either account
+    QTextDocument caption;
+    caption.setHtml(panel.findChild<TitleBar *>()->title());
+    QCOMPARE(caption.toPlainText().trimmed(), QString("客户价格"));
     QCOMPARE(!table->isColumnHidden(1), costShown);
     QCOMPARE(!table->isColumnHidden(2), retailShown);
     QCOMPARE(panel.findChild<QCheckBox *>("cbxBasic")->isVisible(), checkBoxShown);
@@ -214,8 +221,21 @@ void TestProductPriceWidget::dealerSavesTheEditedRows()
     QVERIFY(m_service->roundTrip(VNetwork::getInstance("price")));
     QCOMPARE(m_service->requestCount("save_prices"), 1);
 
+    // the save is said once the list behind shows the new price
+    DialogAnswerer answerer;
+    int reloadsWhenSaid = -1;
+    answerer.answerNext([&reloadsWhenSaid, &reload](QWidget *dialog) {
+        reloadsWhenSaid = reload.size();
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
     QVERIFY(m_service->releaseAt(0));
-    QVERIFY(reload.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 10000);
+    QCOMPARE(answerer.lastSeen().className, QString("WarnDlg"));
+    QVERIFY2(answerer.lastSeen().texts.contains(QStringLiteral("价格已保存")),
+             qPrintable(answerer.lastSeen().texts.join('|')));
+    QVERIFY(answerer.lastSeen().texts.join('|').contains(QStringLiteral("提示")));
+    QCOMPARE(reloadsWhenSaid, 1);
+    QCOMPARE(reload.size(), 1);
     QCOMPARE(price.size(), 1);
     QCOMPARE(price.first().at(0).toString(), QString("it's 5"));
     QVERIFY(!panel.isVisible());
@@ -223,18 +243,37 @@ void TestProductPriceWidget::dealerSavesTheEditedRows()
     QCOMPARE(rows, (QList<QStringList>{{"4", "1", "70"}, {"9", "1", "120"}, {"9", "3", "it's 5"}}));
 }
 
-void TestProductPriceWidget::refusedSaveWritesNothing_data()
+void TestProductPriceWidget::failedSaveSaysWhyAndKeepsWhatWasTyped_data()
 {
+    QTest::addColumn<bool>("stopped"); // no service listening at all
+    QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("reply");
-    QTest::newRow("no") << QByteArray("no");
-    QTest::newRow("empty") << QByteArray("");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a bare no") << false << 200 << QByteArray("no") << "保存出错：服务器拒绝了请求";
+    QTest::newRow("empty answer") << false << 200 << QByteArray("") << "保存出错：网络错误或请求超时";
+    QTest::newRow("the service's words") << false << 200 << QByteArray("价格不能为空") << "保存出错：价格不能为空";
+    QTest::newRow("a JSON message") << false << 200 << QByteArray("{\"flag\":\"no\",\"msg\":\"产品已下架\"}")
+                                    << "保存出错：产品已下架";
+    QTest::newRow("server error") << false << 500 << QByteArray("<html>oops</html>") << "保存出错：服务器出错（500）";
+    QTest::newRow("service stopped") << true << 0 << QByteArray() << "保存出错：连接被拒绝";
 }
 
-void TestProductPriceWidget::refusedSaveWritesNothing()
+// A save that did not go through says why in words a user reads, stores
+// nothing, and leaves the panel open with the price typed and 确定 pressable.
+void TestProductPriceWidget::failedSaveSaysWhyAndKeepsWhatWasTyped()
 {
+    QFETCH(bool, stopped);
+    QFETCH(int, status);
     QFETCH(QByteArray, reply);
+    QFETCH(QString, said);
     setAccount(1, true);
-    m_service->onCommand("save_prices", FakeMakerService::text(reply));
+    const auto restore = qScopeGuard(
+            [this] { VNetwork::getInstance("price")->setServerUrl(m_service->url("/price/index.php?")); });
+    if (stopped)
+        VNetwork::getInstance("price")->setServerUrl(
+                QStringLiteral("http://127.0.0.1:%1/price/index.php?").arg(FakeMakerService::closedPort()));
+    else
+        m_service->onCommand("save_prices", FakeMakerService::text(reply, status));
     ProductPriceWidget panel;
     panel.setProducts(products());
     panel.show();
@@ -243,15 +282,17 @@ void TestProductPriceWidget::refusedSaveWritesNothing()
     const QList<QStringList> before = clientPrices();
     DialogAnswerer answerer;
     answerer.acceptNext();
-    QTest::mouseClick(panel.findChild<Button *>("btnYes"), Qt::LeftButton);
-    QTRY_COMPARE(answerer.pending(), 0);
+    auto *yes = panel.findChild<Button *>("btnYes");
+    QTest::mouseClick(yes, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 15000);
     QCOMPARE(answerer.lastSeen().className, QString("WarnDlg"));
-    QVERIFY2(answerer.lastSeen().texts.contains(QStringLiteral("保存出错") + QString::fromUtf8(reply)),
-             qPrintable(answerer.lastSeen().texts.join('|')));
+    QVERIFY2(answerer.lastSeen().texts.contains(said), qPrintable(answerer.lastSeen().texts.join('|')));
     QVERIFY(answerer.lastSeen().texts.join('|').contains(QStringLiteral("提示")));
     QCOMPARE(reload.size(), 0);
     QCOMPARE(clientPrices(), before);
     QVERIFY(panel.isVisible());
+    QCOMPARE(panel.table()->item(1, 2)->text(), QString("500"));
+    QTRY_VERIFY(yes->isEnabled());
 }
 
 void TestProductPriceWidget::withoutTheRightSaveOnlyCloses()
