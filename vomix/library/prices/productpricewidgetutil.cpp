@@ -31,6 +31,9 @@ QNetworkReply *ProductPriceWidgetUtil::post(const QString &command, const QVaria
                                    ->postData(VCommand(command).add(QStringLiteral("cid"), clientId), body);
     if (!reply)
         return nullptr;
+    // a service that takes the save and never answers would hold 确定 off
+    // for good: it ends as a time-out that is said
+    VNetwork::limitWait(reply);
     m_wait.startFor(reply);
     Fendal::VReply::onFinished(reply, this, &ProductPriceWidgetUtil::saveDone);
     return reply;

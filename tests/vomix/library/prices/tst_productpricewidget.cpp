@@ -246,16 +246,18 @@ void TestProductPriceWidget::dealerSavesTheEditedRows()
 void TestProductPriceWidget::failedSaveSaysWhyAndKeepsWhatWasTyped_data()
 {
     QTest::addColumn<bool>("stopped"); // no service listening at all
+    QTest::addColumn<bool>("silent"); // the service takes the save and never answers
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("said");
-    QTest::newRow("a bare no") << false << 200 << QByteArray("no") << "保存出错：服务器拒绝了请求";
-    QTest::newRow("empty answer") << false << 200 << QByteArray("") << "保存出错：网络错误或请求超时";
-    QTest::newRow("the service's words") << false << 200 << QByteArray("价格不能为空") << "保存出错：价格不能为空";
-    QTest::newRow("a JSON message") << false << 200 << QByteArray("{\"flag\":\"no\",\"msg\":\"产品已下架\"}")
+    QTest::newRow("a bare no") << false << false << 200 << QByteArray("no") << "保存出错：服务器拒绝了请求";
+    QTest::newRow("empty answer") << false << false << 200 << QByteArray("") << "保存出错：网络错误或请求超时";
+    QTest::newRow("the service's words") << false << false << 200 << QByteArray("价格不能为空") << "保存出错：价格不能为空";
+    QTest::newRow("a JSON message") << false << false << 200 << QByteArray("{\"flag\":\"no\",\"msg\":\"产品已下架\"}")
                                     << "保存出错：产品已下架";
-    QTest::newRow("server error") << false << 500 << QByteArray("<html>oops</html>") << "保存出错：服务器出错（500）";
-    QTest::newRow("service stopped") << true << 0 << QByteArray() << "保存出错：连接被拒绝";
+    QTest::newRow("server error") << false << false << 500 << QByteArray("<html>oops</html>") << "保存出错：服务器出错（500）";
+    QTest::newRow("service stopped") << true << false << 0 << QByteArray() << "保存出错：连接被拒绝";
+    QTest::newRow("no answer") << false << true << 200 << QByteArray("yes") << "保存出错：请求超时";
 }
 
 // A save that did not go through says why in words a user reads, stores
@@ -263,17 +265,26 @@ void TestProductPriceWidget::failedSaveSaysWhyAndKeepsWhatWasTyped_data()
 void TestProductPriceWidget::failedSaveSaysWhyAndKeepsWhatWasTyped()
 {
     QFETCH(bool, stopped);
+    QFETCH(bool, silent);
     QFETCH(int, status);
     QFETCH(QByteArray, reply);
     QFETCH(QString, said);
     setAccount(1, true);
-    const auto restore = qScopeGuard(
-            [this] { VNetwork::getInstance("price")->setServerUrl(m_service->url("/price/index.php?")); });
+    const int timeout = VNetwork::commandTimeout();
+    const auto restore = qScopeGuard([this, timeout] {
+        VNetwork::getInstance("price")->setServerUrl(m_service->url("/price/index.php?"));
+        VNetwork::setCommandTimeout(timeout);
+    });
+    FakeMakerService::Reply answer = FakeMakerService::text(reply, status);
+    // held past the time limit; released only once the panel has given up
+    answer.held = silent;
+    if (silent)
+        VNetwork::setCommandTimeout(1500);
     if (stopped)
         VNetwork::getInstance("price")->setServerUrl(
                 QStringLiteral("http://127.0.0.1:%1/price/index.php?").arg(FakeMakerService::closedPort()));
     else
-        m_service->onCommand("save_prices", FakeMakerService::text(reply, status));
+        m_service->onCommand("save_prices", answer);
     ProductPriceWidget panel;
     panel.setProducts(products());
     panel.show();
@@ -293,6 +304,12 @@ void TestProductPriceWidget::failedSaveSaysWhyAndKeepsWhatWasTyped()
     QVERIFY(panel.isVisible());
     QCOMPARE(panel.table()->item(1, 2)->text(), QString("500"));
     QTRY_VERIFY(yes->isEnabled());
+    // an answer that comes after the panel gave up changes nothing
+    m_service->releaseAll();
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("price")));
+    QCOMPARE(reload.size(), 0);
+    QCOMPARE(clientPrices(), before);
+    QCOMPARE(answerer.seen().size(), 1);
 }
 
 void TestProductPriceWidget::withoutTheRightSaveOnlyCloses()
