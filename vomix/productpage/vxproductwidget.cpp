@@ -5,6 +5,7 @@
 #include "clientprice.h"
 #include "editionconfig.h"
 #include "fittedthumbdelegate.h"
+#include "photomanager.h"
 #include "productdetailrecord.h"
 #include "productdetailwgt.h"
 #include "productinfo.h"
@@ -224,8 +225,7 @@ VXProductWidget::VXProductWidget(QWidget *parent)
     connect(m_form->buttonOrderDetail, &QPushButton::clicked, this, &VXProductWidget::productDetailClicked);
     connect(m_form->tabWidget, &QTabWidget::currentChanged, this, &VXProductWidget::tabwidgetChanged);
     // the scene toggles its flag first, then the face follows it
-    connect(m_form->buttonDescription, &QPushButton::clicked, m_scene, &VXProductScene::descriptionClicked);
-    connect(m_form->buttonDescription, &QPushButton::clicked, this, &VXProductWidget::descriptionImageChange);
+    connect(m_form->buttonDescription, &QPushButton::clicked, this, &VXProductWidget::descriptionButtonClicked);
     connect(m_form->btn_quitRoom, &QPushButton::clicked, this, &VXProductWidget::roomBtnClicked);
     connect(m_form->graphicsView, &VXProductGraphicsView::switchFullScreen, this, &VXProductWidget::switchFullScreen);
     connect(m_form->btn_enterRoom, &QPushButton::clicked, this, &VXProductWidget::addRoom);
@@ -703,6 +703,17 @@ void VXProductWidget::switchFullScreen()
         part->setVisible(part->isHidden());
     if (m_scene->mode() == 1)
         m_form->graphicsView->normalizeViewSize(m_scene->productItem());
+}
+
+void VXProductWidget::descriptionButtonClicked()
+{
+    // nothing typed offline could reach the service: say so before any is typed
+    if (!m_scene->productDescriptionEditStatus() && PhotoManager::offline()) {
+        WarnDlg::inform(tr("离线模式下无法修改，请连接服务器后再试"), this);
+        return;
+    }
+    m_scene->descriptionClicked();
+    descriptionImageChange();
 }
 
 void VXProductWidget::descriptionImageChange()

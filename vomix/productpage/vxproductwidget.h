@@ -113,6 +113,9 @@ public slots:
     void openOrder();
     void tabwidgetChanged(int index);
     void descriptionImageChange();
+    // 产品描述: begins or ends (saves) the editing of the descriptions;
+    // signed in offline none begins, as it could not be saved.
+    void descriptionButtonClicked();
     void filterCatelog(QString text);
     void switchFullScreen();
     void addProductDetail();

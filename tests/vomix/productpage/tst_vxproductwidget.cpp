@@ -21,6 +21,7 @@
 #include "vxproductscenebommodel.h"
 #include "vxproductwidget.h"
 #include "vxproductwidgetform.h"
+#include "warnanswerer.h"
 #include "productdetailwgt.h"
 #include "productinfo.h"
 #include "productitemdata.h"
@@ -142,6 +143,7 @@ private slots:
     void footShowsNoScrollBarWithNothingToScroll();
     void failedDescriptionSaveAsksBeforeLeaving_data();
     void failedDescriptionSaveAsksBeforeLeaving();
+    void offlineDescriptionIsNotEdited();
     void pictureMenuHasItsOwnBackground();
     void failedReadsAreToldOncePerProduct_data();
     void failedReadsAreToldOncePerProduct();
@@ -715,21 +717,36 @@ void TestVXProductWidget::footShowsNoScrollBarWithNothingToScroll()
 void TestVXProductWidget::failedDescriptionSaveAsksBeforeLeaving_data()
 {
     QTest::addColumn<bool>("dropped");
-    QTest::newRow("error text") << false;
-    QTest::newRow("connection closed") << true;
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("error text") << false << true;
+    QTest::newRow("connection closed") << true << true;
+    QTest::newRow("error text, nothing changed") << false << false;
+    QTest::newRow("connection closed, nothing changed") << true << false;
 }
 
 // A description the server did not take stays open for editing when kept
 // (继续编辑), so 返回 asks first instead of leaving with it lost; and it
-// can be dropped there, which leaves.
+// can be dropped there, which leaves. With nothing changed from what was
+// loaded there is nothing to lose: the failure is told, no question
+// follows, and the editing ends on the texts as loaded.
 void TestVXProductWidget::failedDescriptionSaveAsksBeforeLeaving()
 {
     QFETCH(bool, dropped);
+    QFETCH(bool, changed);
     VSetting().setValue("user_type", "");
+    m_service->onCommand("load_product_desp",
+                         FakeMakerService::json(R"([{"is_picture":"0","content":"原来的描述","select_area":"0.1,0.1;t"}])"));
     m_page->loadProductById("12");
+    QTRY_COMPARE(descriptionTexts(m_page->scene()), QStringList{"原来的描述"});
     QPushButton *description = m_page->form()->buttonDescription;
     description->click();
     QVERIFY(m_page->scene()->productDescriptionEditStatus());
+    if (changed) {
+        for (QGraphicsItem *item : m_page->scene()->items()) {
+            if (item->type() == VXGraphicsTextItem::Type)
+                static_cast<VXGraphicsTextItem *>(item)->setPlainText("改过的描述");
+        }
+    }
 
     FakeMakerService::Reply failed = FakeMakerService::text("保存失败");
     if (dropped)
@@ -737,6 +754,21 @@ void TestVXProductWidget::failedDescriptionSaveAsksBeforeLeaving()
     m_service->onCommand("save_product_desp", failed);
     DialogAnswerer answerer;
     answerer.acceptNext();
+    if (!changed) {
+        ConfirmAnswerer none(false);
+        description->click();
+        QTRY_COMPARE(answerer.pending(), 0);
+        QVERIFY(answerer.lastSeen().texts.join(QString()).contains("描述保存失败"));
+        QVERIFY(!m_page->scene()->productDescriptionEditStatus());
+        QVERIFY(description->styleSheet().contains("add_product_description.png"));
+        QCOMPARE(descriptionTexts(m_page->scene()), QStringList{"原来的描述"});
+        QTest::mouseClick(m_page->form()->btn_back, Qt::LeftButton);
+        QTRY_VERIFY(!m_page->isVisible());
+        QCOMPARE(none.questions, QStringList());
+        QCOMPARE(answerer.seen().size(), 1);
+        m_page->show();
+        return;
+    }
     {
         // the failure offers the same choice: kept for editing
         ConfirmAnswerer keep(false);
@@ -747,6 +779,7 @@ void TestVXProductWidget::failedDescriptionSaveAsksBeforeLeaving()
     }
     QVERIFY(m_page->scene()->productDescriptionEditStatus());
     QVERIFY(description->styleSheet().contains("save_product_description.png"));
+    QCOMPARE(descriptionTexts(m_page->scene()), QStringList{"改过的描述"});
 
     {
         ConfirmAnswerer keep(false);
@@ -765,9 +798,49 @@ void TestVXProductWidget::failedDescriptionSaveAsksBeforeLeaving()
     }
     QTRY_VERIFY(!m_page->isVisible());
     QVERIFY(!m_page->scene()->productDescriptionEditStatus());
+    QCOMPARE(descriptionTexts(m_page->scene()), QStringList{"原来的描述"});
     QCOMPARE(m_service->requestCount("save_product_desp"), 0);
     QCOMPARE(answerer.seen().size(), 1);
     m_page->show();
+}
+
+// Signed in offline, 产品描述 says once per press that changes need the
+// service and opens no editing: nothing could be saved, nothing is sent.
+void TestVXProductWidget::offlineDescriptionIsNotEdited()
+{
+    VSetting().setValue("user_type", "");
+    m_service->onCommand("load_product_desp",
+                         FakeMakerService::json(R"([{"is_picture":"0","content":"原来的描述","select_area":"0.1,0.1;t"}])"));
+    m_page->loadProductById("12");
+    QTRY_COMPARE(descriptionTexts(m_page->scene()), QStringList{"原来的描述"});
+    m_page->resetView();
+
+    VSetting settings;
+    settings.setValue("isOffLine", true);
+    settings.setValue("no_network", true);
+    const auto online = qScopeGuard([] {
+        VSetting settings;
+        settings.setValue("isOffLine", false);
+        settings.setValue("no_network", false);
+    });
+    m_page->loadProductById("12");
+    QTRY_COMPARE(descriptionTexts(m_page->scene()), QStringList{"原来的描述"});
+    m_service->clearRequests();
+
+    QPushButton *description = m_page->form()->buttonDescription;
+    VomixTest::WarnAnswerer answerer;
+    description->click();
+    QTRY_COMPARE(answerer.messages, QStringList{"离线模式下无法修改，请连接服务器后再试"});
+    QVERIFY(!m_page->scene()->productDescriptionEditStatus());
+    QVERIFY(description->styleSheet().contains("add_product_description.png"));
+    // a second press (where the first would have saved) says it again and sends nothing
+    description->click();
+    QTRY_COMPARE(answerer.messages, QStringList({"离线模式下无法修改，请连接服务器后再试",
+                                                  "离线模式下无法修改，请连接服务器后再试"}));
+    QVERIFY(!m_page->scene()->productDescriptionEditStatus());
+    QCOMPARE(descriptionTexts(m_page->scene()), QStringList{"原来的描述"});
+    QVERIFY(m_service->roundTrip(VNetwork::getInstance("product")));
+    QCOMPARE(m_service->requestCount("save_product_desp"), 0);
 }
 
 void TestVXProductWidget::failedReadsAreToldOncePerProduct_data()

@@ -539,6 +539,15 @@ VXProductSceneModel::~VXProductSceneModel() = default;
 void VXProductSceneModel::setScene(VXProductScene *scene)
 {
     m_scene = scene;
+    if (!scene)
+        return;
+    connect(scene, &VXProductScene::productDescriptionEditStarted, this,
+            [this] {
+                // a failed save opens the edit again: what it began with stays
+                if (!m_reopeningDescription)
+                    m_entriesAtEditStart = shownDescriptionEntries();
+            },
+            Qt::UniqueConnection);
 }
 
 QWidget *VXProductSceneModel::dialogParent() const
@@ -989,19 +998,13 @@ QString VXProductSceneModel::normalizeItemPosition(QGraphicsItem *item)
     return tr("%1").arg(fx, 0, 'g', 4) + QLatin1Char(',') + tr("%1").arg(fy, 0, 'g', 4) + QStringLiteral(";t");
 }
 
-void VXProductSceneModel::saveProductDescription()
+QVariantList VXProductSceneModel::shownDescriptionEntries(QVariantList *recordsOut, QString *textsOut)
 {
-    // the edit ending because it is dropped saves nothing
-    if (m_droppingDescription)
-        return;
-    VXProductItem *product = m_scene ? m_scene->productItem() : nullptr;
-    if (!product) {
-        QMessageBox::warning(dialogParent(), QString(), tr("保存描述失败"), QMessageBox::Ok);
-        return;
-    }
     QVariantList records;
-    QVariantList entries; // what a later drop goes back to, as a load gives it
+    QVariantList entries;
     QString texts;
+    if (!m_scene)
+        return entries;
     const QList<QGraphicsItem *> all = m_scene->items();
     for (QGraphicsItem *item : all) {
         if (item->type() == VXGraphicsTextItem::Type) {
@@ -1040,6 +1043,32 @@ void VXProductSceneModel::saveProductDescription()
             texts += QStringLiteral("AB_BA");
         }
     }
+    if (recordsOut)
+        *recordsOut = records;
+    if (textsOut)
+        *textsOut = texts;
+    return entries;
+}
+
+bool VXProductSceneModel::descriptionUnchanged()
+{
+    return shownDescriptionEntries() == m_entriesAtEditStart;
+}
+
+void VXProductSceneModel::saveProductDescription()
+{
+    // the edit ending because it is dropped saves nothing
+    if (m_droppingDescription)
+        return;
+    VXProductItem *product = m_scene ? m_scene->productItem() : nullptr;
+    if (!product) {
+        QMessageBox::warning(dialogParent(), QString(), tr("保存描述失败"), QMessageBox::Ok);
+        return;
+    }
+    QVariantList records;
+    QString texts;
+    // what a later drop goes back to, as a load gives it
+    const QVariantList entries = shownDescriptionEntries(&records, &texts);
     bool ok = false;
     const QByteArray json = serialize(records, ok);
     if (!ok) {
@@ -1055,10 +1084,18 @@ void VXProductSceneModel::saveProductDescription()
                                                              body)
                                    : QString();
     if (reply != QLatin1String("yes")) {
+        // with nothing changed there is nothing to lose: the edit ends as
+        // it began, without asking
+        if (entries == m_entriesAtEditStart) {
+            tellFailed(dialogParent(), tr("描述保存失败"), reply);
+            return;
+        }
         // Unsaved, the description stays open for editing: leaving the page
         // then asks first instead of dropping what was typed.
-        if (m_scene && !m_scene->productDescriptionEditStatus())
+        if (m_scene && !m_scene->productDescriptionEditStatus()) {
+            QScopedValueRollback<bool> reopening(m_reopeningDescription, true);
             m_scene->descriptionClicked();
+        }
         tellFailed(dialogParent(), tr("描述保存失败"), reply);
         // a save that keeps failing must not hold the edit (and the page)
         offerToDropDescription(dialogParent());
@@ -1077,6 +1114,10 @@ bool VXProductSceneModel::offerToDropDescription(QWidget *over)
 {
     if (!m_scene || !m_scene->productDescriptionEditStatus())
         return true;
+    if (descriptionUnchanged()) {
+        dropDescriptionEdit();
+        return true;
+    }
     ConfirmDlg question(over);
     question.setTitle(tr("提示"));
     question.setText(tr("描述未保存，是否放弃修改？"));

@@ -116,6 +116,11 @@ private:
     void placeDescriptionItem(QGraphicsItem *item, const QVariantMap &entry);
     void placeDescriptionEntries(const QVariantList &entries);
     void dropDescriptionEdit();
+    // The descriptions as shown now, in the form a load gives them (the
+    // save's records and texts beside, when asked for).
+    QVariantList shownDescriptionEntries(QVariantList *records = nullptr, QString *texts = nullptr);
+    // Nothing was changed since the editing began.
+    bool descriptionUnchanged();
     QGraphicsItem *makePictureItem(const QVariantMap &entry, const QString &localFile) const;
     // The window the scene is shown in, over which a message about the
     // product goes.
@@ -130,7 +135,10 @@ private:
     LoadSerial m_loads;
     // the description as loaded or last saved, what a drop goes back to
     QVariantList m_descriptionEntries;
+    // the same as shown when the editing began, to tell an edit that changed nothing
+    QVariantList m_entriesAtEditStart;
     bool m_droppingDescription = false;
+    bool m_reopeningDescription = false;
 };
 
 #endif // VXPRODUCTSCENEMODEL_H

@@ -312,7 +312,10 @@ void VXProductScene::showTipLabel(bool show)
 void VXProductScene::descriptionClicked()
 {
     m_descriptionEditing = !m_descriptionEditing;
-    if (!m_descriptionEditing)
+    // a failed save may open the editing again from inside the save: that
+    // is no new beginning
+    const bool started = m_descriptionEditing;
+    if (!started)
         emit productDescriptionSave();
     const QList<QGraphicsItem *> all = items(Qt::DescendingOrder);
     for (QGraphicsItem *item : all) {
@@ -321,6 +324,8 @@ void VXProductScene::descriptionClicked()
         else if (item->type() == VXGraphicsTextItem::Type)
             static_cast<VXGraphicsTextItem *>(item)->setMovable(m_descriptionEditing);
     }
+    if (started)
+        emit productDescriptionEditStarted();
 }
 
 void VXProductScene::wireRoomAreas(VXRoomItem *room, VXProductItem *product)

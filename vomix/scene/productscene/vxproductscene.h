@@ -60,6 +60,8 @@ public:
 signals:
     void contentChanged();
     void productDescriptionSave();
+    // The descriptions became editable (the counterpart of the save above).
+    void productDescriptionEditStarted();
     void sRoomAreaChanged(int roomId);
     void switchFullScreen();
     void roomAreaItemClicked(int productId);

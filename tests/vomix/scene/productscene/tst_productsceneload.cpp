@@ -841,9 +841,15 @@ void TestProductSceneLoad::failedSaveWarns()
         title = bar ? QTextDocumentFragment::fromHtml(bar->title()).toPlainText() : box->windowTitle();
         static_cast<QDialog *>(box)->accept();
     };
+    // a text typed and not yet saved: after the message, the edit is
+    // offered to be dropped (kept)
+    VXProductItem *product = m_scene->productItem();
+    QVERIFY(product);
+    auto *typed = new VXGraphicsTextItem;
+    typed->setPlainText("新写的描述");
+    typed->setParentItem(product);
     DialogAnswerer answerer;
     answerer.answerNext(acceptNoting);
-    // after the message, the edit is offered to be dropped: kept
     VomixTest::ConfirmAnswerer keep(false);
     m_model->saveProductDescription();
     QTRY_COMPARE(answerer.pending(), 0);
