@@ -147,6 +147,8 @@ ProductDetailWgt::ProductDetailWgt(QWidget *parent)
     if (Fendal::VSetting().value(QStringLiteral("vomix_version")).toInt() == 1) {
         m_cartLabel->hide();
         m_placeButton->hide();
+        // the bar holds nothing else: kept, it would stay as an empty strip
+        m_ui->frame_2->hide();
     }
 
     // what is wrong with a size is said right under the sizes
@@ -698,8 +700,9 @@ void ProductDetailWgt::paintCartIcon()
 void ProductDetailWgt::mousePressEvent(QMouseEvent *event)
 {
     const QPoint pos = event->pos();
-    if (pos.x() >= 0 && pos.x() <= m_cartLabel->width() && pos.y() >= height() - m_cartLabel->height()
-        && pos.y() <= height())
+    // a hidden cart icon leaves the corner to the rows lying there
+    if (m_cartLabel->isVisibleTo(this) && pos.x() >= 0 && pos.x() <= m_cartLabel->width()
+        && pos.y() >= height() - m_cartLabel->height() && pos.y() <= height())
         emit shoppingCartClicked();
     QWidget::mousePressEvent(event);
 }

@@ -92,6 +92,8 @@ private slots:
     void breakdownFoldsAndCloseFormShutsIt();
     void badgeShowsTheCartCount();
     void versionOneHidesOrdering();
+    void versionOneLeavesNoOrderingBar_data();
+    void versionOneLeavesNoOrderingBar();
     void quantityEditionRelabelsTheSizes();
     void cartIconPressAsksForTheCart();
     void orderWritesOneCartLine();
@@ -304,6 +306,38 @@ void TestProductDetailWgt::versionOneHidesOrdering()
     ProductDetailWgt other;
     QVERIFY(!other.form()->labelCart->isHidden());
     QVERIFY(!other.form()->btnPlace->isHidden());
+}
+
+void TestProductDetailWgt::versionOneLeavesNoOrderingBar_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<bool>("ordering");
+    QTest::newRow("offline sign-in") << 1 << false;
+    QTest::newRow("online") << 2 << true;
+}
+
+// Without 下单 and the cart icon their bar goes too: the rows reach the
+// form's foot instead of a blank strip, and a press there opens no cart.
+void TestProductDetailWgt::versionOneLeavesNoOrderingBar()
+{
+    QFETCH(int, version);
+    QFETCH(bool, ordering);
+    VSetting().setValue("vomix_version", version);
+    ProductDetailWgt form;
+    form.resize(220, 400);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.form()->frame_2->isVisible(), ordering);
+    QCOMPARE(form.form()->btnPlace->isVisible(), ordering);
+    const int rowsFoot = form.form()->scrollArea->geometry().bottom();
+    if (ordering)
+        QVERIFY(rowsFoot < form.height() - form.form()->labelCart->height());
+    else
+        QCOMPARE(rowsFoot, form.height() - 1);
+
+    QSignalSpy cart(&form, &ProductDetailWgt::shoppingCartClicked);
+    QTest::mousePress(&form, Qt::LeftButton, {}, QPoint(5, form.height() - 5));
+    QCOMPARE(cart.count(), ordering ? 1 : 0);
 }
 
 void TestProductDetailWgt::quantityEditionRelabelsTheSizes()
