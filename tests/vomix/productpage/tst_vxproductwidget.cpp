@@ -541,16 +541,21 @@ void TestVXProductWidget::backWithAnUnsavedDescriptionAsks_data()
 {
     QTest::addColumn<bool>("byEscape");
     QTest::addColumn<bool>("drop");
-    QTest::newRow("back button, 继续编辑") << false << false;
-    QTest::newRow("back button, 放弃") << false << true;
-    QTest::newRow("Escape, 继续编辑") << true << false;
-    QTest::newRow("Escape, 放弃") << true << true;
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("back button, 继续编辑") << false << false << true;
+    QTest::newRow("back button, 放弃") << false << true << true;
+    QTest::newRow("Escape, 继续编辑") << true << false << true;
+    QTest::newRow("Escape, 放弃") << true << true << true;
+    // nothing to lose: no question, the page is left
+    QTest::newRow("back button, nothing changed") << false << true << false;
+    QTest::newRow("Escape, nothing changed") << true << true << false;
 }
 
 void TestVXProductWidget::backWithAnUnsavedDescriptionAsks()
 {
     QFETCH(bool, byEscape);
     QFETCH(bool, drop);
+    QFETCH(bool, changed);
     const auto back = [this, byEscape] {
         if (!byEscape) {
             QTest::mouseClick(m_page->form()->btn_back, Qt::LeftButton);
@@ -569,16 +574,23 @@ void TestVXProductWidget::backWithAnUnsavedDescriptionAsks()
     description->click();
     QVERIFY(m_page->scene()->productDescriptionEditStatus());
     QVERIFY(description->styleSheet().contains("save_product_description.png"));
-    for (QGraphicsItem *item : m_page->scene()->items()) {
-        if (item->type() == VXGraphicsTextItem::Type)
-            static_cast<VXGraphicsTextItem *>(item)->setPlainText("改过的描述");
+    if (changed) {
+        for (QGraphicsItem *item : m_page->scene()->items()) {
+            if (item->type() == VXGraphicsTextItem::Type)
+                static_cast<VXGraphicsTextItem *>(item)->setPlainText("改过的描述");
+        }
     }
     m_service->clearRequests();
 
     {
         ConfirmAnswerer answerer(drop);
         back();
-        QTRY_COMPARE(answerer.questions, QStringList{"提示|描述未保存，是否放弃修改？"});
+        if (changed) {
+            QTRY_COMPARE(answerer.questions, QStringList{"提示|描述未保存，是否放弃修改？"});
+        } else {
+            QTRY_VERIFY(!m_page->isVisible());
+            QCOMPARE(answerer.questions, QStringList());
+        }
     }
     if (!drop) {
         QVERIFY(m_page->isVisible());
