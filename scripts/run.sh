@@ -120,8 +120,30 @@ SERVICE_LOG="$SAMPLE_DIR/service.log"
 : >"$PORT_FILE"
 echo "=== samplemaker started $(date '+%Y-%m-%d %H:%M:%S') (kept run: $KEPT)" >>"$SERVICE_LOG"
 LOG_START=$(stat -c %s "$SERVICE_LOG")
-"$BIN/samplemaker" --port 0 --data "$LIBRARY" --keep "$KEPT" >"$PORT_FILE" 2>>"$SERVICE_LOG" &
-SERVICE_PID=$!
+# the port of the last run is asked for again, as the pictures the program
+# keeps for its offline runs are named by their whole address; a port taken
+# meanwhile gives way to any free one
+LAST_PORT_FILE="$SAMPLE_DIR/service.lastport"
+LAST_PORT=""
+if [ -f "$LAST_PORT_FILE" ]; then
+  LAST_PORT=$(sed -n 's/^\([0-9][0-9]*\)$/\1/p' "$LAST_PORT_FILE" | head -n 1)
+fi
+start_service() {
+  "$BIN/samplemaker" --port "$1" --data "$LIBRARY" --keep "$KEPT" >"$PORT_FILE" 2>>"$SERVICE_LOG" &
+  SERVICE_PID=$!
+}
+wait_for_port() {
+  PORT=""
+  for _ in $(seq 1 150); do
+    PORT=$(sed -n 's/^PORT \([0-9][0-9]*\)$/\1/p' "$PORT_FILE" | head -n 1)
+    [ -n "$PORT" ] && break
+    if ! kill -0 "$SERVICE_PID" 2>/dev/null; then
+      break
+    fi
+    sleep 0.1
+  done
+}
+start_service "${LAST_PORT:-0}"
 stop_service() {
   kill "$SERVICE_PID" 2>/dev/null || true
   wait "$SERVICE_PID" 2>/dev/null || true
@@ -129,19 +151,16 @@ stop_service() {
 trap stop_service EXIT
 trap 'exit 130' INT TERM
 
-PORT=""
-for _ in $(seq 1 150); do
-  PORT=$(sed -n 's/^PORT \([0-9][0-9]*\)$/\1/p' "$PORT_FILE" | head -n 1)
-  [ -n "$PORT" ] && break
-  if ! kill -0 "$SERVICE_PID" 2>/dev/null; then
-    break
-  fi
-  sleep 0.1
-done
+wait_for_port
+if [ -z "$PORT" ] && [ -n "$LAST_PORT" ] && ! kill -0 "$SERVICE_PID" 2>/dev/null; then
+  start_service 0
+  wait_for_port
+fi
 if [ -z "$PORT" ]; then
   echo "run.sh: the sample service did not start; see $SERVICE_LOG" >&2
   exit 1
 fi
+echo "$PORT" >"$LAST_PORT_FILE"
 echo "Sample service on http://127.0.0.1:$PORT (log: $SERVICE_LOG)"
 # a start from the sample (first, after --fresh, after a new library or a
 # kept run that could not be read) is said here, not only in the log
