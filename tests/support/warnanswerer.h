@@ -3,9 +3,11 @@
 
 // Header only: the support library does not link the program's widgets;
 // a test that includes this links them anyway.
+#include "dialoganswerer.h"
 #include "warndlg.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QList>
 #include <QPointer>
@@ -48,6 +50,38 @@ private:
 
     QList<QPointer<WarnDlg>> m_answered;
     QTimer m_timer;
+};
+
+// Answers every window that shows while it lives, each as it comes: the
+// program's notices (WarnDlg) are agreed and their words kept in `shown`;
+// anything else (a chooser, a name box, a question) is kept as "unexpected"
+// with its class and rejected or closed.
+class NoticeRecorder
+{
+public:
+    NoticeRecorder() { answerNext(); }
+
+    QStringList shown;
+
+private:
+    void answerNext()
+    {
+        m_dialogs.answerNext([this](QWidget *w) {
+            if (auto *notice = qobject_cast<WarnDlg *>(w)) {
+                shown << notice->findChild<QLabel *>(QStringLiteral("lbContent"))->text();
+                notice->agree();
+            } else {
+                shown << QStringLiteral("unexpected ") + QString::fromLatin1(w->metaObject()->className());
+                if (auto *dialog = qobject_cast<QDialog *>(w))
+                    dialog->reject();
+                else
+                    w->close();
+            }
+            answerNext();
+        });
+    }
+
+    DialogAnswerer m_dialogs;
 };
 
 } // namespace VomixTest

@@ -279,24 +279,8 @@ void TestAlbumCoverOperations::offlineChangesSayTheyNeedTheService()
         select(view, { 4 });
     Fendal::VSetting().setValue("no_network", true);
     auto restore = qScopeGuard([] { Fendal::VSetting().setValue("no_network", false); });
-    QStringList shown;
-    DialogAnswerer dialogs;
-    std::function<void()> answerAll = [&] {
-        dialogs.answerNext([&](QWidget *w) {
-            if (auto *notice = qobject_cast<WarnDlg *>(w)) {
-                shown << notice->findChild<QLabel *>(QStringLiteral("lbContent"))->text();
-                notice->agree();
-            } else {
-                shown << QStringLiteral("unexpected ") + QString::fromLatin1(w->metaObject()->className());
-                if (auto *dialog = qobject_cast<QDialog *>(w))
-                    dialog->reject();
-                else
-                    w->close();
-            }
-            answerAll();
-        });
-    };
-    answerAll();
+    VomixTest::NoticeRecorder notices;
+    QStringList &shown = notices.shown;
     if (change == "new-album card")
         QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, 7));
     else if (change.startsWith("删除画册"))

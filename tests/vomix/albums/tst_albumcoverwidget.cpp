@@ -4,6 +4,7 @@
 #include "albumcoverwidget.h"
 #include "confirmanswerer.h"
 #include "dialoganswerer.h"
+#include "warnanswerer.h"
 #include "screenchecks.h"
 #include "waitdlg.h"
 #include "warndlg.h"
@@ -247,24 +248,8 @@ void TestAlbumCoverWidget::offlineButtonsSayTheyNeedTheService()
     m_service->clearRequests();
     Fendal::VSetting().setValue("no_network", true);
     const auto online = qScopeGuard([] { Fendal::VSetting().setValue("no_network", false); });
-    QStringList shown;
-    DialogAnswerer dialogs;
-    std::function<void()> answerAll = [&] {
-        dialogs.answerNext([&](QWidget *w) {
-            if (auto *notice = qobject_cast<WarnDlg *>(w)) {
-                shown << notice->findChild<QLabel *>(QStringLiteral("lbContent"))->text();
-                notice->agree();
-            } else {
-                shown << QStringLiteral("unexpected ") + QString::fromLatin1(w->metaObject()->className());
-                if (auto *dialog = qobject_cast<QDialog *>(w))
-                    dialog->reject();
-                else
-                    w->close();
-            }
-            answerAll();
-        });
-    };
-    answerAll();
+    VomixTest::NoticeRecorder notices;
+    QStringList &shown = notices.shown;
     QTest::mouseClick(button == "新建画册" ? page.newButton() : page.deleteButton(), Qt::LeftButton);
     QTRY_COMPARE(shown, QStringList { "离线模式下无法修改，请连接服务器后再试" });
     QCOMPARE(m_service->requestCount(), 0);

@@ -922,24 +922,9 @@ private slots:
         const QModelIndex second = drive.catelogModel()->index(1, 0);
         tree->setCurrentIndex(second);
         const QString words = QStringLiteral("离线模式下无法修改，请连接服务器后再试");
-        // every window that shows: the program's notices by their words,
-        // anything else (a chooser, a name box, a question) as unexpected
-        QStringList shown;
-        DialogAnswerer dialogs;
-        std::function<void()> answerAll = [&] {
-            dialogs.answerNext([&](QWidget *w) {
-                if (auto *notice = qobject_cast<WarnDlg *>(w)) {
-                    shown << notice->findChild<QLabel *>(QStringLiteral("lbContent"))->text();
-                    notice->agree();
-                } else {
-                    shown << QStringLiteral("unexpected ") + QString::fromLatin1(w->metaObject()->className());
-                    if (auto *dialog = qobject_cast<QDialog *>(w))
-                        dialog->reject();
-                }
-                answerAll();
-            });
-        };
-        answerAll();
+        // a chooser, a name box or a question would be recorded as unexpected
+        VomixTest::NoticeRecorder notices;
+        QStringList &shown = notices.shown;
 
         if (where == QLatin1String("upload")) {
             QTest::mouseClick(drive.findChild<QPushButton *>("btn_upload"), Qt::LeftButton);
