@@ -284,8 +284,13 @@ void TestRoomListView::quotedEmptyIdListLoadsNothing()
     QVERIFY(list.isManageMode());
     QCOMPARE(list.listModel()->rowCount(), 0);
     VNetwork::getInstance("defalut")->runCmd("&cmd=marker");
-    QCOMPARE(m_service->requestCount(), 1);
-    QCOMPARE(m_service->lastRequest().command(), QString("marker"));
+    // a picture an earlier case asked for may still arrive; commands only
+    QStringList commands;
+    for (const FakeMakerService::Request &request : m_service->requests()) {
+        if (!request.command().isEmpty())
+            commands << request.command();
+    }
+    QCOMPARE(commands, QStringList { QStringLiteral("marker") });
 }
 
 void TestRoomListView::idLoadEndsInManageMode()

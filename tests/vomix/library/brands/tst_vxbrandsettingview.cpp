@@ -619,9 +619,12 @@ private slots:
         QCOMPARE(answerer.pending(), 0);
         QCOMPARE(tip(view), said);
 
+        // the list's pictures may still be on their way; commands only
         QStringList commands;
-        for (const FakeMakerService::Request &request : m_service.requests())
-            commands << request.command();
+        for (const FakeMakerService::Request &request : m_service.requests()) {
+            if (!request.command().isEmpty())
+                commands << request.command();
+        }
         QCOMPARE(commands.size(), failing + 1);
         QCOMPARE(commands.last(), QStringLiteral("delete_login_photo"));
         const FakeMakerService::Request dropped = m_service.lastRequest(QStringLiteral("delete_login_photo"));
