@@ -32,6 +32,7 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDesktopWidget>
+#include <QWindow>
 #include <QDir>
 #include <QHttpMultiPart>
 #include <QKeyEvent>
@@ -93,6 +94,13 @@ Login::Login(QWidget *parent)
     : QWidget(parent)
 {
     LoginResources::ensureLoaded();
+    // a window system may hand the activation to nothing some time after the
+    // main window went, on a busy machine after the keys came here: in the
+    // first seconds back, such a loss brings them back
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
+        if (!now && m_backSince.isValid() && m_backSince.elapsed() < 5000)
+            takeTheKeysLater();
+    });
     EditionConfig *edition = EditionConfig::instance();
     if (edition->m_tarnwell)
         m_form.setupUi(this, LoginForm::Horizontal);
@@ -768,6 +776,7 @@ void Login::backToSignIn()
     // the main window that had the keys is going: they come here, to the
     // field still to fill
     takeTheKeys();
+    m_backSince.start();
     // The main window hides and goes after this: a window system may then
     // hand the activation to nothing, so ask for it again once it has.
     takeTheKeysLater();

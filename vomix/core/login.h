@@ -1,6 +1,7 @@
 #ifndef LOGIN_H
 #define LOGIN_H
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -142,6 +143,8 @@ private:
     bool m_networkOk = true;
     bool m_offlineQuestionDue = false;
     bool m_signingIn = false;
+    // since the main window handed back to the sign-in
+    QElapsedTimer m_backSince;
     // another account's sign-in cleared the pictures' settings; the window
     // shows the built-in ones once that account is in
     bool m_picturesCleared = false;
