@@ -780,8 +780,13 @@ void Login::backToSignIn()
     // The main window hides and goes after this: a window system may then
     // hand the activation to nothing, so ask for it again once it has.
     takeTheKeysLater();
-    if (HomeWindow *going = m_mainWindow)
+    if (HomeWindow *going = m_mainWindow) {
+        // its library load may end after 退出: that must neither show it
+        // again nor close the sign-in window that took over
+        disconnect(going, &HomeWindow::sDataBaseDone, going, &HomeWindow::showWidow);
+        disconnect(going, &HomeWindow::sDataBaseDone, this, nullptr);
         connect(going, &QObject::destroyed, this, &Login::takeTheKeysLater);
+    }
 }
 
 void Login::takeTheKeysLater()
@@ -802,6 +807,9 @@ void Login::takeTheKeys()
 
 void Login::closeWindow()
 {
+    // only once the main window has taken over, never after it handed back
+    if (!m_mainWindow || !m_mainWindow->isVisible())
+        return;
     close();
     m_waitCursor.restoreAll();
 }

@@ -1679,6 +1679,12 @@ void TestLogin::signOutKeepsThePasswordOnlyWhenRemembered()
     QVERIFY(QTest::qWaitForWindowActive(window));
     window->doExit();
     QVERIFY(login->isVisible());
+    // the library's load may end after 退出: the sign-in window stays
+    // and the main window does not come back
+    if (window)
+        emit window->sDataBaseDone();
+    QVERIFY(login->isVisible());
+    QVERIFY(!window || !window->isVisible());
     QTRY_VERIFY(!window);
     QVERIFY(field->isEnabled());
     QCOMPARE(user->text(), accountKept ? QString("13800000000") : QString());
