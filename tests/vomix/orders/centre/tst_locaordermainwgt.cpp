@@ -384,8 +384,9 @@ void TestLocaOrderMainWgt::aFailedFirstReadSaysSoAndRefreshAsksAgain()
     m_service->onPath("/newOrder/getLocalOrderList/", FakeMakerService::json(listReply(2, {group(1), group(2)})));
     m_page->refreshCurrentPage(QString());
     QTRY_COMPARE(m_page->table()->model()->rowCount(), 2);
+    // the pager follows the same answer, not necessarily in the same turn
+    QTRY_VERIFY(pagerText().contains("共1页"));
     QVERIFY(!m_page->notice()->isVisible());
-    QVERIFY(pagerText().contains("共1页"));
 }
 
 // At 1600 and 1280 wide the 操作 column is in sight without a sideways
