@@ -41,6 +41,7 @@
 #include <QJsonDocument>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSet>
@@ -313,6 +314,12 @@ void AlbumCoverView::contextMenuEvent(QContextMenuEvent *event)
         refresh->setEnabled(false);
         menu.addSeparator();
         menu.addAction(edits.isEmpty() ? tr("离线模式下无法刷新，请连接服务器后再试") : offlineWords())->setEnabled(false);
+        // the style's grey for switched-off entries reads poorly on the
+        // menu's white, and the note is there to be read
+        QPalette palette = menu.palette();
+        for (QPalette::ColorRole role : { QPalette::Text, QPalette::WindowText, QPalette::ButtonText })
+            palette.setColor(QPalette::Disabled, role, QColor(0x70, 0x70, 0x70));
+        menu.setPalette(palette);
     }
     if (!m_contextMenuDisabled)
         menu.exec(event->globalPos());

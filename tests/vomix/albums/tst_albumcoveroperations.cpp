@@ -8,6 +8,7 @@
 #include "popupanswerer.h"
 #include "publicfunc.h"
 #include "renamedlg.h"
+#include "screenchecks.h"
 #include "tiplabel.h"
 #include "titlebar.h"
 #include "vxmarksettingdlg.h"
@@ -243,7 +244,13 @@ void TestAlbumCoverOperations::offlineChangesAreGreyed()
     const QPoint at = readOnly ? QPoint(view.viewport()->width() - 5, view.viewport()->height() - 5)
                                : centreOf(view, 4);
     QMap<QString, bool> offered;
-    PopupAnswerer menus(VomixTest::noteEntries(&offered));
+    QStringList unreadable;
+    const PopupAnswerer::Handler note = VomixTest::noteEntries(&offered);
+    PopupAnswerer menus([&](QMenu *menu) {
+        // greyed, but read: the note says why
+        unreadable = VomixTest::ScreenChecks::unreadableTexts(menu);
+        note(menu);
+    });
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
     QApplication::sendEvent(view.viewport(), &event);
     QCOMPARE(menus.menusSeen(), 1);
@@ -256,6 +263,7 @@ void TestAlbumCoverOperations::offlineChangesAreGreyed()
     QCOMPARE(offered.contains("导出画册"), !readOnly);
     QVERIFY2(offered.contains(notice), qPrintable(QStringList(offered.keys()).join(',')));
     QVERIFY(!offered.value(notice, true));
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join('\n')));
     QCOMPARE(m_service->requestCount(), 0);
 }
 
