@@ -1492,7 +1492,7 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     QVERIFY2(albumViewer && albumViewer->isVisible(), "新品画册: the viewer did not open");
     QVERIFY(QTest::qWaitForWindowExposed(albumViewer));
     AlbumView *albumView = albumViewer->view();
-    QTRY_VERIFY2_WITH_TIMEOUT(albumView->hasPicture() && albumViewer->pageLabel()->text() == QStringLiteral("第1页 · 1/2"),
+    QTRY_VERIFY2_WITH_TIMEOUT(albumView->hasPicture() && albumViewer->pageLabel()->text() == QStringLiteral("第1-2页，共12页"),
                               "新品画册: the first pictures did not show", kStepTimeout);
     {
         const QImage shown = albumView->viewport()->grab().toImage();
@@ -1513,11 +1513,11 @@ void TestSampleChain::fromSignInToARenderedMaterialAndTheRooms()
     }
     QVERIFY2(wardrobeChapter && doorChapter, "新品画册: the chapters 木门 and 衣柜 are not listed");
     QTest::mouseClick(wardrobeChapter, Qt::LeftButton);
-    QTRY_VERIFY2_WITH_TIMEOUT(albumViewer->pageLabel()->text() == QStringLiteral("第2页 · 3/4"),
+    QTRY_VERIFY2_WITH_TIMEOUT(albumViewer->pageLabel()->text() == QStringLiteral("第3-4页，共12页"),
                               qPrintable(QStringLiteral("衣柜: the viewer shows ") + albumViewer->pageLabel()->text()),
                               kStepTimeout);
     QTest::mouseClick(doorChapter, Qt::LeftButton);
-    QTRY_VERIFY2_WITH_TIMEOUT(albumViewer->pageLabel()->text() == QStringLiteral("第1页 · 1/2") && albumView->hasPicture()
+    QTRY_VERIFY2_WITH_TIMEOUT(albumViewer->pageLabel()->text() == QStringLiteral("第1-2页，共12页") && albumView->hasPicture()
                                       && albumView->areaItems().size() == 1,
                               "木门: page 1 came back without its hot area", kStepTimeout);
     const QString areaProduct = sample.value(QStringLiteral("album_area"))

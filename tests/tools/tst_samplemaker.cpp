@@ -3803,7 +3803,7 @@ void TestSampleMaker::changesAreReadBack_data()
 
     // the slideshow and the carousel
     QTest::newRow("bind_to_tv") << "tv" << "cmd" << "&cmd=bind_to_tv&aids=&ids=602&brand=样品家居" << none << yes << "factory"
-            << "tv" << "cmd" << "&cmd=getTVShowData&brand='样品家居'" << none << QStringList { QStringLiteral("第 2 页") }
+            << "tv" << "cmd" << "&cmd=getTVShowData&brand='样品家居'" << none << QStringList { QStringLiteral("第 3-4 页") }
             << QStringList();
     QTest::newRow("share_video_to_all_brand") << "tv" << "cmd" << "&cmd=share_video_to_all_brand&id=852&brands=样品家居,别家家居"
             << none << yes << "factory" << "tv" << "cmd" << "&cmd=load_data&brand=别家家居" << none
@@ -3951,7 +3951,7 @@ void TestSampleMaker::changesAreReadBack_data()
     // downloads (its own pictures and one bound above)
     QTest::newRow("rename_brand: the carousel") << "card" << "cmd" << "&cmd=rename_brand&new_name=样品家居四&old_name=样品家居三"
             << none << yes << "dealer" << "tv" << "cmd" << "&cmd=getTVShowData&brand='样品家居四'" << none
-            << QStringList { QStringLiteral("展厅一"), QStringLiteral("展厅三"), QStringLiteral("第 2 页") } << QStringList();
+            << QStringList { QStringLiteral("展厅一"), QStringLiteral("展厅三"), QStringLiteral("第 3-4 页") } << QStringList();
     // and the full load: the brand's logo rows, the default one among them,
     // which the next sign-in takes the default brand from, and the company
     // page; the old name is nowhere

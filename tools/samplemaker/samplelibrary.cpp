@@ -822,10 +822,11 @@ QVariantMap SampleLibrary::build()
         albumCovers << row({ { "id", 501 }, { "name", QStringLiteral("新品画册") }, { "uid", 0 }, { "priority", 1 },
                              { "thumb_url", cover.second }, { "file_url", cover.first }, { "mark", QString() } });
         for (int page = 1; page <= 6; ++page) {
+            // the viewer numbers each picture as a spread of two pages
+            const QString name = QStringLiteral("第 %1-%2 页").arg(2 * page - 1).arg(2 * page);
             const auto urls = pictures.add(SamplePainter::Album, QStringLiteral("album"),
-                                           QStringLiteral("page%1").arg(page), QSize(600, 800), tone(page),
-                                           QStringLiteral("第 %1 页").arg(page));
-            albumPages << row({ { "id", 600 + page }, { "aid", 501 }, { "name", QStringLiteral("第 %1 页").arg(page) },
+                                           QStringLiteral("page%1").arg(page), QSize(600, 800), tone(page), name);
+            albumPages << row({ { "id", 600 + page }, { "aid", 501 }, { "name", name },
                                 { "priority", page }, { "thumb_url", urls.second }, { "file_url", urls.first } });
         }
     }

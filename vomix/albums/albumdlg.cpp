@@ -375,18 +375,22 @@ void AlbumDlg::setupData(QString text)
     m_catalogue->setPageCount(2 * m_pictures.size());
 }
 
-// Each picture is a spread of two pages, and bears its own page number: the
-// caption gives both, so that it agrees with what the picture says.
+// Each picture is a spread of two pages, numbered as the strip numbers
+// them; the caption says which two and of how many, so that "1/2" is not
+// read as the first of two.
 void AlbumDlg::showPageNumber()
 {
-    const QString text = tr("第%1页 · %2/%3").arg(m_currentIndex + 1).arg(2 * m_currentIndex + 1).arg(2 * m_currentIndex + 2);
+    const QString text = tr("第%1-%2页，共%3页")
+                                 .arg(2 * m_currentIndex + 1)
+                                 .arg(2 * m_currentIndex + 2)
+                                 .arg(2 * m_pictures.size());
     m_pageLabel->setText(text);
     m_pageLabel->setFixedWidth(qMax(80, m_pageLabel->fontMetrics().horizontalAdvance(text) + 16));
     placeBottomButtons();
 }
 
-// The buttons beside the caption follow it: a longer caption ("第12页 ·
-// 23/24") pushes them right rather than running under them.
+// The buttons beside the caption follow it: a longer caption ("第23-24页，
+// 共24页") pushes them right rather than running under them.
 void AlbumDlg::placeBottomButtons()
 {
     const int y = m_pageLabel->y();

@@ -143,7 +143,7 @@ void TestAlbumDlg::showsMovesAndDownloads()
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     dlg.loadData("501");
     QCOMPARE(m_service->lastRequest("load_album").queryValue("aid"), QStringLiteral("501"));
-    QCOMPARE(dlg.pageLabel()->text(), QStringLiteral("第1页 · 1/2"));
+    QCOMPARE(dlg.pageLabel()->text(), QStringLiteral("第1-2页，共6页"));
     QCOMPARE(centreColour(dlg.view()), QColor(Qt::red));
     QCOMPARE(dlg.view()->areaItems().size(), 1);
     QCOMPARE(dlg.view()->areaItems().first()->productId(), QStringLiteral("12"));
@@ -157,7 +157,7 @@ void TestAlbumDlg::showsMovesAndDownloads()
     m_service->onPath("/files/album/p602.png", held);
     QTest::keyClick(&dlg, Qt::Key_Right);
     QCOMPARE(dlg.currentIndex(), 1);
-    QCOMPARE(dlg.pageLabel()->text(), QStringLiteral("第2页 · 3/4"));
+    QCOMPARE(dlg.pageLabel()->text(), QStringLiteral("第3-4页，共6页"));
     QVERIFY(m_service->waitForHeld(1));
     QCOMPARE(dlg.runningDownloads(), 1);
     QThread *thread = dlg.downloadThreads().first();
@@ -474,7 +474,7 @@ void TestAlbumDlg::coverDoubleClickOpensTheViewer()
     QVERIFY(dlg);
     QVERIFY(dlg->isVisible());
     QCOMPARE(dlg->albumId(), QStringLiteral("501"));
-    QCOMPARE(dlg->pageLabel()->text(), QStringLiteral("第1页 · 1/2"));
+    QCOMPARE(dlg->pageLabel()->text(), QStringLiteral("第1-2页，共6页"));
     QVERIFY(!dlg->isReadOnly());
 
     QVERIFY(QTest::qWaitForWindowExposed(dlg));
@@ -589,7 +589,7 @@ void TestAlbumDlg::stripAndChaptersMoveThePage()
     dlg.title()->addAreaButton()->setText("保存热点");
     dlg.doSelectPhoto(strip->index(2, 0));
     QCOMPARE(dlg.currentIndex(), 2);
-    QCOMPARE(dlg.pageLabel()->text(), QStringLiteral("第3页 · 5/6"));
+    QCOMPARE(dlg.pageLabel()->text(), QStringLiteral("第5-6页，共6页"));
     QCOMPARE(dlg.title()->addAreaButton()->text(), QStringLiteral("添加热点"));
     // the picture on show again: not even the captions change
     dlg.title()->addAreaButton()->setText("保存热点");
@@ -606,7 +606,7 @@ void TestAlbumDlg::stripAndChaptersMoveThePage()
     QCOMPARE(dlg.currentIndex(), 0);
     QTest::mouseClick(dlg.catalogue()->chapterButtons().at(1), Qt::LeftButton);
     QCOMPARE(dlg.currentIndex(), 1);
-    QCOMPARE(dlg.pageLabel()->text(), QStringLiteral("第2页 · 3/4"));
+    QCOMPARE(dlg.pageLabel()->text(), QStringLiteral("第3-4页，共6页"));
     QStringList captions;
     for (int row = 0; row < strip->rowCount(); ++row)
         captions << strip->item(row)->text();
@@ -686,7 +686,7 @@ void TestAlbumDlg::pageCaptionKeepsTheViewersFont()
     if (!readFirst)
         dlg.loadData("501");
     Button *caption = dlg.pageLabel();
-    QCOMPARE(caption->text(), QStringLiteral("第1页 · 1/2"));
+    QCOMPARE(caption->text(), QStringLiteral("第1-2页，共6页"));
     // painted twice: whatever a paint changes shows in the next one
     caption->grab();
     caption->grab();
@@ -800,8 +800,8 @@ void TestAlbumDlg::captionAndBatchButtonLieApart_data()
 {
     QTest::addColumn<int>("page"); // the picture shown, from 0
     QTest::addColumn<QString>("caption");
-    QTest::newRow("first") << 0 << "第1页 · 1/2";
-    QTest::newRow("twelfth") << 11 << "第12页 · 23/24";
+    QTest::newRow("first") << 0 << "第1-2页，共24页";
+    QTest::newRow("twelfth") << 11 << "第23-24页，共24页";
 }
 
 // The page caption and 批量变更 beside it never cover each other, however

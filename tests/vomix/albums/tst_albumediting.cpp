@@ -466,7 +466,7 @@ void TestAlbumEditing::deletePicture()
     QCOMPARE(ids, left);
     QCOMPARE(dlg.currentIndex(), shown);
     QCOMPARE(dlg.currentPictureId(), left.at(shown));
-    QCOMPARE(dlg.pageLabel()->text(), QString("第%1页 · %2/%3").arg(shown + 1).arg(2 * shown + 1).arg(2 * shown + 2));
+    QCOMPARE(dlg.pageLabel()->text(), QString("第%1-%2页，共%3页").arg(2 * shown + 1).arg(2 * shown + 2).arg(2 * left.size()));
 }
 
 void TestAlbumEditing::addThreeFilesToAnEmptyAlbum()
@@ -519,7 +519,7 @@ void TestAlbumEditing::addThreeFilesToAnEmptyAlbum()
     }
     QCOMPARE(ids, (QStringList{ "801", "802", "803" }));
     QCOMPARE(dlg.currentIndex(), 2);
-    QCOMPARE(dlg.pageLabel()->text(), QString("第3页 · 5/6"));
+    QCOMPARE(dlg.pageLabel()->text(), QString("第5-6页，共6页"));
     // shown from the cache copy: p10 is the third
     const QPixmap shown = dlg.view()->pictureItem()->pixmap();
     QCOMPARE(shown.toImage().pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::blue));
@@ -649,7 +649,7 @@ void TestAlbumEditing::pageWhosePictureIsNotStoredIsNotAdded()
     for (const QVariant &picture : dlg.pictures())
         ids << picture.toMap().value("id").toString();
     QCOMPARE(ids, (QStringList{ "601", "602", "603" }));
-    QCOMPARE(dlg.pageLabel()->text().section('/', 1).toInt(), 2 * dlg.currentIndex() + 2);
+    QCOMPARE(dlg.pageLabel()->text(), QString("第%1-%2页，共6页").arg(2 * dlg.currentIndex() + 1).arg(2 * dlg.currentIndex() + 2));
     QVERIFY(warnings.messages.isEmpty());
 }
 
@@ -870,7 +870,7 @@ void TestAlbumEditing::halfMadePageListedMeanwhileLeavesTheViewer()
     QCOMPARE(dlg.bottomWidget()->listView()->itemModel()->rowCount(), 3);
     // the page that was shown stays shown, one place nearer the front
     QCOMPARE(dlg.currentIndex(), 2);
-    QCOMPARE(dlg.pageLabel()->text().section('/', 1).toInt(), 2 * dlg.currentIndex() + 2);
+    QCOMPARE(dlg.pageLabel()->text(), QString("第%1-%2页，共6页").arg(2 * dlg.currentIndex() + 1).arg(2 * dlg.currentIndex() + 2));
 
     AlbumUtilHolder(3).clearCache(3, "501");
     dlg.loadData("501");
