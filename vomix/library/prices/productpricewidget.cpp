@@ -274,8 +274,9 @@ void ProductPriceWidget::saveDone(QString reply)
         emit sReloadBom();
     else
         emit sReloadColor();
-    // the list behind shows the new prices; say that they are kept
-    WarnDlg notice(parentWidget());
+    // the list behind shows the new prices; say that they are kept. Over
+    // the whole window: the strip the panel lies in would cut it off.
+    WarnDlg notice(noticeParent());
     notice.setTitle(tr("提示"));
     notice.setText(tr("价格已保存"));
     notice.hideIcon();
@@ -336,7 +337,12 @@ void ProductPriceWidget::doSetPassWord(QString password)
         warn(tr("设置密码错误！"));
 }
 
+QWidget *ProductPriceWidget::noticeParent() const
+{
+    return parentWidget() ? parentWidget()->window() : nullptr;
+}
+
 void ProductPriceWidget::warn(const QString &text)
 {
-    WarnDlg::inform(text, parentWidget());
+    WarnDlg::inform(text, noticeParent());
 }

@@ -50,6 +50,8 @@ private:
                 const QString &cost, const QString &retail);
     void showCost(bool shown);
     void warn(const QString &text);
+    // Where its words go: the window it lies in, whole.
+    QWidget *noticeParent() const;
 
     TitleBar *m_title = nullptr;
     QWidget *m_checkBasicWidget = nullptr;

@@ -45,6 +45,7 @@ private slots:
     void accountDecidesTheColumns_data();
     void accountDecidesTheColumns();
     void dealerSavesTheEditedRows();
+    void savedNoticeLiesWholeOverTheWindow();
     void failedSaveSaysWhyAndKeepsWhatWasTyped_data();
     void failedSaveSaysWhyAndKeepsWhatWasTyped();
     void withoutTheRightSaveOnlyCloses();
@@ -241,6 +242,45 @@ void TestProductPriceWidget::dealerSavesTheEditedRows()
     QVERIFY(!panel.isVisible());
     const QList<QStringList> rows = clientPrices();
     QCOMPARE(rows, (QList<QStringList>{{"4", "1", "70"}, {"9", "1", "120"}, {"9", "3", "it's 5"}}));
+}
+
+// The panel lies in a strip of the library page; the notice of its save
+// is the window's, not cut by that strip nor lying under what fills it.
+void TestProductPriceWidget::savedNoticeLiesWholeOverTheWindow()
+{
+    setAccount(1, true);
+    m_service->onCommand("save_prices", FakeMakerService::text("yes"));
+    QWidget window;
+    window.resize(900, 700);
+    auto *strip = new QWidget(&window);
+    strip->setGeometry(0, 560, 900, 140);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *panel = new ProductPriceWidget(strip);
+    panel->setProducts(products());
+    panel->show();
+    editCell(panel->table(), 0, 2, "120");
+    DialogAnswerer answerer;
+    QWidget *noticeWindow = nullptr;
+    QStringList cutBy;
+    answerer.answerNext([&](QWidget *dialog) {
+        noticeWindow = dialog->window();
+        // a child shows only inside every widget it lies in
+        for (QWidget *holder = dialog->parentWidget(); holder; holder = holder->parentWidget()) {
+            const QRect there(dialog->mapTo(holder, QPoint(0, 0)), dialog->size());
+            if (!holder->rect().contains(there))
+                cutBy << QString("%1 %2").arg(holder->metaObject()->className()).arg(holder->height());
+            if (holder->isWindow())
+                break;
+        }
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    QTest::mouseClick(panel->findChild<Button *>("btnYes"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 10000);
+    QVERIFY2(answerer.lastSeen().texts.contains(QStringLiteral("价格已保存")),
+             qPrintable(answerer.lastSeen().texts.join('|')));
+    QCOMPARE(noticeWindow, &window);
+    QVERIFY2(cutBy.isEmpty(), qPrintable(cutBy.join(", ")));
 }
 
 void TestProductPriceWidget::failedSaveSaysWhyAndKeepsWhatWasTyped_data()
