@@ -27,11 +27,14 @@
 #include "waitdlg.h"
 #include "warndlg.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -228,6 +231,10 @@ void PhotoShowDlg::setupForm()
     for (QWidget *widget : std::initializer_list<QWidget *>{ m_btnPrice, m_btnUpdatePicture, m_btnStyle, m_styleChip,
                                                              m_comboSort, m_btnSort, m_btnManager })
         actions->addWidget(widget);
+    // offline on the rooms tab none is left, and the raised frame would
+    // stand empty in the header
+    for (QWidget *widget : m_frame->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        widget->installEventFilter(this);
     titleLayout->addWidget(m_frame);
     verticalLayout->addWidget(m_titleWidget);
 
@@ -341,6 +348,22 @@ void PhotoShowDlg::setOffline(bool offline)
     }
     if (edition->m_tobrin && AccountStatus::instance()->productEditPermission())
         m_btnManager->show();
+}
+
+bool PhotoShowDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+        && watched->parent() == m_frame)
+        fitActionFrame();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PhotoShowDlg::fitActionFrame()
+{
+    const QList<QWidget *> actions = m_frame->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    m_frame->setVisible(std::any_of(actions.begin(), actions.end(), [](QWidget *action) {
+        return !action->isHidden();
+    }));
 }
 
 bool PhotoShowDlg::productsTabShown() const

@@ -87,11 +87,14 @@ public slots:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Tells the user why 管理图库 opened nothing.
     void managerFailed(const QString &why);
     void setupForm();
+    // The header's group of actions shows only while one of them does.
+    void fitActionFrame();
     void createProductView();
     void showStyle(const QString &style);
     // The sort box names the sort the list has, without a reload of its own.

@@ -355,6 +355,16 @@ void TestPhotoShowDlg::offlineButtons()
     QCOMPARE(page.findChild<QPushButton *>("btn_manager")->isVisible(), manager);
     QCOMPARE(page.findChild<QPushButton *>("btn_updatePicture")->isVisible(), publish);
     QCOMPARE(page.productView()->isOffline(), offline);
+    QFrame *group = page.findChild<QFrame *>("frame");
+    QVERIFY(group->isVisible());
+    // the rooms tab takes the sort and the style away: the group's raised
+    // frame stands only while something is left in it (the factory has no 客户价格)
+    QTest::mouseClick(page.findChild<QPushButton *>("btn_room"), Qt::LeftButton);
+    QTRY_VERIFY(page.roomView() && page.roomView()->isVisible());
+    QCOMPARE(group->isVisible(), manager || publish);
+    QTest::mouseClick(page.findChild<QPushButton *>("btn_product"), Qt::LeftButton);
+    QTRY_VERIFY(page.productView()->isVisible());
+    QVERIFY(group->isVisible());
 
     // off line the product menu offers no marks
     QMenu menu;
