@@ -164,7 +164,10 @@ void PhotoShowDlg::setupForm()
     m_searchBox->setFixedWidth(250);
     m_searchBox->setPlaceholderText(tr("请输入搜索内容"));
     titleLayout->addWidget(m_searchBox);
-    titleLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    // the tabs keep their place beside the search: centred between it and
+    // the group of actions, they moved whenever the group changed with the
+    // tab, away from under the mouse
+    titleLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
 
     auto *tabLayout = new QHBoxLayout;
     tabLayout->setObjectName(QStringLiteral("horizontalLayout"));

@@ -351,6 +351,8 @@ void TestPhotoShowDlg::offlineButtons()
     AccountStatus::instance()->m_productEditPermission = editPermission;
     PhotoShowDlg page;
     page.setOffline(offline);
+    // wide enough that the header has room to spare
+    page.resize(1600, 900);
     page.show();
     QCOMPARE(page.findChild<QPushButton *>("btn_manager")->isVisible(), manager);
     QCOMPARE(page.findChild<QPushButton *>("btn_updatePicture")->isVisible(), publish);
@@ -359,12 +361,23 @@ void TestPhotoShowDlg::offlineButtons()
     QVERIFY(group->isVisible());
     // the rooms tab takes the sort and the style away: the group's raised
     // frame stands only while something is left in it (the factory has no 客户价格)
-    QTest::mouseClick(page.findChild<QPushButton *>("btn_room"), Qt::LeftButton);
+    // and the tabs stay under the mouse as the group changes with them
+    QPushButton *roomTab = page.findChild<QPushButton *>("btn_room");
+    QPushButton *productTab = page.findChild<QPushButton *>("btn_product");
+    const QPoint roomAt = roomTab->mapTo(&page, QPoint(0, 0));
+    const QPoint productAt = productTab->mapTo(&page, QPoint(0, 0));
+    QTest::mouseClick(roomTab, Qt::LeftButton);
     QTRY_VERIFY(page.roomView() && page.roomView()->isVisible());
     QCOMPARE(group->isVisible(), manager || publish);
-    QTest::mouseClick(page.findChild<QPushButton *>("btn_product"), Qt::LeftButton);
+    // the header laid out again for the group as it now is
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCOMPARE(roomTab->mapTo(&page, QPoint(0, 0)), roomAt);
+    QCOMPARE(productTab->mapTo(&page, QPoint(0, 0)), productAt);
+    QTest::mouseClick(productTab, Qt::LeftButton);
     QTRY_VERIFY(page.productView()->isVisible());
     QVERIFY(group->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCOMPARE(productTab->mapTo(&page, QPoint(0, 0)), productAt);
 
     // off line the product menu offers no marks
     QMenu menu;
