@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 VXCloudDataWidget::VXCloudDataWidget(QWidget *parent)
@@ -45,12 +46,41 @@ VXCloudDataWidget::VXCloudDataWidget(QWidget *parent)
             [this](const QString &message) { WarnDlg::inform(message, window()); });
     // said where the files would be, not in a box to be dismissed
     connect(m_fileModel, &VXCloudFileModel::loadFailed, this, [this](const QString &reason) {
+        if (m_settling == Settling::List)
+            settleLater();
+        // a list read again keeps its files: they are not covered with words
+        if (m_fileModel->rowCount() > 0)
+            return;
         m_listUnread = true;
         m_listFailure->setText(tr("读取文件列表失败：") + reason);
         m_listFailure->show();
     });
     // an empty tree is no answer either: the next click reads it again
-    connect(m_catelogModel, &VXCloudFileCatelogModel::loadFailed, this, [this] { m_treeUnread = true; });
+    connect(m_catelogModel, &VXCloudFileCatelogModel::loadFailed, this, [this] {
+        if (m_catelogModel->rowCount() == 0)
+            m_treeUnread = true;
+        if (m_settling == Settling::Tree)
+            settleLater();
+    });
+    connect(m_catelogModel, &VXCloudFileCatelogModel::loaded, this, &VXCloudDataWidget::treeReadAgain);
+    connect(m_fileModel, &VXCloudFileModel::loaded, this, [this] {
+        m_listUnread = false;
+        if (m_settling != Settling::List)
+            return;
+        m_settling = Settling::No;
+        // a change that ran out of time since the tree was asked for
+        if (m_settleOwed)
+            settleNow();
+    });
+    // refilling the tree takes its current folder away: it is found again by id
+    connect(m_catelogModel, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_currentId = currentDirId(); });
+    connect(m_catelogModel, &VXCloudFileCatelogModel::changeTimedOut, this, &VXCloudDataWidget::changeTimedOut);
+    connect(m_fileModel, &VXCloudFileModel::changeTimedOut, this, &VXCloudDataWidget::changeTimedOut);
+    m_settleTimer = new QTimer(this);
+    m_settleTimer->setObjectName(QStringLiteral("readAgainTimer"));
+    m_settleTimer->setSingleShot(true);
+    m_settleTimer->setInterval(10000);
+    connect(m_settleTimer, &QTimer::timeout, this, &VXCloudDataWidget::settleNow);
     connect(m_fileModel, &QAbstractItemModel::rowsInserted, m_listFailure, &QWidget::hide);
     m_listView->setModel(m_filter);
     m_listView->setFileModel(m_fileModel);
@@ -181,8 +211,16 @@ void VXCloudDataWidget::setAlbumPageFactory(const PageFactory &factory, const Pa
     m_albumRefresh = refresh;
 }
 
+void VXCloudDataWidget::setReadAgainPause(int msecs)
+{
+    m_settleTimer->setInterval(msecs);
+}
+
 void VXCloudDataWidget::reload()
 {
+    // everything is read anew: no read again is owed
+    stopSettling();
+    m_chosenId.clear();
     m_listUnread = false;
     m_treeUnread = false;
     m_listFailure->hide();
@@ -274,7 +312,13 @@ void VXCloudDataWidget::directoryClicked(const QModelIndex &index)
 {
     // the tree clicked stays: refilling it would take the folder away
     readAgainWhatFailed(false);
-    QStringList ids{index.data(VXCloudFileCatelogModel::IdRole).toString()};
+    showFolder(index);
+}
+
+void VXCloudDataWidget::showFolder(const QModelIndex &index)
+{
+    m_chosenId = index.data(VXCloudFileCatelogModel::IdRole).toString();
+    QStringList ids{m_chosenId};
     forEachIndex(m_catelogModel, [&ids](const QModelIndex &below) {
         ids << below.data(VXCloudFileCatelogModel::IdRole).toString();
     }, index);
@@ -286,15 +330,87 @@ void VXCloudDataWidget::directoryClicked(const QModelIndex &index)
 void VXCloudDataWidget::showAllFile()
 {
     readAgainWhatFailed(true);
+    showAll();
+}
+
+void VXCloudDataWidget::showAll()
+{
+    m_chosenId.clear();
     m_directoryView->selectionModel()->clearSelection();
     m_filter->dirIds.clear();
     m_filter->setFilterRegExp(QRegExp(m_search->text(), Qt::CaseSensitive, QRegExp::FixedString));
     m_filter->invalidate();
 }
 
+void VXCloudDataWidget::changeTimedOut()
+{
+    // a page left meanwhile is read whole when the drive is opened again
+    if (!isVisible())
+        return;
+    m_settleOwed = true;
+    // one read at a time; a pause already waiting keeps its time
+    if (m_settling == Settling::No)
+        settleNow();
+}
+
+void VXCloudDataWidget::settleNow()
+{
+    m_settleTimer->stop();
+    if (!isVisible()) {
+        stopSettling();
+        return;
+    }
+    m_settleOwed = false;
+    m_settling = Settling::Tree;
+    if (!m_catelogModel->readAgain())
+        stopSettling();
+}
+
+void VXCloudDataWidget::settleLater()
+{
+    // the service is still away: asked again after a pause, while the page is shown
+    if (!isVisible()) {
+        stopSettling();
+        return;
+    }
+    m_settling = Settling::Paused;
+    m_settleTimer->start();
+}
+
+void VXCloudDataWidget::stopSettling()
+{
+    m_settleTimer->stop();
+    m_settling = Settling::No;
+    m_settleOwed = false;
+}
+
+void VXCloudDataWidget::treeReadAgain()
+{
+    m_treeUnread = false;
+    if (m_settling != Settling::Tree)
+        return;
+    QItemSelectionModel *selection = m_directoryView->selectionModel();
+    if (QStandardItem *current = m_currentId.isEmpty() ? nullptr : m_catelogModel->findItem(m_currentId))
+        selection->setCurrentIndex(current->index(), QItemSelectionModel::NoUpdate);
+    // the folder whose files were shown stays chosen; gone, all files show
+    if (QStandardItem *chosen = m_chosenId.isEmpty() ? nullptr : m_catelogModel->findItem(m_chosenId)) {
+        selection->select(chosen->index(), QItemSelectionModel::ClearAndSelect);
+        m_directoryView->scrollTo(chosen->index());
+        showFolder(chosen->index());
+    } else {
+        showAll();
+    }
+    m_settling = Settling::List;
+    if (!m_fileModel->readAgain())
+        stopSettling();
+}
+
 void VXCloudDataWidget::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    // another page took the work area: opening the drive reads it all anyway
+    if (!event->spontaneous())
+        stopSettling();
     // the album page lies over the drive as its sibling: when another page
     // takes the work area, it must not stay on top of it
     if (!event->spontaneous() && m_albumPage)

@@ -11,6 +11,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class VXCloudFileCatelogModel;
 class VXCloudFileFilterModel;
 class VXCloudFileModel;
@@ -42,6 +43,9 @@ public:
     QWidget *albumPage() const { return m_albumPage; }
     // The words over the list when it could not be read; hidden otherwise.
     QLabel *listFailure() const { return m_listFailure; }
+    // How long the drive waits before it reads again after a change that
+    // ran out of time, while the service stays silent or refuses.
+    void setReadAgainPause(int msecs);
 
 public slots:
     void uploadBtnClicked();
@@ -58,6 +62,15 @@ private:
     void buildForm();
     void uploadFile(const QString &path, const QString &key);
     void readAgainWhatFailed(bool tree);
+    void showFolder(const QModelIndex &index);
+    void showAll();
+    // A change ran out of time: the tree, then the list, are read again
+    // until the service answers, as long as the page is shown.
+    void changeTimedOut();
+    void settleNow();
+    void settleLater();
+    void stopSettling();
+    void treeReadAgain();
 
     QLineEdit *m_search = nullptr;
     QPushButton *m_upload = nullptr;
@@ -73,6 +86,17 @@ private:
     // the last read of the list or of the tree failed
     bool m_listUnread = false;
     bool m_treeUnread = false;
+    // Reading the drive again after a change that ran out of time: the tree
+    // first, then the list, or the pause before the next try.
+    enum class Settling { No, Tree, List, Paused };
+    Settling m_settling = Settling::No;
+    // a change ran out of time after the read now out was sent
+    bool m_settleOwed = false;
+    QTimer *m_settleTimer = nullptr;
+    // the folder whose files are shown (empty: all), and the current one
+    // when the tree was last refilled
+    QString m_chosenId;
+    QString m_currentId;
 };
 
 #endif // VXCLOUDDATAWIDGET_H

@@ -36,6 +36,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using Fendal::VNetwork;
 using Fendal::VSetting;
@@ -81,6 +82,40 @@ QByteArray envelope(const QByteArray &msg, const QByteArray &data = "[]")
 // 1 "一" holding 11 "一一" (holding 111 "深"), 2 "二", 3 "三".
 const QByteArray kFolders = "[{\"id\":1,\"name\":\"一\",\"subDir\":[{\"id\":11,\"name\":\"一一\",\"subDir\":"
                             "[{\"id\":111,\"name\":\"深\"}]}]},{\"id\":2,\"name\":\"二\"},{\"id\":3,\"name\":\"三\"}]";
+
+// kFolders with 二 renamed 贰.
+const QByteArray kFoldersRenamed = "[{\"id\":1,\"name\":\"一\",\"subDir\":[{\"id\":11,\"name\":\"一一\",\"subDir\":"
+                                   "[{\"id\":111,\"name\":\"深\"}]}]},{\"id\":2,\"name\":\"贰\"},{\"id\":3,\"name\":\"三\"}]";
+
+// plan.docx in 二, price.xlsx in 三.
+const QByteArray kTwoFiles = "[{\"id\":7,\"cid\":\"2\",\"name\":\"plan.docx\",\"file_url\":\"files/plan.docx\"},"
+                             "{\"id\":8,\"cid\":\"3\",\"name\":\"price.xlsx\",\"file_url\":\"files/price.xlsx\"}]";
+const QByteArray kPriceOnly = "[{\"id\":8,\"cid\":\"3\",\"name\":\"price.xlsx\",\"file_url\":\"files/price.xlsx\"}]";
+
+std::function<bool(const FakeMakerService::Request &)> endsWith(const char *path)
+{
+    return [path](const FakeMakerService::Request &request) { return request.path.endsWith(QLatin1String(path)); };
+}
+
+// Whether the request held last is one to `path`.
+bool holdsLast(const FakeMakerService &service, const char *path)
+{
+    const QList<FakeMakerService::Request> held = service.heldRequests();
+    return !held.isEmpty() && held.last().path.endsWith(QLatin1String(path));
+}
+
+// Every folder as its path of names, depth first.
+QStringList treePaths(const QAbstractItemModel *model, const QModelIndex &parent = QModelIndex(),
+                      const QString &above = QString())
+{
+    QStringList paths;
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        const QString path = above.isEmpty() ? index.data().toString() : above + "/" + index.data().toString();
+        paths << path << treePaths(model, index, path);
+    }
+    return paths;
+}
 
 VNetwork *cloud()
 {
@@ -471,6 +506,10 @@ private slots:
             QTRY_COMPARE(warnings.messages,
                          QStringList{ (rename ? QStringLiteral("重命名目录失败：") : QStringLiteral("删除目录失败："))
                                       + QStringLiteral("服务器拒绝了请求") });
+            // a refusal is an answer: nothing is read again
+            QVERIFY(m_service.roundTrip(cloud()));
+            QCOMPARE(m_service.requestCount(endsWith("/getAllCatelog")), 1);
+            QCOMPARE(m_service.requestCount(endsWith("/getAllFile")), 1);
         }
     }
 
@@ -794,20 +833,45 @@ private slots:
     }
 
     // A folder change the service never answers is given up after the
-    // command time-out and said as timed out; the tree stays as it was and
-    // takes the next change.
+    // command time-out and said as timed out, and as one the service may
+    // still make. The tree stays as it was until the drive reads it again,
+    // at once: then tree and list show what the service made, and the folder
+    // whose files were shown stays chosen (gone, all files show; 全部文件
+    // pressed meanwhile holds).
     void aSilentServiceTimesOutAFolderChange_data()
     {
         QTest::addColumn<QStringList>("path"); // through the menu of folder 二
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("said");
-        QTest::newRow("new") << QStringList{"新建目录"} << "addCatelog/" << QStringLiteral("新建目录失败：请求超时");
-        QTest::newRow("new below") << QStringList{"新建子目录"} << "addCatelog/" << QStringLiteral("新建目录失败：请求超时");
-        QTest::newRow("delete") << QStringList{"删除目录"} << "vulexDeleteCatelog/"
-                                << QStringLiteral("删除目录失败：请求超时");
-        QTest::newRow("rename") << QStringList{"重命名"} << "editCatelog/" << QStringLiteral("重命名目录失败：请求超时");
-        QTest::newRow("move") << QStringList{"移动到目录", "三"} << "moveCatelog"
-                              << QStringLiteral("移动目录失败：请求超时");
+        QTest::addColumn<QByteArray>("folders"); // the service's tree after the change
+        QTest::addColumn<QStringList>("tree");
+        QTest::addColumn<bool>("allMeanwhile"); // 全部文件 pressed while the tree is read
+        QTest::addColumn<QStringList>("chosen"); // the folders whose files show then; empty: all
+        const QString mayStill = QStringLiteral("。服务器恢复后仍可能完成此操作，届时资料库将重新读取。");
+        const QByteArray one = "{\"id\":1,\"name\":\"一\",\"subDir\":[{\"id\":11,\"name\":\"一一\",\"subDir\":"
+                               "[{\"id\":111,\"name\":\"深\"}]}]}";
+        const QStringList ones{"一", "一/一一", "一/一一/深"};
+        QTest::newRow("new") << QStringList{"新建目录"} << "addCatelog/" << "新建目录失败：请求超时" + mayStill
+                             << "[" + one + ",{\"id\":2,\"name\":\"二\"},{\"id\":3,\"name\":\"三\"},"
+                                              "{\"id\":21,\"name\":\"新名\"}]"
+                             << ones + QStringList{"二", "三", "新名"} << false << QStringList{"2"};
+        QTest::newRow("new below") << QStringList{"新建子目录"} << "addCatelog/" << "新建目录失败：请求超时" + mayStill
+                                   << "[" + one + ",{\"id\":2,\"name\":\"二\",\"subDir\":[{\"id\":21,"
+                                                    "\"name\":\"新名\"}]},{\"id\":3,\"name\":\"三\"}]"
+                                   << ones + QStringList{"二", "二/新名", "三"} << false << QStringList{"2", "21"};
+        QTest::newRow("delete") << QStringList{"删除目录"} << "vulexDeleteCatelog/" << "删除目录失败：请求超时" + mayStill
+                                << "[" + one + ",{\"id\":3,\"name\":\"三\"}]" << ones + QStringList{"三"} << false
+                                << QStringList();
+        QTest::newRow("rename") << QStringList{"重命名"} << "editCatelog/" << "重命名目录失败：请求超时" + mayStill
+                                << "[" + one + ",{\"id\":2,\"name\":\"新名\"},{\"id\":3,\"name\":\"三\"}]"
+                                << ones + QStringList{"新名", "三"} << false << QStringList{"2"};
+        QTest::newRow("rename, 全部文件 meanwhile")
+                << QStringList{"重命名"} << "editCatelog/" << "重命名目录失败：请求超时" + mayStill
+                << "[" + one + ",{\"id\":2,\"name\":\"新名\"},{\"id\":3,\"name\":\"三\"}]"
+                << ones + QStringList{"新名", "三"} << true << QStringList();
+        QTest::newRow("move") << QStringList{"移动到目录", "三"} << "moveCatelog" << "移动目录失败：请求超时" + mayStill
+                              << "[" + one + ",{\"id\":3,\"name\":\"三\",\"subDir\":[{\"id\":2,\"name\":\"二\"}]}]"
+                              << ones + QStringList{"三", "三/二"} << false << QStringList{"2"};
     }
 
     void aSilentServiceTimesOutAFolderChange()
@@ -815,18 +879,34 @@ private slots:
         QFETCH(QStringList, path);
         QFETCH(QString, route);
         QFETCH(QString, said);
+        QFETCH(QByteArray, folders);
+        QFETCH(QStringList, tree);
+        QFETCH(bool, allMeanwhile);
+        QFETCH(QStringList, chosen);
+        m_service.onPath(kCloud + "getAllFile", FakeMakerService::json(envelope("yes", kTwoFiles)));
         VXCloudDataWidget drive;
         loaded(drive);
         drive.resize(900, 700);
         drive.show();
         QVERIFY(QTest::qWaitForWindowExposed(&drive));
-        auto *tree = drive.findChild<VXDirectoryView *>("directoryView");
+        QTRY_COMPARE(drive.fileModel()->rowCount(), 2);
+        auto *view = drive.findChild<VXDirectoryView *>("directoryView");
         const QModelIndex second = drive.catelogModel()->index(1, 0);
-        tree->setCurrentIndex(second);
+        // 二 chosen: its files show
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(second).center());
+        QCOMPARE(shownNames(drive.filterModel()), QStringList({"plan.docx"}));
         FakeMakerService::Reply held = FakeMakerService::json(envelope("yes", "[{\"fId\":\"2\",\"id\":21,\"name\":\"新名\"}]"));
         held.held = true;
         m_service.onPath(kCloud + route, held);
+        // what the service holds once it made the change: the tree's answer
+        // waits, the list (without 二's file, where 二 went) comes at once
+        FakeMakerService::Reply tree2 = FakeMakerService::json(envelope("yes", folders));
+        tree2.held = true;
+        m_service.onPath(kCloud + "getAllCatelog", tree2);
+        m_service.onPath(kCloud + "getAllFile",
+                         FakeMakerService::json(envelope("yes", chosen.isEmpty() && !allMeanwhile ? kPriceOnly : kTwoFiles)));
         const auto released = qScopeGuard([this] { m_service.releaseAll(); });
+        m_service.clearRequests();
         const int timeout = VNetwork::commandTimeout();
         const auto restore = qScopeGuard([timeout] { VNetwork::setCommandTimeout(timeout); });
         VNetwork::setCommandTimeout(1000);
@@ -844,15 +924,174 @@ private slots:
         }
         WarnAnswerer warnings;
         PopupAnswerer menus(PopupAnswerer::choose(path));
-        const QPoint at = tree->visualRect(second).center();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(tree->viewport(), &event);
+        const QPoint at = view->visualRect(second).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &event);
         QVERIFY(m_service.waitForHeld(1));
+        // the change keeps its short limit; the reads after it the usual one
+        VNetwork::setCommandTimeout(timeout);
         QCOMPARE(answers.pending(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(warnings.messages, QStringList{said}, 20000);
+        // the tree is asked for again, and stays as it was meanwhile
+        QTRY_COMPARE(m_service.requestCount(endsWith("/getAllCatelog")), 1);
+        QTRY_VERIFY(holdsLast(m_service, "/getAllCatelog"));
+        QCOMPARE(treePaths(drive.catelogModel()), QStringList({"一", "一/一一", "一/一一/深", "二", "三"}));
+        QTRY_VERIFY(view->isEnabled());
+        if (allMeanwhile)
+            QTest::mouseClick(drive.findChild<QPushButton *>("btn_showAll"), Qt::LeftButton);
+        QVERIFY(m_service.release(QStringLiteral("getAllCatelog")));
+        QTRY_COMPARE(treePaths(drive.catelogModel()), tree);
+        // then the list
+        QTRY_COMPARE(m_service.requestCount(endsWith("/getAllFile")), 1);
+        QTRY_COMPARE(drive.fileModel()->rowCount(), chosen.isEmpty() && !allMeanwhile ? 1 : 2);
+        QCOMPARE(drive.filterModel()->dirIds, chosen);
+        QCOMPARE(shownNames(drive.filterModel()),
+                 chosen.isEmpty() ? (allMeanwhile ? QStringList({"plan.docx", "price.xlsx"}) : QStringList({"price.xlsx"}))
+                                  : QStringList({"plan.docx"}));
+        const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+        QCOMPARE(selected.size(), chosen.isEmpty() ? 0 : 1);
+        if (!chosen.isEmpty()) {
+            QCOMPARE(selected.first().data(VXCloudFileCatelogModel::IdRole).toString(), QStringLiteral("2"));
+            QCOMPARE(drive.currentDirId(), QStringLiteral("2"));
+        }
+        // once read, nothing more is asked
+        QVERIFY(m_service.roundTrip(cloud()));
+        QCOMPARE(m_service.requestCount(endsWith("/getAllCatelog")), 1);
+        QCOMPARE(m_service.requestCount(endsWith("/getAllFile")), 1);
+    }
+
+    // A read again that times out, finds the service stopped or is refused
+    // is tried again after a pause, the tree shown all the while; then the
+    // list is read.
+    void aReadAgainIsTriedUntilTheServiceAnswers_data()
+    {
+        QTest::addColumn<QString>("how"); // how the first read ends: "silent", "stopped" or "refused"
+        QTest::newRow("timed out") << "silent";
+        QTest::newRow("service stopped") << "stopped";
+        QTest::newRow("refused") << "refused";
+    }
+
+    void aReadAgainIsTriedUntilTheServiceAnswers()
+    {
+        QFETCH(QString, how);
+        const bool silent = how == QLatin1String("silent");
+        const bool stopped = how == QLatin1String("stopped");
+        VXCloudDataWidget drive;
+        loaded(drive);
+        // stopped, the pause is cut short once the service is back
+        drive.setReadAgainPause(stopped ? 600000 : 100);
+        drive.resize(900, 700);
+        drive.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        auto *pause = drive.findChild<QTimer *>("readAgainTimer");
+        QVERIFY(pause);
+        QSignalSpy reset(drive.catelogModel(), &QAbstractItemModel::modelAboutToBeReset);
+        QSignalSpy removed(drive.catelogModel(), &QAbstractItemModel::rowsAboutToBeRemoved);
+        QSignalSpy failed(drive.catelogModel(), &VXCloudFileCatelogModel::loadFailed);
+        FakeMakerService::Reply change = FakeMakerService::json(envelope("yes"));
+        change.held = true;
+        m_service.onPath(kCloud + "editCatelog/", change);
+        // the first read is held past its time-out or refused; the next is
+        // held with the tree the service has by then
+        QAtomicInt reads = 0;
+        m_service.onRequest([&reads, stopped, silent](const FakeMakerService::Request &request,
+                                                      FakeMakerService::Reply &reply) {
+            if (!request.path.endsWith(QLatin1String("/getAllCatelog")))
+                return false;
+            if (reads.fetchAndAddOrdered(1) == 0 && !stopped) {
+                reply = FakeMakerService::json(silent ? envelope("yes", kFolders) : envelope("资料库维护中"));
+                reply.held = silent;
+            } else {
+                reply = FakeMakerService::json(envelope("yes", kFoldersRenamed));
+                reply.held = true;
+            }
+            return true;
+        });
+        const auto released = qScopeGuard([this] { m_service.releaseAll(); });
+        const auto restoreUrl = qScopeGuard([this] { cloud()->setServerUrl(m_service.url(kCloud)); });
+        m_service.clearRequests();
+        const int timeout = VNetwork::commandTimeout();
+        const auto restore = qScopeGuard([timeout] { VNetwork::setCommandTimeout(timeout); });
+        VNetwork::setCommandTimeout(1000);
+        WarnAnswerer warnings;
+        drive.catelogModel()->renameDir(QStringLiteral("贰"), drive.catelogModel()->index(1, 0));
+        QVERIFY(m_service.waitForHeld(1));
+        if (stopped)
+            cloud()->setServerUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(FakeMakerService::closedPort()).arg(kCloud));
+        if (silent) {
+            // the first read keeps the short limit too
+            QTRY_VERIFY_WITH_TIMEOUT(holdsLast(m_service, "/getAllCatelog"), 20000);
+        }
+        VNetwork::setCommandTimeout(timeout);
+        QVERIFY(failed.wait(20000));
         QCOMPARE(shownNames(drive.catelogModel()), QStringList({"一", "二", "三"}));
-        QCOMPARE(drive.catelogModel()->rowCount(second), 0);
-        QTRY_VERIFY(tree->isEnabled());
+        if (stopped) {
+            QCOMPARE(failed.first().first().toString(), QStringLiteral("连接被拒绝"));
+            QVERIFY(pause->isActive());
+            cloud()->setServerUrl(m_service.url(kCloud));
+            pause->start(0);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(reads.loadAcquire(), stopped ? 1 : 2, 20000);
+        QTRY_VERIFY(holdsLast(m_service, "/getAllCatelog"));
+        QCOMPARE(shownNames(drive.catelogModel()), QStringList({"一", "二", "三"}));
+        QCOMPARE(reset.count() + removed.count(), 0);
+        QCOMPARE(m_service.requestCount(endsWith("/getAllFile")), 0);
+        QVERIFY(m_service.release(QStringLiteral("getAllCatelog")));
+        QTRY_COMPARE(shownNames(drive.catelogModel()), QStringList({"一", "贰", "三"}));
+        QTRY_COMPARE(m_service.requestCount(endsWith("/getAllFile")), 1);
+        QCOMPARE(warnings.messages.size(), 1);
+    }
+
+    // A drive page left while it reads again stops trying: opening it
+    // reads everything anyway.
+    void aHiddenDriveStopsReadingAgain_data()
+    {
+        QTest::addColumn<bool>("duringPause"); // left in the pause, else while the read is out
+        QTest::newRow("left while reading") << false;
+        QTest::newRow("left in the pause") << true;
+    }
+
+    void aHiddenDriveStopsReadingAgain()
+    {
+        QFETCH(bool, duringPause);
+        VXCloudDataWidget drive;
+        loaded(drive);
+        drive.setReadAgainPause(duringPause ? 600000 : 0);
+        drive.resize(900, 700);
+        drive.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        auto *pause = drive.findChild<QTimer *>("readAgainTimer");
+        QVERIFY(pause);
+        FakeMakerService::Reply change = FakeMakerService::json(envelope("yes"));
+        change.held = true;
+        m_service.onPath(kCloud + "editCatelog/", change);
+        FakeMakerService::Reply read = FakeMakerService::json(envelope("yes", kFoldersRenamed));
+        read.held = true;
+        m_service.onPath(kCloud + "getAllCatelog", read);
+        const auto released = qScopeGuard([this] { m_service.releaseAll(); });
+        m_service.clearRequests();
+        const int timeout = VNetwork::commandTimeout();
+        const auto restore = qScopeGuard([timeout] { VNetwork::setCommandTimeout(timeout); });
+        VNetwork::setCommandTimeout(1000);
+        WarnAnswerer warnings;
+        QSignalSpy failed(drive.catelogModel(), &VXCloudFileCatelogModel::loadFailed);
+        drive.catelogModel()->renameDir(QStringLiteral("贰"), drive.catelogModel()->index(1, 0));
+        QVERIFY(m_service.waitForHeld(1));
+        // the read after the change times out too
+        QTRY_VERIFY_WITH_TIMEOUT(holdsLast(m_service, "/getAllCatelog"), 20000);
+        if (duringPause) {
+            QVERIFY(failed.wait(20000));
+            QVERIFY(pause->isActive());
+            drive.hide();
+        } else {
+            drive.hide();
+            QVERIFY(failed.wait(20000));
+        }
+        QVERIFY(!pause->isActive());
+        QVERIFY(m_service.roundTrip(cloud()));
+        QCOMPARE(m_service.requestCount(endsWith("/getAllCatelog")), 1);
+        QCOMPARE(m_service.requestCount(endsWith("/getAllFile")), 0);
+        QCOMPARE(shownNames(drive.catelogModel()), QStringList({"一", "二", "三"}));
     }
 
     // A read of the folders or the files the service never answers ends

@@ -116,16 +116,54 @@ QStandardItem *VXCloudFileCatelogModel::itemOrRoot(const QModelIndex &index) con
 void VXCloudFileCatelogModel::loadCatelog()
 {
     clear();
+    m_readingAgain = 0;
+    sendLoad();
+}
+
+bool VXCloudFileCatelogModel::readAgain()
+{
+    if (!sendLoad())
+        return false;
+    m_readingAgain = m_loads.latest();
+    return true;
+}
+
+QNetworkReply *VXCloudFileCatelogModel::sendLoad()
+{
     const quint64 serial = m_loads.begin();
     QNetworkReply *reply = VNetwork::getInstance(CloudEndpoint)->getData(QStringLiteral("getAllCatelog"));
     if (!reply)
-        return;
+        return nullptr;
     VNetwork::limitWait(reply);
     VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
-        // a later load has emptied the tree again: only its answer fills it
-        if (m_loads.isLatest(serial))
-            loadFinished(ended);
+        // a later load has emptied the tree again, or a later read is out:
+        // only its answer fills it
+        if (!m_loads.isLatest(serial))
+            return;
+        m_readingAgain = 0;
+        loadFinished(ended);
     });
+    return reply;
+}
+
+void VXCloudFileCatelogModel::changeMade()
+{
+    if (m_readingAgain && m_loads.isLatest(m_readingAgain))
+        readAgain();
+}
+
+void VXCloudFileCatelogModel::sayFailed(const QNetworkReply *reply, const QString &failure, const QString &why)
+{
+    if (why.isEmpty())
+        return;
+    if (VNetwork::timedOut(reply)) {
+        // the request was given up, not refused: the service may still
+        // carry it out. Asked first, so the drive reads while the words show.
+        emit changeTimedOut();
+        emit failed(ReplyFailure::mayStillBeMade(failure + why, tr("资料库")));
+        return;
+    }
+    emit failed(failure + why);
 }
 
 QStandardItem *VXCloudFileCatelogModel::findItem(const QString &id) const
@@ -153,6 +191,7 @@ void VXCloudFileCatelogModel::loadFinished(QNetworkReply *reply)
     const QVariantList folders = answer.value(QStringLiteral("data")).toList();
     for (const QVariant &folder : folders)
         appendRow(makeCloudFolder(folder.toMap()));
+    emit loaded();
 }
 
 void VXCloudFileCatelogModel::loadError()
@@ -188,15 +227,17 @@ void VXCloudFileCatelogModel::addDirDone(QNetworkReply *reply)
     const QVariantMap answer = readCloudReply(reply, ok, &text);
     if (!ok || !cloudSaysYes(answer)) {
         qDebug() << "[VXCloudFileCatelogModel::addDirDone] " << text;
-        const QString why = cloudRefusal(reply, ok, answer, text);
-        if (!why.isEmpty())
-            emit failed(tr("新建目录失败：") + why);
+        sayFailed(reply, tr("新建目录失败："), cloudRefusal(reply, ok, answer, text));
         return;
     }
+    changeMade();
     const QVariantList data = answer.value(QStringLiteral("data")).toList();
     if (data.isEmpty())
         return;
     const QVariantMap record = data.first().toMap();
+    // a read of the tree since may have brought it already
+    if (findItem(record.value(QStringLiteral("id")).toString()))
+        return;
     const QString fid = record.value(QStringLiteral("fId")).toString();
     QStandardItem *parent = fid == QLatin1String("0") ? invisibleRootItem() : findItem(fid);
     if (!parent) {
@@ -228,11 +269,10 @@ void VXCloudFileCatelogModel::deleteDirDone(QNetworkReply *reply)
     const QVariantMap answer = readCloudReply(reply, ok, &text);
     if (!ok || !cloudSaysYes(answer)) {
         qDebug() << "[VXCloudFileCatelogModel::deleteDirDone] " << text;
-        const QString why = cloudRefusal(reply, ok, answer, text);
-        if (!why.isEmpty())
-            emit failed(tr("删除目录失败：") + why);
+        sayFailed(reply, tr("删除目录失败："), cloudRefusal(reply, ok, answer, text));
         return;
     }
+    changeMade();
     for (const QPersistentModelIndex &folder : pending.folders) {
         // gone already with a deleted ancestor, or by a reload
         if (folder.isValid())
@@ -258,11 +298,10 @@ void VXCloudFileCatelogModel::renameDirDone(QNetworkReply *reply)
     const QVariantMap answer = readCloudReply(reply, ok, &text);
     if (!ok || !cloudSaysYes(answer)) {
         qDebug() << "[VXCloudFileCatelogModel::renameDirDone] " << text;
-        const QString why = cloudRefusal(reply, ok, answer, text);
-        if (!why.isEmpty())
-            emit failed(tr("重命名目录失败：") + why);
+        sayFailed(reply, tr("重命名目录失败："), cloudRefusal(reply, ok, answer, text));
         return;
     }
+    changeMade();
     QStandardItem *item = findItem(pending.id);
     if (!item) {
         qDebug() << QStringLiteral("[VXCloudFileCatelogModel::renameDirDone] Cannot find item(fid = %1)").arg(pending.id);
@@ -339,11 +378,10 @@ void VXCloudFileCatelogModel::moveDirDone(QNetworkReply *reply)
     const QVariantMap answer = readCloudReply(reply, ok, &text);
     if (!ok || !cloudSaysYes(answer)) {
         qDebug() << "[VXCloudFileCatelogModel::moveDirDone] " << text;
-        const QString why = cloudRefusal(reply, ok, answer, text);
-        if (!why.isEmpty())
-            emit failed(tr("移动目录失败：") + why);
+        sayFailed(reply, tr("移动目录失败："), cloudRefusal(reply, ok, answer, text));
         return;
     }
+    changeMade();
     // the folder or its target went meanwhile (a reload, a deletion)
     if (!pending.moved.isValid() || (!pending.destIsRoot && !pending.destParent.isValid()))
         return;

@@ -106,4 +106,10 @@ bool cancelled(const QNetworkReply *reply)
             && !Fendal::VNetwork::timedOut(reply);
 }
 
+QString mayStillBeMade(const QString &failure, const QString &place)
+{
+    return QCoreApplication::translate("ReplyFailure", "%1。服务器恢复后仍可能完成此操作，届时%2将重新读取。")
+            .arg(failure, place);
+}
+
 } // namespace ReplyFailure

@@ -29,6 +29,11 @@ QString reason(const QNetworkReply *reply, const QString &body);
 // ended by the command time limit is no cancel.
 bool cancelled(const QNetworkReply *reply);
 
+// The words of a change said failed by `failure` ("新建目录失败：请求超时")
+// whose request ran out of time: the service may still make it once it
+// answers again, and `place` (what shows the change) is read again then.
+QString mayStillBeMade(const QString &failure, const QString &place);
+
 } // namespace ReplyFailure
 
 #endif // REPLYFAILURE_H

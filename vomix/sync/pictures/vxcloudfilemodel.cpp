@@ -123,16 +123,53 @@ VXCloudFileItem *VXCloudFileModel::appendFileItem(const QVariantMap &record)
 void VXCloudFileModel::loadCloudFile()
 {
     clear();
+    m_readingAgain = 0;
+    sendLoad();
+}
+
+bool VXCloudFileModel::readAgain()
+{
+    if (!sendLoad())
+        return false;
+    m_readingAgain = m_loads.latest();
+    return true;
+}
+
+QNetworkReply *VXCloudFileModel::sendLoad()
+{
     const quint64 serial = m_loads.begin();
     QNetworkReply *reply = VNetwork::getInstance(CloudFileEndpoint)->getData(QStringLiteral("getAllFile"));
     if (!reply)
-        return;
+        return nullptr;
     // the list's words come after the command time-out, not never
     VNetwork::limitWait(reply);
     VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
-        if (m_loads.isLatest(serial))
-            loadCloudFileFinished(ended);
+        if (!m_loads.isLatest(serial))
+            return;
+        m_readingAgain = 0;
+        loadCloudFileFinished(ended);
     });
+    return reply;
+}
+
+void VXCloudFileModel::changeMade()
+{
+    if (m_readingAgain && m_loads.isLatest(m_readingAgain))
+        readAgain();
+}
+
+void VXCloudFileModel::sayFailed(const QNetworkReply *reply, const QString &failure, const QString &why)
+{
+    if (why.isEmpty())
+        return;
+    if (VNetwork::timedOut(reply)) {
+        // the request was given up, not refused: the service may still
+        // carry it out. Asked first, so the drive reads while the words show.
+        emit changeTimedOut();
+        emit failed(ReplyFailure::mayStillBeMade(failure + why, tr("资料库")));
+        return;
+    }
+    emit failed(failure + why);
 }
 
 bool VXCloudFileModel::loadCloudFileFinished(QNetworkReply *reply)
@@ -155,6 +192,7 @@ bool VXCloudFileModel::loadCloudFileFinished(QNetworkReply *reply)
     const QVariantList files = answer.value(QStringLiteral("data")).toList();
     for (const QVariant &file : files)
         appendFileItem(file.toMap());
+    emit loaded();
     return true;
 }
 
@@ -187,12 +225,17 @@ bool VXCloudFileModel::addCloudFileFinished(QNetworkReply *reply)
         else
             qDebug() << "[VXCloudFileModel::addCloudFileFinished] " << fileReplyMsg(answer);
         // the file is stored, but the drive does not list it: say so
-        const QString why = failureReason(reply, text, answer);
-        if (!why.isEmpty())
-            emit failed(tr("上传文件失败：") + why);
+        sayFailed(reply, tr("上传文件失败："), failureReason(reply, text, answer));
         return false;
     }
-    appendFileItem(data.first().toMap());
+    changeMade();
+    const QVariantMap record = data.first().toMap();
+    // a read of the list since may have brought it already
+    for (int row = 0; row < rowCount(); ++row) {
+        if (index(row, 0).data(VXCloudFileItem::IdRole).toString() == record.value(QStringLiteral("id")).toString())
+            return true;
+    }
+    appendFileItem(record);
     return true;
 }
 
@@ -218,11 +261,10 @@ bool VXCloudFileModel::deleteCloudFileFinished(QNetworkReply *reply)
     const QVariantMap answer = ok && parsed.type() == QVariant::Map ? parsed.toMap() : QVariantMap();
     if (fileReplyMsg(answer) != QLatin1String("yes")) {
         qDebug() << "[VXCloudFileModel::deleteCloudFileFinished] " << reply->error() << text.left(200);
-        const QString why = failureReason(reply, text, answer);
-        if (!why.isEmpty())
-            emit failed(tr("删除文件失败：") + why);
+        sayFailed(reply, tr("删除文件失败："), failureReason(reply, text, answer));
         return false;
     }
+    changeMade();
     // rows still here, bottom first so the others keep their places
     QList<int> rows;
     for (const QPersistentModelIndex &file : pending.files) {
@@ -266,11 +308,10 @@ void VXCloudFileModel::changeDirectoryDone(QNetworkReply *reply)
     if (fileReplyMsg(answer) != QLatin1String("yes")) {
         qDebug() << "[VXCloudFileModel::changeDirectoryDone] " << reply->error() << text.left(200);
         // the files stay in their folder
-        const QString why = failureReason(reply, text, answer);
-        if (!why.isEmpty())
-            emit failed(tr("移动文件失败：") + why);
+        sayFailed(reply, tr("移动文件失败："), failureReason(reply, text, answer));
         return;
     }
+    changeMade();
     for (const QPersistentModelIndex &file : pending.files) {
         if (file.isValid())
             setData(file, pending.cid, VXCloudFileItem::DirIdRole);

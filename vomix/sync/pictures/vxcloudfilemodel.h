@@ -38,6 +38,9 @@ public slots:
     QNetworkReply *deleteCloudFile(const QModelIndexList &indexes);
     bool deleteCloudFileFinished(QNetworkReply *reply);
     void loadCloudFile();
+    // Reads the list again as loadCloudFile() does, but the files stay
+    // shown until the answer replaces them. False when nothing was sent.
+    bool readAgain();
     bool loadCloudFileFinished(QNetworkReply *reply);
     void renameFile(const QString &name, const QModelIndex &index);
     void renameFileDone();
@@ -51,6 +54,11 @@ signals:
     // The newest list could not be read: why, in words for the user. Not
     // sent offline, nor for a read the program broke off itself.
     void loadFailed(const QString &reason);
+    // The newest read filled the list.
+    void loaded();
+    // A change ran out of time, said through failed(): the service may
+    // still make it, so the drive is to be read again once it answers.
+    void changeTimedOut();
 
 private:
     struct Pending
@@ -60,9 +68,15 @@ private:
     };
 
     void track(QNetworkReply *reply, const Pending &pending, const std::function<void(QNetworkReply *)> &done);
+    QNetworkReply *sendLoad();
+    void sayFailed(const QNetworkReply *reply, const QString &failure, const QString &why);
+    // A change the service made: a read again sent before may answer without it.
+    void changeMade();
 
     QHash<QNetworkReply *, Pending> m_pending;
     LoadSerial m_loads;
+    // The serial of the readAgain() still out; 0 when none is.
+    quint64 m_readingAgain = 0;
 };
 
 #endif // VXCLOUDFILEMODEL_H

@@ -33,6 +33,10 @@ const QByteArray kTree = "[{\"id\":1,\"name\":\"一\",\"priority\":0,\"subDir\":
                          "{\"id\":2,\"name\":\"二\",\"subDir\":[]},"
                          "{\"id\":\"3\",\"name\":\"三\",\"subDir\":[{\"id\":31,\"name\":\"三一\"}]}]";
 
+// The tree after a change: "一" gone, "新" (12) under the top.
+const QByteArray kTreeAfter = "[{\"id\":2,\"name\":\"二\",\"subDir\":[]},{\"id\":12,\"name\":\"新\"},"
+                              "{\"id\":\"3\",\"name\":\"三\",\"subDir\":[{\"id\":31,\"name\":\"三一\"}]}]";
+
 QStringList namesOf(const QAbstractItemModel &model)
 {
     QStringList names;
@@ -239,8 +243,9 @@ private slots:
     void aFailedChangeIsSaid_data()
     {
         QTest::addColumn<QString>("operation");
-        QTest::addColumn<QString>("how"); // "answer", "drop" or "refuse"
+        QTest::addColumn<QString>("how"); // "answer", "drop", "refuse" or "silent"
         QTest::addColumn<QString>("told");
+        const QString mayStill = QStringLiteral("。服务器恢复后仍可能完成此操作，届时资料库将重新读取。");
         QTest::newRow("new folder, refused") << "add" << "answer" << "新建目录失败：目录已存在";
         QTest::newRow("new folder, cut") << "add" << "drop" << "新建目录失败：连接中断";
         QTest::newRow("delete, refused") << "delete" << "answer" << "删除目录失败：目录已存在";
@@ -251,6 +256,11 @@ private slots:
         QTest::newRow("rename, service stopped") << "rename" << "refuse" << "重命名目录失败：连接被拒绝";
         QTest::newRow("move, cut") << "move" << "drop" << "移动目录失败：连接中断";
         QTest::newRow("move, service stopped") << "move" << "refuse" << "移动目录失败：连接被拒绝";
+        // given up, not refused: the service may still make it
+        QTest::newRow("new folder, timed out") << "add" << "silent" << "新建目录失败：请求超时" + mayStill;
+        QTest::newRow("delete, timed out") << "delete" << "silent" << "删除目录失败：请求超时" + mayStill;
+        QTest::newRow("rename, timed out") << "rename" << "silent" << "重命名目录失败：请求超时" + mayStill;
+        QTest::newRow("move, timed out") << "move" << "silent" << "移动目录失败：请求超时" + mayStill;
     }
 
     void aFailedChangeIsSaid()
@@ -263,12 +273,21 @@ private slots:
         FakeMakerService::Reply reply = FakeMakerService::json(envelope("目录已存在"));
         if (how == QLatin1String("drop"))
             reply.action = FakeMakerService::Reply::Drop;
+        const bool silent = how == QLatin1String("silent");
+        reply.held = silent;
         m_service.onPath(kCloud, reply);
+        const auto released = qScopeGuard([this] { m_service.releaseAll(); });
         VNetwork *cloud = VNetwork::getInstance(QStringLiteral("cloud"));
         const auto restore = qScopeGuard([this, cloud] { cloud->setServerUrl(m_service.url(kCloud)); });
         if (how == QLatin1String("refuse"))
             cloud->setServerUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(FakeMakerService::closedPort()).arg(kCloud));
+        // short only for the change that is to time out
+        const int timeout = VNetwork::commandTimeout();
+        const auto restoreTimeout = qScopeGuard([timeout] { VNetwork::setCommandTimeout(timeout); });
+        if (silent)
+            VNetwork::setCommandTimeout(1000);
         QSignalSpy failed(&model, &VXCloudFileCatelogModel::failed);
+        QSignalSpy timedOut(&model, &VXCloudFileCatelogModel::changeTimedOut);
         if (operation == QLatin1String("add"))
             model.addDir(QStringLiteral("新"), QModelIndex());
         else if (operation == QLatin1String("delete"))
@@ -277,9 +296,144 @@ private slots:
             model.moveDir(QModelIndex(), 0, QModelIndex(), 2);
         else
             model.renameDir(QStringLiteral("改"), model.index(0, 0));
+        if (silent) {
+            QVERIFY(m_service.waitForHeld(1));
+            VNetwork::setCommandTimeout(timeout);
+        }
         QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 20000);
         QCOMPARE(failed.first().first().toString(), told);
+        // only a change given up asks for the drive to be read again
+        QCOMPARE(timedOut.count(), silent ? 1 : 0);
         QCOMPARE(namesOf(model), QStringList({"一", "一一", "一一一", "深", "二", "三", "三一"}));
+    }
+
+    // A read again keeps the folders shown until its answer: a new tree
+    // replaces them; one that fails leaves them and says why.
+    void aReadAgainKeepsTheTreeUntilItsAnswer_data()
+    {
+        QTest::addColumn<QString>("how"); // "answer", "drop" or "refused"
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QString>("told"); // empty: loaded
+        QTest::newRow("answered") << "answer" << QStringList({"二", "新", "三", "三一"}) << QString();
+        QTest::newRow("cut") << "drop" << QStringList({"一", "一一", "一一一", "深", "二", "三", "三一"})
+                             << QStringLiteral("连接中断");
+        QTest::newRow("refused") << "refused" << QStringList({"一", "一一", "一一一", "深", "二", "三", "三一"})
+                                 << QStringLiteral("资料库维护中");
+    }
+
+    void aReadAgainKeepsTheTreeUntilItsAnswer()
+    {
+        QFETCH(QString, how);
+        QFETCH(QStringList, after);
+        QFETCH(QString, told);
+        VXCloudFileCatelogModel model;
+        loaded(model);
+        FakeMakerService::Reply reply = FakeMakerService::json(
+                how == QLatin1String("refused") ? envelope("资料库维护中") : envelope("yes", kTreeAfter));
+        // a connection closed unanswered is tried once more by the network
+        // layer: only an answer is held
+        const bool dropped = how == QLatin1String("drop");
+        if (dropped)
+            reply.action = FakeMakerService::Reply::Drop;
+        reply.held = !dropped;
+        m_service.onPath(kCloud + QStringLiteral("getAllCatelog"), reply);
+        const auto released = qScopeGuard([this] { m_service.releaseAll(); });
+        QSignalSpy reset(&model, &QAbstractItemModel::modelAboutToBeReset);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsAboutToBeRemoved);
+        QSignalSpy read(&model, &VXCloudFileCatelogModel::loaded);
+        QSignalSpy failed(&model, &VXCloudFileCatelogModel::loadFailed);
+        VNetwork *cloud = VNetwork::getInstance(QStringLiteral("cloud"));
+        if (dropped) {
+            QVERIFY(model.readAgain());
+            QVERIFY(FakeMakerService::waitForHandledReply(cloud, QStringLiteral("getAllCatelog"), 20000));
+        } else {
+            QVERIFY(model.readAgain());
+            QVERIFY(m_service.waitForHeld(1));
+            // while the service is silent the tree stays whole
+            QCOMPARE(namesOf(model), QStringList({"一", "一一", "一一一", "深", "二", "三", "三一"}));
+            QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("getAllCatelog"), cloud));
+        }
+        QCOMPARE(reset.count() + removed.count(), told.isEmpty() ? 1 : 0);
+        QCOMPARE(namesOf(model), after);
+        QCOMPARE(read.count(), told.isEmpty() ? 1 : 0);
+        QCOMPARE(failed.count(), told.isEmpty() ? 0 : 1);
+        if (!told.isEmpty())
+            QCOMPARE(failed.first().first().toString(), told);
+    }
+
+    // A read again answered after a newer load fills nothing: the newer
+    // answer stays.
+    void aReadAgainAnsweredAfterANewerLoadChangesNothing()
+    {
+        VXCloudFileCatelogModel model;
+        loaded(model);
+        FakeMakerService::Reply held = FakeMakerService::json(envelope("yes", kTreeAfter));
+        held.held = true;
+        m_service.onPath(kCloud + QStringLiteral("getAllCatelog"), held);
+        const auto released = qScopeGuard([this] { m_service.releaseAll(); });
+        QVERIFY(model.readAgain());
+        QVERIFY(m_service.waitForHeld(1));
+        m_service.onPath(kCloud + QStringLiteral("getAllCatelog"), FakeMakerService::json(envelope("yes", kTree)));
+        QSignalSpy read(&model, &VXCloudFileCatelogModel::loaded);
+        model.loadCatelog();
+        QVERIFY(read.wait());
+        QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("getAllCatelog"), VNetwork::getInstance(QStringLiteral("cloud"))));
+        QCOMPARE(namesOf(model), QStringList({"一", "一一", "一一一", "深", "二", "三", "三一"}));
+        QCOMPARE(read.count(), 1);
+    }
+
+    // A new folder and a read again cross on their way: the folder shows
+    // once, whichever answer comes first. A read sent before the folder was
+    // made may not list it, so it is asked again.
+    void aChangeAndAReadAgainCross_data()
+    {
+        QTest::addColumn<bool>("changeFirst"); // the change answered before the read
+        QTest::newRow("change answered first") << true;
+        QTest::newRow("read answered first") << false;
+    }
+
+    void aChangeAndAReadAgainCross()
+    {
+        QFETCH(bool, changeFirst);
+        VXCloudFileCatelogModel model;
+        loaded(model);
+        VNetwork *cloud = VNetwork::getInstance(QStringLiteral("cloud"));
+        const QByteArray withNew = kTree.left(kTree.size() - 1) + ",{\"id\":77,\"name\":\"新\"}]";
+        FakeMakerService::Reply change = FakeMakerService::json(envelope("yes", "[{\"fId\":\"0\",\"id\":77,\"name\":\"新\"}]"));
+        change.held = true;
+        m_service.onPath(kCloud + QStringLiteral("addCatelog/"), change);
+        // a read sent before the change reaches the service misses it
+        FakeMakerService::Reply before = FakeMakerService::json(envelope("yes", kTree));
+        before.held = true;
+        m_service.onPath(kCloud + QStringLiteral("getAllCatelog"), before);
+        const auto released = qScopeGuard([this] { m_service.releaseAll(); });
+        if (changeFirst) {
+            QVERIFY(model.readAgain());
+            QVERIFY(m_service.waitForHeld(1));
+            m_service.onPath(kCloud + QStringLiteral("getAllCatelog"), FakeMakerService::json(envelope("yes", withNew)));
+            model.addDir(QStringLiteral("新"), QModelIndex());
+            QVERIFY(m_service.waitForHeld(2));
+            QSignalSpy read(&model, &VXCloudFileCatelogModel::loaded);
+            QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("addCatelog"), cloud));
+            QVERIFY(model.findItem(QStringLiteral("77")));
+            // the read out before is asked again, and its answer fills nothing
+            QTRY_COMPARE(read.count(), 1);
+            QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("getAllCatelog"), cloud));
+            QCOMPARE(read.count(), 1);
+            QCOMPARE(m_service.requestCount([](const FakeMakerService::Request &r) {
+                         return r.path.endsWith(QLatin1String("/getAllCatelog"));
+                     }), 3);
+        } else {
+            model.addDir(QStringLiteral("新"), QModelIndex());
+            QVERIFY(m_service.waitForHeld(1));
+            // sent after the change: it lists the new folder
+            m_service.onPath(kCloud + QStringLiteral("getAllCatelog"), FakeMakerService::json(envelope("yes", withNew)));
+            QSignalSpy read(&model, &VXCloudFileCatelogModel::loaded);
+            QVERIFY(model.readAgain());
+            QVERIFY(read.wait());
+            QVERIFY(m_service.releaseAndWaitHandled(QStringLiteral("addCatelog"), cloud));
+        }
+        QCOMPARE(namesOf(model), QStringList({"一", "一一", "一一一", "深", "二", "三", "三一", "新"}));
     }
 
     // A tree that could not be read says why, so the drive can read it

@@ -227,8 +227,10 @@ private slots:
             QTest::newRow(name + "closed without an answer") << change << QByteArray("x") << 200 << true
                                                              << failed + "连接中断";
             QTest::newRow(name + "broken off by the program") << change << QByteArray() << 200 << false << QString();
-            QTest::newRow(name + "held past the time-out") << change << QByteArray() << 200 << false
-                                                           << failed + "请求超时";
+            // given up, not refused: the service may still make it
+            QTest::newRow(name + "held past the time-out")
+                    << change << QByteArray() << 200 << false
+                    << failed + "请求超时。服务器恢复后仍可能完成此操作，届时资料库将重新读取。";
         }
         QTest::newRow("upload, yes without the record") << "upload" << envelope("yes") << 200 << false
                                                         << "上传文件失败：服务器拒绝了请求";
@@ -258,6 +260,7 @@ private slots:
         VXCloudFileModel model;
         fill(model, 3);
         QSignalSpy failed(&model, &VXCloudFileModel::failed);
+        QSignalSpy timedOut(&model, &VXCloudFileModel::changeTimedOut);
         if (change == "delete")
             model.deleteCloudFile({model.index(1, 0)});
         else if (change == "move")
@@ -291,8 +294,68 @@ private slots:
         QCOMPARE(failed.count(), said.isEmpty() ? 0 : 1);
         if (!said.isEmpty())
             QCOMPARE(failed.first().first().toString(), said);
+        // only a change given up asks for the drive to be read again
+        QCOMPARE(timedOut.count(), QByteArray(QTest::currentDataTag()).endsWith("time-out") ? 1 : 0);
         QCOMPARE(rowNames(model), QStringList({"f0", "f1", "f2"}));
         QCOMPARE(model.index(1, 0).data(VXCloudFileItem::DirIdRole).toString(), QStringLiteral("12"));
+    }
+
+    // A read again keeps the files shown until its answer replaces them; a
+    // read answered after a newer load fills nothing.
+    void aReadAgainKeepsTheListUntilItsAnswer()
+    {
+        VXCloudFileModel model;
+        fill(model, 3);
+        FakeMakerService::Reply held = FakeMakerService::json(
+                envelope("yes", "[" + fileRecord(200, "12", "new.doc", m_service.url("/files/new.doc")) + "]"));
+        held.held = true;
+        m_service.onPath(kCloud + "getAllFile", held);
+        const auto released = qScopeGuard([this] { m_service.releaseAll(); });
+        QSignalSpy reset(&model, &QAbstractItemModel::modelAboutToBeReset);
+        QSignalSpy read(&model, &VXCloudFileModel::loaded);
+        QVERIFY(model.readAgain());
+        QVERIFY(m_service.waitForHeld(1));
+        QCOMPARE(rowNames(model), QStringList({"f0", "f1", "f2"}));
+        QCOMPARE(reset.count(), 0);
+        QVERIFY(m_service.releaseAndWaitHandled("getAllFile", cloud()));
+        QCOMPARE(rowNames(model), QStringList({"new.doc"}));
+        QCOMPARE(read.count(), 1);
+
+        // held again, then overtaken by a load
+        QVERIFY(model.readAgain());
+        QVERIFY(m_service.waitForHeld(1));
+        m_service.onPath(kCloud + "getAllFile", FakeMakerService::json(envelope("yes", "[]")));
+        model.loadCloudFile();
+        QVERIFY(read.wait());
+        QVERIFY(m_service.releaseAndWaitHandled("getAllFile", cloud()));
+        QCOMPARE(rowNames(model), QStringList());
+        QCOMPARE(read.count(), 2);
+    }
+
+    // A file deleted while a read again is out: that read may still list
+    // it, so the list is asked again and shows it gone.
+    void aDeleteWhileReadingAgainIsAskedAgain()
+    {
+        VXCloudFileModel model;
+        fill(model, 3);
+        const QByteArray all = "[" + fileRecord(100, "12", "f0", m_service.url("/files/f0")) + ","
+                + fileRecord(101, "12", "f1", m_service.url("/files/f1")) + "]";
+        FakeMakerService::Reply before = FakeMakerService::json(envelope("yes", all));
+        before.held = true;
+        m_service.onPath(kCloud + "getAllFile", before);
+        m_service.onPath(kCloud + "deleteFile/", FakeMakerService::json(envelope("yes")));
+        const auto released = qScopeGuard([this] { m_service.releaseAll(); });
+        QVERIFY(model.readAgain());
+        QVERIFY(m_service.waitForHeld(1));
+        m_service.onPath(kCloud + "getAllFile", FakeMakerService::json(envelope(
+                "yes", "[" + fileRecord(101, "12", "f1", m_service.url("/files/f1")) + "]")));
+        QSignalSpy read(&model, &VXCloudFileModel::loaded);
+        model.deleteCloudFile({model.index(0, 0)});
+        QTRY_COMPARE(read.count(), 1);
+        QCOMPARE(rowNames(model), QStringList({"f1"}));
+        QVERIFY(m_service.releaseAndWaitHandled("getAllFile", cloud()));
+        QCOMPARE(rowNames(model), QStringList({"f1"}));
+        QCOMPARE(read.count(), 1);
     }
 
     void anUploadIsRecordedAndShown()
