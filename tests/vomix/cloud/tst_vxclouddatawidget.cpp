@@ -1042,6 +1042,50 @@ private slots:
         QCOMPARE(warnings.messages.size(), 1);
     }
 
+    // Two changes given up one after the other: one read at a time, and the
+    // one out when the second was given up may miss it, so the drive is
+    // read once more after it.
+    void aSecondChangeGivenUpReadsOnceMore()
+    {
+        VXCloudDataWidget drive;
+        loaded(drive);
+        drive.resize(900, 700);
+        drive.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        FakeMakerService::Reply change = FakeMakerService::json(envelope("yes"));
+        change.held = true;
+        m_service.onPath(kCloud + "editCatelog/", change);
+        QAtomicInt reads = 0;
+        m_service.onRequest([&reads](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+            if (!request.path.endsWith(QLatin1String("/getAllCatelog")))
+                return false;
+            // the first read waits for the test; the next answers at once
+            reply = FakeMakerService::json(envelope("yes", reads.fetchAndAddOrdered(1) == 0 ? kFolders : kFoldersRenamed));
+            reply.held = reads.loadAcquire() == 1;
+            return true;
+        });
+        const auto released = qScopeGuard([this] { m_service.releaseAll(); });
+        m_service.clearRequests();
+        const int timeout = VNetwork::commandTimeout();
+        const auto restore = qScopeGuard([timeout] { VNetwork::setCommandTimeout(timeout); });
+        VNetwork::setCommandTimeout(1000);
+        WarnAnswerer warnings;
+        drive.catelogModel()->renameDir(QStringLiteral("贰"), drive.catelogModel()->index(1, 0));
+        drive.catelogModel()->renameDir(QStringLiteral("叁"), drive.catelogModel()->index(2, 0));
+        QVERIFY(m_service.waitForHeld(2));
+        VNetwork::setCommandTimeout(timeout);
+        QTRY_COMPARE_WITH_TIMEOUT(warnings.messages.size(), 2, 20000);
+        QTRY_VERIFY(holdsLast(m_service, "/getAllCatelog"));
+        QVERIFY(m_service.roundTrip(cloud()));
+        QCOMPARE(m_service.requestCount(endsWith("/getAllCatelog")), 1);
+        QVERIFY(m_service.release(QStringLiteral("getAllCatelog")));
+        QTRY_COMPARE(m_service.requestCount(endsWith("/getAllFile")), 2);
+        QTRY_COMPARE(shownNames(drive.catelogModel()), QStringList({"一", "贰", "三"}));
+        QVERIFY(m_service.roundTrip(cloud()));
+        QCOMPARE(m_service.requestCount(endsWith("/getAllCatelog")), 2);
+        QCOMPARE(m_service.requestCount(endsWith("/getAllFile")), 2);
+    }
+
     // A drive page left while it reads again stops trying: opening it
     // reads everything anyway.
     void aHiddenDriveStopsReadingAgain_data()
