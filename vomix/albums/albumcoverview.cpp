@@ -260,6 +260,9 @@ QModelIndexList AlbumCoverView::selectedAlbums() const
 
 void AlbumCoverView::mousePressEvent(QMouseEvent *event)
 {
+    // the first press of a double click ticks the album it opens; the
+    // double click gives the ticks back as they were before it
+    m_selectionBeforePress = selectionModel()->selection();
     QListView::mousePressEvent(event);
     const QModelIndex index = indexAt(event->pos());
     m_pressedIndex = index;
@@ -278,8 +281,10 @@ void AlbumCoverView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QListView::mouseDoubleClickEvent(event);
     const QModelIndex index = indexAt(event->pos());
-    if (index.isValid())
-        emit sShowAlbum(index.data(AlbumCoverModel::IdRole).toString());
+    if (!index.isValid())
+        return;
+    selectionModel()->select(m_selectionBeforePress, QItemSelectionModel::ClearAndSelect);
+    emit sShowAlbum(index.data(AlbumCoverModel::IdRole).toString());
 }
 
 // --- operations

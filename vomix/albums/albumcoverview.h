@@ -1,6 +1,7 @@
 #ifndef ALBUMCOVERVIEW_H
 #define ALBUMCOVERVIEW_H
 
+#include <QItemSelection>
 #include <QListView>
 #include <QPersistentModelIndex>
 
@@ -93,6 +94,7 @@ private:
     AlbumDelegate *m_delegate = nullptr;
     TipLabel *m_tip = nullptr;
     QPersistentModelIndex m_pressedIndex;
+    QItemSelection m_selectionBeforePress;
     bool m_readOnly = false;
     bool m_busy = false;
     bool m_contextMenuDisabled = false;

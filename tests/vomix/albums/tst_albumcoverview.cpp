@@ -39,6 +39,8 @@ private slots:
     void selectedIdsFollowSelectionOrder();
     void loadDuringALoadIsDropped();
     void doubleClickShowsTheAlbum();
+    void doubleClickLeavesTheTicksAsTheyWere_data();
+    void doubleClickLeavesTheTicksAsTheyWere();
 
 private:
     FakeMakerService *m_service = nullptr;
@@ -299,6 +301,46 @@ void TestAlbumCoverView::doubleClickShowsTheAlbum()
                        view.visualRect(view.model()->index(0, 0)).center());
     QCOMPARE(shown.count(), 1);
     QCOMPARE(shown.first().first().toString(), QString("41"));
+}
+
+void TestAlbumCoverView::doubleClickLeavesTheTicksAsTheyWere_data()
+{
+    QTest::addColumn<QList<int>>("ticked"); // rows ticked before, in order
+    QTest::addColumn<QString>("ids");
+    QTest::newRow("none") << QList<int>() << QString();
+    QTest::newRow("another album") << QList<int>{ 2 } << QString("7");
+    QTest::newRow("the album itself") << QList<int>{ 0 } << QString("12");
+    QTest::newRow("itself among others") << QList<int>{ 2, 0 } << QString("7,12");
+}
+
+// Opening an album by a double click leaves the ticks as they were before
+// it: the album opened is not left ticked for 删除画册 and the others.
+void TestAlbumCoverView::doubleClickLeavesTheTicksAsTheyWere()
+{
+    QFETCH(QList<int>, ticked);
+    QFETCH(QString, ids);
+    m_service->onCommand("load_album_cover",
+                         FakeMakerService::json(AlbumCoverFixture::coverList({ { "12", "A", "900", "", "" },
+                                                                               { "3", "B", "900", "", "" },
+                                                                               { "7", "C", "900", "", "" } })));
+    AlbumCoverView view;
+    view.resize(1400, 900);
+    view.loadData();
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const auto centre = [&view](int row) { return view.visualRect(view.model()->index(row, 0)).center(); };
+    for (int row : ticked)
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ControlModifier, centre(row));
+    QCOMPARE(view.selectedIds(), ids);
+
+    QSignalSpy shown(&view, &AlbumCoverView::sShowAlbum);
+    // a double click as the window system gives it
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centre(0));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centre(0));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, centre(0));
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(shown.first().first().toString(), QString("12"));
+    QCOMPARE(view.selectedIds(), ids);
 }
 
 VOMIX_TEST_MAIN(TestAlbumCoverView)
