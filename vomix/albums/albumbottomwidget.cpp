@@ -3,6 +3,7 @@
 #include "albumlistview.h"
 #include "button.h"
 
+#include <QAbstractItemModel>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -76,6 +77,21 @@ void AlbumBottomWidget::setPages(const QVariantList &pages)
 void AlbumBottomWidget::loadRange(int firstPage, int lastPage)
 {
     m_listView->loadRange(firstPage, lastPage);
+}
+
+void AlbumBottomWidget::markPicture(int n)
+{
+    const QAbstractItemModel *model = m_listView->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (index.data(Qt::UserRole + 1).toInt() == n) {
+            m_listView->setCurrentIndex(index);
+            m_listView->scrollTo(index);
+            return;
+        }
+    }
+    m_listView->clearSelection();
+    m_listView->setCurrentIndex(QModelIndex());
 }
 
 void AlbumBottomWidget::moveLeft()

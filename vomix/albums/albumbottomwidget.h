@@ -19,6 +19,9 @@ public:
 
     void setPages(const QVariantList &pages);
     void loadRange(int firstPage, int lastPage);
+    // Marks the thumbnail of the spread at 1-based position `n`, or none
+    // when the strip does not list it.
+    void markPicture(int n);
 
     AlbumListView *listView() const { return m_listView; }
     Button *leftButton() const { return m_btnLeft; }

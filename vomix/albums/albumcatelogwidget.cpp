@@ -171,6 +171,13 @@ int AlbumCatelogWidget::currentLastPage() const
     return m_currentButton ? m_currentButton->data(LastPage).toInt() : -1;
 }
 
+void AlbumCatelogWidget::clearChoice()
+{
+    if (m_currentButton)
+        m_currentButton->setBackgroundColor(QStringLiteral("rgb(38, 38, 38)"));
+    m_currentButton = nullptr;
+}
+
 void AlbumCatelogWidget::showError(const QString &text)
 {
     ConfirmDlg dialog(window());
@@ -297,7 +304,16 @@ void AlbumCatelogWidget::catelogClicked(Button *button)
 
 void AlbumCatelogWidget::mousePressEvent(QMouseEvent *event)
 {
-    if ((event->pos().y() - 8) / 30 > m_chapterButtons.size())
+    // A chapter button leaves its press to the panel; only a press below
+    // the chapters goes on to the viewer, which closes the panel. The rows
+    // are counted where they lie: a fixed row height let presses on all
+    // but the first chapter through, closing the panel for some picks.
+    int chaptersEnd = 38;
+    for (const Button *button : qAsConst(m_chapterButtons)) {
+        if (button->isVisible())
+            chaptersEnd = qMax(chaptersEnd, button->mapTo(this, QPoint(0, button->height())).y());
+    }
+    if (event->pos().y() >= chaptersEnd)
         QWidget::mousePressEvent(event);
 }
 

@@ -33,6 +33,8 @@ public:
     void setReadOnly();
     int currentFirstPage() const;
     int currentLastPage() const;
+    // No chapter is chosen any more; the buttons stay as they are.
+    void clearChoice();
 
     int pageCount() const { return m_pageCount; }
     bool isReadOnly() const { return m_readOnly; }

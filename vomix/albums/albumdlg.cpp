@@ -372,6 +372,7 @@ void AlbumDlg::setupData(QString text)
     m_view->viewport()->update();
     setFocus(Qt::OtherFocusReason);
     m_bottomWidget->setPages(m_pictures);
+    m_bottomWidget->markPicture(m_currentIndex + 1);
     m_catalogue->setPageCount(2 * m_pictures.size());
 }
 
@@ -449,6 +450,34 @@ void AlbumDlg::showCurrentPage()
     // the page's items are placed on its own picture: a missing one brings them when it arrives
     if (!m_itemsWaitForPicture)
         loadDescriptions();
+    followShownPage();
+}
+
+// A chapter narrows the strip only while its pages are shown: a page
+// outside it (keys, arrows, search) brings the whole album back, so the
+// strip never lists pages other than those one turns through.
+void AlbumDlg::followShownPage()
+{
+    const int first = m_catalogue->currentFirstPage();
+    if (first >= 0 && m_currentIndex < m_pictures.size()) {
+        const int from = (first + 1) / 2 - 1;
+        const int to = (m_catalogue->currentLastPage() + 1) / 2 - 1;
+        if (m_currentIndex < from || m_currentIndex > to) {
+            m_catalogue->clearChoice();
+            m_bottomWidget->setPages(m_pictures);
+        }
+    }
+    m_bottomWidget->markPicture(m_currentIndex + 1);
+}
+
+// The turn is drawn over the page where the view shows it, below the tool
+// bar, and from the same grab of the view: anywhere else it shows the page
+// shifted, with the uncovered rest black.
+void AlbumDlg::startTurn()
+{
+    m_changeWidget->setGeometry(m_view->geometry());
+    m_changeWidget->show();
+    m_changeWidget->raise();
 }
 
 void AlbumDlg::startDownload(const QString &url, const QString &pictureId)
@@ -567,7 +596,7 @@ void AlbumDlg::nextClicked()
 {
     if (m_currentIndex + 1 < m_pictures.size()) {
         ++m_currentIndex;
-        m_changeWidget->show();
+        startTurn();
         showCurrentPage();
         m_changeWidget->flipForward(m_pagePicture);
         m_title->resetEditTexts();
@@ -580,7 +609,7 @@ void AlbumDlg::preClicked()
 {
     if (m_currentIndex != 0) {
         --m_currentIndex;
-        m_changeWidget->show();
+        startTurn();
         showCurrentPage();
         m_changeWidget->flipBackward(m_pagePicture);
         m_title->resetEditTexts();
@@ -592,6 +621,8 @@ void AlbumDlg::preClicked()
 void AlbumDlg::showNotice(const QString &text)
 {
     m_waitDlg->setText(text);
+    // centred on the viewer as it is now: it may have grown since it was built
+    m_waitDlg->move((width() - m_waitDlg->width()) / 2, (height() - m_waitDlg->height()) / 2);
     m_waitDlg->show();
     m_waitDlg->raise();
     m_noticeTimer->start(1000);
@@ -630,7 +661,7 @@ void AlbumDlg::moveToPage(int index)
 {
     const int old = m_currentIndex;
     m_currentIndex = index;
-    m_changeWidget->show();
+    startTurn();
     showCurrentPage();
     if (old < index)
         m_changeWidget->flipForward(m_pagePicture);
@@ -655,10 +686,15 @@ void AlbumDlg::refreshStrip()
     if (m_catalogue->currentFirstPage() >= 0)
         m_bottomWidget->loadRange(m_catalogue->currentFirstPage(), m_catalogue->currentLastPage());
     m_catalogue->setPageCount(2 * m_pictures.size());
+    followShownPage();
 }
 
 void AlbumDlg::catelogClicked(int firstPage, int lastPage)
 {
+    // the open panel covers the caption and the left arrow: a pick closes
+    // it, so the page picked is seen (a press may have closed it already)
+    if (m_catalogueShown)
+        m_catalogue->showCatelogWidget();
     m_bottomWidget->loadRange(firstPage, lastPage);
     const int k = (firstPage - 1) / 2;
     if (k >= 0 && k < m_pictures.size())
@@ -741,6 +777,11 @@ void AlbumDlg::closeEvent(QCloseEvent *event)
 
 void AlbumDlg::keyReleaseEvent(QKeyEvent *event)
 {
+    // the 二维码 view lies over the album: its keys turn no page beneath it
+    if (m_qrWidget && m_qrWidget->isVisible()) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
     if (event->key() == Qt::Key_Left)
         preClicked();
     else if (event->key() == Qt::Key_Right)

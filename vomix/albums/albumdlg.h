@@ -136,6 +136,8 @@ private:
     // service's answer in `reply`, when no page was made.
     bool addPicture(const QString &file, const QString &batch, QString &reply);
     void refreshStrip();
+    void followShownPage();
+    void startTurn();
     // Takes the page at `index` out of the list, keeping the page shown.
     void removePage(int index);
     // The uploads of pages added together have ended: a page whose picture

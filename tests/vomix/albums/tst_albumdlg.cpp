@@ -5,6 +5,7 @@
 #include "albumdespitem.h"
 #include "albumbottomwidget.h"
 #include "albumcatelogwidget.h"
+#include "albumchangewidget.h"
 #include "albumdlg.h"
 #include "albumitemmodel.h"
 #include "albumlistview.h"
@@ -23,7 +24,9 @@
 #include "waitdlg.h"
 #include "warnanswerer.h"
 
+#include <QApplication>
 #include <QGraphicsPixmapItem>
+#include <QItemSelectionModel>
 #include <QJsonArray>
 #include <QLabel>
 #include <QJsonDocument>
@@ -73,9 +76,23 @@ private slots:
     void qrViewCoversTheAlbumExactly();
     void captionAndBatchButtonLieApart_data();
     void captionAndBatchButtonLieApart();
+    void chapterNarrowsTheStripWhileItsPagesShow_data();
+    void chapterNarrowsTheStripWhileItsPagesShow();
+    void chapterPickClosesThePanel_data();
+    void chapterPickClosesThePanel();
+    void qrViewHoldsTheViewersKeys();
+    void turnIsDrawnWhereThePageLies();
+    void noticeLiesInTheMiddleOfTheViewer_data();
+    void noticeLiesInTheMiddleOfTheViewer();
 
 private:
     static QColor centreColour(AlbumView *view);
+    static QStringList stripCaptions(AlbumDlg &dlg);
+    static QStringList markedCaptions(AlbumDlg &dlg);
+    // The album of three pictures, all cached, with the chapters 木门
+    // (pages 1-3) and 衣柜 (pages 4-6), open with its chapters' panel out.
+    static void openChaptersPanel(AlbumDlg &dlg);
+    void serveTwoChapters();
     static QByteArray albumReply();
     FakeMakerService *m_service = nullptr;
 };
@@ -612,7 +629,10 @@ void TestAlbumDlg::stripAndChaptersMoveThePage()
         captions << strip->item(row)->text();
     QCOMPARE(captions, (QStringList{ "3/4", "5/6" }));
 
-    // a press on the viewer slides the panel out again
+    // a press on the viewer slides the open panel out again
+    QTest::mouseClick(dlg.catalogue()->tabButton(), Qt::LeftButton);
+    QVERIFY(dlg.isCatalogueShown());
+    QTRY_COMPARE(dlg.catalogue()->pos(), QPoint(0, dlg.title()->height()));
     QTest::mousePress(&dlg, Qt::LeftButton, Qt::NoModifier, QPoint(dlg.width() / 2, dlg.height() / 2));
     QVERIFY(!dlg.isCatalogueShown());
     QTRY_COMPARE(dlg.catalogue()->pos(), QPoint(-275, dlg.title()->height()));
@@ -835,6 +855,228 @@ void TestAlbumDlg::captionAndBatchButtonLieApart()
             continue;
         QVERIFY2(!save->geometry().intersects(batch) && !save->geometry().intersects(label), qPrintable(save->text()));
     }
+}
+
+QStringList TestAlbumDlg::stripCaptions(AlbumDlg &dlg)
+{
+    const QAbstractItemModel *strip = dlg.bottomWidget()->listView()->model();
+    QStringList captions;
+    for (int row = 0; row < strip->rowCount(); ++row)
+        captions << strip->index(row, 0).data().toString();
+    return captions;
+}
+
+QStringList TestAlbumDlg::markedCaptions(AlbumDlg &dlg)
+{
+    QStringList captions;
+    for (const QModelIndex &index : dlg.bottomWidget()->listView()->selectionModel()->selectedIndexes())
+        captions << index.data().toString();
+    return captions;
+}
+
+void TestAlbumDlg::serveTwoChapters()
+{
+    const QColor colours[] = { Qt::red, Qt::green, Qt::blue };
+    for (int i = 0; i < 3; ++i)
+        AlbumCoverFixture::cachePicture(PictureUrls[i], VomixTest::encodedPicture(400, 300, colours[i]));
+    m_service->onCommand("load_album_catelog",
+                         FakeMakerService::json(R"([{"id":"11","name":"木门","start_page":"1","end_page":"3"},)"
+                                                R"({"id":"12","name":"衣柜","start_page":"4","end_page":"6"}])"));
+}
+
+void TestAlbumDlg::openChaptersPanel(AlbumDlg &dlg)
+{
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.loadData("501");
+    QCOMPARE(dlg.catalogue()->chapterButtons().size(), 2);
+    QTest::mouseClick(dlg.catalogue()->tabButton(), Qt::LeftButton);
+    QVERIFY(dlg.isCatalogueShown());
+    QTRY_COMPARE(dlg.catalogue()->pos(), QPoint(0, dlg.title()->height()));
+}
+
+void TestAlbumDlg::chapterNarrowsTheStripWhileItsPagesShow_data()
+{
+    QTest::addColumn<QString>("move");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("strip");
+
+    const QStringList chapter{ "3/4", "5/6" };
+    const QStringList whole{ "1/2", "3/4", "5/6" };
+    QTest::newRow("Right within the chapter") << "Right" << 2 << chapter;
+    QTest::newRow("Left out of it") << "Left" << 0 << whole;
+    QTest::newRow("previous arrow") << "previous" << 0 << whole;
+    QTest::newRow("strip's left arrow") << "strip left" << 0 << whole;
+    QTest::newRow("search by page") << "search" << 0 << whole;
+}
+
+// A chapter narrows the strip to its pages while one of them shows; a
+// move to a page outside it, however made, brings the whole album back and
+// the chapter is no longer chosen. The strip marks the page shown all along.
+void TestAlbumDlg::chapterNarrowsTheStripWhileItsPagesShow()
+{
+    QFETCH(QString, move);
+    QFETCH(int, index);
+    QFETCH(QStringList, strip);
+    serveTwoChapters();
+    AlbumDlg dlg;
+    openChaptersPanel(dlg);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(stripCaptions(dlg), (QStringList{ "1/2", "3/4", "5/6" }));
+    QCOMPARE(markedCaptions(dlg), QStringList{ "1/2" });
+
+    QTest::mouseClick(dlg.catalogue()->chapterButtons().at(1), Qt::LeftButton);
+    QCOMPARE(dlg.currentIndex(), 1);
+    QCOMPARE(dlg.catalogue()->currentFirstPage(), 4);
+    QCOMPARE(stripCaptions(dlg), (QStringList{ "3/4", "5/6" }));
+    QCOMPARE(markedCaptions(dlg), QStringList{ "3/4" });
+
+    if (move == QLatin1String("Right"))
+        QTest::keyClick(&dlg, Qt::Key_Right);
+    else if (move == QLatin1String("Left"))
+        QTest::keyClick(&dlg, Qt::Key_Left);
+    else if (move == QLatin1String("previous"))
+        QTest::mouseClick(dlg.previousButton(), Qt::LeftButton);
+    else if (move == QLatin1String("strip left"))
+        QTest::mouseClick(dlg.bottomWidget()->leftButton(), Qt::LeftButton);
+    else
+        dlg.searchClicked("1");
+    QCOMPARE(dlg.currentIndex(), index);
+    QCOMPARE(stripCaptions(dlg), strip);
+    QCOMPARE(markedCaptions(dlg), QStringList{ QStringLiteral("%1/%2").arg(2 * index + 1).arg(2 * index + 2) });
+    QCOMPARE(dlg.catalogue()->currentFirstPage(), strip.size() == 3 ? -1 : 4);
+    // the strip's thumbnails take the viewer along as before
+    const QModelIndex first = dlg.bottomWidget()->listView()->model()->index(0, 0);
+    QTest::mouseClick(dlg.bottomWidget()->listView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      dlg.bottomWidget()->listView()->visualRect(first).center());
+    QCOMPARE(dlg.currentIndex(), strip.size() == 3 ? 0 : 1);
+    QCOMPARE(markedCaptions(dlg), QStringList{ strip.first() });
+}
+
+void TestAlbumDlg::chapterPickClosesThePanel_data()
+{
+    QTest::addColumn<int>("chapter");
+    QTest::addColumn<int>("index");
+    QTest::newRow("木门, the chapter of the page shown") << 0 << 0;
+    QTest::newRow("衣柜, another chapter") << 1 << 1;
+}
+
+// Picking a chapter closes the panel, whichever chapter it is: the open
+// panel covers the caption and the left arrow of the page picked.
+void TestAlbumDlg::chapterPickClosesThePanel()
+{
+    QFETCH(int, chapter);
+    QFETCH(int, index);
+    serveTwoChapters();
+    AlbumDlg dlg;
+    openChaptersPanel(dlg);
+    if (QTest::currentTestFailed())
+        return;
+    Button *pick = dlg.catalogue()->chapterButtons().at(chapter);
+    QTest::mousePress(pick, Qt::LeftButton);
+    // a press alone picks nothing, and so leaves the panel open
+    QVERIFY(dlg.isCatalogueShown());
+    QTest::mouseRelease(pick, Qt::LeftButton);
+    QCOMPARE(dlg.currentIndex(), index);
+    QVERIFY(!dlg.isCatalogueShown());
+    QTRY_COMPARE(dlg.catalogue()->pos(), QPoint(-275, dlg.title()->height()));
+    QVERIFY(dlg.catalogue()->tabButton()->isVisible());
+    // and the tab opens it again
+    QTest::mouseClick(dlg.catalogue()->tabButton(), Qt::LeftButton);
+    QVERIFY(dlg.isCatalogueShown());
+    QTRY_COMPARE(dlg.catalogue()->pos(), QPoint(0, dlg.title()->height()));
+}
+
+// While the 二维码 view lies over the album the arrow keys turn no page
+// beneath it; Escape closes the view first, and the keys turn pages again.
+void TestAlbumDlg::qrViewHoldsTheViewersKeys()
+{
+    serveTwoChapters();
+    AlbumDlg dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    dlg.loadData("501");
+    QTest::keyClick(dlg.windowHandle(), Qt::Key_Right);
+    QCOMPARE(dlg.currentIndex(), 1);
+    dlg.createQRCode();
+    QVERIFY(dlg.qrWidget() && dlg.qrWidget()->isVisible());
+    QTRY_VERIFY(dlg.qrWidget()->isAncestorOf(QApplication::focusWidget())
+                || QApplication::focusWidget() == dlg.qrWidget());
+    for (Qt::Key key : { Qt::Key_Right, Qt::Key_Left, Qt::Key_Right })
+        QTest::keyClick(dlg.windowHandle(), key);
+    QCOMPARE(dlg.currentIndex(), 1);
+    QVERIFY(dlg.qrWidget()->isVisible());
+
+    QTest::keyClick(dlg.windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!dlg.qrWidget()->isVisible());
+    QVERIFY(dlg.isVisible());
+    QTest::keyClick(dlg.windowHandle(), Qt::Key_Right);
+    QCOMPARE(dlg.currentIndex(), 2);
+}
+
+// A turn is drawn over the page where the view shows it: nothing of the
+// page over the tool bar, and no black band where the page lies.
+void TestAlbumDlg::turnIsDrawnWhereThePageLies()
+{
+    serveTwoChapters();
+    AlbumDlg dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.loadData("501");
+    QCOMPARE(centreColour(dlg.view()), QColor(Qt::red));
+    QTest::keyClick(&dlg, Qt::Key_Right);
+    QVERIFY(dlg.changeWidget()->isVisible());
+    const QRect viewArea(dlg.view()->mapTo(&dlg, QPoint(0, 0)), dlg.view()->size());
+    QCOMPARE(QRect(dlg.changeWidget()->mapTo(&dlg, QPoint(0, 0)), dlg.changeWidget()->size()), viewArea);
+
+    const QImage shot = dlg.grab().toImage();
+    int redOverBar = 0;
+    for (int y = 0; y < viewArea.top(); ++y) {
+        for (int x = 0; x < shot.width(); x += 2)
+            redOverBar += shot.pixelColor(x, y) == QColor(Qt::red);
+    }
+    QCOMPARE(redOverBar, 0);
+    int black = 0;
+    for (int y = viewArea.top(); y <= viewArea.bottom(); y += 2) {
+        for (int x = viewArea.left(); x <= viewArea.right(); x += 2)
+            black += shot.pixelColor(x, y) == QColor(Qt::black);
+    }
+    QCOMPARE(black, 0);
+    QTRY_VERIFY(!dlg.changeWidget()->isVisible());
+}
+
+void TestAlbumDlg::noticeLiesInTheMiddleOfTheViewer_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("atEnd");
+    QTest::newRow("larger than built, first page") << QSize(1600, 900) << false;
+    QTest::newRow("larger than built, last page") << QSize(1600, 900) << true;
+    QTest::newRow("smaller than built") << QSize(700, 520) << false;
+}
+
+// The notices at either end of the album lie in the middle of the viewer
+// as large as it is now, not as it was built.
+void TestAlbumDlg::noticeLiesInTheMiddleOfTheViewer()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, atEnd);
+    QWidget window;
+    window.resize(size);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *dlg = new AlbumDlg(&window);
+    dlg->setGeometry(window.rect());
+    dlg->show();
+    dlg->loadData("501");
+    if (atEnd)
+        dlg->searchClicked("5");
+    QTest::keyClick(dlg, atEnd ? Qt::Key_Right : Qt::Key_Left);
+    QVERIFY(dlg->waitDlg()->isVisible());
+    QCOMPARE(dlg->waitDlg()->text(), atEnd ? QStringLiteral("最后一页了！") : QStringLiteral("第一页了！"));
+    const QPoint off = dlg->waitDlg()->geometry().center() - dlg->rect().center();
+    QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1,
+             qPrintable(QStringLiteral("the notice's middle lies %1,%2 from the viewer's").arg(off.x()).arg(off.y())));
 }
 
 VOMIX_TEST_MAIN(TestAlbumDlg)
