@@ -215,7 +215,7 @@ ProductView::ProductView(QObject *owner)
     m_tipLabel->setFixedSize(300, 100);
     m_tipLabel->setAlignment(Qt::AlignCenter);
     m_tipLabel->setStyleSheet(QStringLiteral(
-            "background-color: argb(0, 0, 0, 60);border-radius: 10px;font: 20px;color: white;"));
+            "background-color: rgba(0, 0, 0, 170);border-radius: 10px;font: 20px;color: white;"));
     m_tipLabel->hide();
     m_emptyLabel = new QLabel(tr("没有找到相关产品"), viewport());
     m_emptyLabel->setObjectName(QStringLiteral("emptyLabel"));

@@ -107,7 +107,7 @@ RoomView::RoomView(QWidget *page)
     m_tip->setFixedSize(300, 100);
     m_tip->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     m_tip->setStyleSheet(QStringLiteral(
-        "background-color: argb(0, 0, 0, 60);border-radius: 10px;font: 20px;color: white;"));
+        "background-color: rgba(0, 0, 0, 170);border-radius: 10px;font: 20px;color: white;"));
     m_tip->hide();
     m_tipTimer = new QTimer(this);
     connect(m_tipTimer, &QTimer::timeout, this, &RoomView::hideTip);

@@ -3,6 +3,7 @@
 #include "button.h"
 #include "customerorder.h"
 #include "dialoganswerer.h"
+#include "screenchecks.h"
 #include "fakemakerservice.h"
 #include "htmldelegate.h"
 #include "localschema.h"
@@ -270,6 +271,9 @@ void TestProductView::pagesInFifteenThenEight()
         QCOMPARE(!view.tipLabel()->isHidden(), expected == 40);
     }
     QCOMPARE(view.tipLabel()->text(), QString("加载完毕"));
+    // on its own dark card, over the list's light grey
+    const QStringList unreadable = VomixTest::ScreenChecks::unreadableTexts(view.tipLabel());
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join('\n')));
     QVERIFY(view.tipTimer()->isActive());
     QCOMPARE(view.tipTimer()->interval(), 1000);
     QTRY_VERIFY(view.tipLabel()->isHidden());

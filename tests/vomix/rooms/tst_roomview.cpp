@@ -10,6 +10,7 @@
 #include "roomdelegate.h"
 #include "roommodel.h"
 #include "roomview.h"
+#include "screenchecks.h"
 #include "vdatabase.h"
 #include "vjson.h"
 #include "vnetwork.h"
@@ -122,6 +123,8 @@ void TestRoomView::pagesOfTwentyRooms()
     RoomView view(&page);
     view.setParent(&page);
     view.resize(1000, 800);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
     QSignalSpy number(&view, &RoomView::viewNumber);
     load(view, "3");
     QCOMPARE(view.roomModel()->rowCount(), 15);
@@ -132,6 +135,9 @@ void TestRoomView::pagesOfTwentyRooms()
     QCOMPARE(view.roomModel()->rowCount(), 20);
     QVERIFY(!view.tipLabel()->isHidden());
     QCOMPARE(view.tipLabel()->text(), QString("加载完毕"));
+    // on its own dark card, over the list's light grey
+    const QStringList unreadable = VomixTest::ScreenChecks::unreadableTexts(view.tipLabel());
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join('\n')));
     QTRY_VERIFY(view.tipLabel()->isHidden());
 
     view.scrollBarValueChanged(view.verticalScrollBar()->maximum());

@@ -248,7 +248,7 @@ void Company::setupForm()
     m_loading->setFixedSize(300, 100);
     m_loading->setAlignment(Qt::AlignCenter);
     m_loading->setStyleSheet(
-            QStringLiteral("background: argb(0,0,0,60);border-radius: 10px;font: 20px;color: white;"));
+            QStringLiteral("background: rgba(0,0,0,170);border-radius: 10px;font: 20px;color: white;"));
     m_loading->hide();
     saveButton->hide();
 }
