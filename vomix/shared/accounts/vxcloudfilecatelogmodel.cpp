@@ -76,7 +76,7 @@ QString cloudRefusal(const QNetworkReply *reply, bool ok, const QVariantMap &ans
 } // namespace
 
 VXCloudFileCatelogModel::VXCloudFileCatelogModel(QObject *parent)
-    : QStandardItemModel(parent)
+    : DriveListModel(parent)
 {
 }
 
@@ -115,55 +115,17 @@ QStandardItem *VXCloudFileCatelogModel::itemOrRoot(const QModelIndex &index) con
 
 void VXCloudFileCatelogModel::loadCatelog()
 {
-    clear();
-    m_readingAgain = 0;
-    sendLoad();
+    load();
 }
 
-bool VXCloudFileCatelogModel::readAgain()
+QNetworkReply *VXCloudFileCatelogModel::requestList()
 {
-    if (!sendLoad())
-        return false;
-    m_readingAgain = m_loads.latest();
-    return true;
+    return VNetwork::getInstance(CloudEndpoint)->getData(QStringLiteral("getAllCatelog"));
 }
 
-QNetworkReply *VXCloudFileCatelogModel::sendLoad()
+void VXCloudFileCatelogModel::fillFromAnswer(QNetworkReply *reply)
 {
-    const quint64 serial = m_loads.begin();
-    QNetworkReply *reply = VNetwork::getInstance(CloudEndpoint)->getData(QStringLiteral("getAllCatelog"));
-    if (!reply)
-        return nullptr;
-    VNetwork::limitWait(reply);
-    VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
-        // a later load has emptied the tree again, or a later read is out:
-        // only its answer fills it
-        if (!m_loads.isLatest(serial))
-            return;
-        m_readingAgain = 0;
-        loadFinished(ended);
-    });
-    return reply;
-}
-
-void VXCloudFileCatelogModel::changeMade()
-{
-    if (m_readingAgain && m_loads.isLatest(m_readingAgain))
-        readAgain();
-}
-
-void VXCloudFileCatelogModel::sayFailed(const QNetworkReply *reply, const QString &failure, const QString &why)
-{
-    if (why.isEmpty())
-        return;
-    if (VNetwork::timedOut(reply)) {
-        // the request was given up, not refused: the service may still
-        // carry it out. Asked first, so the drive reads while the words show.
-        emit changeTimedOut();
-        emit failed(ReplyFailure::mayStillBeMade(failure + why, tr("资料库")));
-        return;
-    }
-    emit failed(failure + why);
+    loadFinished(reply);
 }
 
 QStandardItem *VXCloudFileCatelogModel::findItem(const QString &id) const

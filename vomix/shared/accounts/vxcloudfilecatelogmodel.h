@@ -1,7 +1,7 @@
 #ifndef VXCLOUDFILECATELOGMODEL_H
 #define VXCLOUDFILECATELOGMODEL_H
 
-#include "loadserial.h"
+#include "drivelistmodel.h"
 
 #include <QHash>
 #include <QList>
@@ -15,7 +15,7 @@
 // The cloud drive's folder tree, kept by the "cloud" service. Every change
 // is sent first and made in the tree only when the service answers "yes".
 // A folder's id (text) is under IdRole.
-class VXCloudFileCatelogModel : public QStandardItemModel
+class VXCloudFileCatelogModel : public DriveListModel
 {
     Q_OBJECT
 
@@ -25,9 +25,6 @@ public:
     explicit VXCloudFileCatelogModel(QObject *parent = nullptr);
 
     void loadCatelog();
-    // Reads the tree again as loadCatelog() does, but the folders stay
-    // shown until the answer replaces them. False when nothing was sent.
-    bool readAgain();
     // The first folder, depth first, whose id is `id`; null when none is.
     QStandardItem *findItem(const QString &id) const;
     // The renumbering that moving row `sourceRow` of `sourceParent` to row
@@ -52,18 +49,9 @@ public slots:
     void moveDirDone(QNetworkReply *reply);
     void networkError(QNetworkReply::NetworkError code);
 
-signals:
-    // A change the service refused or that failed on its way, in words
-    // ("删除目录失败：" and the reason); the tree is as it was.
-    void failed(const QString &message);
-    // The newest tree could not be read: why, in words for the user. Not
-    // sent offline, nor for a read the program broke off itself.
-    void loadFailed(const QString &reason);
-    // The newest read filled the tree.
-    void loaded();
-    // A change ran out of time, said through failed(): the service may
-    // still make it, so the drive is to be read again once it answers.
-    void changeTimedOut();
+protected:
+    QNetworkReply *requestList() override;
+    void fillFromAnswer(QNetworkReply *reply) override;
 
 private:
     // What a request acts on, found again when its answer arrives: rows are
@@ -81,18 +69,11 @@ private:
     };
 
     QNetworkReply *send(const QString &route);
-    QNetworkReply *sendLoad();
-    void sayFailed(const QNetworkReply *reply, const QString &failure, const QString &why);
-    // A change the service made: a read again sent before may answer without it.
-    void changeMade();
     void track(QNetworkReply *reply, const Pending &pending, void (VXCloudFileCatelogModel::*done)(QNetworkReply *));
     QString idOf(const QModelIndex &index) const;
     QStandardItem *itemOrRoot(const QModelIndex &index) const;
 
     QHash<QNetworkReply *, Pending> m_pending;
-    LoadSerial m_loads;
-    // The serial of the readAgain() still out; 0 when none is.
-    quint64 m_readingAgain = 0;
 };
 
 #endif // VXCLOUDFILECATELOGMODEL_H

@@ -62,7 +62,7 @@ QString joinedFileIds(const QModelIndexList &indexes)
 } // namespace
 
 VXCloudFileModel::VXCloudFileModel(QObject *parent)
-    : QStandardItemModel(parent)
+    : DriveListModel(parent)
 {
 }
 
@@ -122,54 +122,17 @@ VXCloudFileItem *VXCloudFileModel::appendFileItem(const QVariantMap &record)
 
 void VXCloudFileModel::loadCloudFile()
 {
-    clear();
-    m_readingAgain = 0;
-    sendLoad();
+    load();
 }
 
-bool VXCloudFileModel::readAgain()
+QNetworkReply *VXCloudFileModel::requestList()
 {
-    if (!sendLoad())
-        return false;
-    m_readingAgain = m_loads.latest();
-    return true;
+    return VNetwork::getInstance(CloudFileEndpoint)->getData(QStringLiteral("getAllFile"));
 }
 
-QNetworkReply *VXCloudFileModel::sendLoad()
+void VXCloudFileModel::fillFromAnswer(QNetworkReply *reply)
 {
-    const quint64 serial = m_loads.begin();
-    QNetworkReply *reply = VNetwork::getInstance(CloudFileEndpoint)->getData(QStringLiteral("getAllFile"));
-    if (!reply)
-        return nullptr;
-    // the list's words come after the command time-out, not never
-    VNetwork::limitWait(reply);
-    VReply::onFinished(reply, this, [this, serial](QNetworkReply *ended) {
-        if (!m_loads.isLatest(serial))
-            return;
-        m_readingAgain = 0;
-        loadCloudFileFinished(ended);
-    });
-    return reply;
-}
-
-void VXCloudFileModel::changeMade()
-{
-    if (m_readingAgain && m_loads.isLatest(m_readingAgain))
-        readAgain();
-}
-
-void VXCloudFileModel::sayFailed(const QNetworkReply *reply, const QString &failure, const QString &why)
-{
-    if (why.isEmpty())
-        return;
-    if (VNetwork::timedOut(reply)) {
-        // the request was given up, not refused: the service may still
-        // carry it out. Asked first, so the drive reads while the words show.
-        emit changeTimedOut();
-        emit failed(ReplyFailure::mayStillBeMade(failure + why, tr("资料库")));
-        return;
-    }
-    emit failed(failure + why);
+    loadCloudFileFinished(reply);
 }
 
 bool VXCloudFileModel::loadCloudFileFinished(QNetworkReply *reply)

@@ -1,7 +1,7 @@
 #ifndef VXCLOUDFILEMODEL_H
 #define VXCLOUDFILEMODEL_H
 
-#include "loadserial.h"
+#include "drivelistmodel.h"
 
 #include <QHash>
 #include <QList>
@@ -19,7 +19,7 @@ class VXCloudFileItem;
 // The account's cloud files, one VXCloudFileItem per file, kept by the
 // "cloud" service. Deletions, moves and upload records change the list only
 // after "yes"; one the service did not make is said through failed().
-class VXCloudFileModel : public QStandardItemModel
+class VXCloudFileModel : public DriveListModel
 {
     Q_OBJECT
 
@@ -38,9 +38,6 @@ public slots:
     QNetworkReply *deleteCloudFile(const QModelIndexList &indexes);
     bool deleteCloudFileFinished(QNetworkReply *reply);
     void loadCloudFile();
-    // Reads the list again as loadCloudFile() does, but the files stay
-    // shown until the answer replaces them. False when nothing was sent.
-    bool readAgain();
     bool loadCloudFileFinished(QNetworkReply *reply);
     void renameFile(const QString &name, const QModelIndex &index);
     void renameFileDone();
@@ -48,17 +45,9 @@ public slots:
     void changeDirectoryDone(QNetworkReply *reply);
     void downloadFile(const QModelIndex &index);
 
-signals:
-    // A change the service did not make, in words for the user.
-    void failed(const QString &message);
-    // The newest list could not be read: why, in words for the user. Not
-    // sent offline, nor for a read the program broke off itself.
-    void loadFailed(const QString &reason);
-    // The newest read filled the list.
-    void loaded();
-    // A change ran out of time, said through failed(): the service may
-    // still make it, so the drive is to be read again once it answers.
-    void changeTimedOut();
+protected:
+    QNetworkReply *requestList() override;
+    void fillFromAnswer(QNetworkReply *reply) override;
 
 private:
     struct Pending
@@ -68,15 +57,8 @@ private:
     };
 
     void track(QNetworkReply *reply, const Pending &pending, const std::function<void(QNetworkReply *)> &done);
-    QNetworkReply *sendLoad();
-    void sayFailed(const QNetworkReply *reply, const QString &failure, const QString &why);
-    // A change the service made: a read again sent before may answer without it.
-    void changeMade();
 
     QHash<QNetworkReply *, Pending> m_pending;
-    LoadSerial m_loads;
-    // The serial of the readAgain() still out; 0 when none is.
-    quint64 m_readingAgain = 0;
 };
 
 #endif // VXCLOUDFILEMODEL_H
