@@ -1,12 +1,16 @@
 #include "albumaddpage.h"
 
 #include "albumbaseutil.h"
+#include "albumrequest.h"
 #include "albumutilholder.h"
 #include "backonescape.h"
 #include "button.h"
 #include "filechooser.h"
 #include "filefilter.h"
 #include "publicfunc.h"
+#include "replyfailure.h"
+#include "sendguard.h"
+#include "vcommand.h"
 #include "vjson.h"
 #include "vsetting.h"
 #include "warndlg.h"
@@ -164,22 +168,36 @@ AlbumAddPage::~AlbumAddPage() = default;
 
 void AlbumAddPage::setPage(int pageId, const QString &pageText)
 {
-    m_holder->util()->setId(QString::number(pageId));
-    m_pageTags = m_holder->request(50);
+    // read with its failure: a page without tags reads as an empty text too,
+    // and a choice made without the page's own tags would drop them all
+    m_pageTags = AlbumRequest::run(QLatin1String(Lissar::AlbumEndpoint),
+                                   Fendal::VCommand(QStringLiteral("load_album_tag"))
+                                           .add(QStringLiteral("id"), QString::number(pageId)),
+                                   &m_pageTagsFailure);
     m_pageText = pageText;
 }
 
 void AlbumAddPage::loadTagTypes()
 {
-    bool ok = false;
-    const QVariant types = parse(m_holder->request(51), ok);
-    if (!ok || types.type() != QVariant::List) {
-        warn(QString());
+    m_tagsRead = false;
+    if (!m_pageTagsFailure.isEmpty()) {
+        tellUnreadable(m_pageTagsFailure, QString());
         return;
     }
-    const QVariant tags = parse(m_holder->request(52), ok);
+    const QString endpoint = QLatin1String(Lissar::AlbumEndpoint);
+    QString failure;
+    const QString typesText = AlbumRequest::run(endpoint, Fendal::VCommand(QStringLiteral("getalbum_tag_type")), &failure);
+    bool ok = false;
+    const QVariant types = failure.isEmpty() ? parse(typesText, ok) : QVariant();
+    if (!ok || types.type() != QVariant::List) {
+        tellUnreadable(failure, typesText);
+        return;
+    }
+    const QString tagsText = AlbumRequest::run(endpoint, Fendal::VCommand(QStringLiteral("getalbum_tag")), &failure);
+    ok = false;
+    const QVariant tags = failure.isEmpty() ? parse(tagsText, ok) : QVariant();
     if (!ok || tags.type() != QVariant::List) {
-        warn(QString());
+        tellUnreadable(failure, tagsText);
         return;
     }
 
@@ -206,19 +224,35 @@ void AlbumAddPage::loadTagTypes()
             }
         }
     }
+    m_tagsRead = true;
     buildRows();
+}
+
+void AlbumAddPage::tellUnreadable(const QString &failure, const QString &answer)
+{
+    // over the window it was opened from while this one is not shown yet:
+    // a window of its own not yet placed would put the notice at a corner
+    QWidget *over = isVisible() || !parentWidget() ? window() : parentWidget()->window();
+    WarnDlg dialog(over);
+    dialog.setTitle(tr("提示"));
+    dialog.setText(failure.isEmpty() ? tr("无法读取标签：%1").arg(ReplyFailure::reason(answer))
+                                     : tr("无法连接服务器：%1").arg(failure));
+    dialog.hideCancelButton();
+    dialog.exec();
+}
+
+void AlbumAddPage::refuseSave(const QString &reason)
+{
+    m_saveRefused = true;
+    WarnDlg dialog(this);
+    dialog.setTitle(tr("提示"));
+    dialog.setText(reason);
+    dialog.hideCancelButton();
+    dialog.exec();
 }
 
 void AlbumAddPage::warn(const QString &text)
 {
-    if (text.isEmpty()) {
-        // the lists could not be read; a window not shown yet gets it as a window of its own
-        WarnDlg dialog(window());
-        dialog.setTitle(tr("提示"));
-        dialog.setText(tr("无法连接服务器"));
-        dialog.exec();
-        return;
-    }
     QMessageBox::warning(this, tr("提示"), text, QMessageBox::Ok);
 }
 
@@ -487,8 +521,22 @@ void AlbumAddPage::deleteItem(Button *button)
 
 void AlbumAddPage::doSave()
 {
+    // a choice is only what was picked from lists that were read: anything
+    // else would store an empty choice over the page's tags
+    if (!m_tagsRead) {
+        close();
+        return;
+    }
+    const QPointer<QObject> yes = findChild<Button *>(QStringLiteral("btn_yes"));
+    if (!SendGuard::begin(yes))
+        return;
+    const QPointer<AlbumAddPage> self(this);
+    m_saveRefused = false;
     emit sSave(m_pageText, m_selection + QLatin1Char(','));
-    close();
+    SendGuard::end(yes);
+    // a save that failed keeps the picks here for another try
+    if (self && !m_saveRefused)
+        close();
 }
 
 void AlbumAddPage::doAddPage()

@@ -40,6 +40,12 @@ public:
 
     void setPage(int pageId, const QString &pageText);
     void loadTagTypes();
+    // Whether the tag lists (and the page's own tags, when a page was set)
+    // were read: only then is there a choice to hand on.
+    bool tagsRead() const { return m_tagsRead; }
+    // Called from a handler of sSave whose save failed: says why over this
+    // window, which then stays open with the tags as picked.
+    void refuseSave(const QString &reason);
 
     // The chosen tag ids, each preceded by ",".
     QString selection() const { return m_selection; }
@@ -78,6 +84,7 @@ private:
     void removeFromSelection(int tagId);
     int nextPriority() const;
     void warn(const QString &text);
+    void tellUnreadable(const QString &failure, const QString &answer);
 
     std::unique_ptr<AlbumUtilHolder> m_holder;
     QWidget *m_content = nullptr;
@@ -88,6 +95,9 @@ private:
     QString m_pageText;
     QString m_selection;
     QString m_pageTags;
+    QString m_pageTagsFailure;
+    bool m_tagsRead = false;
+    bool m_saveRefused = false;
     bool m_selectionMode = false;
     bool m_marksApplied = false;
     QPointer<Button> m_currentAdd;

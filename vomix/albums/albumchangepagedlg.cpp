@@ -184,6 +184,12 @@ void AlbumChangePageDlg::changeTag()
     m_tagPicker->setSelectionMode(true);
     connect(m_tagPicker, &AlbumAddPage::sSave, this, &AlbumChangePageDlg::changeTagDone, Qt::UniqueConnection);
     m_tagPicker->loadTagTypes();
+    // it has said why it could not read the tags: there is nothing to choose from
+    if (!m_tagPicker->tagsRead()) {
+        m_tagPicker->deleteLater();
+        m_tagPicker = nullptr;
+        return;
+    }
     if (QScreen *screen = QGuiApplication::primaryScreen())
         m_tagPicker->move(screen->availableGeometry().center() - m_tagPicker->rect().center());
     m_tagPicker->show();

@@ -5,9 +5,13 @@
 #include "albumdespeditdlg.h"
 #include "albumdespitem.h"
 #include "albumitem.h"
+#include "albumrequest.h"
 #include "albumutilholder.h"
 #include "modaldialog.h"
 #include "productinfo.h"
+#include "replyfailure.h"
+#include "vcommand.h"
+#include "warndlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,7 +21,6 @@
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QMessageBox>
 #include <QScreen>
 
 namespace {
@@ -422,6 +425,12 @@ void AlbumScene::changeTag()
     connect(m_tagDialog.data(), &AlbumAddPage::sSave, this, &AlbumScene::changeTagDone, Qt::UniqueConnection);
     m_tagDialog->setPage(m_pictureId, m_picturePath);
     m_tagDialog->loadTagTypes();
+    // it has said why it could not read the tags: there is nothing to choose from
+    if (!m_tagDialog->tagsRead()) {
+        m_tagDialog->deleteLater();
+        m_tagDialog = nullptr;
+        return;
+    }
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame = m_tagDialog->frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
@@ -434,8 +443,23 @@ void AlbumScene::changeTagDone(QString page, QString tagIds)
 {
     Q_UNUSED(page)
     // the picture the picker was opened for, not whatever shows now
-    m_holder->util()->setId(QString::number(m_tagPictureId));
-    m_holder->util()->setStrOther(tagIds);
-    if (m_holder->request(58) != QLatin1String("yes"))
-        QMessageBox::warning(viewWindow(this), tr("提示"), tr("更新标签失败!"), QMessageBox::Ok);
+    QString failure;
+    const QString reply = AlbumRequest::run(QLatin1String(Lissar::AlbumEndpoint),
+                                            Fendal::VCommand(QStringLiteral("update_album_tag"))
+                                                    .add(QStringLiteral("id"), QString::number(m_tagPictureId))
+                                                    .add(QStringLiteral("tagids"), tagIds),
+                                            &failure);
+    if (failure.isEmpty() && reply == QLatin1String("yes"))
+        return;
+    const QString text = tr("更新标签失败：%1").arg(failure.isEmpty() ? ReplyFailure::reason(reply) : failure);
+    // over the picker, which stays open with the picks for another try
+    if (m_tagDialog && m_tagDialog->isVisible()) {
+        m_tagDialog->refuseSave(text);
+        return;
+    }
+    WarnDlg dialog(viewWindow(this));
+    dialog.setTitle(tr("提示"));
+    dialog.setText(text);
+    dialog.hideCancelButton();
+    dialog.exec();
 }

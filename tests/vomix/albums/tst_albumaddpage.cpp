@@ -47,8 +47,8 @@ private slots:
 
     void typesAndTagsShowAsRowsOfSix();
     void noTypesLeavesOnlyTheNewTypeButton();
-    void unreadableListsShowTheMessage_data();
-    void unreadableListsShowTheMessage();
+    void unreadableTagsOfferNothingToSave_data();
+    void unreadableTagsOfferNothingToSave();
     void pageTagsAreMarkedAndClicksToggle();
     void tagsReadAsButtonsToPress();
     void addingATag_data();
@@ -190,29 +190,65 @@ void TestAlbumAddPage::noTypesLeavesOnlyTheNewTypeButton()
     QCOMPARE(page.buttons().first()->data(AlbumAddPage::IdKey).toInt(), int(AlbumAddPage::AddTypeId));
 }
 
-void TestAlbumAddPage::unreadableListsShowTheMessage_data()
+// Tags that could not be read (the lists, or the page's own, whose failure
+// an empty text would hide: a page without tags reads as one) leave nothing
+// to choose from: the notice says why, and "确 定" sends nothing that could
+// wipe the page's tags.
+void TestAlbumAddPage::unreadableTagsOfferNothingToSave_data()
 {
     QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("reply");
-    QTest::newRow("types not JSON") << "getalbum_tag_type" << QByteArray("no");
-    QTest::newRow("types empty") << "getalbum_tag_type" << QByteArray();
-    QTest::newRow("tags not JSON") << "getalbum_tag" << QByteArray("<html>");
-    QTest::newRow("tags a map") << "getalbum_tag" << QByteArray("{\"id\":1}");
+    QTest::addColumn<bool>("dropped");
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("types not JSON") << "getalbum_tag_type" << 200 << QByteArray("no") << false
+                                    << "无法读取标签：服务器拒绝了请求";
+    QTest::newRow("types empty") << "getalbum_tag_type" << 200 << QByteArray() << false
+                                 << "无法读取标签：网络错误或请求超时";
+    QTest::newRow("types dropped") << "getalbum_tag_type" << 200 << QByteArray() << true
+                                   << "无法连接服务器：连接中断";
+    QTest::newRow("tags not JSON") << "getalbum_tag" << 200 << QByteArray("<html>") << false
+                                   << "无法读取标签：服务器出错";
+    QTest::newRow("tags a map") << "getalbum_tag" << 200 << QByteArray("{\"id\":1}") << false
+                                << "无法读取标签：服务器拒绝了请求";
+    QTest::newRow("page tags dropped") << "load_album_tag" << 200 << QByteArray() << true
+                                       << "无法连接服务器：连接中断";
+    QTest::newRow("page tags server error") << "load_album_tag" << 500 << QByteArray("9,") << false
+                                            << "无法连接服务器：服务器出错（500）";
 }
 
-void TestAlbumAddPage::unreadableListsShowTheMessage()
+void TestAlbumAddPage::unreadableTagsOfferNothingToSave()
 {
     QFETCH(QString, command);
+    QFETCH(int, status);
     QFETCH(QByteArray, reply);
-    m_service->onCommand(command, FakeMakerService::text(reply));
+    QFETCH(bool, dropped);
+    QFETCH(QString, notice);
+    m_service->onCommand("load_album_tag", FakeMakerService::text("9,21,"));
+    FakeMakerService::Reply answer = FakeMakerService::text(reply, status);
+    if (dropped)
+        answer.action = FakeMakerService::Reply::Drop;
+    m_service->onCommand(command, answer);
+
     DialogAnswerer answerer;
     answerer.acceptNext();
     AlbumAddPage page;
+    page.setSelectionMode(true);
+    page.setPage(42, "page-42.jpg");
     page.loadTagTypes();
     QCOMPARE(answerer.pending(), 0);
-    QVERIFY(answerer.lastSeen().texts.contains("无法连接服务器"));
     QCOMPARE(answerer.lastSeen().className, QString("WarnDlg"));
+    QVERIFY2(answerer.lastSeen().texts.contains(notice), qPrintable(answerer.lastSeen().texts.join(" | ")));
+    QVERIFY(!page.tagsRead());
     QVERIFY(page.buttons().isEmpty());
+
+    QSignalSpy saved(&page, &AlbumAddPage::sSave);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTest::mouseClick(page.findChild<Button *>("btn_yes"), Qt::LeftButton);
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(m_service->requestCount("update_album_tag"), 0);
 }
 
 void TestAlbumAddPage::pageTagsAreMarkedAndClicksToggle()

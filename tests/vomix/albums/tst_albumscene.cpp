@@ -9,11 +9,12 @@
 #include "albummouse.h"
 #include "albumpickerstandin.h"
 #include "albumscene.h"
+#include "button.h"
 #include "dialoganswerer.h"
 #include "popupanswerer.h"
+#include "vnetwork.h"
 
 #include <QGraphicsView>
-#include <QMessageBox>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTextEdit>
@@ -46,6 +47,9 @@ private slots:
     void descriptionEditing();
     void tagChangeSendsTheIds_data();
     void tagChangeSendsTheIds();
+    void failedTagSaveKeepsThePicker_data();
+    void failedTagSaveKeepsThePicker();
+    void unreadableTagsOpenNoPicker();
     void tagPickerIsAWindowOverTheAlbumsWindow();
     void pictureWithoutIdOpensNoTagPicker();
     void noFactoryOpensNothing();
@@ -315,17 +319,17 @@ void TestAlbumScene::descriptionEditing()
 void TestAlbumScene::tagChangeSendsTheIds_data()
 {
     QTest::addColumn<QByteArray>("reply");
-    QTest::addColumn<bool>("warned");
+    QTest::addColumn<QString>("warning");
 
-    QTest::newRow("yes") << QByteArray("yes") << false;
-    QTest::newRow("refused") << QByteArray("no") << true;
-    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("yes") << QByteArray("yes") << QString();
+    QTest::newRow("refused") << QByteArray("no") << QStringLiteral("更新标签失败：服务器拒绝了请求");
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("更新标签失败：网络错误或请求超时");
 }
 
 void TestAlbumScene::tagChangeSendsTheIds()
 {
     QFETCH(QByteArray, reply);
-    QFETCH(bool, warned);
+    QFETCH(QString, warning);
 
     Host host;
     host.scene.setPageInfo("/tmp/page.png", 42);
@@ -338,19 +342,123 @@ void TestAlbumScene::tagChangeSendsTheIds()
     // the picture changes while the picker is open: the tags stay with 42
     host.scene.setPageInfo("/tmp/other.png", 43);
 
-    QString warning;
     DialogAnswerer dialogs;
-    dialogs.answerNext([&warning](QWidget *dialog) {
-        auto *box = qobject_cast<QMessageBox *>(dialog);
-        QVERIFY(box);
-        warning = box->text();
-        box->accept();
-    });
+    dialogs.acceptNext();
     emit picker->sSave("p", "3,5,");
     const auto request = m_service->lastRequest("update_album_tag");
     QCOMPARE(request.queryValue("id"), QStringLiteral("42"));
     QCOMPARE(request.queryValue("tagids"), QStringLiteral("3,5,"));
-    QCOMPARE(warning, warned ? QStringLiteral("更新标签失败!") : QString());
+    if (warning.isEmpty()) {
+        QCOMPARE(dialogs.pending(), 1);
+    } else {
+        QCOMPARE(dialogs.pending(), 0);
+        QCOMPARE(dialogs.lastSeen().className, QStringLiteral("WarnDlg"));
+        QVERIFY2(dialogs.lastSeen().texts.contains(warning), qPrintable(dialogs.lastSeen().texts.join(" | ")));
+    }
+}
+
+// A save that fails says why in the program's notice over the picker;
+// Escape closes the notice only, and the picker stays with what was picked,
+// so that "确 定" tries the same choice again.
+void TestAlbumScene::failedTagSaveKeepsThePicker_data()
+{
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("refused") << false << QStringLiteral("更新标签失败：服务器拒绝了请求");
+    QTest::newRow("service stopped") << true << QStringLiteral("更新标签失败：连接被拒绝");
+}
+
+void TestAlbumScene::failedTagSaveKeepsThePicker()
+{
+    QFETCH(bool, stopped);
+    QFETCH(QString, warning);
+
+    m_service->onCommand("load_album_tag", FakeMakerService::text("3,"));
+    m_service->onCommand("getalbum_tag_type", FakeMakerService::json(R"([{"id":1,"name":"风格","priority":1}])"));
+    m_service->onCommand("getalbum_tag", FakeMakerService::json(R"([{"id":3,"tid":1,"name":"简约","priority":1},)"
+                                                                R"({"id":5,"tid":1,"name":"欧式","priority":2}])"));
+    m_service->onCommand("update_album_tag", FakeMakerService::text("no"));
+    Host host;
+    host.scene.setPageInfo("/tmp/page.png", 42);
+    QMetaObject::invokeMethod(&host.scene, "changeTag");
+    QPointer<AlbumAddPage> picker = host.scene.tagDialog();
+    QVERIFY(picker);
+    QVERIFY(QTest::qWaitForWindowExposed(picker.data()));
+    Button *europe = nullptr;
+    for (Button *button : picker->buttons()) {
+        if (button->text() == QStringLiteral("欧式"))
+            europe = button;
+    }
+    QVERIFY(europe);
+    QTest::mouseClick(europe, Qt::LeftButton);
+    QCOMPARE(picker->selection(), QStringLiteral(",3,5"));
+
+    const QString albumUrl = Fendal::VNetwork::getInstance("album")->getServerUrl();
+    if (stopped)
+        Fendal::VNetwork::getInstance("album")->setServerUrl(
+                QStringLiteral("http://127.0.0.1:%1/album/index.php?").arg(FakeMakerService::closedPort()));
+    QWidget *noticeParent = nullptr;
+    bool pickerShownUnder = false;
+    DialogAnswerer dialogs;
+    dialogs.answerNext([&](QWidget *dialog) {
+        noticeParent = dialog->parentWidget();
+        pickerShownUnder = picker && picker->isVisible();
+        QTest::keyClick(DialogAnswerer::focusOnceActive(dialog), Qt::Key_Escape);
+    });
+    QTest::mouseClick(picker->findChild<Button *>("btn_yes"), Qt::LeftButton);
+    Fendal::VNetwork::getInstance("album")->setServerUrl(albumUrl);
+    QCOMPARE(dialogs.pending(), 0);
+    QCOMPARE(dialogs.lastSeen().className, QStringLiteral("WarnDlg"));
+    QVERIFY2(dialogs.lastSeen().texts.contains(warning), qPrintable(dialogs.lastSeen().texts.join(" | ")));
+    QCOMPARE(noticeParent, picker.data());
+    QVERIFY(pickerShownUnder);
+    QVERIFY(picker);
+    QVERIFY(picker->isVisible());
+    QCOMPARE(picker->selection(), QStringLiteral(",3,5"));
+    QCOMPARE(m_service->requestCount("update_album_tag"), stopped ? 0 : 1);
+
+    // tried again with the service answering: the same choice goes, once
+    m_service->onCommand("update_album_tag", FakeMakerService::yes());
+    m_service->clearRequests();
+    QTest::mouseClick(picker->findChild<Button *>("btn_yes"), Qt::LeftButton);
+    QCOMPARE(m_service->requestCount("update_album_tag"), 1);
+    QCOMPARE(m_service->lastRequest("update_album_tag").queryValue("tagids"), QStringLiteral(",3,5,"));
+    QCOMPARE(m_service->lastRequest("update_album_tag").queryValue("id"), QStringLiteral("42"));
+    QTRY_VERIFY(!picker || !picker->isVisible());
+}
+
+// With the service stopped the picker would open empty, and its "确 定"
+// would store no tags over the page's: it does not open, and the notice
+// says why over the album's window.
+void TestAlbumScene::unreadableTagsOpenNoPicker()
+{
+    Host host;
+    host.view.move(300, 200);
+    QVERIFY(QTest::qWaitForWindowExposed(&host.view));
+    host.scene.setPageInfo("/tmp/page.png", 42);
+    const QString albumUrl = Fendal::VNetwork::getInstance("album")->getServerUrl();
+    Fendal::VNetwork::getInstance("album")->setServerUrl(
+            QStringLiteral("http://127.0.0.1:%1/album/index.php?").arg(FakeMakerService::closedPort()));
+    QWidget *noticeWindow = nullptr;
+    QPoint noticeCentre;
+    DialogAnswerer dialogs;
+    dialogs.answerNext([&](QWidget *dialog) {
+        noticeWindow = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+        noticeCentre = dialog->mapToGlobal(dialog->rect().center());
+        QTest::keyClick(DialogAnswerer::focusOnceActive(dialog), Qt::Key_Return);
+    });
+    QMetaObject::invokeMethod(&host.scene, "changeTag");
+    Fendal::VNetwork::getInstance("album")->setServerUrl(albumUrl);
+    QCOMPARE(dialogs.pending(), 0);
+    QCOMPARE(dialogs.lastSeen().className, QStringLiteral("WarnDlg"));
+    QVERIFY2(dialogs.lastSeen().texts.contains(QStringLiteral("无法连接服务器：连接被拒绝")),
+             qPrintable(dialogs.lastSeen().texts.join(" | ")));
+    QCOMPARE(noticeWindow, &host.view);
+    QVERIFY2(QRect(host.view.mapToGlobal(QPoint(0, 0)), host.view.size()).contains(noticeCentre),
+             qPrintable(QStringLiteral("%1,%2").arg(noticeCentre.x()).arg(noticeCentre.y())));
+    QVERIFY(!host.scene.tagDialog());
+    QCOMPARE(m_service->requestCount("update_album_tag"), 0);
 }
 
 // The tag picker is a window of its own kept above the window the album's
