@@ -46,21 +46,28 @@ VXCloudDataWidget::VXCloudDataWidget(QWidget *parent)
             [this](const QString &message) { WarnDlg::inform(message, window()); });
     // said where the files would be, not in a box to be dismissed
     connect(m_fileModel, &VXCloudFileModel::loadFailed, this, [this](const QString &reason) {
+        m_listUnread = true;
         if (m_settling == Settling::List)
             settleLater();
+        else
+            retryLater(m_fileModel->unanswered());
         // a list read again keeps its files: they are not covered with words
         if (m_fileModel->rowCount() > 0)
             return;
-        m_listUnread = true;
         m_listFailure->setText(tr("读取文件列表失败：") + reason);
         m_listFailure->show();
     });
-    // an empty tree is no answer either: the next click reads it again
-    connect(m_catelogModel, &VXCloudFileCatelogModel::loadFailed, this, [this] {
-        if (m_catelogModel->rowCount() == 0)
-            m_treeUnread = true;
+    // an empty tree would read as a drive without folders: said in its place
+    connect(m_catelogModel, &VXCloudFileCatelogModel::loadFailed, this, [this](const QString &reason) {
+        m_treeUnread = true;
         if (m_settling == Settling::Tree)
             settleLater();
+        else
+            retryLater(m_catelogModel->unanswered());
+        if (m_catelogModel->rowCount() > 0)
+            return;
+        m_treeFailure->setText(tr("读取目录失败：") + reason);
+        m_treeFailure->show();
     });
     connect(m_catelogModel, &VXCloudFileCatelogModel::loaded, this, &VXCloudDataWidget::treeReadAgain);
     connect(m_fileModel, &VXCloudFileModel::loaded, this, [this] {
@@ -69,8 +76,17 @@ VXCloudDataWidget::VXCloudDataWidget(QWidget *parent)
             return;
         m_settling = Settling::No;
         // a change that ran out of time since the tree was asked for
-        if (m_settleOwed)
+        if (m_settleOwed) {
             settleNow();
+            return;
+        }
+        // A frozen service answers what waited in any order: this read may
+        // have been answered before the change it follows was made. Once
+        // more after the pause shows it; no more than that.
+        if (m_followUpOwed) {
+            m_followUpOwed = false;
+            settleLater();
+        }
     });
     // refilling the tree takes its current folder away: it is found again by id
     connect(m_catelogModel, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_currentId = currentDirId(); });
@@ -82,10 +98,18 @@ VXCloudDataWidget::VXCloudDataWidget(QWidget *parent)
     m_settleTimer->setInterval(10000);
     connect(m_settleTimer, &QTimer::timeout, this, &VXCloudDataWidget::settleNow);
     connect(m_fileModel, &QAbstractItemModel::rowsInserted, m_listFailure, &QWidget::hide);
+    connect(m_catelogModel, &QAbstractItemModel::rowsInserted, m_treeFailure, &QWidget::hide);
     m_listView->setModel(m_filter);
     m_listView->setFileModel(m_fileModel);
     m_listView->setItemDelegate(new VXCloudFileViewDelegate(m_listView));
     m_directoryView->setModel(m_catelogModel);
+    // the files shown are the highlighted folder's, however it got the
+    // highlight: a click, a right-click for its menu, a press to drag
+    connect(m_directoryView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList selected = m_directoryView->selectionModel()->selectedIndexes();
+        if (selected.size() == 1 && selected.first().data(VXCloudFileCatelogModel::IdRole).toString() != m_chosenId)
+            showFolder(selected.first());
+    });
 
     connect(m_upload, &QPushButton::clicked, this, &VXCloudDataWidget::uploadBtnClicked);
     connect(m_search, &QLineEdit::textChanged, this, &VXCloudDataWidget::filterFile);
@@ -172,6 +196,19 @@ void VXCloudDataWidget::buildForm()
     left->addWidget(album);
     left->addWidget(all);
     left->addWidget(m_directoryView);
+    // a line over the top of the (empty) tree, as the list has its own
+    m_treeFailure = new QLabel(m_directoryView->viewport());
+    m_treeFailure->setObjectName(QStringLiteral("treeFailure"));
+    m_treeFailure->setTextFormat(Qt::PlainText);
+    m_treeFailure->setWordWrap(true);
+    m_treeFailure->setAlignment(Qt::AlignCenter);
+    m_treeFailure->setFont(QFont(QStringLiteral("微软雅黑"), 11));
+    m_treeFailure->setStyleSheet(QStringLiteral("QLabel{color: #555555; background: transparent; padding: 20px 10px;}"));
+    m_treeFailure->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_treeFailure->hide();
+    auto *treeWords = new QVBoxLayout(m_directoryView->viewport());
+    treeWords->setContentsMargins(0, 0, 0, 0);
+    treeWords->addWidget(m_treeFailure, 0, Qt::AlignTop);
     grid->addWidget(catelog, 1, 0);
 
     auto *list = new QWidget(this);
@@ -224,14 +261,21 @@ void VXCloudDataWidget::reload()
     m_listUnread = false;
     m_treeUnread = false;
     m_listFailure->hide();
+    m_treeFailure->hide();
     // offline the drive is read from nowhere: an empty page would look like
     // a drive without files. What a read brings all the same takes the words away.
     if (CloudDriveAsk::offline()) {
         m_listFailure->setText(tr("离线模式下无法查看资料库，请连接服务器后再试"));
         m_listFailure->show();
+        m_fileModel->loadCloudFile();
+        m_catelogModel->loadCatelog();
+    } else {
+        // what the drive showed stays until the answers replace it: with the
+        // service away, an emptied page would say nothing for the whole wait
+        m_fileModel->readAgain();
+        m_catelogModel->readAgain();
     }
-    m_fileModel->loadCloudFile();
-    m_catelogModel->loadCatelog();
+    m_directoryView->selectionModel()->clearSelection();
     m_filter->dirIds.clear();
     m_filter->invalidate();
     if (m_albumPage)
@@ -296,16 +340,23 @@ void VXCloudDataWidget::filterFile(const QString &text)
 
 void VXCloudDataWidget::readAgainWhatFailed(bool tree)
 {
-    // the service may be back: whatever its last read left unread is asked again
+    // the service may be back: whatever its last read left unread is asked
+    // again, what shows staying until the answer
+    bool sent = false;
     if (m_listUnread) {
         m_listUnread = false;
         m_listFailure->hide();
-        m_fileModel->loadCloudFile();
+        sent = m_fileModel->readAgain() || sent;
     }
     if (tree && m_treeUnread) {
         m_treeUnread = false;
-        m_catelogModel->loadCatelog();
+        m_treeFailure->hide();
+        sent = m_catelogModel->readAgain() || sent;
     }
+    // this read takes the place of the retry waiting for a failed read;
+    // one owed to a change given up keeps its time
+    if (sent && m_settling == Settling::Paused && !m_settleOwed && !m_followUpOwed)
+        stopSettling();
 }
 
 void VXCloudDataWidget::directoryClicked(const QModelIndex &index)
@@ -348,6 +399,7 @@ void VXCloudDataWidget::changeTimedOut()
     if (!isVisible())
         return;
     m_settleOwed = true;
+    m_followUpOwed = true;
     // one read at a time; a pause already waiting keeps its time
     if (m_settling == Settling::No)
         settleNow();
@@ -377,11 +429,22 @@ void VXCloudDataWidget::settleLater()
     m_settleTimer->start();
 }
 
+void VXCloudDataWidget::retryLater(bool unanswered)
+{
+    // a read the service did not answer at all is tried again after the
+    // pause while the page shows, so the drive fills once it is back; one
+    // it refused waits for a click. A read already under way or waiting
+    // covers it.
+    if (unanswered && m_settling == Settling::No)
+        settleLater();
+}
+
 void VXCloudDataWidget::stopSettling()
 {
     m_settleTimer->stop();
     m_settling = Settling::No;
     m_settleOwed = false;
+    m_followUpOwed = false;
 }
 
 void VXCloudDataWidget::treeReadAgain()

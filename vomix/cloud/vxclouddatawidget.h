@@ -43,8 +43,11 @@ public:
     QWidget *albumPage() const { return m_albumPage; }
     // The words over the list when it could not be read; hidden otherwise.
     QLabel *listFailure() const { return m_listFailure; }
-    // How long the drive waits before it reads again after a change that
-    // ran out of time, while the service stays silent or refuses.
+    // The words over the tree when it could not be read; hidden otherwise.
+    QLabel *treeFailure() const { return m_treeFailure; }
+    // How long the drive waits before it reads again: after a change that
+    // ran out of time, while the service stays silent or refuses, and after
+    // a read the service did not answer.
     void setReadAgainPause(int msecs);
 
 public slots:
@@ -69,6 +72,8 @@ private:
     void changeTimedOut();
     void settleNow();
     void settleLater();
+    // A read that failed without an answer: tried again after the pause.
+    void retryLater(bool unanswered);
     void stopSettling();
     void treeReadAgain();
 
@@ -77,6 +82,7 @@ private:
     VXDirectoryView *m_directoryView = nullptr;
     VXCloudFileView *m_listView = nullptr;
     QLabel *m_listFailure = nullptr;
+    QLabel *m_treeFailure = nullptr;
     VXCloudFileModel *m_fileModel = nullptr;
     VXCloudFileFilterModel *m_filter = nullptr;
     VXCloudFileCatelogModel *m_catelogModel = nullptr;
@@ -92,6 +98,9 @@ private:
     Settling m_settling = Settling::No;
     // a change ran out of time after the read now out was sent
     bool m_settleOwed = false;
+    // a change ran out of time, and the read after it is to be followed by
+    // one more once answered
+    bool m_followUpOwed = false;
     QTimer *m_settleTimer = nullptr;
     // the folder whose files are shown (empty: all), and the current one
     // when the tree was last refilled

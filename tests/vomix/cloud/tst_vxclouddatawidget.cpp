@@ -238,7 +238,8 @@ private slots:
         }
         recorded.sort();
         QCOMPARE(recorded, QStringList({"a.png", "notes.doc"}));
-        // the copies made at the upload spare a download
+        // the copies made at the upload spare a download; shown in the folder they went to
+        tree->setCurrentIndex(drive.catelogModel()->findItem("2")->index());
         QStringList tiles = shownNames(drive.filterModel());
         tiles.sort();
         QCOMPARE(tiles, QStringList({"a.png", "notes.doc"}));
@@ -1136,6 +1137,214 @@ private slots:
         QCOMPARE(m_service.requestCount(endsWith("/getAllCatelog")), 1);
         QCOMPARE(m_service.requestCount(endsWith("/getAllFile")), 0);
         QCOMPARE(shownNames(drive.catelogModel()), QStringList({"一", "二", "三"}));
+    }
+
+    // A frozen service answers what waited in any order: the read after a
+    // change given up may come before the change is made. Once answered, the
+    // drive reads once more after the pause, and then stops.
+    void aReadAgainAnsweredBeforeTheChangeReadsOnceMore()
+    {
+        VXCloudDataWidget drive;
+        loaded(drive);
+        drive.setReadAgainPause(600000);
+        drive.resize(900, 700);
+        drive.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        auto *pause = drive.findChild<QTimer *>("readAgainTimer");
+        QVERIFY(pause);
+        FakeMakerService::Reply change = FakeMakerService::json(envelope("yes"));
+        change.held = true;
+        m_service.onPath(kCloud + "editCatelog/", change);
+        // the service's tree is renamed only once the change is let through
+        QAtomicInt made = 0;
+        m_service.onRequest([&made](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+            if (!request.path.endsWith(QLatin1String("/getAllCatelog")))
+                return false;
+            reply = FakeMakerService::json(envelope("yes", made.loadAcquire() ? kFoldersRenamed : kFolders));
+            return true;
+        });
+        const auto released = qScopeGuard([this] { m_service.releaseAll(); });
+        m_service.clearRequests();
+        const int timeout = VNetwork::commandTimeout();
+        const auto restore = qScopeGuard([timeout] { VNetwork::setCommandTimeout(timeout); });
+        VNetwork::setCommandTimeout(1000);
+        WarnAnswerer warnings;
+        drive.catelogModel()->renameDir(QStringLiteral("贰"), drive.catelogModel()->index(1, 0));
+        QVERIFY(m_service.waitForHeld(1));
+        VNetwork::setCommandTimeout(timeout);
+        QTRY_COMPARE_WITH_TIMEOUT(warnings.messages.size(), 1, 20000);
+        // the read after it is answered without the change, then the list
+        QTRY_COMPARE(m_service.requestCount(endsWith("/getAllFile")), 1);
+        QTRY_VERIFY(pause->isActive());
+        QCOMPARE(m_service.requestCount(endsWith("/getAllCatelog")), 1);
+        QCOMPARE(shownNames(drive.catelogModel()), QStringList({"一", "二", "三"}));
+        // the service makes the change it held (the program gave up its
+        // answer long ago); the pause ends
+        made.storeRelease(1);
+        m_service.releaseAll();
+        pause->start(0);
+        QTRY_COMPARE(shownNames(drive.catelogModel()), QStringList({"一", "贰", "三"}));
+        QTRY_COMPARE(m_service.requestCount(endsWith("/getAllFile")), 2);
+        // one more, no more
+        QVERIFY(m_service.roundTrip(cloud()));
+        QVERIFY(!pause->isActive());
+        QCOMPARE(m_service.requestCount(endsWith("/getAllCatelog")), 2);
+        QCOMPARE(warnings.messages.size(), 1);
+    }
+
+    // Opening the drive again while the service is away keeps what it
+    // showed; the reads that get no answer are tried again after the pause,
+    // so the drive fills once the service is back, without a click.
+    void openingAgainKeepsTheDriveUntilTheServiceAnswers_data()
+    {
+        QTest::addColumn<bool>("stopped"); // the service gone, else silent
+        QTest::newRow("silent") << false;
+        QTest::newRow("stopped") << true;
+    }
+
+    void openingAgainKeepsTheDriveUntilTheServiceAnswers()
+    {
+        QFETCH(bool, stopped);
+        m_service.onPath(kCloud + "getAllFile", FakeMakerService::json(envelope("yes", kTwoFiles)));
+        VXCloudDataWidget drive;
+        loaded(drive);
+        drive.setReadAgainPause(600000);
+        drive.resize(900, 700);
+        drive.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        QTRY_COMPARE(drive.fileModel()->rowCount(), 2);
+        auto *pause = drive.findChild<QTimer *>("readAgainTimer");
+        QVERIFY(pause);
+        drive.hide();
+        const auto restoreUrl = qScopeGuard([this] { cloud()->setServerUrl(m_service.url(kCloud)); });
+        const auto released = qScopeGuard([this] { m_service.releaseAll(); });
+        const int timeout = VNetwork::commandTimeout();
+        const auto restore = qScopeGuard([timeout] { VNetwork::setCommandTimeout(timeout); });
+        if (stopped) {
+            cloud()->setServerUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(FakeMakerService::closedPort()).arg(kCloud));
+        } else {
+            VNetwork::setCommandTimeout(1000);
+            for (const char *route : {"getAllCatelog", "getAllFile"}) {
+                FakeMakerService::Reply held = FakeMakerService::json(envelope("yes", "[]"));
+                held.held = true;
+                m_service.onPath(kCloud + route, held);
+            }
+        }
+        QSignalSpy treeFailed(drive.catelogModel(), &VXCloudFileCatelogModel::loadFailed);
+        QSignalSpy listFailed(drive.fileModel(), &VXCloudFileModel::loadFailed);
+        drive.show();
+        drive.reload();
+        // what it showed stays meanwhile, with no words over it
+        QCOMPARE(treePaths(drive.catelogModel()), QStringList({"一", "一/一一", "一/一一/深", "二", "三"}));
+        QCOMPARE(drive.fileModel()->rowCount(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(treeFailed.count() == 1 && listFailed.count() == 1, 20000);
+        QCOMPARE(treeFailed.first().first().toString(), stopped ? QStringLiteral("连接被拒绝") : QStringLiteral("请求超时"));
+        QCOMPARE(drive.catelogModel()->rowCount(), 3);
+        QCOMPARE(drive.fileModel()->rowCount(), 2);
+        QVERIFY(drive.treeFailure()->isHidden());
+        QVERIFY(drive.listFailure()->isHidden());
+        QVERIFY(pause->isActive());
+        // the service is back with its tree and files changed meanwhile
+        VNetwork::setCommandTimeout(timeout);
+        cloud()->setServerUrl(m_service.url(kCloud));
+        m_service.releaseAll();
+        m_service.onPath(kCloud + "getAllCatelog", FakeMakerService::json(envelope("yes", kFoldersRenamed)));
+        m_service.onPath(kCloud + "getAllFile", FakeMakerService::json(envelope("yes", kPriceOnly)));
+        pause->start(0);
+        QTRY_COMPARE(shownNames(drive.catelogModel()), QStringList({"一", "贰", "三"}));
+        QTRY_COMPARE(shownNames(drive.filterModel()), QStringList({"price.xlsx"}));
+        QVERIFY(!pause->isActive());
+    }
+
+    // A tree that could not be read is said where the tree would be. One the
+    // service did not answer is tried again after the pause; one it refused
+    // waits. 全部文件 reads it again at once, in place of the retry.
+    void aFailedTreeReadIsSaidInItsPlace_data()
+    {
+        QTest::addColumn<QString>("how"); // "refused", "silent" or "stopped"
+        QTest::addColumn<QString>("said");
+        QTest::newRow("refused") << "refused" << QStringLiteral("读取目录失败：资料库维护中");
+        QTest::newRow("silent") << "silent" << QStringLiteral("读取目录失败：请求超时");
+        QTest::newRow("stopped") << "stopped" << QStringLiteral("读取目录失败：连接被拒绝");
+    }
+
+    void aFailedTreeReadIsSaidInItsPlace()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, said);
+        const bool refused = how == QLatin1String("refused");
+        const auto restoreUrl = qScopeGuard([this] { cloud()->setServerUrl(m_service.url(kCloud)); });
+        const auto released = qScopeGuard([this] { m_service.releaseAll(); });
+        const int timeout = VNetwork::commandTimeout();
+        const auto restore = qScopeGuard([timeout] { VNetwork::setCommandTimeout(timeout); });
+        if (how == QLatin1String("stopped")) {
+            cloud()->setServerUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(FakeMakerService::closedPort()).arg(kCloud));
+        } else {
+            FakeMakerService::Reply reply = FakeMakerService::json(envelope(refused ? "资料库维护中" : "yes", kFolders));
+            reply.held = !refused;
+            m_service.onPath(kCloud + "getAllCatelog", reply);
+            VNetwork::setCommandTimeout(refused ? timeout : 1000);
+        }
+        VXCloudDataWidget drive;
+        drive.setReadAgainPause(600000);
+        drive.resize(900, 700);
+        drive.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        auto *pause = drive.findChild<QTimer *>("readAgainTimer");
+        QVERIFY(pause);
+        drive.reload();
+        QLabel *words = drive.treeFailure();
+        QVERIFY(words);
+        QTRY_VERIFY_WITH_TIMEOUT(words->isVisible(), 20000);
+        QCOMPARE(words->text(), said);
+        QCOMPARE(words->textFormat(), Qt::PlainText);
+        auto *view = drive.findChild<VXDirectoryView *>("directoryView");
+        QVERIFY(view->viewport()->rect().contains(words->geometry()));
+        QCOMPARE(pause->isActive(), !refused);
+
+        VNetwork::setCommandTimeout(timeout);
+        cloud()->setServerUrl(m_service.url(kCloud));
+        m_service.releaseAll();
+        m_service.onPath(kCloud + "getAllCatelog", FakeMakerService::json(envelope("yes", kFolders)));
+        m_service.clearRequests();
+        QTest::mouseClick(drive.findChild<QPushButton *>("btn_showAll"), Qt::LeftButton);
+        QTRY_COMPARE(drive.catelogModel()->rowCount(), 3);
+        QVERIFY(words->isHidden());
+        QVERIFY(!pause->isActive());
+        QVERIFY(m_service.roundTrip(cloud()));
+        QCOMPARE(m_service.requestCount(endsWith("/getAllCatelog")), 1);
+    }
+
+    // The files shown are the highlighted folder's, however the folder got
+    // the highlight: a right-click for its menu, a press that starts a drag.
+    void theListFollowsTheHighlightedFolder_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::newRow("right-click") << int(Qt::RightButton);
+        QTest::newRow("press to drag") << int(Qt::LeftButton);
+    }
+
+    void theListFollowsTheHighlightedFolder()
+    {
+        QFETCH(int, button);
+        m_service.onPath(kCloud + "getAllFile", FakeMakerService::json(envelope("yes", kTwoFiles)));
+        VXCloudDataWidget drive;
+        loaded(drive);
+        drive.resize(900, 700);
+        drive.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        QTRY_COMPARE(drive.fileModel()->rowCount(), 2);
+        auto *view = drive.findChild<VXDirectoryView *>("directoryView");
+        const QModelIndex second = drive.catelogModel()->index(1, 0);
+        const QModelIndex third = drive.catelogModel()->index(2, 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(third).center());
+        QCOMPARE(shownNames(drive.filterModel()), QStringList({"price.xlsx"}));
+        QTest::mousePress(view->viewport(), Qt::MouseButton(button), {}, view->visualRect(second).center());
+        QCOMPARE(view->selectionModel()->selectedIndexes(), QModelIndexList{second});
+        QCOMPARE(shownNames(drive.filterModel()), QStringList({"plan.docx"}));
+        QCOMPARE(drive.currentDirId(), QStringLiteral("2"));
+        QTest::mouseRelease(view->viewport(), Qt::MouseButton(button), {}, view->visualRect(second).center());
+        QCOMPARE(shownNames(drive.filterModel()), QStringList({"plan.docx"}));
     }
 
     // A read of the folders or the files the service never answers ends

@@ -40,6 +40,12 @@ QNetworkReply *DriveListModel::send(bool again)
         if (!m_loads.isLatest(serial))
             return;
         m_again = 0;
+        // a network error below 100 is one of the connection, not of an answer;
+        // a cancel counts only when the time limit made it
+        const QNetworkReply::NetworkError error = ended->error();
+        m_unanswered = Fendal::VNetwork::timedOut(ended)
+                || (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied
+                    && error != QNetworkReply::OperationCanceledError);
         fillFromAnswer(ended);
     });
     return reply;

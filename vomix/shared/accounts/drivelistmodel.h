@@ -25,6 +25,10 @@ public:
     // Reads the list again, the rows staying shown until the answer
     // replaces them. False when nothing was sent.
     bool readAgain();
+    // Whether the newest read that ended got no answer at all: it ran out of
+    // time, or the service could not be reached or broke the connection.
+    // Such a read is worth trying again once the service may be back.
+    bool unanswered() const { return m_unanswered; }
 
 signals:
     // A change the service refused or that failed on its way, in words
@@ -58,6 +62,7 @@ private:
     LoadSerial m_loads;
     // the serial of the read again still out; 0 when none is
     quint64 m_again = 0;
+    bool m_unanswered = false;
 };
 
 #endif // DRIVELISTMODEL_H
