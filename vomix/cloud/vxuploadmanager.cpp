@@ -117,6 +117,12 @@ void VXUploadManager::addTask(VXUploadTask *task)
         dialog->setParent(owner, dialog->windowFlags() | Qt::Dialog);
     }
     dialog->setVisible(m_showDialog);
+    if (m_showDialog) {
+        // open already, it may lie under the program's window since: with
+        // no window manager to do it, the program brings its window forward
+        dialog->raise();
+        dialog->activateWindow();
+    }
     dialog->addTask(task->localPath(), task->uuid());
     connect(task, &VXUploadTask::updateStatus, dialog, &VXTaskDlg::updateState);
     connect(task, &VXUploadTask::uploadProgress, dialog, &VXTaskDlg::updateProgress);

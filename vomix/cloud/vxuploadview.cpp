@@ -1,6 +1,7 @@
 #include "vxuploadview.h"
 
 #include "objectstoreclient.h"
+#include "tooltiptext.h"
 #include "vxuploadviewdelegate.h"
 
 #include <QStandardItemModel>
@@ -53,5 +54,6 @@ void VXUploadView::setState(const QString &uuid, const ObjectStoreStatus &status
     item->setData(status.errorCode, ErrorCodeRole);
     item->setData(status.code > 0 && status.code / 100 == 2, OkRole);
     // the state column is narrow: a cut state is read whole in its tooltip
-    item->setToolTip(VXUploadViewDelegate::stateText(item->index()));
+    // the store's words as they are, never read as markup
+    item->setToolTip(ToolTipText::of(VXUploadViewDelegate::stateText(item->index())));
 }

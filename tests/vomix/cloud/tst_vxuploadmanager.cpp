@@ -19,8 +19,10 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTextDocument>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -72,9 +74,12 @@ private slots:
     void rowPaintsItsState_data();
     void rowPaintsItsState();
     void longStateIsElidedNotCut();
+    void stateTooltipShowsTheWordsAsTheyAre();
     void closeButtonHidesWindow();
     void hiddenWindowStillListsTask();
     void taskWindowStaysOverTheProgramWindow();
+    void aNewUploadBringsTheTaskWindowForward_data();
+    void aNewUploadBringsTheTaskWindowForward();
     void managerIsGoneAfterRelease();
 
 private:
@@ -458,6 +463,29 @@ void TestVXUploadManager::longStateIsElidedNotCut()
     QCOMPARE(row.data(Qt::ToolTipRole).toString(), QStringLiteral("上传失败：") + refused.errorMessage);
 }
 
+// The store's words in the tooltip read as they are, never as markup.
+void TestVXUploadManager::stateTooltipShowsTheWordsAsTheyAre()
+{
+    VXUploadView view;
+    view.addRow(QStringLiteral("a.jpg"), QStringLiteral("{one}"), QString(), 0, true);
+    ObjectStoreStatus refused;
+    refused.code = 403;
+    refused.errorMessage = QStringLiteral("签名<b>不符</b>，请重试");
+    view.setState(QStringLiteral("{one}"), refused);
+    const QModelIndex row = view.model()->index(0, 0);
+    const QString state = VXUploadViewDelegate::stateText(row);
+    // the fixture is one a tooltip would read as rich text
+    QVERIFY(Qt::mightBeRichText(state));
+    QVERIFY(state.contains(QStringLiteral("<b>不符</b>")));
+    const QString tip = row.data(Qt::ToolTipRole).toString();
+    QTextDocument shown;
+    if (Qt::mightBeRichText(tip))
+        shown.setHtml(tip);
+    else
+        shown.setPlainText(tip);
+    QCOMPARE(shown.toPlainText(), state);
+}
+
 void TestVXUploadManager::closeButtonHidesWindow()
 {
     VXTaskDlg *window = VXUploadManager::instance()->taskDialog();
@@ -529,6 +557,51 @@ void TestVXUploadManager::taskWindowStaysOverTheProgramWindow()
     QVERIFY(rowOf(next).isValid());
     QVERIFY(!rowOf(uuid).isValid());
     manager->taskDialog()->hide();
+}
+
+// A new upload brings the task window in front of the program's window,
+// also when it was open already and lay under it, or closed with its ×.
+void TestVXUploadManager::aNewUploadBringsTheTaskWindowForward_data()
+{
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("left open under the program") << false;
+    QTest::newRow("closed with ×") << true;
+}
+
+void TestVXUploadManager::aNewUploadBringsTheTaskWindowForward()
+{
+    QFETCH(bool, closed);
+    VXUploadManager *manager = VXUploadManager::instance();
+    manager->setShowDialog(true);
+    auto *program = new QWidget;
+    const auto gone = qScopeGuard([program] { delete program; });
+    program->resize(800, 600);
+    program->show();
+    QVERIFY(QTest::qWaitForWindowExposed(program));
+    QApplication::setActiveWindow(program);
+    QCOMPARE(QApplication::activeWindow(), program);
+    QCOMPARE(run(new VXUploadTask(writeFile(QStringLiteral("first.jpg"), 1000), QStringLiteral("photo/first.jpg")))
+                     .error,
+             QStringList());
+    QPointer<VXTaskDlg> window = manager->taskDialog();
+    QCOMPARE(window->parentWidget(), program);
+    QTRY_VERIFY(window->isVisible());
+    if (closed)
+        QTest::mouseClick(window->findChild<TitleBar *>()->findChild<Button *>(QStringLiteral("btnClose")),
+                          Qt::LeftButton);
+    // the program's window is brought over it and takes the keys
+    program->raise();
+    program->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), program);
+
+    auto *task = new VXUploadTask(writeFile(QStringLiteral("second.jpg"), 1000), QStringLiteral("photo/second.jpg"));
+    const QString uuid = task->uuid();
+    QCOMPARE(run(task).error, QStringList());
+    QCOMPARE(manager->taskDialog(), window.data());
+    QVERIFY(window->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), window.data());
+    QVERIFY(rowOf(uuid).isValid());
+    window->hide();
 }
 
 void TestVXUploadManager::managerIsGoneAfterRelease()
