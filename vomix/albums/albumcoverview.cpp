@@ -670,11 +670,12 @@ void AlbumCoverView::exportAlbum()
 
 // --- cover pictures
 
-bool AlbumCoverView::uploadCover(const QString &localPicture, const QString &albumId)
+bool AlbumCoverView::uploadCover(const QString &localPicture, const QString &albumId, QString *failure)
 {
     WaitCursor wait;
     const QString key = PublicFunc::uniquePictureName(albumId, localPicture, QStringLiteral("albumcover"));
-    const QString address = m_holder->request(ServerUrl)
+    const QString albumService = m_holder->request(ServerUrl);
+    const QString address = albumService
                             + VCommand(QStringLiteral("change_album_cover_pic"))
                                       .add(QStringLiteral("id"), albumId)
                                       .add(QStringLiteral("url"), key)
@@ -690,16 +691,29 @@ bool AlbumCoverView::uploadCover(const QString &localPicture, const QString &alb
                 .save(PhotoManager::cachePathForSizedUrl(key, sizeSuffix), format);
     }
     HttpFile http;
-    bool ok = http.uploadToObjectStore(localPicture, key);
-    if (ok) {
-        http.sendServerRequest(address);
-        ok = http.getServRet() == QLatin1String("yes");
-    }
-    if (!ok) {
+    if (!http.uploadToObjectStore(localPicture, key)) {
+        const QString why = http.uploadError() != QNetworkReply::NoError
+                                    ? ReplyFailure::reason(http.uploadError(), 0)
+                                    : ReplyFailure::reason(http.getErrorMsg());
+        *failure = tr("图片未能上传：%1").arg(why);
         qDebug() << "server error";
         return false;
     }
-    setServiceCover(albumId, key + sizeSuffix);
+    // an object of its own: the upload's size queries leave their errors behind
+    HttpFile command;
+    command.sendServerRequest(address);
+    if (command.getServRet() != QLatin1String("yes")) {
+        *failure = command.lastError() != QNetworkReply::NoError ? ReplyFailure::reason(command.lastError(), 0)
+                                                                 : ReplyFailure::reason(command.getServRet());
+        qDebug() << "server error";
+        return false;
+    }
+    // where the dolmu endpoint is the album service itself, that service has
+    // the cover already: telling it again would only replace the picture by
+    // its size variant
+    VNetwork *dolmu = VNetwork::getInstance(QStringLiteral("album-dolmu"));
+    if (!dolmu || dolmu->getServerUrl() != albumService)
+        setServiceCover(albumId, key + sizeSuffix);
     return true;
 }
 
@@ -726,7 +740,8 @@ void AlbumCoverView::setCoverClicked()
     QString copy = file;
     PublicFunc::prepareCoverImage(copy);
     m_model->setData(album, QPixmap::fromImage(Image::RGBImage(file)), AlbumCoverModel::CoverRole);
-    uploadCover(file, id);
+    QString failure;
+    uploadCover(file, id, &failure);
 }
 
 void AlbumCoverView::setCoverFromPicture(const QString &localPicture)
@@ -743,7 +758,8 @@ void AlbumCoverView::setCoverFromPicture(const QString &localPicture)
     const QString jpg = localPicture + QLatin1String(".jpg");
     if (!QFile::exists(jpg))
         QFile::copy(localPicture, jpg);
-    const bool saved = AlbumCoverModel::isAlbumId(id) && uploadCover(jpg, id);
+    m_coverFailure.clear();
+    const bool saved = AlbumCoverModel::isAlbumId(id) && uploadCover(jpg, id, &m_coverFailure);
     emit saveCover(saved);
     if (saved)
         QFile::remove(jpg);

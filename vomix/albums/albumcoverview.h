@@ -42,6 +42,9 @@ public:
     AlbumCoverModel *coverModel() const { return m_model; }
     albumCoverProxyModel *proxy() const { return m_proxy; }
     TipLabel *tipLabel() const { return m_tip; }
+    // Why the last cover set from a picture was not saved, in words for the
+    // user; empty after one that was.
+    QString coverFailure() const { return m_coverFailure; }
 
     // Tobrin's album editors: the switch on and the user-group role 257.
     static bool editionGrant();
@@ -78,8 +81,8 @@ private:
     // neither empty nor that of another album listed (all but `ownId`).
     bool askAlbumName(RenameDlg &dialog, const QString &ownId, QString *name);
     // The upload every way of setting a cover shares; true once the album
-    // service took the new address.
-    bool uploadCover(const QString &localPicture, const QString &albumId);
+    // service took the new address, else `failure` says why.
+    bool uploadCover(const QString &localPicture, const QString &albumId, QString *failure);
     // The selected albums' rows of the model, in selection order.
     QModelIndexList selectedAlbums() const;
     void showTip(const QString &text);
@@ -93,6 +96,7 @@ private:
     std::unique_ptr<AlbumUtilHolder> m_holder;
     AlbumDelegate *m_delegate = nullptr;
     TipLabel *m_tip = nullptr;
+    QString m_coverFailure;
     QPersistentModelIndex m_pressedIndex;
     QItemSelection m_selectionBeforePress;
     bool m_readOnly = false;

@@ -22,6 +22,7 @@
 #include "folderopener.h"
 #include "imageconversion.h"
 #include "imageload.h"
+#include "imagetextbutton.h"
 #include "mainwindowutil.h"
 #include "naturalorder.h"
 #include "pagetextcache.h"
@@ -29,6 +30,7 @@
 #include "publicfunc.h"
 #include "qrcodewidget.h"
 #include "replyfailure.h"
+#include "sendguard.h"
 #include "threadjoin.h"
 #include "tiplabel.h"
 #include "uploadthread.h"
@@ -758,7 +760,17 @@ void AlbumDlg::searchClicked(QString text)
 
 void AlbumDlg::showSaveCoverTip(bool ok)
 {
-    m_tipLabel->setText(ok ? tr("设置成功") : tr("设置失败"));
+    if (!ok) {
+        // a failure stays until it is read, with its reason
+        const QString reason = m_coverView ? m_coverView->coverFailure() : QString();
+        WarnDlg dialog(this);
+        dialog.setTitle(tr("提示"));
+        dialog.setText(reason.isEmpty() ? tr("设置失败") : tr("设置失败：%1").arg(reason));
+        dialog.hideCancelButton();
+        dialog.exec();
+        return;
+    }
+    m_tipLabel->setText(tr("设置成功"));
     m_tipLabel->move(int(width() * 0.5 - m_tipLabel->width() * 0.5),
                      int(height() * 0.5 - m_tipLabel->height() * 0.5));
     m_tipLabel->showTimed();
@@ -796,8 +808,13 @@ void AlbumDlg::despItemsChanged()
 
 void AlbumDlg::onSetCover()
 {
-    if (m_coverView)
-        m_coverView->setCoverFromPicture(PhotoManager::cachePathForUrl(m_currentPictureUrl));
+    if (!m_coverView)
+        return;
+    const QPointer<QObject> button = m_title->setCoverButton();
+    if (!SendGuard::begin(button))
+        return;
+    m_coverView->setCoverFromPicture(PhotoManager::cachePathForUrl(m_currentPictureUrl));
+    SendGuard::end(button);
 }
 
 void AlbumDlg::showSaveResult(const QString &reply)

@@ -94,6 +94,9 @@ private slots:
     void pageOfAnUnansweredAddIsTakenBack_data();
     void pageOfAnUnansweredAddIsTakenBack();
     void coverFromThePage();
+    void coverFromThePageIsToldOnce();
+    void coverFailureSaysWhy_data();
+    void coverFailureSaysWhy();
     void qrCodeCarriesTheAlbumPage();
     void qrCodeViewLeavesOnEscape();
     void shareOpensTheSitePage();
@@ -1007,6 +1010,98 @@ void TestAlbumEditing::coverFromThePage()
     QCOMPARE(told.first().queryValue("id"), QString("501"));
     QVERIFY(dlg.tipLabel()->isVisible());
     QCOMPARE(dlg.tipLabel()->text(), QString("设置成功"));
+}
+
+// Where the dolmu endpoint is the album service itself, one press tells
+// that service once, with the picture itself rather than its size variant;
+// a second press while it waits sends nothing.
+void TestAlbumEditing::coverFromThePageIsToldOnce()
+{
+    m_service->onCommand("load_album_cover",
+                         FakeMakerService::json(AlbumCoverFixture::coverList({ { "501", "A", "900", "", "" } })));
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("change_album_cover_pic", held);
+    const QString dolmuUrl = Fendal::VNetwork::getInstance("album-dolmu")->getServerUrl();
+    Fendal::VNetwork::getInstance("album-dolmu")->setServerUrl(Fendal::VNetwork::getInstance("album")->getServerUrl());
+    const auto restore = qScopeGuard([&dolmuUrl] {
+        Fendal::VNetwork::getInstance("album-dolmu")->setServerUrl(dolmuUrl);
+    });
+    AlbumCoverView covers;
+    covers.loadData();
+    covers.setCurrentIndex(covers.model()->index(0, 0));
+    AlbumDlg dlg;
+    dlg.show();
+    dlg.loadData("501");
+    dlg.setCoverView(&covers);
+    connect(&covers, &AlbumCoverView::saveCover, &dlg, &AlbumDlg::showSaveCoverTip);
+    m_service->whenHeld("change_album_cover_pic", this, [&] {
+        QTest::mousePress(dlg.title()->setCoverButton(), Qt::LeftButton);
+        m_service->release("change_album_cover_pic");
+    });
+    QTest::mousePress(dlg.title()->setCoverButton(), Qt::LeftButton);
+
+    const QList<FakeMakerService::Request> told = requestsOf("change_album_cover_pic");
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().queryValue("id"), QString("501"));
+    QVERIFY2(!told.first().queryValue("url").contains('@'), qPrintable(told.first().queryValue("url")));
+    QVERIFY(dlg.tipLabel()->isVisible());
+    QCOMPARE(dlg.tipLabel()->text(), QString("设置成功"));
+    QVERIFY(dlg.title()->setCoverButton()->isEnabled());
+}
+
+// A cover that was not saved says why, in the program's notice over the
+// viewer that stays until it is read.
+void TestAlbumEditing::coverFailureSaysWhy_data()
+{
+    QTest::addColumn<QString>("stopped"); // "store", "service" or none
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("refused") << QString() << "设置失败：服务器拒绝了请求";
+    QTest::newRow("store stopped") << "store" << "设置失败：图片未能上传：连接被拒绝";
+    QTest::newRow("service stopped") << "service" << "设置失败：连接被拒绝";
+}
+
+void TestAlbumEditing::coverFailureSaysWhy()
+{
+    QFETCH(QString, stopped);
+    QFETCH(QString, notice);
+    m_service->onCommand("load_album_cover",
+                         FakeMakerService::json(AlbumCoverFixture::coverList({ { "501", "A", "900", "", "" } })));
+    m_service->onCommand("change_album_cover_pic", FakeMakerService::text("no"));
+    AlbumCoverView covers;
+    covers.loadData();
+    covers.setCurrentIndex(covers.model()->index(0, 0));
+    AlbumDlg dlg;
+    dlg.show();
+    dlg.loadData("501");
+    dlg.setCoverView(&covers);
+    connect(&covers, &AlbumCoverView::saveCover, &dlg, &AlbumDlg::showSaveCoverTip);
+
+    const QString albumUrl = Fendal::VNetwork::getInstance("album")->getServerUrl();
+    const auto restore = qScopeGuard([this, albumUrl] {
+        storeReachable(true);
+        Fendal::VNetwork::getInstance("album")->setServerUrl(albumUrl);
+    });
+    if (stopped == QLatin1String("store"))
+        storeReachable(false);
+    if (stopped == QLatin1String("service"))
+        Fendal::VNetwork::getInstance("album")->setServerUrl(
+                QStringLiteral("http://127.0.0.1:%1/album/index.php?").arg(FakeMakerService::closedPort()));
+    QWidget *noticeParent = nullptr;
+    VomixTest::DialogAnswerer dialogs;
+    dialogs.answerNext([&](QWidget *dialog) {
+        noticeParent = dialog->parentWidget();
+        QTest::keyClick(VomixTest::DialogAnswerer::focusOnceActive(dialog), Qt::Key_Escape);
+    });
+    QTest::mousePress(dlg.title()->setCoverButton(), Qt::LeftButton);
+    QCOMPARE(dialogs.pending(), 0);
+    QCOMPARE(dialogs.lastSeen().className, QString("WarnDlg"));
+    QVERIFY2(dialogs.lastSeen().texts.contains(notice), qPrintable(dialogs.lastSeen().texts.join(" | ")));
+    QCOMPARE(noticeParent, &dlg);
+    QVERIFY(dlg.isVisible());
+    QVERIFY(!dlg.tipLabel()->isVisible());
+    QCOMPARE(m_service->requestCount("change_album_cover_pic"), stopped.isEmpty() ? 1 : 0);
 }
 
 void TestAlbumEditing::qrCodeCarriesTheAlbumPage()
