@@ -418,10 +418,18 @@ void TestAlbumScene::failedTagSaveKeepsThePicker()
     QCOMPARE(picker->selection(), QStringLiteral(",3,5"));
     QCOMPARE(m_service->requestCount("update_album_tag"), stopped ? 0 : 1);
 
-    // tried again with the service answering: the same choice goes, once
-    m_service->onCommand("update_album_tag", FakeMakerService::yes());
+    // tried again with the service answering: the same choice goes, once,
+    // however often "确 定" is pressed while it waits
+    FakeMakerService::Reply held = FakeMakerService::yes();
+    held.held = true;
+    m_service->onCommand("update_album_tag", held);
     m_service->clearRequests();
-    QTest::mouseClick(picker->findChild<Button *>("btn_yes"), Qt::LeftButton);
+    Button *yes = picker->findChild<Button *>("btn_yes");
+    m_service->whenHeld("update_album_tag", this, [&] {
+        QTest::mouseClick(yes, Qt::LeftButton);
+        m_service->release("update_album_tag");
+    });
+    QTest::mouseClick(yes, Qt::LeftButton);
     QCOMPARE(m_service->requestCount("update_album_tag"), 1);
     QCOMPARE(m_service->lastRequest("update_album_tag").queryValue("tagids"), QStringLiteral(",3,5,"));
     QCOMPARE(m_service->lastRequest("update_album_tag").queryValue("id"), QStringLiteral("42"));
