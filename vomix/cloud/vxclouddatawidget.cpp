@@ -99,6 +99,9 @@ VXCloudDataWidget::VXCloudDataWidget(QWidget *parent)
     connect(m_settleTimer, &QTimer::timeout, this, &VXCloudDataWidget::settleNow);
     connect(m_fileModel, &QAbstractItemModel::rowsInserted, m_listFailure, &QWidget::hide);
     connect(m_catelogModel, &QAbstractItemModel::rowsInserted, m_treeFailure, &QWidget::hide);
+    // a read that works takes the words away, also when it brings no rows
+    connect(m_fileModel, &VXCloudFileModel::loaded, m_listFailure, &QWidget::hide);
+    connect(m_catelogModel, &VXCloudFileCatelogModel::loaded, m_treeFailure, &QWidget::hide);
     m_listView->setModel(m_filter);
     m_listView->setFileModel(m_fileModel);
     m_listView->setItemDelegate(new VXCloudFileViewDelegate(m_listView));

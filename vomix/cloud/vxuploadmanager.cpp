@@ -5,6 +5,7 @@
 #include "vxtaskdlg.h"
 #include "vxuploadtask.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMutex>
 
@@ -121,7 +122,9 @@ void VXUploadManager::addTask(VXUploadTask *task)
         // open already, it may lie under the program's window since: with
         // no window manager to do it, the program brings its window forward
         dialog->raise();
-        dialog->activateWindow();
+        // a dialog still open keeps the keys
+        if (!QApplication::activeModalWidget())
+            dialog->activateWindow();
     }
     dialog->addTask(task->localPath(), task->uuid());
     connect(task, &VXUploadTask::updateStatus, dialog, &VXTaskDlg::updateState);

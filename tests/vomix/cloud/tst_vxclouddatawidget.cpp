@@ -1258,20 +1258,26 @@ private slots:
 
     // A tree that could not be read is said where the tree would be. One the
     // service did not answer is tried again after the pause; one it refused
-    // waits. 全部文件 reads it again at once, in place of the retry.
+    // waits. 全部文件 reads it again at once, in place of the retry; the
+    // words go once a read works, also a retry that finds no folders.
     void aFailedTreeReadIsSaidInItsPlace_data()
     {
         QTest::addColumn<QString>("how"); // "refused", "silent" or "stopped"
         QTest::addColumn<QString>("said");
-        QTest::newRow("refused") << "refused" << QStringLiteral("读取目录失败：资料库维护中");
-        QTest::newRow("silent") << "silent" << QStringLiteral("读取目录失败：请求超时");
-        QTest::newRow("stopped") << "stopped" << QStringLiteral("读取目录失败：连接被拒绝");
+        QTest::addColumn<QByteArray>("later"); // the tree the service has then
+        QTest::newRow("refused") << "refused" << QStringLiteral("读取目录失败：资料库维护中") << kFolders;
+        QTest::newRow("silent") << "silent" << QStringLiteral("读取目录失败：请求超时") << kFolders;
+        QTest::newRow("stopped") << "stopped" << QStringLiteral("读取目录失败：连接被拒绝") << kFolders;
+        // no click: the retry after the pause reads it
+        QTest::newRow("silent, then no folders") << "silent" << QStringLiteral("读取目录失败：请求超时")
+                                                 << QByteArray("[]");
     }
 
     void aFailedTreeReadIsSaidInItsPlace()
     {
         QFETCH(QString, how);
         QFETCH(QString, said);
+        QFETCH(QByteArray, later);
         const bool refused = how == QLatin1String("refused");
         const auto restoreUrl = qScopeGuard([this] { cloud()->setServerUrl(m_service.url(kCloud)); });
         const auto released = qScopeGuard([this] { m_service.releaseAll(); });
@@ -1305,10 +1311,15 @@ private slots:
         VNetwork::setCommandTimeout(timeout);
         cloud()->setServerUrl(m_service.url(kCloud));
         m_service.releaseAll();
-        m_service.onPath(kCloud + "getAllCatelog", FakeMakerService::json(envelope("yes", kFolders)));
+        m_service.onPath(kCloud + "getAllCatelog", FakeMakerService::json(envelope("yes", later)));
         m_service.clearRequests();
-        QTest::mouseClick(drive.findChild<QPushButton *>("btn_showAll"), Qt::LeftButton);
-        QTRY_COMPARE(drive.catelogModel()->rowCount(), 3);
+        QSignalSpy read(drive.catelogModel(), &VXCloudFileCatelogModel::loaded);
+        if (later == kFolders)
+            QTest::mouseClick(drive.findChild<QPushButton *>("btn_showAll"), Qt::LeftButton);
+        else
+            pause->start(0);
+        QVERIFY(read.wait(20000));
+        QCOMPARE(drive.catelogModel()->rowCount(), later == kFolders ? 3 : 0);
         QVERIFY(words->isHidden());
         QVERIFY(!pause->isActive());
         QVERIFY(m_service.roundTrip(cloud()));

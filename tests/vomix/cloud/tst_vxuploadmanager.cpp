@@ -26,6 +26,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 using Fendal::VSetting;
 using VomixTest::FakeObjectStore;
@@ -560,17 +561,21 @@ void TestVXUploadManager::taskWindowStaysOverTheProgramWindow()
 }
 
 // A new upload brings the task window in front of the program's window,
-// also when it was open already and lay under it, or closed with its ×.
+// also when it was open already and lay under it, or closed with its ×. A
+// dialog open over the program keeps the keys.
 void TestVXUploadManager::aNewUploadBringsTheTaskWindowForward_data()
 {
     QTest::addColumn<bool>("closed");
-    QTest::newRow("left open under the program") << false;
-    QTest::newRow("closed with ×") << true;
+    QTest::addColumn<bool>("modal"); // the next upload starts while a dialog is open
+    QTest::newRow("left open under the program") << false << false;
+    QTest::newRow("closed with ×") << true << false;
+    QTest::newRow("a dialog open") << false << true;
 }
 
 void TestVXUploadManager::aNewUploadBringsTheTaskWindowForward()
 {
     QFETCH(bool, closed);
+    QFETCH(bool, modal);
     VXUploadManager *manager = VXUploadManager::instance();
     manager->setShowDialog(true);
     auto *program = new QWidget;
@@ -593,13 +598,31 @@ void TestVXUploadManager::aNewUploadBringsTheTaskWindowForward()
     program->raise();
     program->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), program);
+    QWidget *active = program;
+    if (modal) {
+        auto *dialog = new QDialog(program);
+        dialog->setModal(true);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        dialog->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), dialog);
+        active = dialog;
+    }
 
     auto *task = new VXUploadTask(writeFile(QStringLiteral("second.jpg"), 1000), QStringLiteral("photo/second.jpg"));
     const QString uuid = task->uuid();
     QCOMPARE(run(task).error, QStringList());
     QCOMPARE(manager->taskDialog(), window.data());
     QVERIFY(window->isVisible());
-    QTRY_COMPARE(QApplication::activeWindow(), window.data());
+    if (modal) {
+        // a marker after the upload's own events: the keys stayed
+        QSignalSpy marker(qApp, &QObject::objectNameChanged);
+        QTimer::singleShot(0, qApp, [] { qApp->setObjectName(qApp->objectName() + QLatin1Char('.')); });
+        QVERIFY(marker.wait());
+        QCOMPARE(QApplication::activeWindow(), active);
+    } else {
+        QTRY_COMPARE(QApplication::activeWindow(), window.data());
+    }
     QVERIFY(rowOf(uuid).isValid());
     window->hide();
 }
