@@ -674,8 +674,7 @@ bool AlbumCoverView::uploadCover(const QString &localPicture, const QString &alb
 {
     WaitCursor wait;
     const QString key = PublicFunc::uniquePictureName(albumId, localPicture, QStringLiteral("albumcover"));
-    const QString albumService = m_holder->request(ServerUrl);
-    const QString address = albumService
+    const QString address = m_holder->request(ServerUrl)
                             + VCommand(QStringLiteral("change_album_cover_pic"))
                                       .add(QStringLiteral("id"), albumId)
                                       .add(QStringLiteral("url"), key)
@@ -708,12 +707,7 @@ bool AlbumCoverView::uploadCover(const QString &localPicture, const QString &alb
         qDebug() << "server error";
         return false;
     }
-    // where the dolmu endpoint is the album service itself, that service has
-    // the cover already: telling it again would only replace the picture by
-    // its size variant
-    VNetwork *dolmu = VNetwork::getInstance(QStringLiteral("album-dolmu"));
-    if (!dolmu || dolmu->getServerUrl() != albumService)
-        setServiceCover(albumId, key + sizeSuffix);
+    setServiceCover(albumId, key + sizeSuffix);
     return true;
 }
 
