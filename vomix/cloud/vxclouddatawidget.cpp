@@ -356,9 +356,10 @@ void VXCloudDataWidget::readAgainWhatFailed(bool tree)
         m_treeFailure->hide();
         sent = m_catelogModel->readAgain() || sent;
     }
-    // this read takes the place of the retry waiting for a failed read;
-    // one owed to a change given up keeps its time
-    if (sent && m_settling == Settling::Paused && !m_settleOwed && !m_followUpOwed)
+    // this read takes the place of the retry waiting for a failed read, once
+    // nothing else is left unread; one owed to a change given up keeps its time
+    if (sent && !m_listUnread && !m_treeUnread && m_settling == Settling::Paused && !m_settleOwed
+        && !m_followUpOwed)
         stopSettling();
 }
 
