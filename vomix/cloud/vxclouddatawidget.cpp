@@ -1,6 +1,7 @@
 #include "vxclouddatawidget.h"
 
 #include "accountstatus.h"
+#include "drivelistmodel.h"
 #include "clouddriveask.h"
 #include "filechooser.h"
 #include "filehelpers.h"
@@ -46,28 +47,11 @@ VXCloudDataWidget::VXCloudDataWidget(QWidget *parent)
             [this](const QString &message) { WarnDlg::inform(message, window()); });
     // said where the files would be, not in a box to be dismissed
     connect(m_fileModel, &VXCloudFileModel::loadFailed, this, [this](const QString &reason) {
-        m_listUnread = true;
-        if (m_settling == Settling::List)
-            settleLater();
-        else
-            retryLater(m_fileModel->unanswered());
-        // a list read again keeps its files: they are not covered with words
-        if (m_fileModel->rowCount() > 0)
-            return;
-        m_listFailure->setText(tr("读取文件列表失败：") + reason);
-        m_listFailure->show();
+        readFailed(m_fileModel, &m_listUnread, Settling::List, m_listFailure, tr("读取文件列表失败：") + reason);
     });
     // an empty tree would read as a drive without folders: said in its place
     connect(m_catelogModel, &VXCloudFileCatelogModel::loadFailed, this, [this](const QString &reason) {
-        m_treeUnread = true;
-        if (m_settling == Settling::Tree)
-            settleLater();
-        else
-            retryLater(m_catelogModel->unanswered());
-        if (m_catelogModel->rowCount() > 0)
-            return;
-        m_treeFailure->setText(tr("读取目录失败：") + reason);
-        m_treeFailure->show();
+        readFailed(m_catelogModel, &m_treeUnread, Settling::Tree, m_treeFailure, tr("读取目录失败：") + reason);
     });
     connect(m_catelogModel, &VXCloudFileCatelogModel::loaded, this, &VXCloudDataWidget::treeReadAgain);
     connect(m_fileModel, &VXCloudFileModel::loaded, this, [this] {
@@ -121,6 +105,21 @@ VXCloudDataWidget::VXCloudDataWidget(QWidget *parent)
             &VXCloudDataWidget::showAllFile);
     connect(findChild<QPushButton *>(QStringLiteral("btn_showAlbum")), &QPushButton::clicked, this,
             &VXCloudDataWidget::showAlbum);
+}
+
+void VXCloudDataWidget::readFailed(DriveListModel *model, bool *unread, Settling step, QLabel *words,
+                                   const QString &said)
+{
+    *unread = true;
+    if (m_settling == step)
+        settleLater();
+    else
+        retryLater(model->unanswered());
+    // a list read again keeps its rows: they are not covered with words
+    if (model->rowCount() > 0)
+        return;
+    words->setText(said);
+    words->show();
 }
 
 void VXCloudDataWidget::buildForm()

@@ -11,6 +11,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class DriveListModel;
 class QTimer;
 class VXCloudFileCatelogModel;
 class VXCloudFileFilterModel;
@@ -96,6 +97,9 @@ private:
     // first, then the list, or the pause before the next try.
     enum class Settling { No, Tree, List, Paused };
     Settling m_settling = Settling::No;
+    // A read of `model` (the tree or the list) that failed: tried again,
+    // and `said` in place of its rows unless rows read before stay shown.
+    void readFailed(DriveListModel *model, bool *unread, Settling step, QLabel *words, const QString &said);
     // a change ran out of time after the read now out was sent
     bool m_settleOwed = false;
     // a change ran out of time, and the read after it is to be followed by
