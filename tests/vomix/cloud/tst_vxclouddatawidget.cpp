@@ -307,10 +307,7 @@ private slots:
     void folderMenus()
     {
         VXCloudDataWidget drive;
-        loaded(drive);
-        drive.resize(900, 700);
-        drive.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        showLoaded(drive);
         auto *tree = drive.findChild<VXDirectoryView *>("directoryView");
         tree->expandAll();
         const QPoint empty(tree->viewport()->width() / 2, tree->viewport()->height() - 5);
@@ -371,10 +368,7 @@ private slots:
     void aSubFolderFromTheMenu()
     {
         VXCloudDataWidget drive;
-        loaded(drive);
-        drive.resize(900, 700);
-        drive.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        showLoaded(drive);
         auto *tree = drive.findChild<VXDirectoryView *>("directoryView");
         const QPoint second = tree->visualRect(drive.catelogModel()->index(1, 0)).center();
         m_service.onPath(kCloud + "addCatelog/",
@@ -408,10 +402,7 @@ private slots:
         QFETCH(QString, entry);
         QFETCH(bool, onFolder);
         VXCloudDataWidget drive;
-        loaded(drive);
-        drive.resize(900, 700);
-        drive.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        showLoaded(drive);
         auto *tree = drive.findChild<VXDirectoryView *>("directoryView");
         const QPoint at = onFolder ? tree->visualRect(drive.catelogModel()->index(1, 0)).center()
                                    : QPoint(tree->viewport()->width() / 2, tree->viewport()->height() - 5);
@@ -464,10 +455,7 @@ private slots:
         QFETCH(QString, route);
         QFETCH(QStringList, after);
         VXCloudDataWidget drive;
-        loaded(drive);
-        drive.resize(900, 700);
-        drive.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        showLoaded(drive);
         auto *tree = drive.findChild<VXDirectoryView *>("directoryView");
         const QPoint second = tree->visualRect(drive.catelogModel()->index(1, 0)).center();
         m_service.onPath(kCloud + route.section('/', 0, 0) + '/', FakeMakerService::json(envelope(msg)));
@@ -517,10 +505,7 @@ private slots:
     void secondFolderDeleteWhileAnsweringSendsNothing()
     {
         VXCloudDataWidget drive;
-        loaded(drive);
-        drive.resize(900, 700);
-        drive.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        showLoaded(drive);
         auto *tree = drive.findChild<VXDirectoryView *>("directoryView");
         const QPoint second = tree->visualRect(drive.catelogModel()->index(1, 0)).center();
         FakeMakerService::Reply held = FakeMakerService::json(envelope("yes"));
@@ -585,10 +570,7 @@ private slots:
                          FakeMakerService::json(envelope("yes", QJsonDocument(records).toJson(QJsonDocument::Compact))));
         m_service.onPath(kCloud + "deleteFile/", FakeMakerService::json(envelope("yes")));
         VXCloudDataWidget drive;
-        loaded(drive);
-        drive.resize(900, 700);
-        drive.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        showLoaded(drive);
         QTRY_COMPARE(drive.fileModel()->rowCount(), names.size());
         auto *list = drive.findChild<VXCloudFileView *>("listView");
         for (int row = 0; row < names.size(); ++row)
@@ -646,10 +628,7 @@ private slots:
         reply.action = FakeMakerService::Reply::Action(action);
         m_service.onPath(kCloud + "deleteFile/", reply);
         VXCloudDataWidget drive;
-        loaded(drive);
-        drive.resize(900, 700);
-        drive.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        showLoaded(drive);
         QTRY_COMPARE(drive.fileModel()->rowCount(), 1);
         auto *list = drive.findChild<VXCloudFileView *>("listView");
         const QPoint tile = list->visualRect(drive.filterModel()->index(0, 0)).center();
@@ -814,10 +793,7 @@ private slots:
     void aRefusedFolderDeleteIsSaid()
     {
         VXCloudDataWidget drive;
-        loaded(drive);
-        drive.resize(900, 700);
-        drive.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        showLoaded(drive);
         auto *tree = drive.findChild<VXDirectoryView *>("directoryView");
         const QPoint second = tree->visualRect(drive.catelogModel()->index(1, 0)).center();
         m_service.onPath(kCloud + "vulexDeleteCatelog/", FakeMakerService::json(envelope("目录下有文件")));
@@ -886,10 +862,7 @@ private slots:
         QFETCH(QStringList, chosen);
         m_service.onPath(kCloud + "getAllFile", FakeMakerService::json(envelope("yes", kTwoFiles)));
         VXCloudDataWidget drive;
-        loaded(drive);
-        drive.resize(900, 700);
-        drive.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        showLoaded(drive);
         QTRY_COMPARE(drive.fileModel()->rowCount(), 2);
         auto *view = drive.findChild<VXDirectoryView *>("directoryView");
         const QModelIndex second = drive.catelogModel()->index(1, 0);
@@ -978,12 +951,9 @@ private slots:
         const bool silent = how == QLatin1String("silent");
         const bool stopped = how == QLatin1String("stopped");
         VXCloudDataWidget drive;
-        loaded(drive);
+        showLoaded(drive);
         // stopped, the pause is cut short once the service is back
         drive.setReadAgainPause(stopped ? 600000 : 100);
-        drive.resize(900, 700);
-        drive.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&drive));
         auto *pause = drive.findChild<QTimer *>("readAgainTimer");
         QVERIFY(pause);
         QSignalSpy reset(drive.catelogModel(), &QAbstractItemModel::modelAboutToBeReset);
@@ -1049,10 +1019,7 @@ private slots:
     void aSecondChangeGivenUpReadsOnceMore()
     {
         VXCloudDataWidget drive;
-        loaded(drive);
-        drive.resize(900, 700);
-        drive.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        showLoaded(drive);
         FakeMakerService::Reply change = FakeMakerService::json(envelope("yes"));
         change.held = true;
         m_service.onPath(kCloud + "editCatelog/", change);
@@ -1100,11 +1067,8 @@ private slots:
     {
         QFETCH(bool, duringPause);
         VXCloudDataWidget drive;
-        loaded(drive);
+        showLoaded(drive);
         drive.setReadAgainPause(duringPause ? 600000 : 0);
-        drive.resize(900, 700);
-        drive.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&drive));
         auto *pause = drive.findChild<QTimer *>("readAgainTimer");
         QVERIFY(pause);
         FakeMakerService::Reply change = FakeMakerService::json(envelope("yes"));
@@ -1145,11 +1109,8 @@ private slots:
     void aReadAgainAnsweredBeforeTheChangeReadsOnceMore()
     {
         VXCloudDataWidget drive;
-        loaded(drive);
+        showLoaded(drive);
         drive.setReadAgainPause(600000);
-        drive.resize(900, 700);
-        drive.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&drive));
         auto *pause = drive.findChild<QTimer *>("readAgainTimer");
         QVERIFY(pause);
         FakeMakerService::Reply change = FakeMakerService::json(envelope("yes"));
@@ -1207,11 +1168,8 @@ private slots:
         QFETCH(bool, stopped);
         m_service.onPath(kCloud + "getAllFile", FakeMakerService::json(envelope("yes", kTwoFiles)));
         VXCloudDataWidget drive;
-        loaded(drive);
+        showLoaded(drive);
         drive.setReadAgainPause(600000);
-        drive.resize(900, 700);
-        drive.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&drive));
         QTRY_COMPARE(drive.fileModel()->rowCount(), 2);
         auto *pause = drive.findChild<QTimer *>("readAgainTimer");
         QVERIFY(pause);
@@ -1340,10 +1298,7 @@ private slots:
         QFETCH(int, button);
         m_service.onPath(kCloud + "getAllFile", FakeMakerService::json(envelope("yes", kTwoFiles)));
         VXCloudDataWidget drive;
-        loaded(drive);
-        drive.resize(900, 700);
-        drive.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        showLoaded(drive);
         QTRY_COMPARE(drive.fileModel()->rowCount(), 2);
         auto *view = drive.findChild<VXDirectoryView *>("directoryView");
         const QModelIndex second = drive.catelogModel()->index(1, 0);
@@ -1414,10 +1369,7 @@ private slots:
         VSetting().setValue(QStringLiteral("no_network"), true);
         const auto online = qScopeGuard([] { VSetting().setValue(QStringLiteral("no_network"), false); });
         VXCloudDataWidget drive;
-        loaded(drive);
-        drive.resize(900, 700);
-        drive.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        showLoaded(drive);
         // what was read is shown
         QTRY_COMPARE(drive.fileModel()->rowCount(), 1);
         auto *tree = drive.findChild<VXDirectoryView *>("directoryView");
@@ -1518,10 +1470,7 @@ private slots:
         file.held = true;
         m_service.onPath("/files/", file);
         VXCloudDataWidget drive;
-        loaded(drive);
-        drive.resize(900, 700);
-        drive.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&drive));
+        showLoaded(drive);
         QTRY_COMPARE(drive.fileModel()->rowCount(), 1);
         auto *list = drive.findChild<VXCloudFileView *>("listView");
         const QModelIndex tile = drive.filterModel()->index(0, 0);
@@ -1632,6 +1581,15 @@ private:
     {
         drive.reload();
         QTRY_COMPARE(drive.catelogModel()->rowCount(), 3);
+    }
+
+    // The drive on screen as the user opens it, its tree read.
+    void showLoaded(VXCloudDataWidget &drive)
+    {
+        loaded(drive);
+        drive.resize(900, 700);
+        drive.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&drive));
     }
 
     QString write(const QString &name, const QByteArray &bytes)
