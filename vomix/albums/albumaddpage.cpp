@@ -21,6 +21,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -146,11 +147,43 @@ AlbumAddPage::AlbumAddPage(QWidget *parent)
     m_nameField->hide();
 
     connect(m_nameField, &QLineEdit::editingFinished, this, &AlbumAddPage::addNewTag);
+    m_nameField->installEventFilter(this);
     connect(yes, &Button::clicked, this, &AlbumAddPage::doSave);
     connect(cancel, &Button::clicked, this, &QWidget::close);
     connect(closeButton, &Button::clicked, this, &QWidget::close);
     // Escape closes it as its close button does, before anything under it
     BackOnEscape::install(this, [this] { close(); });
+}
+
+namespace {
+
+bool isEnter(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+void AlbumAddPage::keyPressEvent(QKeyEvent *event)
+{
+    if (isEnter(event)) {
+        event->accept();
+        doSave();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool AlbumAddPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_nameField && isEnter(event)) {
+        addNewTag();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void AlbumAddPage::showEvent(QShowEvent *event)

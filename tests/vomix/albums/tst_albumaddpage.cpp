@@ -59,6 +59,7 @@ private slots:
     void deletingATagOrType();
     void cancelAndCloseEmitNothing();
     void escapeClosesItBeforeTheWindowUnderIt();
+    void returnSavesWhatWasPicked();
     void pagePictureIsTakenUntilTheMarksApply();
 
 private:
@@ -334,9 +335,13 @@ void TestAlbumAddPage::addingATag()
         answerer.acceptNext();
     if (outcome == 2)
         VNetwork::setCommandTimeout(300);
+    QSignalSpy saved(&page, &AlbumAddPage::sSave);
     // names with the characters a form decoder splits at reach the server whole
     typeName(page, page.buttons().at(11), "A&B=C%D");
     QVERIFY(!page.nameField()->isVisible());
+    // the Return that ended the name saves nothing and leaves the window
+    QCOMPARE(saved.count(), 0);
+    QVERIFY(page.isVisible());
 
     QCOMPARE(m_service->requestCount(), 1);
     const FakeMakerService::Request sent = m_service->requests().first();
@@ -494,6 +499,25 @@ void TestAlbumAddPage::escapeClosesItBeforeTheWindowUnderIt()
     QCOMPARE(saved.count(), 0);
     QVERIFY(viewer.isVisible());
     QCOMPARE(viewer.focusWidget(), static_cast<QWidget *>(field));
+}
+
+// Return takes 确定, as a window's default button does.
+void TestAlbumAddPage::returnSavesWhatWasPicked()
+{
+    m_service->onCommand("load_album_tag", FakeMakerService::text("9,"));
+    AlbumAddPage page;
+    page.setSelectionMode(true);
+    page.setPage(42, "page-42.jpg");
+    openPage(page);
+    QTest::mouseClick(buttonNamed(page, "客厅"), Qt::LeftButton);
+    QSignalSpy saved(&page, &AlbumAddPage::sSave);
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &page, Qt::Key_Return);
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(saved.first(), (QVariantList{QString("page-42.jpg"), QString(",9,21,")}));
+    QVERIFY(!page.isVisible());
 }
 
 void TestAlbumAddPage::pagePictureIsTakenUntilTheMarksApply()
