@@ -179,11 +179,19 @@ void AlbumAddPage::keyPressEvent(QKeyEvent *event)
 
 bool AlbumAddPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_nameField && isEnter(event)) {
-        addNewTag();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+    if (watched != m_nameField || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    // Escape drops the name typed, the window staying
+    const bool escape = static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+    if (!escape && !isEnter(event))
+        return QWidget::eventFilter(watched, event);
+    if (escape)
+        m_nameField->clear();
+    addNewTag();
+    // the keys stay with the window, not with whichever button comes next
+    // (the caption's × would take the next Return)
+    setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void AlbumAddPage::showEvent(QShowEvent *event)

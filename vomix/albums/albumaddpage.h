@@ -65,7 +65,7 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     // Return takes 确定, the window's default; in the new tag's field it
-    // adds the tag and goes no further
+    // adds the tag and goes no further, and Escape there drops the name
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

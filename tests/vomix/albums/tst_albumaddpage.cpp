@@ -59,7 +59,9 @@ private slots:
     void deletingATagOrType();
     void cancelAndCloseEmitNothing();
     void escapeClosesItBeforeTheWindowUnderIt();
+    void returnSavesWhatWasPicked_data();
     void returnSavesWhatWasPicked();
+    void escapeInTheNewTagsFieldDropsTheName();
     void pagePictureIsTakenUntilTheMarksApply();
 
 private:
@@ -501,23 +503,62 @@ void TestAlbumAddPage::escapeClosesItBeforeTheWindowUnderIt()
     QCOMPARE(viewer.focusWidget(), static_cast<QWidget *>(field));
 }
 
-// Return takes 确定, as a window's default button does.
+void TestAlbumAddPage::returnSavesWhatWasPicked_data()
+{
+    QTest::addColumn<bool>("tagAddedFirst");
+    QTest::newRow("picked") << false;
+    QTest::newRow("after a tag added by Return") << true;
+}
+
+// Return takes 确定, as a window's default button does, also right after
+// Return has ended a new tag's name.
 void TestAlbumAddPage::returnSavesWhatWasPicked()
 {
+    QFETCH(bool, tagAddedFirst);
     m_service->onCommand("load_album_tag", FakeMakerService::text("9,"));
+    m_service->onCommand("add_album_tag", FakeMakerService::text("31"));
     AlbumAddPage page;
     page.setSelectionMode(true);
     page.setPage(42, "page-42.jpg");
     openPage(page);
-    QTest::mouseClick(buttonNamed(page, "客厅"), Qt::LeftButton);
-    QSignalSpy saved(&page, &AlbumAddPage::sSave);
     page.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&page));
+    QTest::mouseClick(buttonNamed(page, "客厅"), Qt::LeftButton);
+    QSignalSpy saved(&page, &AlbumAddPage::sSave);
+    if (tagAddedFirst) {
+        typeName(page, page.buttons().at(11), "书房");
+        QVERIFY(buttonNamed(page, "书房"));
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(page.isVisible());
+    }
     QWidget *focus = QApplication::focusWidget();
     QTest::keyClick(focus ? focus : &page, Qt::Key_Return);
     QCOMPARE(saved.count(), 1);
     QCOMPARE(saved.first(), (QVariantList{QString("page-42.jpg"), QString(",9,21,")}));
     QVERIFY(!page.isVisible());
+}
+
+// Escape in a new tag's field drops the name: nothing is added, and the
+// window stays with its picks.
+void TestAlbumAddPage::escapeInTheNewTagsFieldDropsTheName()
+{
+    AlbumAddPage page;
+    page.setSelectionMode(true);
+    openPage(page);
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    m_service->clearRequests();
+    QSignalSpy saved(&page, &AlbumAddPage::sSave);
+    QTest::mouseClick(page.buttons().at(11), Qt::LeftButton);
+    QLineEdit *field = page.nameField();
+    QVERIFY(field->isVisible());
+    typeText(field, "工业风");
+    QTest::keyClick(field, Qt::Key_Escape);
+    QVERIFY(!field->isVisible());
+    QVERIFY(page.isVisible());
+    QVERIFY(!buttonNamed(page, "工业风"));
+    QCOMPARE(m_service->requestCount(), 0);
+    QCOMPARE(saved.count(), 0);
 }
 
 void TestAlbumAddPage::pagePictureIsTakenUntilTheMarksApply()
