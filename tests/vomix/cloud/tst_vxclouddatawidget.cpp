@@ -901,9 +901,10 @@ private slots:
         const QPoint at = view->visualRect(second).center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
         QApplication::sendEvent(view->viewport(), &event);
-        QVERIFY(m_service.waitForHeld(1));
-        // the change keeps its short limit; the reads after it the usual one
+        // the change, sent by now, keeps its short limit; the reads after it
+        // get the usual one, however long the service takes to take it
         VNetwork::setCommandTimeout(timeout);
+        QVERIFY(m_service.waitForHeld(1));
         QCOMPARE(answers.pending(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(warnings.messages, QStringList{said}, 20000);
         // the tree is asked for again, and stays as it was meanwhile
@@ -950,10 +951,12 @@ private slots:
         QFETCH(QString, how);
         const bool silent = how == QLatin1String("silent");
         const bool stopped = how == QLatin1String("stopped");
+        const bool refused = !silent && !stopped;
         VXCloudDataWidget drive;
         showLoaded(drive);
-        // stopped, the pause is cut short once the service is back
-        drive.setReadAgainPause(stopped ? 600000 : 100);
+        // refused, the pause ends by itself; else it is cut short once the
+        // service is back and the usual limit holds again
+        drive.setReadAgainPause(refused ? 100 : 600000);
         auto *pause = drive.findChild<QTimer *>("readAgainTimer");
         QVERIFY(pause);
         QSignalSpy reset(drive.catelogModel(), &QAbstractItemModel::modelAboutToBeReset);
@@ -986,18 +989,22 @@ private slots:
         VNetwork::setCommandTimeout(1000);
         WarnAnswerer warnings;
         drive.catelogModel()->renameDir(QStringLiteral("贰"), drive.catelogModel()->index(1, 0));
-        QVERIFY(m_service.waitForHeld(1));
+        // the change went to the service; what comes after it goes where
+        // the service is now
         if (stopped)
             cloud()->setServerUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(FakeMakerService::closedPort()).arg(kCloud));
-        if (silent) {
-            // the first read keeps the short limit too
+        // silent, the first read keeps the short limit too
+        if (!silent)
+            VNetwork::setCommandTimeout(timeout);
+        QVERIFY(m_service.waitForHeld(1));
+        if (silent)
             QTRY_VERIFY_WITH_TIMEOUT(holdsLast(m_service, "/getAllCatelog"), 20000);
-        }
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 20000);
         VNetwork::setCommandTimeout(timeout);
-        QVERIFY(failed.wait(20000));
         QCOMPARE(shownNames(drive.catelogModel()), QStringList({"一", "二", "三"}));
-        if (stopped) {
-            QCOMPARE(failed.first().first().toString(), QStringLiteral("连接被拒绝"));
+        if (!refused) {
+            QCOMPARE(failed.first().first().toString(),
+                     stopped ? QStringLiteral("连接被拒绝") : QStringLiteral("请求超时"));
             QVERIFY(pause->isActive());
             cloud()->setServerUrl(m_service.url(kCloud));
             pause->start(0);
@@ -1040,8 +1047,8 @@ private slots:
         WarnAnswerer warnings;
         drive.catelogModel()->renameDir(QStringLiteral("贰"), drive.catelogModel()->index(1, 0));
         drive.catelogModel()->renameDir(QStringLiteral("叁"), drive.catelogModel()->index(2, 0));
-        QVERIFY(m_service.waitForHeld(2));
         VNetwork::setCommandTimeout(timeout);
+        QVERIFY(m_service.waitForHeld(2));
         QTRY_COMPARE_WITH_TIMEOUT(warnings.messages.size(), 2, 20000);
         QTRY_VERIFY(holdsLast(m_service, "/getAllCatelog"));
         QVERIFY(m_service.roundTrip(cloud()));
@@ -1074,7 +1081,8 @@ private slots:
         FakeMakerService::Reply change = FakeMakerService::json(envelope("yes"));
         change.held = true;
         m_service.onPath(kCloud + "editCatelog/", change);
-        FakeMakerService::Reply read = FakeMakerService::json(envelope("yes", kFoldersRenamed));
+        // the read after the change waits for the test, and fails
+        FakeMakerService::Reply read = FakeMakerService::json(envelope("资料库维护中"));
         read.held = true;
         m_service.onPath(kCloud + "getAllCatelog", read);
         const auto released = qScopeGuard([this] { m_service.releaseAll(); });
@@ -1085,16 +1093,16 @@ private slots:
         WarnAnswerer warnings;
         QSignalSpy failed(drive.catelogModel(), &VXCloudFileCatelogModel::loadFailed);
         drive.catelogModel()->renameDir(QStringLiteral("贰"), drive.catelogModel()->index(1, 0));
+        VNetwork::setCommandTimeout(timeout);
         QVERIFY(m_service.waitForHeld(1));
-        // the read after the change times out too
         QTRY_VERIFY_WITH_TIMEOUT(holdsLast(m_service, "/getAllCatelog"), 20000);
+        if (!duringPause)
+            drive.hide();
+        QVERIFY(m_service.release(QStringLiteral("getAllCatelog")));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 20000);
         if (duringPause) {
-            QVERIFY(failed.wait(20000));
             QVERIFY(pause->isActive());
             drive.hide();
-        } else {
-            drive.hide();
-            QVERIFY(failed.wait(20000));
         }
         QVERIFY(!pause->isActive());
         QVERIFY(m_service.roundTrip(cloud()));
@@ -1131,8 +1139,8 @@ private slots:
         VNetwork::setCommandTimeout(1000);
         WarnAnswerer warnings;
         drive.catelogModel()->renameDir(QStringLiteral("贰"), drive.catelogModel()->index(1, 0));
-        QVERIFY(m_service.waitForHeld(1));
         VNetwork::setCommandTimeout(timeout);
+        QVERIFY(m_service.waitForHeld(1));
         QTRY_COMPARE_WITH_TIMEOUT(warnings.messages.size(), 1, 20000);
         // the read after it is answered without the change, then the list
         QTRY_COMPARE(m_service.requestCount(endsWith("/getAllFile")), 1);
@@ -1337,7 +1345,7 @@ private slots:
         drive.reload();
         QVERIFY(m_service.waitForHeld(1));
         if (folders) {
-            QVERIFY(treeFailed.wait(20000));
+            QTRY_COMPARE_WITH_TIMEOUT(treeFailed.count(), 1, 20000);
             QCOMPARE(treeFailed.first().first().toString(), QStringLiteral("请求超时"));
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(!drive.listFailure()->isHidden(), 20000);

@@ -270,7 +270,7 @@ private slots:
         if (body.isEmpty() && !said.isEmpty()) {
             // the service stays silent: the request's own time limit ends it
             QVERIFY(m_service.waitForHeld(1));
-            QVERIFY(failed.wait(20000));
+            QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 20000);
             m_service.releaseAll();
         } else if (body.isEmpty()) {
             QVERIFY(m_service.waitForHeld(1));
