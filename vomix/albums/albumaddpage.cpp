@@ -2,7 +2,6 @@
 
 #include "albumbaseutil.h"
 #include "albumrequest.h"
-#include "albumutilholder.h"
 #include "backonescape.h"
 #include "button.h"
 #include "filechooser.h"
@@ -46,6 +45,13 @@ public:
     }
 };
 
+// What a tag change that failed says: what failed and why, the answer's
+// own words where the service answered.
+QString failedWords(const QString &what, const QString &failure, const QString &reply)
+{
+    return what + (failure.isEmpty() ? ReplyFailure::reason(reply) : failure);
+}
+
 bool tagReplyId(const QString &reply, int *id)
 {
     bool ok = false;
@@ -60,7 +66,6 @@ bool tagReplyId(const QString &reply, int *id)
 
 AlbumAddPage::AlbumAddPage(QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint)
-    , m_holder(std::make_unique<AlbumUtilHolder>(1))
 {
     setObjectName(QStringLiteral("AlbumAddPage"));
     setFixedSize(800, 500);
@@ -478,31 +483,38 @@ void AlbumAddPage::addNewTag()
     if (button && m_buttons.contains(button)) {
         const int kind = button->data(IdKey).toInt();
         const int priority = nextPriority();
-        Lissar::AlbumBaseUtil *util = m_holder->util();
+        const QString endpoint = QLatin1String(Lissar::AlbumEndpoint);
+        QString failure;
         int newId = 0;
         if (kind == AddTagId) {
             const int typeId = button->data(TypeKey).toInt();
             auto type = std::find_if(m_types.begin(), m_types.end(),
                                      [typeId](const TagType &t) { return t.type.id == typeId; });
             if (type != m_types.end()) {
-                util->setId(QString::number(typeId));
-                util->setName(text);
-                util->setPriority(QString::number(priority));
-                // an empty reply (time-out) or any text but a new id is a failure
-                if (tagReplyId(m_holder->request(55), &newId))
+                const QString reply = AlbumRequest::run(endpoint,
+                                                        Fendal::VCommand(QStringLiteral("add_album_tag"))
+                                                                .add(QStringLiteral("aid"), QString::number(typeId))
+                                                                .add(QStringLiteral("name"), text)
+                                                                .add(QStringLiteral("priority"), QString::number(priority)),
+                                                        &failure);
+                // no answer, or any text but a new id, is a failure
+                if (failure.isEmpty() && tagReplyId(reply, &newId))
                     type->tags.append(AlbumTagRecord{ newId, typeId, priority, text });
                 else
-                    warn(tr("添加出错!"));
+                    warn(failedWords(tr("添加出错："), failure, reply));
             }
         } else if (kind == AddTypeId) {
-            util->setName(text);
-            util->setPriority(QString::number(priority));
-            if (tagReplyId(m_holder->request(54), &newId)) {
+            const QString reply = AlbumRequest::run(endpoint,
+                                                    Fendal::VCommand(QStringLiteral("add_album_tag_type"))
+                                                            .add(QStringLiteral("name"), text)
+                                                            .add(QStringLiteral("priority"), QString::number(priority)),
+                                                    &failure);
+            if (failure.isEmpty() && tagReplyId(reply, &newId)) {
                 TagType entry;
                 entry.type = AlbumTagRecord{ newId, 0, priority, text };
                 m_types.append(entry);
             } else {
-                warn(tr("添加出错!"));
+                warn(failedWords(tr("添加出错："), failure, reply));
             }
         } else {
             warn(tr("系统错误!"));
@@ -519,9 +531,16 @@ void AlbumAddPage::deleteItem(Button *button)
     }
     const int id = button->data(IdKey).toInt();
     const QString kind = button->data(KindKey).toString();
-    m_holder->util()->setId(QString::number(id));
+    const auto remove = [id](const char *command, QString *failure) {
+        return AlbumRequest::run(QLatin1String(Lissar::AlbumEndpoint),
+                                 Fendal::VCommand(QLatin1String(command)).add(QStringLiteral("id"), QString::number(id)),
+                                 failure);
+    };
+    QString failure;
+    QString reply;
     if (kind == QLatin1String(TagTypeKind)) {
-        if (m_holder->request(56) == QLatin1String("yes")) {
+        reply = remove("del_album_tag_type", &failure);
+        if (failure.isEmpty() && reply == QLatin1String("yes")) {
             for (int i = 0; i < m_types.size(); ++i) {
                 if (m_types.at(i).type.id == id) {
                     for (const AlbumTagRecord &tag : m_types.at(i).tags)
@@ -532,10 +551,11 @@ void AlbumAddPage::deleteItem(Button *button)
             }
             warn(tr("删除成功!"));
         } else {
-            warn(tr("删除出错!"));
+            warn(failedWords(tr("删除出错："), failure, reply));
         }
     } else if (kind == QLatin1String(TagKind)) {
-        if (m_holder->request(57) == QLatin1String("yes")) {
+        reply = remove("del_album_tag", &failure);
+        if (failure.isEmpty() && reply == QLatin1String("yes")) {
             bool removed = false;
             for (TagType &type : m_types) {
                 for (int i = 0; i < type.tags.size(); ++i) {
@@ -552,7 +572,7 @@ void AlbumAddPage::deleteItem(Button *button)
             removeFromSelection(id);
             warn(tr("删除成功!"));
         } else {
-            warn(tr("删除出错!"));
+            warn(failedWords(tr("删除出错："), failure, reply));
         }
     } else {
         warn(tr("系统错误!"));

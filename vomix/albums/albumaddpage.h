@@ -8,9 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <memory>
 
-class AlbumUtilHolder;
 class Button;
 class QGridLayout;
 class QLineEdit;
@@ -90,7 +88,6 @@ private:
     void warn(const QString &text);
     void tellUnreadable(const QString &failure, const QString &answer);
 
-    std::unique_ptr<AlbumUtilHolder> m_holder;
     QWidget *m_content = nullptr;
     QVBoxLayout *m_rows = nullptr;
     QLineEdit *m_nameField = nullptr;

@@ -3,9 +3,11 @@
 #include "albumaddpage.h"
 #include "albumbaseutil.h"
 #include "albumchangepageview.h"
-#include "albumutilholder.h"
+#include "albumrequest.h"
 #include "backonescape.h"
 #include "button.h"
+#include "replyfailure.h"
+#include "vcommand.h"
 #include "warndlg.h"
 
 #include <QCloseEvent>
@@ -36,7 +38,7 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, 
 } // namespace
 
 AlbumChangePageDlg::AlbumChangePageDlg(QWidget *parent)
-    : QWidget(parent), m_tagHolder(std::make_unique<AlbumUtilHolder>(1))
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("AlbumChangePageDlg"));
     if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -199,15 +201,32 @@ void AlbumChangePageDlg::changeTagDone(QString, QString tagIds)
 {
     // the ids picked when the picker was answered, whatever changes meanwhile
     const QStringList ids = m_view->pickedIds();
+    const QString endpoint = QLatin1String(Lissar::AlbumEndpoint);
     bool allStored = true;
     for (const QString &id : ids) {
-        m_tagHolder->util()->setId(QString::number(id.toInt()));
-        const QString current = m_tagHolder->request(50);
-        m_tagHolder->util()->setStrOther(mergeTags(tagIds, current));
-        if (m_tagHolder->request(58) != QLatin1String("yes")) {
-            allStored = false;
-            QMessageBox::warning(this, tr("提示"), tr("更新标签失败!"), QMessageBox::Ok);
+        const QString pageId = QString::number(id.toInt());
+        QString failure;
+        // a page whose tags could not be read is left as it is: stored
+        // without them, its own tags would be lost
+        const QString current = AlbumRequest::run(
+                endpoint, Fendal::VCommand(QStringLiteral("load_album_tag")).add(QStringLiteral("id"), pageId), &failure);
+        QString reply;
+        if (failure.isEmpty()) {
+            reply = AlbumRequest::run(endpoint,
+                                      Fendal::VCommand(QStringLiteral("update_album_tag"))
+                                              .add(QStringLiteral("id"), pageId)
+                                              .add(QStringLiteral("tagids"), mergeTags(tagIds, current)),
+                                      &failure);
         }
+        if (failure.isEmpty() && reply == QLatin1String("yes"))
+            continue;
+        allStored = false;
+        QMessageBox::warning(this, tr("提示"),
+                             tr("更新标签失败：%1").arg(failure.isEmpty() ? ReplyFailure::reason(reply) : failure),
+                             QMessageBox::Ok);
+        // the service is away: the other pages would only wait as long
+        if (!failure.isEmpty())
+            break;
     }
     m_view->clearPickedIds();
     m_view->viewport()->update();

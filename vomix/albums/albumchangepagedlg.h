@@ -6,10 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <memory>
 
 class AlbumChangePageView;
-class AlbumUtilHolder;
 class Button;
 class QLabel;
 class QPushButton;
@@ -64,7 +62,6 @@ private:
     QPushButton *m_btnCancel = nullptr;
     QPushButton *m_btnYes = nullptr;
     QPointer<AlbumAddPage> m_tagPicker;
-    std::unique_ptr<AlbumUtilHolder> m_tagHolder;
 };
 
 #endif // ALBUMCHANGEPAGEDLG_H

@@ -315,16 +315,21 @@ void TestAlbumAddPage::tagsReadAsButtonsToPress()
 
 void TestAlbumAddPage::addingATag_data()
 {
-    QTest::addColumn<int>("outcome"); // 0 answered with the id, 1 "no", 2 answered after the time-out
-    QTest::newRow("new id") << 0;
-    QTest::newRow("no") << 1;
-    QTest::newRow("time-out") << 2;
+    QTest::addColumn<int>("outcome"); // 0 answered with the id, 1 the answer below, 2 answered after the time-out
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("new id") << 0 << QByteArray("31") << QString();
+    QTest::newRow("no") << 1 << QByteArray("no") << "添加出错：服务器拒绝了请求";
+    QTest::newRow("the service's words") << 1 << QByteArray("标签名称重复") << "添加出错：标签名称重复";
+    QTest::newRow("time-out") << 2 << QByteArray("31") << "添加出错：请求超时";
 }
 
 void TestAlbumAddPage::addingATag()
 {
     QFETCH(int, outcome);
-    FakeMakerService::Reply reply = FakeMakerService::text(outcome == 1 ? "no" : "31");
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, said);
+    FakeMakerService::Reply reply = FakeMakerService::text(answer);
     reply.held = outcome == 2;
     m_service->onCommand("add_album_tag", reply);
     AlbumAddPage page;
@@ -364,7 +369,7 @@ void TestAlbumAddPage::addingATag()
     } else {
         QVERIFY(!added);
         QCOMPARE(answerer.pending(), 0);
-        QVERIFY(answerer.lastSeen().texts.contains("添加出错!"));
+        QVERIFY2(answerer.lastSeen().texts.contains(said), qPrintable(answerer.lastSeen().texts.join('|')));
         QCOMPARE(captions(page).count("+添加"), 3);
         QCOMPARE(page.buttons().size(), 13);
     }
@@ -415,15 +420,21 @@ void TestAlbumAddPage::deletingATagOrType_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QString>("said");
     const QStringList all{"风格", "简约", "欧式", "中式", "美式", "田园", "北欧", "新古典", "+添加",
                           "空间", "客厅", "+添加", "+添加"};
     QTest::newRow("tag yes") << "中式" << "del_album_tag" << "7" << QByteArray("yes")
                              << QStringList{"风格", "简约", "欧式", "美式", "田园", "北欧", "新古典", "+添加",
-                                            "空间", "客厅", "+添加", "+添加"};
-    QTest::newRow("tag refused") << "中式" << "del_album_tag" << "7" << QByteArray("error") << all;
+                                            "空间", "客厅", "+添加", "+添加"}
+                             << "删除成功!";
+    QTest::newRow("tag refused") << "中式" << "del_album_tag" << "7" << QByteArray("error") << all
+                                 << "删除出错：服务器拒绝了请求";
+    QTest::newRow("tag refused in words") << "中式" << "del_album_tag" << "7" << QByteArray("标签正在使用") << all
+                                          << "删除出错：标签正在使用";
     QTest::newRow("type yes") << "风格" << "del_album_tag_type" << "1" << QByteArray("yes")
-                              << QStringList{"空间", "客厅", "+添加", "+添加"};
-    QTest::newRow("type refused") << "风格" << "del_album_tag_type" << "1" << QByteArray("no") << all;
+                              << QStringList{"空间", "客厅", "+添加", "+添加"} << "删除成功!";
+    QTest::newRow("type refused") << "风格" << "del_album_tag_type" << "1" << QByteArray("no") << all
+                                  << "删除出错：服务器拒绝了请求";
 }
 
 void TestAlbumAddPage::deletingATagOrType()
@@ -433,6 +444,7 @@ void TestAlbumAddPage::deletingATagOrType()
     QFETCH(QString, id);
     QFETCH(QByteArray, answer);
     QFETCH(QStringList, left);
+    QFETCH(QString, said);
     m_service->onCommand(command, FakeMakerService::text(answer));
     m_service->onCommand("load_album_tag", FakeMakerService::text("7,21"));
     AlbumAddPage page;
@@ -452,7 +464,7 @@ void TestAlbumAddPage::deletingATagOrType()
     QCOMPARE(m_service->lastRequest().queryValue("id"), id);
 
     const bool removed = answer == "yes";
-    QVERIFY(answerer.lastSeen().texts.contains(removed ? "删除成功!" : "删除出错!"));
+    QVERIFY2(answerer.lastSeen().texts.contains(said), qPrintable(answerer.lastSeen().texts.join('|')));
     QCOMPARE(captions(page), left);
     // a deleted tag is no longer among the chosen ones
     QCOMPARE(page.selection(), removed ? QString(",21") : QString(",7,21"));

@@ -262,23 +262,35 @@ void TestAlbumChangePage::mergeTags()
 void TestAlbumChangePage::batchTags_data()
 {
     QTest::addColumn<QString>("refusedId");
+    QTest::addColumn<QString>("unreadId"); // a page whose tags cannot be read
     QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<int>("failureBoxes");
+    QTest::addColumn<QString>("failure"); // the box's words, none when all went
+    QTest::addColumn<QStringList>("updates");
 
-    QTest::newRow("all stored") << QString() << QStringList{ "批量添加标签成功！" } << 0;
-    QTest::newRow("one refused") << "603" << QStringList() << 1;
+    const QStringList both{ "601=5,7,,3,", "603=5,7,," };
+    QTest::newRow("all stored") << QString() << QString() << QStringList{ "批量添加标签成功！" } << QString() << both;
+    QTest::newRow("one refused") << "603" << QString() << QStringList() << "更新标签失败：服务器拒绝了请求" << both;
+    // its own tags would be lost: nothing is stored over them, and the
+    // pages after it wait no more
+    QTest::newRow("tags unread") << QString() << "601" << QStringList() << "更新标签失败：服务器出错（500）"
+                                 << QStringList();
 }
 
 void TestAlbumChangePage::batchTags()
 {
     QFETCH(QString, refusedId);
+    QFETCH(QString, unreadId);
     QFETCH(QStringList, messages);
-    QFETCH(int, failureBoxes);
+    QFETCH(QString, failure);
+    QFETCH(QStringList, updates);
+    const int failureBoxes = failure.isEmpty() ? 0 : 1;
 
     m_service->onCommand("getalbum_tag_type", FakeMakerService::json(R"([{"id":1,"name":"风格","priority":1}])"));
     m_service->onCommand("getalbum_tag", FakeMakerService::json(R"([{"id":5,"tid":1,"name":"现代","priority":1}])"));
-    m_service->onRequest([refusedId](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
+    m_service->onRequest([refusedId, unreadId](const FakeMakerService::Request &request, FakeMakerService::Reply &reply) {
         if (request.command() == QLatin1String("load_album_tag")) {
+            if (request.queryValue("id") == unreadId)
+                reply.status = 500;
             reply.body = request.queryValue("id") == "601" ? "3,5," : "";
             return true;
         }
@@ -340,15 +352,15 @@ void TestAlbumChangePage::batchTags()
     QCOMPARE(boxes.pending(), 0);
     QCOMPARE(boxes.seen().size(), failureBoxes);
     if (failureBoxes)
-        QVERIFY(boxes.lastSeen().texts.contains("更新标签失败!"));
+        QVERIFY2(boxes.lastSeen().texts.contains(failure), qPrintable(boxes.lastSeen().texts.join('|')));
     QCOMPARE(warnings.messages, messages);
 
-    QStringList updates;
+    QStringList sent;
     for (const FakeMakerService::Request &request : m_service->requests()) {
         if (request.command() == "update_album_tag")
-            updates << request.queryValue("id") + "=" + request.queryValue("tagids");
+            sent << request.queryValue("id") + "=" + request.queryValue("tagids");
     }
-    QCOMPARE(updates, (QStringList{ "601=5,7,,3,", "603=5,7,," }));
+    QCOMPARE(sent, updates);
     QVERIFY(view->pickedIds().isEmpty());
     QVERIFY(view->isEditMode());
 
