@@ -202,7 +202,7 @@ void AlbumChangePageDlg::changeTagDone(QString, QString tagIds)
     // the ids picked when the picker was answered, whatever changes meanwhile
     const QStringList ids = m_view->pickedIds();
     const QString endpoint = QLatin1String(Lissar::AlbumEndpoint);
-    bool allStored = true;
+    QString said;
     for (const QString &id : ids) {
         const QString pageId = QString::number(id.toInt());
         QString failure;
@@ -220,23 +220,32 @@ void AlbumChangePageDlg::changeTagDone(QString, QString tagIds)
         }
         if (failure.isEmpty() && reply == QLatin1String("yes"))
             continue;
-        allStored = false;
-        QMessageBox::warning(this, tr("提示"),
-                             tr("更新标签失败：%1").arg(failure.isEmpty() ? ReplyFailure::reason(reply) : failure),
-                             QMessageBox::Ok);
+        if (said.isEmpty())
+            said = tr("更新标签失败：%1").arg(failure.isEmpty() ? ReplyFailure::reason(reply) : failure);
         // the service is away: the other pages would only wait as long
         if (!failure.isEmpty())
             break;
     }
+    if (!said.isEmpty()) {
+        // the pages and the tags stay picked for another try (a page stored
+        // already takes the same tags again); said over the picker, which
+        // is a window of its own above this one
+        if (m_tagPicker && m_tagPicker->isVisible())
+            m_tagPicker->refuseSave(said);
+        else
+            QMessageBox::warning(this, tr("提示"), said, QMessageBox::Ok);
+        return;
+    }
     m_view->clearPickedIds();
     m_view->viewport()->update();
-    // success is told only when every picture took its tags
-    if (allStored) {
-        WarnDlg dialog(window());
-        dialog.setTitle(tr("成功"));
-        dialog.setText(tr("批量添加标签成功！"));
-        dialog.exec();
-    }
+    // the notice lies inside this window: the picker above it goes first
+    if (m_tagPicker)
+        m_tagPicker->hide();
+    WarnDlg dialog(window());
+    dialog.setTitle(tr("成功"));
+    dialog.setText(tr("批量添加标签成功！"));
+    dialog.hideCancelButton();
+    dialog.exec();
 }
 
 void AlbumChangePageDlg::closeEvent(QCloseEvent *event)

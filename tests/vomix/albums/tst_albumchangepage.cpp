@@ -16,11 +16,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
+#include <QTimer>
 
 using VomixTest::FakeMakerService;
 
@@ -263,27 +265,24 @@ void TestAlbumChangePage::batchTags_data()
 {
     QTest::addColumn<QString>("refusedId");
     QTest::addColumn<QString>("unreadId"); // a page whose tags cannot be read
-    QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<QString>("failure"); // the box's words, none when all went
+    QTest::addColumn<QString>("said");
     QTest::addColumn<QStringList>("updates");
 
     const QStringList both{ "601=5,7,,3,", "603=5,7,," };
-    QTest::newRow("all stored") << QString() << QString() << QStringList{ "批量添加标签成功！" } << QString() << both;
-    QTest::newRow("one refused") << "603" << QString() << QStringList() << "更新标签失败：服务器拒绝了请求" << both;
+    QTest::newRow("all stored") << QString() << QString() << "批量添加标签成功！" << both;
+    QTest::newRow("one refused") << "603" << QString() << "更新标签失败：服务器拒绝了请求" << both;
     // its own tags would be lost: nothing is stored over them, and the
     // pages after it wait no more
-    QTest::newRow("tags unread") << QString() << "601" << QStringList() << "更新标签失败：服务器出错（500）"
-                                 << QStringList();
+    QTest::newRow("tags unread") << QString() << "601" << "更新标签失败：服务器出错（500）" << QStringList();
 }
 
 void TestAlbumChangePage::batchTags()
 {
     QFETCH(QString, refusedId);
     QFETCH(QString, unreadId);
-    QFETCH(QStringList, messages);
-    QFETCH(QString, failure);
+    QFETCH(QString, said);
     QFETCH(QStringList, updates);
-    const int failureBoxes = failure.isEmpty() ? 0 : 1;
+    const bool stored = QByteArray(QTest::currentDataTag()) == "all stored";
 
     m_service->onCommand("getalbum_tag_type", FakeMakerService::json(R"([{"id":1,"name":"风格","priority":1}])"));
     m_service->onCommand("getalbum_tag", FakeMakerService::json(R"([{"id":5,"tid":1,"name":"现代","priority":1}])"));
@@ -344,16 +343,38 @@ void TestAlbumChangePage::batchTags()
     QVERIFY(dlg.tagPicker()->parentWidget());
     QCOMPARE(dlg.tagPicker()->parentWidget()->window(), dlg.window());
 
-    VomixTest::WarnAnswerer warnings;
+    // each notice is read and agreed; one lying inside the editor's
+    // window while the picker, a window of its own, still shows lies
+    // under it, out of reach
+    QStringList shown;
+    bool underThePicker = false;
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, &answer, [&] {
+        const QList<QWidget *> widgets = QApplication::allWidgets();
+        for (QWidget *w : widgets) {
+            auto *notice = qobject_cast<WarnDlg *>(w);
+            if (!notice || !notice->isVisible())
+                continue;
+            shown << notice->findChild<QLabel *>(QStringLiteral("lbContent"))->text();
+            if (notice->window() == dlg.window() && dlg.tagPicker() && dlg.tagPicker()->isVisible())
+                underThePicker = true;
+            notice->agree();
+            return;
+        }
+    });
+    answer.start();
     VomixTest::DialogAnswerer boxes;
-    for (int i = 0; i < failureBoxes; ++i)
-        boxes.acceptNext();
     emit dlg.tagPicker()->sSave("601", "5,7,");
-    QCOMPARE(boxes.pending(), 0);
-    QCOMPARE(boxes.seen().size(), failureBoxes);
-    if (failureBoxes)
-        QVERIFY2(boxes.lastSeen().texts.contains(failure), qPrintable(boxes.lastSeen().texts.join('|')));
-    QCOMPARE(warnings.messages, messages);
+    QCOMPARE(shown, QStringList{ said });
+    QVERIFY(!underThePicker);
+    QCOMPARE(boxes.seen().size(), 0);
+    // a failure is said over the picker, which stays with the pages picked
+    // for another try
+    QCOMPARE(dlg.tagPicker()->isVisible(), !stored);
+    QCOMPARE(view->pickedIds(), stored ? QStringList() : (QStringList{ "601", "603" }));
+    if (!stored)
+        dlg.tagPicker()->close();
 
     QStringList sent;
     for (const FakeMakerService::Request &request : m_service->requests()) {
@@ -361,7 +382,6 @@ void TestAlbumChangePage::batchTags()
             sent << request.queryValue("id") + "=" + request.queryValue("tagids");
     }
     QCOMPARE(sent, updates);
-    QVERIFY(view->pickedIds().isEmpty());
     QVERIFY(view->isEditMode());
 
     // leaving edit mode by the back button
