@@ -127,10 +127,13 @@ void AlbumChangePageDlg::on_btn_cancel_clicked()
     m_view->loadPages(m_view->albumId());
 }
 
-void AlbumChangePageDlg::saveEdit()
+bool AlbumChangePageDlg::saveEdit()
 {
-    m_view->savePageIndexChange();
+    // an order the service did not take stays on screen, said by the view
+    if (!m_view->savePageIndexChange())
+        return false;
     close();
+    return true;
 }
 
 void AlbumChangePageDlg::notSaveEdit()
@@ -147,11 +150,19 @@ void AlbumChangePageDlg::closeCurrentDlg()
         box.setText(tr("是否保存画册页码的修改?"));
         QPushButton *save = box.addButton(tr("保存"), QMessageBox::AcceptRole);
         QPushButton *drop = box.addButton(tr("不保存"), QMessageBox::NoRole);
+        // Escape is the way back to the editor, not 不保存: the order typed
+        // stays
+        QPushButton *stay = box.addButton(tr("取消"), QMessageBox::RejectRole);
+        box.setEscapeButton(stay);
         box.exec();
-        if (box.clickedButton() == save)
-            saveEdit();
-        else if (box.clickedButton() == drop)
+        if (box.clickedButton() == save) {
+            if (!saveEdit())
+                return;
+        } else if (box.clickedButton() == drop) {
             notSaveEdit();
+        } else {
+            return;
+        }
     }
     if (m_view->isEditMode()) {
         m_view->startORcancelEditMode();

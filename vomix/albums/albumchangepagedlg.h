@@ -46,7 +46,7 @@ public slots:
     void hide();
     void changeTag();
     void changeTagDone(QString page, QString tagIds);
-    void saveEdit();
+    bool saveEdit();
     void notSaveEdit();
 
 protected:

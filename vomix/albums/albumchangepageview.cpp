@@ -6,6 +6,7 @@
 #include "pageviewdelegate.h"
 #include "photomanager.h"
 #include "picturefetcher.h"
+#include "replyfailure.h"
 #include "tiplabel.h"
 #include "uploadthread.h"
 #include "vcommand.h"
@@ -53,6 +54,8 @@ void AlbumChangePageView::loadPages(const QString &albumId)
         m_holder->util()->setId(albumId);
         const QString reply = m_holder->request(120);
         m_model->clear();
+        // the order shown is the service's: nothing is left to save
+        m_saved = true;
         const QJsonArray pictures =
                 QJsonDocument::fromJson(reply.toUtf8()).object().value(QLatin1String("album")).toArray();
         // a page being taken back is no page of the album, nor has a place
@@ -131,15 +134,17 @@ bool AlbumChangePageView::savePageIndexChange()
     m_holder->util()->setId(m_albumId);
     m_holder->util()->setByteArray(Fendal::VCommand::formData(QJsonDocument(list).toJson(QJsonDocument::Compact)));
     const QString reply = m_holder->request(130);
+    if (!m_saveTip)
+        m_saveTip = new TipLabel(this);
     if (reply != QLatin1String("yes")) {
         qDebug() << "page order not saved:" << reply;
+        m_saveTip->setText(tr("保存失败：%1").arg(ReplyFailure::reason(reply)));
+        m_saveTip->showTimed();
         return false;
     }
     // only a stored order counts as saved: a failed one is offered again on
     // closing
     m_saved = true;
-    if (!m_saveTip)
-        m_saveTip = new TipLabel(this);
     m_saveTip->setText(tr("保存成功"));
     m_saveTip->showTimed();
     return true;

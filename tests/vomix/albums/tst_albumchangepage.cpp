@@ -163,15 +163,18 @@ void TestAlbumChangePage::saveOrder_data()
 {
     QTest::addColumn<QString>("reply");
     QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("said");
 
-    QTest::newRow("stored") << "yes" << true;
-    QTest::newRow("refused") << "no" << false;
+    QTest::newRow("stored") << "yes" << true << "保存成功";
+    QTest::newRow("refused") << "no" << false << "保存失败：服务器拒绝了请求";
+    QTest::newRow("refused in words") << "相册已锁定" << false << "保存失败：相册已锁定";
 }
 
 void TestAlbumChangePage::saveOrder()
 {
     QFETCH(QString, reply);
     QFETCH(bool, saved);
+    QFETCH(QString, said);
 
     m_service->onCommand("change_pages", FakeMakerService::text(reply.toUtf8()));
     AlbumChangePageDlg dlg;
@@ -187,40 +190,58 @@ void TestAlbumChangePage::saveOrder()
                                              R"({"id":603,"priority":3},{"id":604,"priority":4},)"
                                              R"({"id":605,"priority":5}])"));
     QCOMPARE(dlg.view()->isSaved(), saved);
-    QCOMPARE(dlg.view()->saveTip() && dlg.view()->saveTip()->isVisible(), saved);
-    if (saved)
-        QCOMPARE(dlg.view()->saveTip()->text(), QString("保存成功"));
+    // said either way: a refused order stays on screen
+    QVERIFY(dlg.view()->saveTip() && dlg.view()->saveTip()->isVisible());
+    QCOMPARE(dlg.view()->saveTip()->text(), said);
     QVERIFY(dlg.isVisible());
 }
 
 void TestAlbumChangePage::leavingWithUnsavedMoves_data()
 {
     QTest::addColumn<bool>("moved");
-    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("answer"); // a button's text, or "Escape"
+    QTest::addColumn<QByteArray>("saveReply");
     QTest::addColumn<int>("posts");
     QTest::addColumn<bool>("closed");
 
-    QTest::newRow("nothing moved") << false << QString() << 0 << true;
-    QTest::newRow("drop") << true << "不保存" << 0 << true;
-    QTest::newRow("save") << true << "保存" << 1 << true;
+    QTest::newRow("nothing moved") << false << QString() << QByteArray("yes") << 0 << true;
+    QTest::newRow("drop") << true << "不保存" << QByteArray("yes") << 0 << true;
+    QTest::newRow("save") << true << "保存" << QByteArray("yes") << 1 << true;
+    // the order typed stays on screen for another try, said as not saved
+    QTest::newRow("save refused") << true << "保存" << QByteArray("no") << 1 << false;
+    // back to the editor, the order typed kept
+    QTest::newRow("cancel") << true << "取消" << QByteArray("yes") << 0 << false;
+    QTest::newRow("Escape") << true << "Escape" << QByteArray("yes") << 0 << false;
 }
 
 void TestAlbumChangePage::leavingWithUnsavedMoves()
 {
     QFETCH(bool, moved);
     QFETCH(QString, answer);
+    QFETCH(QByteArray, saveReply);
     QFETCH(int, posts);
     QFETCH(bool, closed);
 
-    m_service->onCommand("change_pages", FakeMakerService::yes());
+    m_service->onCommand("change_pages", FakeMakerService::text(saveReply));
     AlbumChangePageDlg dlg;
     dlg.show();
     dlg.loadPages("501");
+    const auto order = [&dlg] {
+        QStringList shown;
+        QAbstractItemModel *model = dlg.view()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown << model->index(row, 0).data(AlbumChangePageModel::IdRole).toString();
+        return shown;
+    };
+    const QStringList loaded = order();
     if (moved)
         typePage(dlg.view(), 0, "4");
+    const QStringList typed = order();
     QSignalSpy closing(&dlg, &AlbumChangePageDlg::sClose);
     VomixTest::DialogAnswerer answerer;
-    if (!answer.isEmpty())
+    if (answer == QLatin1String("Escape"))
+        answerer.answerNext([](QWidget *box) { QTest::keyClick(box, Qt::Key_Escape); });
+    else if (!answer.isEmpty())
         answerer.clickNext(answer);
     QTest::mouseClick(dlg.backButton(), Qt::LeftButton);
     QCOMPARE(answerer.pending(), 0);
@@ -231,6 +252,21 @@ void TestAlbumChangePage::leavingWithUnsavedMoves()
     QCOMPARE(m_service->requestCount("change_pages"), posts);
     QCOMPARE(!dlg.isVisible(), closed);
     QCOMPARE(closing.count(), closed ? 1 : 0);
+    if (!closed) {
+        QCOMPARE(order(), typed);
+        QCOMPARE(dlg.view()->isSaved(), false);
+        if (saveReply != "yes")
+            QCOMPARE(dlg.view()->saveTip()->text(), QString("保存失败：服务器拒绝了请求"));
+        return;
+    }
+    // opened again, it shows the service's order, with nothing to ask on leaving
+    dlg.show();
+    dlg.loadPages("501");
+    QCOMPARE(order(), loaded);
+    QVERIFY(dlg.view()->isSaved());
+    QTest::mouseClick(dlg.backButton(), Qt::LeftButton);
+    QCOMPARE(answerer.seen().size(), answer.isEmpty() ? 0 : 1);
+    QVERIFY(!dlg.isVisible());
 }
 
 void TestAlbumChangePage::mergeTags_data()
