@@ -12,6 +12,7 @@
 #include "vcommand.h"
 #include "waitcursor.h"
 #include "waitdlg.h"
+#include "warndlg.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -21,6 +22,7 @@
 #include <QPixmap>
 #include <QSet>
 #include <QSortFilterProxyModel>
+#include <QTimer>
 
 AlbumChangePageView::AlbumChangePageView(QWidget *parent)
     : QListView(parent), m_model(new AlbumChangePageModel(this)), m_proxy(new QSortFilterProxyModel(this)),
@@ -56,8 +58,20 @@ void AlbumChangePageView::loadPages(const QString &albumId)
         m_model->clear();
         // the order shown is the service's: nothing is left to save
         m_saved = true;
-        const QJsonArray pictures =
-                QJsonDocument::fromJson(reply.toUtf8()).object().value(QLatin1String("album")).toArray();
+        const QJsonValue listed = QJsonDocument::fromJson(reply.toUtf8()).object().value(QLatin1String("album"));
+        // a list that could not be read shows no pages, said as unread:
+        // there is no order to save
+        const QString earlier = m_loadFailure;
+        m_loadFailure = listed.isArray() ? QString() : tr("读取画册失败：%1").arg(ReplyFailure::reason(reply));
+        if (!m_saveTip)
+            m_saveTip = new TipLabel(this);
+        if (!m_loadFailure.isEmpty()) {
+            m_saveTip->hideTimer()->stop();
+            m_saveTip->showPermanent(m_loadFailure);
+        }
+        else if (!earlier.isEmpty() && m_saveTip->text() == earlier)
+            m_saveTip->hide();
+        const QJsonArray pictures = listed.toArray();
         // a page being taken back is no page of the album, nor has a place
         const QSet<QString> halfMade = UploadThread::keptTakeBackIds(QStringLiteral("album"));
         int n = 0;
@@ -122,6 +136,10 @@ void AlbumChangePageView::movePage(int from, int to)
 
 bool AlbumChangePageView::savePageIndexChange()
 {
+    if (!m_loadFailure.isEmpty()) {
+        tell(m_loadFailure);
+        return false;
+    }
     QJsonArray list;
     for (int row = 0; row < m_model->rowCount(); ++row) {
         const QStandardItem *item = m_model->item(row);
@@ -134,20 +152,29 @@ bool AlbumChangePageView::savePageIndexChange()
     m_holder->util()->setId(m_albumId);
     m_holder->util()->setByteArray(Fendal::VCommand::formData(QJsonDocument(list).toJson(QJsonDocument::Compact)));
     const QString reply = m_holder->request(130);
-    if (!m_saveTip)
-        m_saveTip = new TipLabel(this);
     if (reply != QLatin1String("yes")) {
         qDebug() << "page order not saved:" << reply;
-        m_saveTip->setText(tr("保存失败：%1").arg(ReplyFailure::reason(reply)));
-        m_saveTip->showTimed();
+        // stays until read: the order typed is still on screen, unsaved
+        tell(tr("保存失败：%1").arg(ReplyFailure::reason(reply)));
         return false;
     }
+    if (!m_saveTip)
+        m_saveTip = new TipLabel(this);
     // only a stored order counts as saved: a failed one is offered again on
     // closing
     m_saved = true;
     m_saveTip->setText(tr("保存成功"));
     m_saveTip->showTimed();
     return true;
+}
+
+void AlbumChangePageView::tell(const QString &text)
+{
+    WarnDlg dialog(this);
+    dialog.setTitle(tr("提示"));
+    dialog.setText(text);
+    dialog.hideCancelButton();
+    dialog.exec();
 }
 
 void AlbumChangePageView::cancelPageIndexChange()

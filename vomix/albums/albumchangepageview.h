@@ -35,6 +35,8 @@ public:
     AlbumChangePageModel *pageModel() const { return m_model; }
     QSortFilterProxyModel *proxy() const { return m_proxy; }
     TipLabel *saveTip() const { return m_saveTip; }
+    // Why the pages could not be read, empty once they were.
+    QString loadFailure() const { return m_loadFailure; }
 
 public slots:
     // True when the server took the order.
@@ -46,9 +48,13 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // A notice that stays until it is answered.
+    void tell(const QString &text);
+
     AlbumChangePageModel *m_model = nullptr;
     QSortFilterProxyModel *m_proxy = nullptr;
     QString m_albumId;
+    QString m_loadFailure;
     std::unique_ptr<AlbumUtilHolder> m_holder;
     PageViewDelegate *m_delegate = nullptr;
     WaitDlg *m_waitDlg = nullptr;

@@ -321,6 +321,7 @@ void AlbumDlg::loadData()
 
 void AlbumDlg::loadData(QString albumId)
 {
+    const bool shown = albumId == m_albumId && !m_pictures.isEmpty();
     m_albumId = albumId;
     m_catalogue->loadData(albumId);
     m_holder->util()->setId(albumId);
@@ -338,8 +339,20 @@ void AlbumDlg::loadData(QString albumId)
     // an add that brought no answer may have made a page after all: the
     // list shows it now, without a picture, and it is taken back
     const QJsonValue listed = QJsonDocument::fromJson(text.toUtf8()).object().value(QStringLiteral("album"));
-    if (listed.isArray())
-        UploadThread::takeBackHalfMadePages(albumId, listed.toArray().toVariantList());
+    if (!listed.isArray()) {
+        // a list that could not be read is no empty album: the pages shown
+        // stay, and the failure is said
+        const QString said = tr("读取画册失败：%1").arg(ReplyFailure::reason(text));
+        if (shown) {
+            showNotice(said, 4000);
+            return;
+        }
+        setupData(QString());
+        m_noPages->setText(said);
+        return;
+    }
+    UploadThread::takeBackHalfMadePages(albumId, listed.toArray().toVariantList());
+    m_noPages->setText(tr("画册还没有页面"));
     setupData(text);
     // kept as shown, without a half-made page: once that is taken back the
     // offline list must not bring it again
@@ -620,14 +633,14 @@ void AlbumDlg::preClicked()
     }
 }
 
-void AlbumDlg::showNotice(const QString &text)
+void AlbumDlg::showNotice(const QString &text, int msecs)
 {
     m_waitDlg->setText(text);
     // centred on the viewer as it is now: it may have grown since it was built
     m_waitDlg->move((width() - m_waitDlg->width()) / 2, (height() - m_waitDlg->height()) / 2);
     m_waitDlg->show();
     m_waitDlg->raise();
-    m_noticeTimer->start(1000);
+    m_noticeTimer->start(msecs);
 }
 
 void AlbumDlg::hideWaitDlg()

@@ -126,7 +126,7 @@ private:
     void startDownload(const QString &url, const QString &pictureId);
     void downloadFinished(QThread *thread);
     void stopDownloads();
-    void showNotice(const QString &text);
+    void showNotice(const QString &text, int msecs = 1000);
     QString pictureText(int index, const char *key) const;
     void showPageNumber();
     void placeBottomButtons();

@@ -41,6 +41,7 @@ private slots:
     void typedPageMovesTheCard();
     void saveOrder_data();
     void saveOrder();
+    void unreadablePagesSaveNothing();
     void leavingWithUnsavedMoves_data();
     void leavingWithUnsavedMoves();
     void mergeTags_data();
@@ -181,6 +182,7 @@ void TestAlbumChangePage::saveOrder()
     dlg.show();
     dlg.loadPages("501");
     typePage(dlg.view(), 0, "4");
+    VomixTest::WarnAnswerer warnings;
     QTest::mouseClick(dlg.yesButton(), Qt::LeftButton);
     QCOMPARE(m_service->requestCount("change_pages"), 1);
     const FakeMakerService::Request sent = m_service->lastRequest("change_pages");
@@ -190,10 +192,42 @@ void TestAlbumChangePage::saveOrder()
                                              R"({"id":603,"priority":3},{"id":604,"priority":4},)"
                                              R"({"id":605,"priority":5}])"));
     QCOMPARE(dlg.view()->isSaved(), saved);
-    // said either way: a refused order stays on screen
-    QVERIFY(dlg.view()->saveTip() && dlg.view()->saveTip()->isVisible());
-    QCOMPARE(dlg.view()->saveTip()->text(), said);
+    // said either way; a refusal until it is read, the order typed still on
+    // screen
+    if (saved) {
+        QVERIFY(dlg.view()->saveTip() && dlg.view()->saveTip()->isVisible());
+        QCOMPARE(dlg.view()->saveTip()->text(), said);
+        QVERIFY(warnings.messages.isEmpty());
+    } else {
+        QCOMPARE(warnings.messages, QStringList{ said });
+    }
     QVERIFY(dlg.isVisible());
+}
+
+// Pages that could not be read are no empty album: the editor says so and
+// saves nothing; read again, the words go.
+void TestAlbumChangePage::unreadablePagesSaveNothing()
+{
+    m_service->onCommand("load_album", FakeMakerService::text("<html>"));
+    m_service->onCommand("change_pages", FakeMakerService::yes());
+    AlbumChangePageDlg dlg;
+    dlg.show();
+    dlg.loadPages("501");
+    QCOMPARE(dlg.view()->model()->rowCount(), 0);
+    QCOMPARE(dlg.view()->loadFailure(), QString("读取画册失败：服务器出错"));
+    QVERIFY(dlg.view()->saveTip() && dlg.view()->saveTip()->isVisible());
+    QCOMPARE(dlg.view()->saveTip()->text(), QString("读取画册失败：服务器出错"));
+    VomixTest::WarnAnswerer warnings;
+    QTest::mouseClick(dlg.yesButton(), Qt::LeftButton);
+    QCOMPARE(warnings.messages, QStringList{ "读取画册失败：服务器出错" });
+    QCOMPARE(m_service->requestCount("change_pages"), 0);
+
+    m_service->onCommand("load_album", FakeMakerService::json(album(5)));
+    AlbumUtilHolder(3).clearCache(3, "501");
+    dlg.loadPages("501");
+    QVERIFY(dlg.view()->model()->rowCount() > 0);
+    QVERIFY(dlg.view()->loadFailure().isEmpty());
+    QVERIFY(!dlg.view()->saveTip()->isVisible());
 }
 
 void TestAlbumChangePage::leavingWithUnsavedMoves_data()
@@ -238,6 +272,7 @@ void TestAlbumChangePage::leavingWithUnsavedMoves()
         typePage(dlg.view(), 0, "4");
     const QStringList typed = order();
     QSignalSpy closing(&dlg, &AlbumChangePageDlg::sClose);
+    VomixTest::WarnAnswerer warnings;
     VomixTest::DialogAnswerer answerer;
     if (answer == QLatin1String("Escape"))
         answerer.answerNext([](QWidget *box) { QTest::keyClick(box, Qt::Key_Escape); });
@@ -255,8 +290,8 @@ void TestAlbumChangePage::leavingWithUnsavedMoves()
     if (!closed) {
         QCOMPARE(order(), typed);
         QCOMPARE(dlg.view()->isSaved(), false);
-        if (saveReply != "yes")
-            QCOMPARE(dlg.view()->saveTip()->text(), QString("保存失败：服务器拒绝了请求"));
+        QCOMPARE(warnings.messages,
+                 saveReply != "yes" ? QStringList{ "保存失败：服务器拒绝了请求" } : QStringList());
         return;
     }
     // opened again, it shows the service's order, with nothing to ask on leaving

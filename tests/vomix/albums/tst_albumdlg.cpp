@@ -390,10 +390,26 @@ void TestAlbumDlg::albumWithoutPicturesClearsTheView()
     m_service->onCommand("load_album", FakeMakerService::json(R"({"album":[],"area":[]})"));
     dlg.refresh();
     QVERIFY(noPagesNote());
-    // an unreadable reply is an empty album too
+    // an unreadable list is no empty album: said in the note's place
     m_service->onCommand("load_album", FakeMakerService::text("<html>"));
     dlg.refresh();
     QVERIFY(dlg.pictures().isEmpty());
+    QVERIFY(!noPagesNote());
+    QCOMPARE(note->text(), QStringLiteral("读取画册失败：服务器出错"));
+    QVERIFY(note->isVisibleTo(&dlg));
+    // pages shown stay when they cannot be read again, and that is said
+    m_service->onCommand("load_album", FakeMakerService::json(albumReply()));
+    dlg.refresh();
+    const QVariantList pages = dlg.pictures();
+    QVERIFY(!pages.isEmpty());
+    QVERIFY(note->isHidden());
+    m_service->onCommand("load_album", FakeMakerService::text(""));
+    dlg.refresh();
+    QCOMPARE(dlg.pictures(), pages);
+    QVERIFY(dlg.view()->hasPicture());
+    QVERIFY(note->isHidden());
+    QVERIFY(dlg.waitDlg()->isVisibleTo(&dlg));
+    QCOMPARE(dlg.waitDlg()->text(), QStringLiteral("读取画册失败：网络错误或请求超时"));
 }
 
 void TestAlbumDlg::readOnlyReadsTheLocalTablesAndFetchesNothing()
