@@ -66,6 +66,8 @@ void AlbumChangePageView::loadPages(const QString &albumId)
         if (!m_saveTip)
             m_saveTip = new TipLabel(this);
         if (!m_loadFailure.isEmpty()) {
+            // not kept for the next opening, which reads the list again
+            m_holder->clearCache(3, albumId);
             m_saveTip->hideTimer()->stop();
             m_saveTip->showPermanent(m_loadFailure);
         }

@@ -343,6 +343,8 @@ void AlbumDlg::loadData(QString albumId)
         // a list that could not be read is no empty album: the pages shown
         // stay, and the failure is said
         const QString said = tr("读取画册失败：%1").arg(ReplyFailure::reason(text));
+        // not kept for the next opening, which reads the list again
+        m_holder->clearCache(3, albumId);
         if (shown) {
             showNotice(said, 4000);
             return;

@@ -222,8 +222,8 @@ void TestAlbumChangePage::unreadablePagesSaveNothing()
     QCOMPARE(warnings.messages, QStringList{ "读取画册失败：服务器出错" });
     QCOMPARE(m_service->requestCount("change_pages"), 0);
 
+    // the failure is not kept for the next opening
     m_service->onCommand("load_album", FakeMakerService::json(album(5)));
-    AlbumUtilHolder(3).clearCache(3, "501");
     dlg.loadPages("501");
     QVERIFY(dlg.view()->model()->rowCount() > 0);
     QVERIFY(dlg.view()->loadFailure().isEmpty());

@@ -397,12 +397,13 @@ void TestAlbumDlg::albumWithoutPicturesClearsTheView()
     QVERIFY(!noPagesNote());
     QCOMPARE(note->text(), QStringLiteral("读取画册失败：服务器出错"));
     QVERIFY(note->isVisibleTo(&dlg));
-    // pages shown stay when they cannot be read again, and that is said
+    // the failure is not kept: opened again, the album is read again
     m_service->onCommand("load_album", FakeMakerService::json(albumReply()));
-    dlg.refresh();
+    dlg.loadData("501");
     const QVariantList pages = dlg.pictures();
     QVERIFY(!pages.isEmpty());
     QVERIFY(note->isHidden());
+    // pages shown stay when they cannot be read again, and that is said
     m_service->onCommand("load_album", FakeMakerService::text(""));
     dlg.refresh();
     QCOMPARE(dlg.pictures(), pages);

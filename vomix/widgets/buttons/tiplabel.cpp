@@ -31,6 +31,11 @@ void TipLabel::setUp()
 void TipLabel::centre()
 {
     const QWidget *parent = parentWidget();
+    // a longer notice ("读取画册失败：网络错误或请求超时") widens the card
+    // rather than losing its ends, as far as the parent allows
+    ensurePolished();
+    const int needed = fontMetrics().horizontalAdvance(text()) + 40;
+    setFixedWidth(qBound(300, needed, qMax(300, parent->width() - 20)));
     move(int((parent->width() - width()) * 0.5), int((parent->height() - height()) * 0.5));
 }
 

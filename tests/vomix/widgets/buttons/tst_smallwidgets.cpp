@@ -93,6 +93,14 @@ void TestSmallWidgets::tipCentredOnParent()
     QVERIFY(tip.isVisible());
     QCOMPARE(tip.text(), QString("下单成功！"));
 
+    // a longer notice widens the card to show it whole, still centred
+    const QString failure = QStringLiteral("读取画册失败：网络错误或请求超时");
+    tip.showText(failure);
+    QVERIFY(tip.width() >= tip.fontMetrics().horizontalAdvance(failure));
+    QCOMPARE(tip.pos().x(), (m_window->width() - tip.width()) / 2);
+    tip.showText("下单成功！");
+    QCOMPARE(tip.size(), QSize(300, 100));
+
     m_window->resize(701, 301);
     TipLabel odd("x", m_window);
     odd.showCentered();
