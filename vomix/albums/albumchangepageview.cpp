@@ -172,7 +172,8 @@ bool AlbumChangePageView::savePageIndexChange()
 
 void AlbumChangePageView::tell(const QString &text)
 {
-    WarnDlg dialog(this);
+    // on the window, not the list: the list's style would reach its title
+    WarnDlg dialog(window());
     dialog.setTitle(tr("提示"));
     dialog.setText(text);
     dialog.hideCancelButton();

@@ -10,6 +10,7 @@
 #include "button.h"
 #include "dialoganswerer.h"
 #include "pageviewdelegate.h"
+#include "screenchecks.h"
 #include "tiplabel.h"
 #include "warnanswerer.h"
 
@@ -217,9 +218,27 @@ void TestAlbumChangePage::unreadablePagesSaveNothing()
     QCOMPARE(dlg.view()->loadFailure(), QString("读取画册失败：服务器出错"));
     QVERIFY(dlg.view()->saveTip() && dlg.view()->saveTip()->isVisible());
     QCOMPARE(dlg.view()->saveTip()->text(), QString("读取画册失败：服务器出错"));
-    VomixTest::WarnAnswerer warnings;
+    // the notice reads as the program's others do, its title too
+    QStringList shown;
+    QStringList unreadable;
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, &answer, [&] {
+        const QList<QWidget *> widgets = QApplication::allWidgets();
+        for (QWidget *w : widgets) {
+            auto *notice = qobject_cast<WarnDlg *>(w);
+            if (!notice || !notice->isVisible())
+                continue;
+            shown << notice->findChild<QLabel *>(QStringLiteral("lbContent"))->text();
+            unreadable << VomixTest::ScreenChecks::unreadableTexts(notice);
+            notice->agree();
+            return;
+        }
+    });
+    answer.start();
     QTest::mouseClick(dlg.yesButton(), Qt::LeftButton);
-    QCOMPARE(warnings.messages, QStringList{ "读取画册失败：服务器出错" });
+    QCOMPARE(shown, QStringList{ "读取画册失败：服务器出错" });
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join('\n')));
     QCOMPARE(m_service->requestCount("change_pages"), 0);
 
     // the failure is not kept for the next opening
