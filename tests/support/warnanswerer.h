@@ -6,6 +6,8 @@
 #include "dialoganswerer.h"
 #include "warndlg.h"
 
+#include <functional>
+
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -32,6 +34,9 @@ public:
     }
 
     QStringList messages;
+    // Handed each notice as it shows, before it is agreed: to measure it
+    // or see what lies around it then.
+    std::function<void(WarnDlg *)> look;
 
 private:
     void poll()
@@ -43,6 +48,8 @@ private:
                 continue;
             m_answered << dialog;
             messages << dialog->findChild<QLabel *>(QStringLiteral("lbContent"))->text();
+            if (look)
+                look(dialog);
             dialog->agree();
             return;
         }

@@ -17,13 +17,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
-#include <QTimer>
 
 using VomixTest::FakeMakerService;
 
@@ -219,25 +217,11 @@ void TestAlbumChangePage::unreadablePagesSaveNothing()
     QVERIFY(dlg.view()->saveTip() && dlg.view()->saveTip()->isVisible());
     QCOMPARE(dlg.view()->saveTip()->text(), QString("读取画册失败：服务器出错"));
     // the notice reads as the program's others do, its title too
-    QStringList shown;
     QStringList unreadable;
-    QTimer answer;
-    answer.setInterval(10);
-    connect(&answer, &QTimer::timeout, &answer, [&] {
-        const QList<QWidget *> widgets = QApplication::allWidgets();
-        for (QWidget *w : widgets) {
-            auto *notice = qobject_cast<WarnDlg *>(w);
-            if (!notice || !notice->isVisible())
-                continue;
-            shown << notice->findChild<QLabel *>(QStringLiteral("lbContent"))->text();
-            unreadable << VomixTest::ScreenChecks::unreadableTexts(notice);
-            notice->agree();
-            return;
-        }
-    });
-    answer.start();
+    VomixTest::WarnAnswerer notices;
+    notices.look = [&unreadable](WarnDlg *notice) { unreadable << VomixTest::ScreenChecks::unreadableTexts(notice); };
     QTest::mouseClick(dlg.yesButton(), Qt::LeftButton);
-    QCOMPARE(shown, QStringList{ "读取画册失败：服务器出错" });
+    QCOMPARE(notices.messages, QStringList{ "读取画册失败：服务器出错" });
     QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join('\n')));
     QCOMPARE(m_service->requestCount("change_pages"), 0);
 
@@ -436,27 +420,15 @@ void TestAlbumChangePage::batchTags()
     // each notice is read and agreed; one lying inside the editor's
     // window while the picker, a window of its own, still shows lies
     // under it, out of reach
-    QStringList shown;
     bool underThePicker = false;
-    QTimer answer;
-    answer.setInterval(10);
-    connect(&answer, &QTimer::timeout, &answer, [&] {
-        const QList<QWidget *> widgets = QApplication::allWidgets();
-        for (QWidget *w : widgets) {
-            auto *notice = qobject_cast<WarnDlg *>(w);
-            if (!notice || !notice->isVisible())
-                continue;
-            shown << notice->findChild<QLabel *>(QStringLiteral("lbContent"))->text();
-            if (notice->window() == dlg.window() && dlg.tagPicker() && dlg.tagPicker()->isVisible())
-                underThePicker = true;
-            notice->agree();
-            return;
-        }
-    });
-    answer.start();
+    VomixTest::WarnAnswerer notices;
+    notices.look = [&](WarnDlg *notice) {
+        if (notice->window() == dlg.window() && dlg.tagPicker() && dlg.tagPicker()->isVisible())
+            underThePicker = true;
+    };
     VomixTest::DialogAnswerer boxes;
     emit dlg.tagPicker()->sSave("601", "5,7,");
-    QCOMPARE(shown, QStringList{ said });
+    QCOMPARE(notices.messages, QStringList{ said });
     QVERIFY(!underThePicker);
     QCOMPARE(boxes.seen().size(), 0);
     // a failure is said over the picker, which stays with the pages picked
