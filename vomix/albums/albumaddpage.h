@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QWidget>
 
-
 class Button;
 class QGridLayout;
 class QLineEdit;

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QWidget>
 
-
 class AlbumChangePageView;
 class Button;
 class QLabel;

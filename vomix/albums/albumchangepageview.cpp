@@ -70,9 +70,9 @@ void AlbumChangePageView::loadPages(const QString &albumId)
             m_holder->clearCache(3, albumId);
             m_saveTip->hideTimer()->stop();
             m_saveTip->showPermanent(m_loadFailure);
-        }
-        else if (!earlier.isEmpty() && m_saveTip->text() == earlier)
+        } else if (!earlier.isEmpty() && m_saveTip->text() == earlier) {
             m_saveTip->hide();
+        }
         const QJsonArray pictures = listed.toArray();
         // a page being taken back is no page of the album, nor has a place
         const QSet<QString> halfMade = UploadThread::keptTakeBackIds(QStringLiteral("album"));

@@ -358,8 +358,7 @@ void AlbumDlg::loadData(QString albumId)
     setupData(text);
     // kept as shown, without a half-made page: once that is taken back the
     // offline list must not bring it again
-    if (QJsonDocument::fromJson(text.toUtf8()).object().value(QStringLiteral("album")).isArray())
-        keepPageList();
+    keepPageList();
 }
 
 void AlbumDlg::keepPageList() const
