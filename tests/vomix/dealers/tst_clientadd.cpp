@@ -378,6 +378,9 @@ void TestClientAdd::editedDealersShowroomsFollowTheSave()
     // nothing beside the save while it is out
     QVERIFY(m_service->roundTrip(VNetwork::getInstance("app-dolmu")));
     QVERIFY(requestsFor("set_client3d_show").isEmpty());
+    // the network layer sends a request dropped on a kept connection once
+    // more: that one gets the same answer at once, not the hold
+    m_service->onCommand("add_new_client", reply);
     m_service->releaseAll();
     if (saved) {
         QTRY_COMPARE(infoSaved.count(), 1);
