@@ -49,7 +49,7 @@ public:
 // own words where the service answered.
 QString failedWords(const QString &what, const QString &failure, const QString &reply)
 {
-    return what + (failure.isEmpty() ? ReplyFailure::reason(reply) : failure);
+    return what + AlbumRequest::why(failure, reply);
 }
 
 bool tagReplyId(const QString &reply, int *id)

@@ -6,7 +6,6 @@
 #include "albumrequest.h"
 #include "backonescape.h"
 #include "button.h"
-#include "replyfailure.h"
 #include "vcommand.h"
 #include "warndlg.h"
 
@@ -232,7 +231,7 @@ void AlbumChangePageDlg::changeTagDone(QString, QString tagIds)
         if (failure.isEmpty() && reply == QLatin1String("yes"))
             continue;
         if (said.isEmpty())
-            said = tr("更新标签失败：%1").arg(failure.isEmpty() ? ReplyFailure::reason(reply) : failure);
+            said = tr("更新标签失败：%1").arg(AlbumRequest::why(failure, reply));
         // the service is away: the other pages would only wait as long
         if (!failure.isEmpty())
             break;

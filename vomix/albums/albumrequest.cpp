@@ -9,6 +9,11 @@
 
 using Fendal::VNetwork;
 
+QString AlbumRequest::why(const QString &failure, const QString &reply)
+{
+    return failure.isEmpty() ? ReplyFailure::reason(reply) : failure;
+}
+
 QString AlbumRequest::run(const QString &endpoint, const QString &command, QString *failure)
 {
     failure->clear();

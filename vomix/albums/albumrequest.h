@@ -13,6 +13,9 @@ public:
     // brought no answer (refused connection, time-out, server error) and
     // is left empty when the service answered, whatever it said.
     static QString run(const QString &endpoint, const QString &command, QString *failure);
+    // Why a request run so did not do what it asked: `failure` where no
+    // answer came, else what the answer `reply` says.
+    static QString why(const QString &failure, const QString &reply);
 };
 
 #endif // ALBUMREQUEST_H

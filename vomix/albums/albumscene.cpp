@@ -9,7 +9,6 @@
 #include "albumutilholder.h"
 #include "modaldialog.h"
 #include "productinfo.h"
-#include "replyfailure.h"
 #include "vcommand.h"
 #include "warndlg.h"
 
@@ -451,7 +450,7 @@ void AlbumScene::changeTagDone(QString page, QString tagIds)
                                             &failure);
     if (failure.isEmpty() && reply == QLatin1String("yes"))
         return;
-    const QString text = tr("更新标签失败：%1").arg(failure.isEmpty() ? ReplyFailure::reason(reply) : failure);
+    const QString text = tr("更新标签失败：%1").arg(AlbumRequest::why(failure, reply));
     // over the picker, which stays open with the picks for another try
     if (m_tagDialog && m_tagDialog->isVisible()) {
         m_tagDialog->refuseSave(text);
